@@ -1,0 +1,42 @@
+# Shared build settings: warnings, sanitizers, ccache and the helpers every folder uses.
+
+find_program(ZARN_CCACHE ccache)
+if(ZARN_CCACHE)
+  # Precompiled headers and ccache work together only with these sloppiness settings.
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZARN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+add_library(zarn_build_flags INTERFACE)
+target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_include_directories(zarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(zarn_build_flags INTERFACE
+    ZARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+if(ZARN_SANITIZE)
+  target_compile_options(zarn_build_flags INTERFACE
+      -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(zarn_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# zarn_library(<name> [DEPS <targets>...])
+# A library made of every .cpp in the calling folder.
+function(zarn_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC zarn_build_flags ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE
+      <string> <vector> <memory> <functional> <map> <nlohmann/json.hpp>)
+endfunction()
+
+# zarn_test_area(<name> [DEPS <targets>...])
+# One test executable made of every .cpp in the calling folder; each test is known to CTest.
+function(zarn_test_area name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE zarn_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,114 @@
+#include "platform/foundation/Dispatch.h"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace ns {
+
+namespace {
+
+class GlobalQueues {
+public:
+  static GlobalQueues& shared() {
+    static GlobalQueues queues;
+    return queues;
+  }
+
+  void push(Task task, QueuePriority priority) {
+    {
+      std::lock_guard lock(mutex_);
+      (priority == QueuePriority::High ? high_ : normal_).push_back(std::move(task));
+    }
+    wake_.notify_one();
+  }
+
+  void waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return high_.empty() && normal_.empty() && busy_ == 0; });
+  }
+
+  ~GlobalQueues() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& worker : workers_) worker.join();
+  }
+
+private:
+  static constexpr unsigned kWorkers = 4;
+
+  GlobalQueues() {
+    for (unsigned i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { work(); });
+  }
+
+  void work() {
+    for (;;) {
+      Task task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !high_.empty() || !normal_.empty(); });
+        if (stopping_ && high_.empty() && normal_.empty()) return;
+        auto& queue = high_.empty() ? normal_ : high_;
+        task = std::move(queue.front());
+        queue.pop_front();
+        ++busy_;
+      }
+      task();
+      task = nullptr;  // release captures before reporting idle
+      {
+        std::lock_guard lock(mutex_);
+        --busy_;
+      }
+      idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Task> high_;
+  std::deque<Task> normal_;
+  unsigned busy_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+void dispatchMain(Task task) { RunLoop::main().post(std::move(task)); }
+
+void dispatchAfter(TimeInterval delaySeconds, Task task) {
+  dispatchAfter(seconds(delaySeconds), std::move(task));
+}
+
+void dispatchAfter(Duration delay, Task task) {
+  RunLoop::main().postDelayed(delay, std::move(task));
+}
+
+void dispatchGlobal(Task task, QueuePriority priority) {
+  GlobalQueues::shared().push(std::move(task), priority);
+}
+
+void dispatchMainSync(const Task& task) {
+  if (isMainThread()) {
+    task();
+    return;
+  }
+  std::promise<void> done;
+  dispatchMain([&] {
+    task();
+    done.set_value();
+  });
+  done.get_future().wait();
+}
+
+bool isMainThread() { return RunLoop::main().isLoopThread(); }
+
+void waitForGlobalQueues() { GlobalQueues::shared().waitIdle(); }
+
+}  // namespace ns

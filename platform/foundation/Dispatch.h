@@ -1,0 +1,23 @@
+#pragma once
+// The main queue and the global queues. The main queue is the main run loop; the global queues are
+// a small pool of worker threads, high-priority work first.
+
+#include "platform/foundation/RunLoop.h"
+
+namespace ns {
+
+enum class QueuePriority { Default, High };
+
+void dispatchMain(Task task);
+void dispatchAfter(TimeInterval delaySeconds, Task task);
+void dispatchAfter(Duration delay, Task task);
+void dispatchGlobal(Task task, QueuePriority priority = QueuePriority::Default);
+// Runs `task` on the main thread and waits for it; runs it at once when already there.
+void dispatchMainSync(const Task& task);
+
+bool isMainThread();
+
+// Blocks until every global-queue task has finished (tests and shutdown).
+void waitForGlobalQueues();
+
+}  // namespace ns

@@ -1,0 +1,46 @@
+#pragma once
+// Logging over spdlog. The system's own log texts are passed as written; secrets never are.
+// Tests capture lines with LogCapture.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace ns {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+void log(LogLevel level, std::string_view text);
+inline void log(std::string_view text) { log(LogLevel::Info, text); }
+
+template <class... Args>
+void logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+  log(level, fmt::format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void logf(fmt::format_string<Args...> format, Args&&... args) {
+  log(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+}
+
+// Records every line logged while it lives (at every level). Nestable; thread-safe.
+class LogCapture {
+public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<std::string> lines() const;
+  bool contains(std::string_view fragment) const;
+  void clear();
+
+  struct State;
+
+private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace ns

@@ -1,0 +1,221 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
+
+#include "platform/foundation/Singleton.h"
+
+namespace ns {
+
+RunLoop& RunLoop::main() {
+  static SingletonHolder<RunLoop> holder;
+  return holder.get();
+}
+
+RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {}
+
+void RunLoop::post(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
+void RunLoop::postDelayed(Duration delay, Task task) {
+  postAt(Clock::current().monotonicNow() + std::max(delay, Duration::zero()), std::move(task));
+}
+
+void RunLoop::postAt(MonoTime due, Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    timed_.push(Entry{due, nextOrder_++, std::move(task)});
+  }
+  wake_.notify_all();
+}
+
+std::size_t RunLoop::runReady() {
+  std::size_t ran = 0;
+  std::deque<Task> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(tasks_);
+  }
+  for (auto& task : batch) {
+    task();
+    ++ran;
+  }
+  for (;;) {
+    Task task;
+    {
+      std::lock_guard lock(mutex_);
+      if (timed_.empty() || timed_.top().due > Clock::current().monotonicNow()) break;
+      task = std::move(const_cast<Entry&>(timed_.top()).task);
+      timed_.pop();
+    }
+    task();
+    ++ran;
+  }
+  return ran;
+}
+
+void RunLoop::runUntilIdle() {
+  while (runReady() > 0) {
+  }
+}
+
+void RunLoop::run() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = false;
+  }
+  for (;;) {
+    runReady();
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_) return;
+    }
+    waitForWork(std::nullopt);
+  }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, Duration realTimeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + realTimeLimit;
+  for (;;) {
+    runReady();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // Wake at least every few milliseconds: `done` may watch state that no post announces.
+    waitForWork(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5)));
+  }
+}
+
+void RunLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  wake_.notify_all();
+}
+
+std::optional<MonoTime> RunLoop::nextDueTime() const {
+  std::lock_guard lock(mutex_);
+  if (timed_.empty()) return std::nullopt;
+  return timed_.top().due;
+}
+
+bool RunLoop::hasPendingTasks() const {
+  std::lock_guard lock(mutex_);
+  return !tasks_.empty();
+}
+
+void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  std::unique_lock lock(mutex_);
+  auto ready = [this] {
+    if (stopped_ || !tasks_.empty()) return true;
+    return !timed_.empty() && timed_.top().due <= Clock::current().monotonicNow();
+  };
+  if (ready()) return;
+  std::optional<std::chrono::steady_clock::time_point> until = deadline;
+  if (!timed_.empty() && !Clock::current().isManual()) {
+    // The real clock's monotonic time is steady_clock time.
+    auto due = timed_.top().due;
+    until = until ? std::min(*until, due) : due;
+  }
+  if (until) {
+    wake_.wait_until(lock, *until, ready);
+  } else {
+    wake_.wait(lock, ready);
+  }
+}
+
+// Timer ------------------------------------------------------------------------------------------
+
+namespace {
+// The platform never fires a timer more often than every 0.1 ms.
+constexpr Duration kShortestInterval = std::chrono::microseconds(100);
+}  // namespace
+
+std::shared_ptr<Timer> Timer::scheduledTimer(TimeInterval interval, bool repeats, Action action) {
+  return scheduledTimer(seconds(interval), repeats, std::move(action));
+}
+
+std::shared_ptr<Timer> Timer::scheduledTimer(Duration interval, bool repeats, Action action) {
+  auto timer = std::make_shared<Timer>(interval, repeats, std::move(action));
+  timer->arm(Clock::current().monotonicNow() + timer->interval_);
+  return timer;
+}
+
+Timer::Timer(Duration interval, bool repeats, Action action)
+    : interval_(std::max(interval, kShortestInterval)), repeats_(repeats), action_(std::move(action)) {}
+
+void Timer::arm(MonoTime due) {
+  {
+    std::lock_guard lock(mutex_);
+    fireDate_ = due;
+  }
+  // The loop keeps a valid timer alive, as the platform's run loop retains its timers.
+  RunLoop::main().postAt(due, [self = shared_from_this(), due] { self->fireScheduled(due); });
+}
+
+void Timer::fireScheduled(MonoTime due) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!valid_ || due != fireDate_) return;
+  }
+  fire();
+  if (!isValid() || !repeats_) return;
+  MonoTime next = due + interval_;
+  const MonoTime now = Clock::current().monotonicNow();
+  if (next <= now) {
+    // Fell behind (a busy loop on the real clock): skip the missed fires, keep the phase.
+    auto missed = (now - due) / interval_;
+    next = due + interval_ * (missed + 1);
+  }
+  arm(next);
+}
+
+void Timer::invalidate() {
+  Action released;
+  {
+    std::lock_guard lock(mutex_);
+    valid_ = false;
+    released.swap(action_);
+  }
+}
+
+bool Timer::isValid() const {
+  std::lock_guard lock(mutex_);
+  return valid_;
+}
+
+MonoTime Timer::fireDate() const {
+  std::lock_guard lock(mutex_);
+  return fireDate_;
+}
+
+void Timer::fire() {
+  Action action;
+  {
+    std::lock_guard lock(mutex_);
+    if (!valid_) return;
+    action = action_;
+  }
+  auto keepAlive = shared_from_this();
+  action(*this);
+  if (!repeats_) invalidate();
+}
+
+TimerHandle& TimerHandle::operator=(TimerHandle&& other) noexcept {
+  if (this != &other) {
+    invalidate();
+    timer_ = std::move(other.timer_);
+  }
+  return *this;
+}
+
+void TimerHandle::invalidate() {
+  if (timer_) timer_->invalidate();
+  timer_.reset();
+}
+
+}  // namespace ns

@@ -1,0 +1,127 @@
+#pragma once
+// The main run loop: a queue of tasks plus timers and delayed tasks, driven by ns::Clock.
+// Tasks run in post order; timers and delayed tasks in due-time order, ties in post order.
+// Anything may post from any thread; tasks always run on the loop's own (main) thread.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <queue>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+
+namespace ns {
+
+using Task = std::function<void()>;
+
+class RunLoop {
+public:
+  // The loop of the main thread. The thread that first asks for it is the main thread.
+  static RunLoop& main();
+
+  RunLoop();
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
+  void post(Task task);
+  void postDelayed(Duration delay, Task task);
+  // Due time on the monotonic clock; used by timers.
+  void postAt(MonoTime due, Task task);
+
+  // Runs what is ready now: the tasks posted so far, then every timer or delayed task that is due.
+  // Returns how many ran.
+  std::size_t runReady();
+  // Runs until nothing is ready (delayed tasks in the future stay pending).
+  void runUntilIdle();
+  // Runs until stop() is called.
+  void run();
+  // Runs until `done` holds or `realTimeLimit` of real time has passed; true when `done` held.
+  bool runUntil(const std::function<bool()>& done, Duration realTimeLimit);
+  void stop();
+
+  std::optional<MonoTime> nextDueTime() const;
+  bool hasPendingTasks() const;
+  bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
+
+private:
+  struct Entry {
+    MonoTime due;
+    std::uint64_t order;
+    Task task;
+  };
+  struct Later {
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
+  };
+  // Waits for a post, a stop, the next due time (real clock only) or `deadline`.
+  void waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline);
+
+  std::thread::id thread_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  std::priority_queue<Entry, std::vector<Entry>, Later> timed_;
+  std::uint64_t nextOrder_ = 0;
+  bool stopped_ = false;
+};
+
+// A timer on the main run loop. A repeating timer keeps its period: each fire is due one interval
+// after the previous due time, not after the moment it actually ran.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+  using Action = std::function<void(Timer&)>;
+
+  static std::shared_ptr<Timer> scheduledTimer(TimeInterval interval, bool repeats, Action action);
+  static std::shared_ptr<Timer> scheduledTimer(Duration interval, bool repeats, Action action);
+
+  // Stops the timer for good and releases its action (and whatever the action holds).
+  void invalidate();
+  bool isValid() const;
+  // Fires now, outside the schedule; a one-shot timer is invalidated afterwards.
+  void fire();
+  Duration timeInterval() const { return interval_; }
+  bool repeats() const { return repeats_; }
+  MonoTime fireDate() const;
+
+  Timer(Duration interval, bool repeats, Action action);
+
+private:
+  void arm(MonoTime due);
+  void fireScheduled(MonoTime due);
+
+  const Duration interval_;
+  const bool repeats_;
+  mutable std::mutex mutex_;
+  Action action_;
+  bool valid_ = true;
+  MonoTime fireDate_{};
+};
+
+// Owns a timer and invalidates it when destroyed or replaced: for timers and delayed performs
+// that must not outlive their owner.
+class TimerHandle {
+public:
+  TimerHandle() = default;
+  TimerHandle(std::shared_ptr<Timer> timer) : timer_(std::move(timer)) {}  // NOLINT
+  TimerHandle(TimerHandle&& other) noexcept = default;
+  TimerHandle& operator=(TimerHandle&& other) noexcept;
+  TimerHandle(const TimerHandle&) = delete;
+  TimerHandle& operator=(const TimerHandle&) = delete;
+  ~TimerHandle() { invalidate(); }
+
+  void invalidate();
+  bool isValid() const { return timer_ && timer_->isValid(); }
+  Timer* get() const { return timer_.get(); }
+
+private:
+  std::shared_ptr<Timer> timer_;
+};
+
+}  // namespace ns

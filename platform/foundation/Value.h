@@ -1,0 +1,30 @@
+#pragma once
+// Dynamic values: parsed JSON, dictionaries, user-defaults objects and notification payloads.
+// The typed readings below are the one place where a member is read as text, flag or number;
+// an absent or null member reads as the platform's zero value ("", false, 0).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace ns {
+
+using Value = nlohmann::json;
+
+// Readings of a value itself.
+std::string stringValue(const Value& v);   // text as is; a number as its decimal text; else ""
+bool boolValue(const Value& v);            // true, a non-zero number, or text starting Y/y/T/t/1-9
+std::int64_t integerValue(const Value& v); // a number truncated; text's leading integer; else 0
+double doubleValue(const Value& v);        // a number; text's leading number; else 0
+
+// Readings of a member of an object; a value that is not an object has no members.
+const Value* member(const Value& object, std::string_view key);  // nullptr when absent
+bool hasMember(const Value& object, std::string_view key);
+std::string stringForKey(const Value& object, std::string_view key);
+bool boolForKey(const Value& object, std::string_view key);
+std::int64_t integerForKey(const Value& object, std::string_view key);
+double doubleForKey(const Value& object, std::string_view key);
+
+}  // namespace ns

@@ -1,0 +1,50 @@
+#include "platform/foundation/Value.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ValueTest, TypedReadingsOfMembers) {
+  const ns::Value record = ns::Value::parse(R"({
+    "text": "hello", "number": 42, "real": 2.75, "flagTrue": true, "null": null,
+    "numericText": " 17 apples", "yesText": "Yes", "zeroText": "000", "array": [1, 2],
+    "big": 1e30, "negative": -3.9
+  })");
+  struct Case {
+    const char* key;
+    std::string text;
+    bool flag;
+    std::int64_t integer;
+    double real;
+  };
+  const Case cases[] = {
+      {"text", "hello", false, 0, 0},
+      {"number", "42", true, 42, 42},
+      {"real", "2.75", true, 2, 2.75},
+      {"flagTrue", "", true, 1, 1},
+      {"null", "", false, 0, 0},
+      {"absent", "", false, 0, 0},
+      {"numericText", " 17 apples", true, 17, 17},
+      {"yesText", "Yes", true, 0, 0},
+      {"zeroText", "000", false, 0, 0},
+      {"array", "", false, 0, 0},
+      {"big", "1e+30", true, INT64_MAX, 1e30},
+      {"negative", "-3.9", true, -3, -3.9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ns::stringForKey(record, c.key), c.text);
+    EXPECT_EQ(ns::boolForKey(record, c.key), c.flag);
+    EXPECT_EQ(ns::integerForKey(record, c.key), c.integer);
+    EXPECT_DOUBLE_EQ(ns::doubleForKey(record, c.key), c.real);
+  }
+}
+
+TEST(ValueTest, ValuesThatAreNotObjectsHaveNoMembers) {
+  for (const auto& v : {ns::Value(nullptr), ns::Value::array({1}), ns::Value("text"), ns::Value(3)}) {
+    EXPECT_FALSE(ns::hasMember(v, "a"));
+    EXPECT_EQ(ns::stringForKey(v, "a"), "");
+  }
+}
+
+}  // namespace
