@@ -1,0 +1,76 @@
+#include "platform/foundation/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace ns {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ensure(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+}  // namespace
+
+fs::path homeDirectory() {
+  if (const char* home = std::getenv("ZARN_HOME"); home && *home) return ensure(home);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return ensure(fs::path(xdg) / "zarn");
+  const char* user = std::getenv("HOME");
+  return ensure(fs::path(user && *user ? user : "/tmp") / ".local" / "share" / "zarn");
+}
+
+fs::path documentsDirectory() { return ensure(homeDirectory() / "Documents"); }
+fs::path libraryDirectory() { return ensure(homeDirectory() / "Library"); }
+fs::path cachesDirectory() { return ensure(libraryDirectory() / "Caches"); }
+
+fs::path resourcesDirectory() {
+  if (const char* dir = std::getenv("ZARN_RESOURCES"); dir && *dir) return dir;
+  return fs::path(ZARN_SOURCE_DIR) / "Resources";
+}
+
+fs::path resourcePath(std::string_view name) { return resourcesDirectory() / fs::path(name); }
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, bool ownerOnly) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  std::random_device random;
+  const fs::path temporary = path.string() + ".tmp-" + std::to_string(random());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  std::size_t written = 0;
+  while (ok && written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else written += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return out.str();
+}
+
+}  // namespace ns

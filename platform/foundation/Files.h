@@ -1,0 +1,28 @@
+#pragma once
+// The application's folders and the one way files are written.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+// The application home: $ZARN_HOME, else $XDG_DATA_HOME/zarn, else ~/.local/share/zarn.
+// Created on first use, like the folders below.
+std::filesystem::path homeDirectory();
+std::filesystem::path documentsDirectory();  // home/Documents
+std::filesystem::path libraryDirectory();    // home/Library
+std::filesystem::path cachesDirectory();     // home/Library/Caches
+
+// The bundle's resources: $ZARN_RESOURCES, else the source tree's Resources folder.
+std::filesystem::path resourcesDirectory();
+std::filesystem::path resourcePath(std::string_view name);
+
+// Writes atomically: a temporary file in the same folder, flushed to disk, then renamed over the
+// target. With `ownerOnly` the file is readable and writable by its owner alone (0600).
+// Returns false (and leaves any old file untouched) when something fails.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, bool ownerOnly = false);
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+}  // namespace ns

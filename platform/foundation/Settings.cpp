@@ -1,0 +1,68 @@
+#include "platform/foundation/Settings.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
+
+namespace ns {
+
+namespace {
+
+Value readSettingsFile(const std::filesystem::path& path) {
+  auto text = readFile(path);
+  if (!text) {
+    log(LogLevel::Error, "Settings: cannot read " + path.string());
+    return Value::object();
+  }
+  Value parsed = Value::parse(*text, nullptr, false, true);
+  if (!parsed.is_object()) {
+    log(LogLevel::Error, "Settings: " + path.string() + " is not a JSON object; ignored");
+    return Value::object();
+  }
+  return parsed;
+}
+
+struct SettingsStore {
+  std::mutex mutex;
+  Value merged;
+
+  SettingsStore() {
+    merged = readSettingsFile(resourcePath("Settings.json"));
+    if (const char* overlay = std::getenv("ZARN_SETTINGS"); overlay && *overlay) {
+      merged.merge_patch(readSettingsFile(overlay));
+    }
+  }
+};
+
+SettingsStore& store() {
+  static SingletonHolder<SettingsStore> holder;
+  return holder.get();
+}
+
+}  // namespace
+
+Value Settings::all() {
+  auto& s = store();
+  std::lock_guard lock(s.mutex);
+  return s.merged;
+}
+
+Value Settings::value(std::string_view key) {
+  auto& s = store();
+  std::lock_guard lock(s.mutex);
+  const Value* m = member(s.merged, key);
+  return m ? *m : Value();
+}
+
+std::string Settings::string(std::string_view key) { return stringValue(value(key)); }
+
+void Settings::setForTesting(std::string_view key, Value value) {
+  auto& s = store();
+  std::lock_guard lock(s.mutex);
+  s.merged[std::string(key)] = std::move(value);
+}
+
+}  // namespace ns

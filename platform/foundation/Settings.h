@@ -1,0 +1,25 @@
+#pragma once
+// Values the application ships with (base URLs, application ids, keys): Resources/Settings.json,
+// overlaid member by member by the JSON file named in $ZARN_SETTINGS, so that tests and local runs
+// can point every outside service at 127.0.0.1. Read only through here.
+
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+namespace ns {
+
+class Settings {
+public:
+  // The merged settings object.
+  static Value all();
+  // A member as text ("" when absent).
+  static std::string string(std::string_view key);
+  static Value value(std::string_view key);  // null when absent
+
+  // Overrides one member for the rest of the test (cleared by the test environment's reset).
+  static void setForTesting(std::string_view key, Value value);
+};
+
+}  // namespace ns
