@@ -1,0 +1,39 @@
+#pragma once
+// Property lists (libplist) as ns::Value, for user defaults, Info.plist and the files the
+// application keeps in the property-list format.
+//
+// How each property-list type lives inside a Value:
+//   dictionary <-> object, array <-> array, string, integer (64-bit), real, boolean <-> the same
+//   data       <-> a binary value (Value::binary); the bytes round-trip exactly
+//   date       <-> an object with the single member "$date": whole seconds since
+//                  1970-01-01 00:00:00 UTC. Whole seconds, because that is all the XML form keeps;
+//                  dateValue() drops the fraction, so what is read back equals what was stored.
+//                  The representable range is 1932-12-13 to 2069-01-19 (32-bit seconds from 2001).
+// A property list has no null and no unsigned integers above 2^63-1: such values cannot be written.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Value.h"
+
+namespace ns {
+
+inline constexpr std::string_view kDateMember = "$date";
+
+Value dateValue(WallTime date);
+bool isDateValue(const Value& v);
+std::optional<WallTime> dateFromValue(const Value& v);  // nullopt unless a date value
+
+Value dataValue(std::string_view bytes);
+std::optional<std::string> dataFromValue(const Value& v);  // nullopt unless a binary value
+
+// Reads an XML (or binary) property list. nullopt, with the reason in `error`, when it cannot be read.
+std::optional<Value> parsePropertyList(std::string_view bytes, std::string* error = nullptr);
+
+// Writes `value` as an XML property list. nullopt, with the reason in `error`, when the value holds
+// something a property list cannot (null, a date out of range, an unsigned integer above 2^63-1).
+std::optional<std::string> propertyListXML(const Value& value, std::string* error = nullptr);
+
+}  // namespace ns
