@@ -1,0 +1,39 @@
+#include "Classes/core/CollectionHelpers.h"
+
+#include <random>
+
+namespace zarn {
+
+bool hasItems(const ns::Value& value) { return value.is_array() && !value.empty(); }
+
+bool indexIsInRange(const ns::Value& value, std::int64_t index) {
+  return value.is_array() && index >= 0 && static_cast<std::uint64_t>(index) < value.size();
+}
+
+bool hasKey(const ns::Value& dictionary, std::string_view key) {
+  return ns::hasMember(dictionary, key);
+}
+
+bool hasKey(const ns::Value* dictionary, std::string_view key) {
+  return dictionary && hasKey(*dictionary, key);
+}
+
+std::optional<std::string> stringForKey(const ns::Value& dictionary, std::string_view key) {
+  const ns::Value* value = ns::member(dictionary, key);
+  if (!value) return std::nullopt;
+  if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
+  if (value->is_string() || value->is_number()) return ns::stringValue(*value);
+  return std::nullopt;
+}
+
+std::optional<std::string> stringForKey(const ns::Value* dictionary, std::string_view key) {
+  if (!dictionary) return std::nullopt;
+  return stringForKey(*dictionary, key);
+}
+
+std::uint32_t randomUInt32() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  return static_cast<std::uint32_t>(generator());
+}
+
+}  // namespace zarn

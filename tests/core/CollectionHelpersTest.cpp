@@ -1,0 +1,88 @@
+#include "Classes/core/CollectionHelpers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CollectionHelpersTest, StringForKeyReadsTextAndNumbersOnly) {
+  const ns::Value record = ns::Value::parse(R"({
+    "text": "hello", "empty": "", "integer": 42, "real": 2.5, "whole": 3.0, "yes": true,
+    "null": null, "array": [1], "object": {"a": 1}
+  })");
+  struct Case {
+    const char* key;
+    std::optional<std::string> text;
+    bool hasKey;
+  };
+  const Case cases[] = {
+      {"text", "hello", true},         {"empty", "", true},
+      {"integer", "42", true},         {"real", "2.5", true},
+      {"whole", "3", true},            {"yes", "1", true},
+      {"null", std::nullopt, true},    {"array", std::nullopt, true},
+      {"object", std::nullopt, true},  {"absent", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(zarn::stringForKey(record, c.key), c.text);
+    EXPECT_EQ(zarn::hasKey(record, c.key), c.hasKey);
+  }
+  const ns::Value* absent = nullptr;
+  EXPECT_FALSE(zarn::hasKey(absent, "text"));
+  EXPECT_EQ(zarn::stringForKey(absent, "text"), std::nullopt);
+  EXPECT_EQ(zarn::stringForKey(ns::Value::array({1}), "text"), std::nullopt);
+}
+
+TEST(CollectionHelpersTest, ItemsAndRangesOfPresentAndAbsentArrays) {
+  const std::vector<int> two{1, 2};
+  const std::vector<int> none;
+  const std::vector<int>* missing = nullptr;
+  EXPECT_TRUE(zarn::hasItems(two));
+  EXPECT_FALSE(zarn::hasItems(none));
+  EXPECT_FALSE(zarn::hasItems(missing));
+  EXPECT_TRUE(zarn::hasItems(&two));
+
+  EXPECT_TRUE(zarn::hasItems(ns::Value::array({0})));
+  for (const auto& notAnArray : {ns::Value(nullptr), ns::Value(5), ns::Value("x"),
+                                 ns::Value::array(), ns::Value::object({{"a", 1}})}) {
+    EXPECT_FALSE(zarn::hasItems(notAnArray)) << notAnArray.dump();
+    EXPECT_FALSE(zarn::indexIsInRange(notAnArray, 0)) << notAnArray.dump();
+  }
+
+  for (std::int64_t index : {-1, 2, 100}) EXPECT_FALSE(zarn::indexIsInRange(two, index));
+  for (std::int64_t index : {0, 1}) EXPECT_TRUE(zarn::indexIsInRange(two, index));
+  EXPECT_FALSE(zarn::indexIsInRange(missing, 0));
+  EXPECT_TRUE(zarn::indexIsInRange(ns::Value::array({1, 2}), 1));
+}
+
+TEST(CollectionHelpersTest, ShuffleKeepsEveryElementOnce) {
+  std::vector<int> one{7};
+  zarn::shuffle(one);
+  EXPECT_EQ(one, std::vector<int>{7});
+
+  std::vector<int> empty;
+  zarn::shuffle(empty);
+  EXPECT_TRUE(empty.empty());
+
+  std::vector<int> original(50);
+  for (int i = 0; i < 50; ++i) original[i] = i;
+  bool orderChanged = false;
+  for (int round = 0; round < 5; ++round) {
+    auto items = original;
+    zarn::shuffle(items);
+    orderChanged = orderChanged || items != original;
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, original);
+  }
+  EXPECT_TRUE(orderChanged);  // 5 unchanged shuffles of 50 elements: about 1 in 10^320
+
+  ns::Value json = ns::Value::array({"a", "b", "c"});
+  zarn::shuffle(json);
+  std::vector<std::string> sorted = json.get<std::vector<std::string>>();
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
