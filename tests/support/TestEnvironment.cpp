@@ -45,6 +45,9 @@ TestEnvironment::TestEnvironment()
   resetEverything();
   ::setenv("ZARN_HOME", home_.c_str(), 1);
   ::unsetenv("ZARN_SETTINGS");
+  // The same user locale and time zone on every machine.
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  ::setenv("TZ", "UTC", 1);
   ns::Clock::install(clock_);
   ns::RunLoop::main();  // binds the main loop to the test thread
 }

@@ -1,0 +1,121 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <memory>
+
+#include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include "platform/foundation/Locale.h"
+
+namespace ns {
+
+namespace {
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+icu::DateFormat::EStyle icuStyle(DateStyle style) {
+  switch (style) {
+    case DateStyle::None: return icu::DateFormat::kNone;
+    case DateStyle::Short: return icu::DateFormat::kShort;
+    case DateStyle::Medium: return icu::DateFormat::kMedium;
+    case DateStyle::Long: return icu::DateFormat::kLong;
+    case DateStyle::Full: return icu::DateFormat::kFull;
+  }
+  return icu::DateFormat::kNone;
+}
+
+UDate toUDate(WallTime date) { return std::chrono::duration<double, std::milli>(date.time_since_epoch()).count(); }
+
+WallTime fromUDate(UDate millis) {
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double, std::milli>(millis)));
+}
+
+}  // namespace
+
+DateFormatter::DateFormatter() : locale_(Locale::currentIdentifier()), timeZone_(TimeZone::defaultName()) {}
+
+DateFormatter DateFormatter::fixedFormat(std::string_view pattern, std::string_view timeZone) {
+  DateFormatter f;
+  f.pattern_ = pattern;
+  f.locale_ = kPOSIXLocale;
+  f.timeZone_ = timeZone;
+  f.gregorian_ = true;
+  return f;
+}
+
+DateFormatter DateFormatter::withPattern(std::string_view pattern) {
+  DateFormatter f;
+  f.pattern_ = pattern;
+  return f;
+}
+
+DateFormatter DateFormatter::withStyles(DateStyle dateStyle, DateStyle timeStyle) {
+  DateFormatter f;
+  f.dateStyle_ = dateStyle;
+  f.timeStyle_ = timeStyle;
+  return f;
+}
+
+void DateFormatter::setDateStyle(DateStyle style) {
+  dateStyle_ = style;
+  pattern_.clear();
+}
+
+void DateFormatter::setTimeStyle(DateStyle style) {
+  timeStyle_ = style;
+  pattern_.clear();
+}
+
+namespace {
+
+// The ICU formatter, or nullptr when it would format nothing (no pattern, both styles None).
+std::unique_ptr<icu::DateFormat> makeFormat(const std::string& pattern, DateStyle dateStyle, DateStyle timeStyle,
+                                            const std::string& localeId, const std::string& zoneName, bool gregorian) {
+  const icu::Locale locale(localeId.c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateFormat> format;
+  if (!pattern.empty()) {
+    format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), locale, status);
+  } else if (dateStyle != DateStyle::None || timeStyle != DateStyle::None) {
+    format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
+  }
+  if (!format || U_FAILURE(status)) return nullptr;
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(zoneName)));
+  if (*zone == icu::TimeZone::getUnknown()) zone.reset(icu::TimeZone::createTimeZone("UTC"));
+  if (gregorian) {
+    auto calendar = std::make_unique<icu::GregorianCalendar>(*zone, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    format->adoptCalendar(calendar.release());
+  }
+  format->adoptTimeZone(zone.release());
+  format->setLenient(false);
+  return format;
+}
+
+}  // namespace
+
+std::string DateFormatter::stringFromDate(WallTime date) const {
+  auto format = makeFormat(pattern_, dateStyle_, timeStyle_, locale_, timeZone_, gregorian_);
+  if (!format) return {};
+  icu::UnicodeString text;
+  format->format(toUDate(date), text);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+std::optional<WallTime> DateFormatter::dateFromString(std::string_view text) const {
+  auto format = makeFormat(pattern_, dateStyle_, timeStyle_, locale_, timeZone_, gregorian_);
+  if (!format) return std::nullopt;
+  const icu::UnicodeString input = unicode(text);
+  icu::ParsePosition position(0);
+  const UDate parsed = format->parse(input, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || input.isEmpty()) return std::nullopt;
+  return fromUDate(parsed);
+}
+
+}  // namespace ns
