@@ -1,0 +1,71 @@
+#include "platform/foundation/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Singleton.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using zarn::test::EnvironmentTest;
+using zarn::test::ScopedEnvironmentVariable;
+
+// Shipped settings from a fixture resources folder, so that the tests do not depend on the real ones.
+class SettingsTest : public EnvironmentTest {
+protected:
+  SettingsTest() : resources_("ZARN_RESOURCES", (env.home() / "Resources").string()) {
+    EXPECT_TRUE(ns::writeFileAtomically(env.home() / "Resources" / "Settings.json", R"({
+      "api": {"base": "https://api.example.com/mobile", "timeout": 10},
+      "push": {"applicationId": "shipped-id"},
+      "shipped": "kept"
+    })"));
+    ns::resetAllSingletons();
+  }
+
+  void overlay(std::string_view text) {
+    const auto file = env.home() / "local-settings.json";
+    EXPECT_TRUE(ns::writeFileAtomically(file, text));
+    overlay_.emplace("ZARN_SETTINGS", file.string());
+    ns::resetAllSingletons();
+  }
+
+private:
+  ScopedEnvironmentVariable resources_;
+  std::optional<ScopedEnvironmentVariable> overlay_;
+};
+
+TEST_F(SettingsTest, TheOverlayFileMergesMemberByMember) {
+  EXPECT_EQ(ns::Settings::string("shipped"), "kept");
+  overlay(R"({"api": {"base": "http://127.0.0.1:8080/mobile"}, "added": 1})");
+  EXPECT_EQ(ns::Settings::value("api"), (ns::Value{{"base", "http://127.0.0.1:8080/mobile"}, {"timeout", 10}}));
+  EXPECT_EQ(ns::Settings::value("push"), (ns::Value{{"applicationId", "shipped-id"}}));
+  EXPECT_EQ(ns::Settings::string("shipped"), "kept");
+  EXPECT_EQ(ns::Settings::value("added"), 1);
+  EXPECT_TRUE(ns::Settings::value("absent").is_null());
+  EXPECT_EQ(ns::Settings::string("absent"), "");
+}
+
+TEST_F(SettingsTest, ABrokenOverlayIsIgnoredWithALogLine) {
+  for (std::string_view broken : {R"({"api": {"base": "http://127.0.0.1)", "[1, 2]"}) {
+    SCOPED_TRACE(broken);
+    env.logs().clear();
+    overlay(broken);
+    EXPECT_EQ(ns::Settings::value("api")["base"], "https://api.example.com/mobile");
+    EXPECT_TRUE(env.logs().contains("local-settings.json is not a JSON object; ignored"));
+  }
+  ScopedEnvironmentVariable missing("ZARN_SETTINGS", (env.home() / "absent.json").string());
+  ns::resetAllSingletons();
+  EXPECT_EQ(ns::Settings::string("shipped"), "kept");
+  EXPECT_TRUE(env.logs().contains("Settings: cannot read " + (env.home() / "absent.json").string()));
+}
+
+TEST_F(SettingsTest, ATestOverrideLastsUntilTheReset) {
+  ns::Settings::setForTesting("shipped", "overridden");
+  EXPECT_EQ(ns::Settings::string("shipped"), "overridden");
+  ns::resetAllSingletons();
+  EXPECT_EQ(ns::Settings::string("shipped"), "kept");
+}
+
+}  // namespace
