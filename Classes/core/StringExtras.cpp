@@ -1,8 +1,10 @@
 #include "Classes/core/StringExtras.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Classes/core/TextUnits.h"
+#include "platform/foundation/Encoding.h"
 
 namespace zarn {
 
@@ -27,6 +29,8 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
+std::string uuidString() { return ns::uuidString(); }
+
 std::string decode(std::string_view text) {
   std::string result(text);
   replaceAll(result, "&quot;", "");
@@ -35,6 +39,41 @@ std::string decode(std::string_view text) {
   replaceAll(result, "&lt;", "<");
   replaceAll(result, "&gt;", ">");
   return result;
+}
+
+std::optional<std::map<std::string, std::string>> parseQueryString(std::string_view text) {
+  std::map<std::string, std::string> result;
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = std::min(text.find('&', start), text.size());
+    const auto part = text.substr(start, end - start);
+    const auto equals = part.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const auto valueEnd = std::min(part.find('=', equals + 1), part.size());
+    auto key = ns::percentDecode(part.substr(0, equals));
+    auto value = ns::percentDecode(part.substr(equals + 1, valueEnd - equals - 1));
+    if (!key || !value) return std::nullopt;
+    result[std::move(*key)] = std::move(*value);
+    if (end == text.size()) return result;
+    start = end + 1;
+  }
+}
+
+std::string toBase64String(std::string_view text) {
+  std::string convertible;
+  convertible.reserve(text.size());
+  for (std::size_t offset = 0; offset < text.size();) {
+    const auto c = decodeUtf8At(text, offset);
+    if (c.codePoint <= 0x10FFFF) convertible.append(text.substr(offset, c.size));
+    offset += c.size;
+  }
+  return ns::base64Encode(convertible);
+}
+
+std::optional<std::string> decodeFromBase64String(std::string_view text) {
+  auto bytes = ns::base64Decode(text);
+  if (!bytes || !ns::isValidUTF8(*bytes)) return std::nullopt;
+  return bytes;
 }
 
 std::string formattedNumberFormat(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include "Classes/core/TextUnits.h"
+#include "platform/foundation/Encoding.h"
 
 namespace zarn {
 
@@ -129,6 +130,10 @@ std::optional<std::string> after(std::string_view text, std::string_view search,
   const auto range = find(text, search, caseOption(ignoreCase));
   if (!range) return std::nullopt;
   return std::string(text.substr(range->end));
+}
+
+std::string MD5Hash(std::string_view text) {
+  return ns::md5Hex(text.substr(0, text.find('\0')));
 }
 
 }  // namespace zarn

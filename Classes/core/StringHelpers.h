@@ -64,4 +64,8 @@ std::optional<std::string> before(std::string_view text, std::string_view search
 std::optional<std::string> after(std::string_view text, std::string_view search,
                                  bool ignoreCase = false);
 
+// The MD5 digest of the text's UTF-8 bytes up to the first zero byte, as 32 lower-case
+// hexadecimal digits. Stopping at a zero byte keeps the digests that are already stored.
+std::string MD5Hash(std::string_view text);
+
 }  // namespace zarn

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Classes/core/FormatText.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/LocalizedString.h"
+
 namespace zarn {
 
 namespace {
@@ -36,6 +41,15 @@ std::int64_t wholePart(double value) {
   return static_cast<std::int64_t>(value);
 }
 
+// Dates without a time are days of the user's calendar: the start of that day in the user's zone.
+ns::DateFormatter dayFormat() {
+  return ns::DateFormatter::fixedFormat("yyyy-MM-dd", ns::TimeZone::defaultName());
+}
+
+std::string fullDate(ns::WallTime date) {
+  return ns::DateFormatter::withStyles(ns::DateStyle::Full, ns::DateStyle::None).stringFromDate(date);
+}
+
 }  // namespace
 
 std::optional<ns::WallTime> getDateFromJSON(std::string_view text) {
@@ -50,6 +64,7 @@ std::optional<ns::WallTime> getDateFromJSON(std::string_view text) {
   if (seconds > kLargestSeconds || seconds < -kLargestSeconds) return std::nullopt;
   return ns::WallTime{} + std::chrono::seconds(seconds);
 }
+
 
 std::string formattedTimeFromInterval(double seconds) {
   const std::int64_t minutes = wholePart(seconds / 60);
@@ -72,6 +87,51 @@ FriendlyTime friendlyTimeBetween(ns::WallTime date, ns::WallTime now) {
   std::string key = kUnits[unit].key;
   if (count != 1) key += "s";
   return {count, std::move(key), fromNow};
+}
+
+std::string convertDateToFriendlyTime(std::optional<ns::WallTime> date) {
+  if (!date) return {};
+  const auto parts = friendlyTimeBetween(*date, ns::Clock::current().now());
+  const char* formatKey = parts.fromNow ? "time_friendly_format_from_now" : "time_friendly_format_ago";
+  auto text = formatChecked(ns::localizedString(formatKey),
+                            {parts.count, ns::localizedString(parts.unitKey)});
+  return text ? std::move(*text) : std::string(formatKey);
+}
+
+std::string getFriendlyTimeStamp(std::string_view twitterTime) {
+  const auto date =
+      ns::DateFormatter::fixedFormat("EEE MMM dd HH:mm:ss +0000 yyyy", "UTC").dateFromString(twitterTime);
+  return date ? convertDateToFriendlyTime(date) : std::string();
+}
+
+std::optional<ns::WallTime> getDateFromString(std::string_view text) {
+  return dayFormat().dateFromString(text);
+}
+
+std::optional<std::string> getFormattedDate(std::string_view text) {
+  const auto date = getDateFromString(text);
+  if (!date) return std::nullopt;
+  return fullDate(*date);
+}
+
+std::optional<std::string> getFormattedDateFromUTC(std::string_view text) {
+  const auto date = ns::DateFormatter::fixedFormat("yyyy-MM-dd'T'HH:mm:ssz", "UTC").dateFromString(text);
+  if (!date) return std::nullopt;
+  return fullDate(*date);
+}
+
+std::optional<ns::WallTime> getDateFromUTCString(std::string_view text) {
+  const auto format = ns::DateFormatter::fixedFormat("yyyy-MM-dd'T'HH:mm:ssZ", "UTC");
+  if (auto date = format.dateFromString(text)) return date;
+  std::string withOffset;
+  for (char c : text) {
+    if (c == 'Z') {
+      withOffset += "+0000";
+    } else {
+      withOffset += c;
+    }
+  }
+  return format.dateFromString(withOffset);
 }
 
 }  // namespace zarn

@@ -96,3 +96,13 @@ TEST(TextUnitsTest, LengthAndPrefixNeverSplitACharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringHelpersTest, Md5HashStopsAtTheFirstZeroByte) {
+  EXPECT_EQ(zarn::MD5Hash(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(zarn::MD5Hash("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(zarn::MD5Hash(std::string_view("abc\0def", 7)), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Locale.h"
+#include "tests/support/TestEnvironment.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -68,6 +71,83 @@ TEST(TimeHelpersTest, FriendlyTimePicksTheLargestUnitAndRoundsAfterwards) {
     EXPECT_EQ(parts.unitKey, c.key);
     EXPECT_EQ(parts.fromNow, c.fromNow);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using zarn::test::EnvironmentTest;
+class FriendlyTimeTextTest : public EnvironmentTest {};
+
+TEST_F(FriendlyTimeTextTest, ShowsTheCountAndUnitInTheLocalisedTense) {
+  const ns::WallTime now = ns::Clock::current().now();
+  EXPECT_EQ(zarn::convertDateToFriendlyTime(now - std::chrono::hours(3)), "3 hours ago");
+  EXPECT_EQ(zarn::convertDateToFriendlyTime(now - std::chrono::seconds(60)), "1 minute ago");
+  EXPECT_EQ(zarn::convertDateToFriendlyTime(now + std::chrono::hours(24)), "1 day from now");
+  EXPECT_EQ(zarn::convertDateToFriendlyTime(std::nullopt), "");
+}
+
+}  // namespace
+
+namespace {
+
+using zarn::test::EnvironmentTest;
+
+// 2013-05-01 20:00:00 UTC, a Wednesday.
+const ns::WallTime kMayDayEvening = ns::WallTime{} + std::chrono::seconds(1367438400);
+
+class DateTextTest : public EnvironmentTest {};
+
+TEST_F(DateTextTest, UtcStringsReadNumericOffsetsAndZ) {
+  for (const char* text : {"2013-05-01T20:00:00+0000", "2013-05-01T20:00:00Z",
+                           "2013-05-01T22:00:00+0200", "2013-05-01T15:00:00-0500"}) {
+    EXPECT_EQ(zarn::getDateFromUTCString(text), kMayDayEvening) << text;
+  }
+  for (const char* text : {"", "2013-05-01", "2013-05-01T20:00:00", "2013-13-01T20:00:00Z",
+                           "garbage"}) {
+    EXPECT_EQ(zarn::getDateFromUTCString(text), std::nullopt) << text;
+  }
+}
+
+TEST_F(DateTextTest, DaysAreDaysOfTheUsersCalendar) {
+  struct Case {
+    const char* zone;
+    std::int64_t secondsFromUtcMidnight;
+  };
+  for (const auto& c : {Case{"UTC", 0}, Case{"America/Los_Angeles", 7 * 3600},
+                        Case{"Asia/Tokyo", -9 * 3600}}) {
+    SCOPED_TRACE(c.zone);
+    ns::TimeZone::setDefaultForTesting(c.zone);
+    const auto midnightUtc = ns::WallTime{} + std::chrono::seconds(1367366400);  // 2013-05-01
+    EXPECT_EQ(zarn::getDateFromString("2013-05-01"),
+              midnightUtc + std::chrono::seconds(c.secondsFromUtcMidnight));
+    EXPECT_EQ(zarn::getFormattedDate("2013-05-01"), "Wednesday, May 1, 2013");
+  }
+  EXPECT_EQ(zarn::getDateFromString("2013-02-30"), std::nullopt);
+  EXPECT_EQ(zarn::getFormattedDate("May 1"), std::nullopt);
+}
+
+TEST_F(DateTextTest, FormattedDatesFromUtcAreShownInTheUsersZoneAndLocale) {
+  EXPECT_EQ(zarn::getFormattedDateFromUTC("2013-05-01T20:00:00GMT"), "Wednesday, May 1, 2013");
+  ns::TimeZone::setDefaultForTesting("Asia/Tokyo");
+  EXPECT_EQ(zarn::getFormattedDateFromUTC("2013-05-01T20:00:00GMT"), "Thursday, May 2, 2013");
+  ns::Locale::setCurrentForTesting("de_DE");
+  EXPECT_EQ(zarn::getFormattedDateFromUTC("2013-05-01T20:00:00GMT"), "Donnerstag, 2. Mai 2013");
+  EXPECT_EQ(zarn::getFormattedDateFromUTC("2013-05-01"), std::nullopt);
+}
+
+TEST_F(DateTextTest, TweetTimesAreUtcWhateverTheDevicesZone) {
+  const auto tweeted = ns::WallTime{} + std::chrono::seconds(1367409600);  // 2013-05-01 12:00 UTC
+  env.clock().setWallTime(tweeted + std::chrono::hours(1));
+  for (const char* zone : {"UTC", "America/New_York", "Asia/Kolkata"}) {
+    ns::TimeZone::setDefaultForTesting(zone);
+    EXPECT_EQ(zarn::getFriendlyTimeStamp("Wed May 01 12:00:00 +0000 2013"), "1 hour ago") << zone;
+  }
+  ns::Locale::setCurrentForTesting("fr_FR");  // the names stay English
+  EXPECT_EQ(zarn::getFriendlyTimeStamp("Wed May 01 12:00:00 +0000 2013"), "1 hour ago");
+  EXPECT_EQ(zarn::getFriendlyTimeStamp("Wed May 01 12:00:00 +0100 2013"), "");
+  EXPECT_EQ(zarn::getFriendlyTimeStamp(""), "");
 }
 
 }  // namespace
