@@ -43,7 +43,7 @@ std::string Bundle::bundleVersion() const { return stringForKey(info_, "CFBundle
 
 std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view type) {
   std::string file(name);
-  if (!type.empty()) file += "." + std::string(type);
+  if (!type.empty()) file.append(".").append(type);
   // A resource name is relative to the resources folder and never leads out of it.
   const fs::path relative(file);
   if (file.empty() || relative.is_absolute()) return std::nullopt;

@@ -3,6 +3,7 @@
 // Tests capture lines with LogCapture.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
