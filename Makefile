@@ -8,10 +8,14 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
+# Until the application launches, `make run` serves the local fake of the web API in the
+# foreground (Ctrl-C ends it) and prints its address.
+SERVICE_PORT ?= 8765
+
 run: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release --target zarn -j $(JOBS)
-	@build/release/app/zarn $(ARGS)
+	@cmake --build --preset release --target zarn-service -j $(JOBS)
+	@build/release/service/zarn-service --port $(SERVICE_PORT) --fixtures service/fixtures $(ARGS)
 
 test: deps
 	@cmake --preset dev >/dev/null

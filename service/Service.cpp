@@ -1,0 +1,316 @@
+#include "service/Service.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/JSON.h"
+#include "service/HttpServer.h"
+
+namespace zarn::service {
+
+namespace {
+
+std::string unescape(std::string_view text) {
+  int length = 0;
+  char* raw = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+  if (!raw) return std::string(text);
+  std::string out(raw, static_cast<std::size_t>(length));
+  curl_free(raw);
+  return out;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Matches `path` against a route pattern; fills `params` on success.
+bool matchPattern(std::string_view pattern, std::string_view path, std::map<std::string, std::string>& params) {
+  const auto want = split(pattern, '/');
+  const auto have = split(path, '/');
+  std::map<std::string, std::string> found;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const std::string_view segment = want[i];
+    if (segment == "*" && i + 1 == want.size()) {
+      std::string rest;
+      for (std::size_t k = i; k < have.size(); ++k) rest += (k > i ? "/" : "") + std::string(have[k]);
+      found["*"] = unescape(rest);
+      params = std::move(found);
+      return true;
+    }
+    if (i >= have.size()) return false;
+    if (!segment.empty() && segment.front() == ':') {
+      std::size_t nameEnd = 1;
+      while (nameEnd < segment.size() &&
+             (std::isalnum(static_cast<unsigned char>(segment[nameEnd])) || segment[nameEnd] == '_')) {
+        ++nameEnd;
+      }
+      const std::string_view suffix = segment.substr(nameEnd);
+      const std::string_view value = have[i];
+      if (value.size() <= suffix.size() || value.substr(value.size() - suffix.size()) != suffix) return false;
+      found[std::string(segment.substr(1, nameEnd - 1))] = unescape(value.substr(0, value.size() - suffix.size()));
+    } else if (segment != have[i]) {
+      return false;
+    }
+  }
+  if (want.size() != have.size()) return false;
+  params = std::move(found);
+  return true;
+}
+
+bool methodMatches(const std::string& routeMethod, const std::string& requestMethod) {
+  return routeMethod == requestMethod || (routeMethod == "GET" && requestMethod == "HEAD");
+}
+
+// A fixture named by our own code; never a path that leaves the fixtures folder.
+std::optional<std::string> readFixtureFile(const std::filesystem::path& dir, std::string_view file) {
+  const std::filesystem::path relative(file);
+  if (relative.empty() || relative.is_absolute()) return std::nullopt;
+  for (auto& part : relative) {
+    if (part == "..") return std::nullopt;
+  }
+  return ns::readFile(dir / relative);
+}
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  Handler handler;
+};
+
+struct InjectedFault {
+  std::string method;
+  std::string pattern;
+  Fault fault;
+};
+
+}  // namespace
+
+struct Service::State {
+  std::filesystem::path fixtures;
+  mutable std::mutex mutex;
+  std::condition_variable wake;  // ends injected delays at stop()
+  bool stopping = false;
+  std::vector<Route> routes;
+  std::vector<InjectedFault> faults;
+  std::vector<Request> recorded;
+  std::unique_ptr<HttpServer> server;
+  int port = 0;
+
+  std::optional<Reply> dispatch(Request request) {
+    Handler handler;
+    std::optional<Fault> fault;
+    {
+      std::lock_guard lock(mutex);
+      for (auto& route : routes) {
+        std::map<std::string, std::string> params;
+        if (methodMatches(route.method, request.method) && matchPattern(route.pattern, request.path, params)) {
+          handler = route.handler;
+          request.params = std::move(params);
+          break;
+        }
+      }
+      for (auto& injected : faults) {
+        std::map<std::string, std::string> ignored;
+        if (injected.fault.times != 0 && methodMatches(injected.method, request.method) &&
+            matchPattern(injected.pattern, request.path, ignored)) {
+          fault = injected.fault;
+          if (injected.fault.times > 0) --injected.fault.times;
+          break;
+        }
+      }
+      recorded.push_back(request);
+    }
+
+    if (fault && fault->delay.count() > 0) {
+      std::unique_lock lock(mutex);
+      if (wake.wait_for(lock, fault->delay, [this] { return stopping; })) return std::nullopt;
+    }
+    if (fault && fault->dropConnection) return std::nullopt;
+
+    Reply reply;
+    if (!handler) {
+      reply = Reply::json({{"success", false}, {"message", "No route for " + request.method + " " + request.path}}, 404);
+    } else {
+      try {
+        reply = handler(request);
+      } catch (const std::exception& e) {
+        reply = Reply::json({{"success", false}, {"message", std::string("Handler failed: ") + e.what()}}, 500);
+      }
+    }
+    if (fault) {
+      if (fault->statusCode) reply.status = *fault->statusCode;
+      if (fault->body) reply.body = *fault->body;
+      if (fault->contentType) reply.contentType = *fault->contentType;
+    }
+    return reply;
+  }
+};
+
+std::optional<std::string> Request::header(std::string_view name) const {
+  for (auto& [key, value] : headers) {
+    if (equalsIgnoringCase(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Request::query(std::string_view name) const {
+  const std::size_t question = target.find('?');
+  if (question == std::string::npos) return std::nullopt;
+  for (std::string_view item : split(std::string_view(target).substr(question + 1), '&')) {
+    const std::size_t eq = item.find('=');
+    if (unescape(item.substr(0, eq)) == name) {
+      return eq == std::string_view::npos ? std::string() : unescape(item.substr(eq + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+ns::Value Request::jsonBody() const {
+  auto parsed = ns::readJSONLenient(body);
+  return parsed ? parsed.value : ns::Value();
+}
+
+Reply Reply::json(const ns::Value& value, int status) {
+  return Reply{status, ns::writeJSON(value), "application/json", {}};
+}
+
+Reply Reply::text(std::string body, std::string contentType, int status) {
+  return Reply{status, std::move(body), std::move(contentType), {}};
+}
+
+Reply Reply::redirect(std::string location, int status) {
+  return Reply{status, "", "text/plain", {{"Location", std::move(location)}}};
+}
+
+Fault Fault::status(int code, std::string body, std::string contentType) {
+  Fault fault;
+  fault.statusCode = code;
+  fault.body = std::move(body);
+  fault.contentType = std::move(contentType);
+  return fault;
+}
+
+Fault Fault::delayed(std::chrono::milliseconds delay) {
+  Fault fault;
+  fault.delay = delay;
+  return fault;
+}
+
+Fault Fault::dropped() {
+  Fault fault;
+  fault.dropConnection = true;
+  return fault;
+}
+
+Service::Service(std::filesystem::path fixturesDirectory) : state_(std::make_shared<State>()) {
+  state_->fixtures = std::move(fixturesDirectory);
+}
+
+Service::~Service() { stop(); }
+
+std::filesystem::path Service::defaultFixturesDirectory() { return ZARN_SERVICE_FIXTURES_DIR; }
+
+int Service::start(int port) {
+  stop();
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = false;
+  }
+  auto server = std::make_unique<HttpServer>([state = state_.get()](Request request) {
+    return state->dispatch(std::move(request));
+  });
+  const int bound = server->start(port);
+  if (bound == 0) return 0;
+  std::lock_guard lock(state_->mutex);
+  state_->server = std::move(server);
+  state_->port = bound;
+  return bound;
+}
+
+void Service::stop() {
+  std::unique_ptr<HttpServer> server;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+    server = std::move(state_->server);
+  }
+  state_->wake.notify_all();
+  if (server) server->stop();
+}
+
+int Service::port() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->port;
+}
+
+std::string Service::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()); }
+
+void Service::route(std::string method, std::string pattern, Handler handler) {
+  std::lock_guard lock(state_->mutex);
+  state_->routes.push_back({std::move(method), std::move(pattern), std::move(handler)});
+}
+
+void Service::fixture(std::string method, std::string pattern, std::string file, int status) {
+  if (file.empty()) file = pattern.substr(std::min(pattern.find_first_not_of('/'), pattern.size()));
+  route(std::move(method), std::move(pattern), [dir = state_->fixtures, file, status](const Request&) {
+    auto content = readFixtureFile(dir, file);
+    if (!content) return Reply::json({{"success", false}, {"message", "Missing fixture " + file}}, 500);
+    return Reply{status, std::move(*content), "application/json", {}};
+  });
+}
+
+void Service::inject(std::string method, std::string pattern, Fault fault) {
+  std::lock_guard lock(state_->mutex);
+  state_->faults.push_back({std::move(method), std::move(pattern), std::move(fault)});
+}
+
+void Service::clearFaults() {
+  std::lock_guard lock(state_->mutex);
+  state_->faults.clear();
+}
+
+std::vector<Request> Service::requests() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->recorded;
+}
+
+std::vector<Request> Service::requestsTo(std::string_view path) const {
+  std::vector<Request> matching;
+  for (auto& request : requests()) {
+    if (request.path == path) matching.push_back(request);
+  }
+  return matching;
+}
+
+void Service::clearRequests() {
+  std::lock_guard lock(state_->mutex);
+  state_->recorded.clear();
+}
+
+std::optional<std::string> Service::readFixture(std::string_view file) const {
+  return readFixtureFile(state_->fixtures, file);
+}
+
+void addStandardRoutes(Service& service) {
+  service.fixture("GET", "/v2/authentication.json");
+  service.fixture("GET", "/v1/genre/list.json");
+}
+
+}  // namespace zarn::service

@@ -1,0 +1,122 @@
+#pragma once
+// zarn-service: the project's own fake of the service's HTTP API, on 127.0.0.1.
+//
+// Routes are registered per method and path pattern. A pattern is a path whose segments may hold
+// one parameter (":name", optionally followed by literal text: "/v1/video/:isrc.json"); a last
+// segment "*" matches the rest of the path. The first matching route answers, in registration
+// order; without one the reply is 404.
+//
+//   service.fixture("GET", "/v1/genre/list.json");                  // fixtures/v1/genre/list.json
+//   service.route("GET", "/v1/video/:isrc.json", [](const service::Request& r) {
+//     return service::Reply::json({{"success", true}, {"result", {{"isrc", r.params.at("isrc")}}}});
+//   });
+//   service.inject("GET", "/v1/genre/list.json", service::Fault::status(500, "<html>…</html>", "text/html"));
+//   service.requests();  // every request received, as sent
+//
+// Every request is recorded: method, target exactly as sent (however long), headers in the order
+// sent, body. A fault injected on a route changes its answer (status, body, delay) or closes the
+// connection without any response.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace zarn::service {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+  std::string method;
+  std::string target;  // exactly as sent: raw path and query
+  std::string path;    // the target up to "?", still escaped
+  Headers headers;     // in the order sent
+  std::string body;
+  int remotePort = 0;  // tells connections apart (a reused connection keeps its port)
+  std::map<std::string, std::string> params;  // the route pattern's parameters, unescaped
+
+  std::optional<std::string> header(std::string_view name) const;
+  // The first query item called `name`, unescaped.
+  std::optional<std::string> query(std::string_view name) const;
+  // The body read as JSON (null when it is not JSON).
+  ns::Value jsonBody() const;
+};
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  Headers headers;
+
+  static Reply json(const ns::Value& value, int status = 200);
+  static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
+  static Reply redirect(std::string location, int status = 302);
+};
+
+using Handler = std::function<Reply(const Request&)>;
+
+struct Fault {
+  std::optional<int> statusCode;     // replaces the route's status
+  std::optional<std::string> body;   // replaces the route's body
+  std::optional<std::string> contentType;
+  std::chrono::milliseconds delay{0};  // waited before answering
+  bool dropConnection = false;         // close without any response
+  int times = -1;                      // requests it applies to; -1 for every one
+
+  static Fault status(int code, std::string body = {}, std::string contentType = "application/json");
+  static Fault delayed(std::chrono::milliseconds delay);
+  static Fault dropped();
+};
+
+class Service {
+public:
+  // Fixtures are read from `fixturesDirectory` (the source tree's service/fixtures by default).
+  explicit Service(std::filesystem::path fixturesDirectory = defaultFixturesDirectory());
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  static std::filesystem::path defaultFixturesDirectory();
+
+  // Listens on 127.0.0.1; port 0 picks a free one. Returns the port, or 0 when binding failed.
+  int start(int port = 0);
+  void stop();
+  int port() const;
+  // "http://127.0.0.1:<port>", without a trailing "/".
+  std::string baseUrl() const;
+
+  void route(std::string method, std::string pattern, Handler handler);
+  // Answers with the fixture file `file` (relative to the fixtures folder); by default the file
+  // named like the path pattern ("/v1/genre/list.json" -> "v1/genre/list.json").
+  void fixture(std::string method, std::string pattern, std::string file = {}, int status = 200);
+
+  void inject(std::string method, std::string pattern, Fault fault);
+  void clearFaults();
+
+  std::vector<Request> requests() const;
+  // The requests whose path (without query) equals `path`.
+  std::vector<Request> requestsTo(std::string_view path) const;
+  void clearRequests();
+
+  // Reads a fixture file; a missing file is an empty optional.
+  std::optional<std::string> readFixture(std::string_view file) const;
+
+  struct State;
+
+private:
+  std::shared_ptr<State> state_;
+};
+
+// The routes every run starts with: authentication and the genre list.
+void addStandardRoutes(Service& service);
+
+}  // namespace zarn::service

@@ -1,0 +1,63 @@
+// zarn-service: serves the fake web API on 127.0.0.1 until interrupted.
+//   zarn-service [--port N] [--fixtures DIR]
+// Prints its base URL on standard output once it listens.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "service/Service.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: zarn-service [--port N] [--fixtures DIR]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  std::filesystem::path fixtures = zarn::service::Service::defaultFixturesDirectory();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 0 || value > 65535) return usage();
+      port = static_cast<int>(value);
+    } else if (arg == "--fixtures" && i + 1 < argc) {
+      fixtures = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  if (!std::filesystem::is_directory(fixtures)) {
+    std::fprintf(stderr, "zarn-service: no fixtures folder at %s\n", fixtures.c_str());
+    return 1;
+  }
+
+  // Wait for the end signals on this thread; the server threads must not receive them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  zarn::service::Service service(fixtures);
+  zarn::service::addStandardRoutes(service);
+  if (service.start(port) == 0) {
+    std::fprintf(stderr, "zarn-service: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  std::printf("%s\n", service.baseUrl().c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "zarn-service: serving %s; Ctrl-C ends it\n", fixtures.c_str());
+
+  int received = 0;
+  sigwait(&signals, &received);
+  service.stop();
+  return 0;
+}
