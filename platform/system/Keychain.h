@@ -1,0 +1,38 @@
+#pragma once
+// The keychain: generic password items, one secret per (service, account).
+//
+// Items live in one file in the application home (Library/keychain.json), readable and writable
+// by its owner only (0600), rewritten atomically on every change. A file that cannot be read as a
+// keychain is moved aside (keychain.json.damaged-<time>) and never overwritten in place. Secrets
+// are never logged.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+enum class KeychainStatus {
+  Success,
+  ItemNotFound,
+  DuplicateItem,
+  BadParameter,  // an empty service or account
+  IOError,       // the file could not be written
+};
+
+class Keychain {
+public:
+  static KeychainStatus addGenericPassword(std::string_view service, std::string_view account,
+                                           std::string_view secret);
+  // The secret, or nothing (with the reason in `status` when given).
+  static std::optional<std::string> genericPassword(std::string_view service, std::string_view account,
+                                                    KeychainStatus* status = nullptr);
+  static KeychainStatus updateGenericPassword(std::string_view service, std::string_view account,
+                                              std::string_view secret);
+  // Adds the item, or updates it when it exists.
+  static KeychainStatus setGenericPassword(std::string_view service, std::string_view account,
+                                           std::string_view secret);
+  static KeychainStatus deleteGenericPassword(std::string_view service, std::string_view account);
+};
+
+}  // namespace sys

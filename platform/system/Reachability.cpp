@@ -1,0 +1,154 @@
+#include "platform/system/Reachability.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
+
+namespace sys {
+
+namespace fs = std::filesystem;
+
+// The test override and the monitors whose notifiers run.
+struct ReachabilityRegistry {
+  std::mutex mutex;
+  std::optional<NetworkStatus> override;
+  std::vector<std::weak_ptr<Reachability>> notifying;
+
+  static ReachabilityRegistry& shared() {
+    static ns::SingletonHolder<ReachabilityRegistry> holder;
+    return holder.get();
+  }
+
+  void remove(const Reachability* monitor) {
+    std::lock_guard lock(mutex);
+    std::erase_if(notifying, [monitor](const std::weak_ptr<Reachability>& weak) {
+      auto strong = weak.lock();
+      return !strong || strong.get() == monitor;
+    });
+  }
+};
+
+namespace {
+
+std::string readTrimmed(const fs::path& path) {
+  std::string text = ns::readFile(path).value_or("");
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+NetworkStatus networkStatusFromInterfaces(const fs::path& classNet) {
+  constexpr std::string_view kLoopbackType = "772";  // ARPHRD_LOOPBACK
+  bool wifi = false;
+  bool mobile = false;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(classNet, ec)) {
+    const fs::path dir = entry.path();
+    const std::string name = dir.filename().string();
+    if (name == "lo" || readTrimmed(dir / "type") == kLoopbackType) continue;
+    const std::string state = readTrimmed(dir / "operstate");
+    const bool up = state == "up" || (state == "unknown" && readTrimmed(dir / "carrier") == "1");
+    if (!up) continue;
+    const std::string uevent = ns::readFile(dir / "uevent").value_or("");
+    const bool isMobile = startsWith(name, "wwan") || startsWith(name, "rmnet") ||
+                          uevent.find("DEVTYPE=wwan") != std::string::npos;
+    (isMobile ? mobile : wifi) = true;
+  }
+  if (wifi) return ReachableViaWiFi;
+  return mobile ? ReachableViaWWAN : NotReachable;
+}
+
+NetworkStatus systemNetworkStatus() {
+  if (const char* forced = std::getenv("ZARN_NETWORK"); forced && *forced) {
+    const std::string_view value = forced;
+    if (value == "none") return NotReachable;
+    if (value == "mobile") return ReachableViaWWAN;
+    if (value == "wifi") return ReachableViaWiFi;
+    ns::logf(ns::LogLevel::Warning, "Reachability: ZARN_NETWORK={} is not none, mobile or wifi; ignored", value);
+  }
+  return networkStatusFromInterfaces("/sys/class/net");
+}
+
+std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() {
+  return std::make_shared<Reachability>(false);
+}
+
+std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() {
+  return std::make_shared<Reachability>(true);
+}
+
+Reachability::Reachability(bool localWiFiOnly) : localWiFiOnly_(localWiFiOnly) {}
+
+Reachability::~Reachability() { ReachabilityRegistry::shared().remove(this); }
+
+NetworkStatus Reachability::currentReachabilityStatus() const {
+  std::optional<NetworkStatus> forced;
+  {
+    auto& registry = ReachabilityRegistry::shared();
+    std::lock_guard lock(registry.mutex);
+    forced = registry.override;
+  }
+  const NetworkStatus status = forced.value_or(systemNetworkStatus());
+  if (localWiFiOnly_) return status == ReachableViaWiFi ? ReachableViaWiFi : NotReachable;
+  return status;
+}
+
+bool Reachability::startNotifier() {
+  if (notifying_) return true;
+  notifying_ = true;
+  lastStatus_ = currentReachabilityStatus();
+  {
+    auto& registry = ReachabilityRegistry::shared();
+    std::lock_guard lock(registry.mutex);
+    registry.notifying.push_back(weak_from_this());
+  }
+  std::weak_ptr<Reachability> weak = weak_from_this();
+  pollTimer_ = ns::Timer::scheduledTimer(kPollInterval, true, [weak](ns::Timer&) {
+    if (auto self = weak.lock()) self->checkForChange();
+  });
+  return true;
+}
+
+void Reachability::stopNotifier() {
+  if (!notifying_) return;
+  notifying_ = false;
+  pollTimer_.invalidate();
+  ReachabilityRegistry::shared().remove(this);
+}
+
+void Reachability::checkForChange() {
+  if (!notifying_) return;
+  const NetworkStatus status = currentReachabilityStatus();
+  if (lastStatus_ == status) return;
+  lastStatus_ = status;
+  ns::NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, this, nullptr,
+                                               shared_from_this());
+}
+
+void Reachability::setNetworkForTesting(NetworkStatus status) {
+  std::vector<std::weak_ptr<Reachability>> monitors;
+  {
+    auto& registry = ReachabilityRegistry::shared();
+    std::lock_guard lock(registry.mutex);
+    registry.override = status;
+    monitors = registry.notifying;
+  }
+  ns::dispatchMain([monitors] {
+    for (auto& weak : monitors) {
+      if (auto monitor = weak.lock()) monitor->checkForChange();
+    }
+  });
+}
+
+}  // namespace sys
