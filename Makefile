@@ -1,5 +1,5 @@
 # The two commands of the project:
-#   make run   builds and starts `zarn`
+#   make run   serves zarn-service in the foreground (until the application launches)
 #   make test  builds with sanitizers and runs every test
 .PHONY: deps run test service clean
 

@@ -1,12 +1,11 @@
 #include "service/Service.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/foundation/Encoding.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "service/HttpServer.h"
@@ -15,14 +14,7 @@ namespace zarn::service {
 
 namespace {
 
-std::string unescape(std::string_view text) {
-  int length = 0;
-  char* raw = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-  if (!raw) return std::string(text);
-  std::string out(raw, static_cast<std::size_t>(length));
-  curl_free(raw);
-  return out;
-}
+std::string unescape(std::string_view text) { return ns::percentDecode(text).value_or(std::string(text)); }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;

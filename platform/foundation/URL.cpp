@@ -6,6 +6,8 @@
 #include <charconv>
 #include <memory>
 
+#include "platform/foundation/Encoding.h"
+
 namespace ns {
 
 namespace {
@@ -82,31 +84,12 @@ std::string lowercase(std::string_view text) {
   return out;
 }
 
-std::string unescape(std::string_view text) {
-  int length = 0;
-  char* raw = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-  if (!raw) return std::string(text);
-  std::unique_ptr<char, CurlStringDeleter> owned(raw);
-  return std::string(raw, static_cast<std::size_t>(length));
-}
+std::string unescape(std::string_view text) { return percentDecode(text).value_or(std::string(text)); }
 
-template <class Keep>
-std::string escape(std::string_view value, Keep keep) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(value.size());
-  for (const char ch : value) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (keep(c)) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
-    }
-  }
-  return out;
-}
+// Characters a path segment keeps besides the unreserved ones (RFC 3986 pchar without "%").
+constexpr std::string_view kSegmentExtras = "!$&'()*+,;=:@";
+// A query name or value keeps fewer: "&", "=" and "+" would change how the query reads.
+constexpr std::string_view kQueryExtras = "!$'()*,;:@";
 
 }  // namespace
 
@@ -205,29 +188,13 @@ std::optional<std::string> URL::queryValue(std::string_view name) const {
 }
 
 std::string escapePathSegment(std::string_view value) {
-  return escape(value, [](unsigned char c) {
-    if (isUnreserved(c)) return true;
-    switch (c) {
-      case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',':
-      case ';': case '=': case ':': case '@':
-        return true;
-      default:
-        return false;
-    }
-  });
+  static const std::string allowed = std::string(kUnreservedCharacters) + std::string(kSegmentExtras);
+  return percentEncode(value, allowed);
 }
 
 std::string escapeQueryValue(std::string_view value) {
-  return escape(value, [](unsigned char c) {
-    if (isUnreserved(c)) return true;
-    switch (c) {
-      case '!': case '$': case '\'': case '(': case ')': case '*': case ',': case ';': case ':':
-      case '@':
-        return true;
-      default:
-        return false;
-    }
-  });
+  static const std::string allowed = std::string(kUnreservedCharacters) + std::string(kQueryExtras);
+  return percentEncode(value, allowed);
 }
 
 UrlBuilder::UrlBuilder(std::string_view base) {

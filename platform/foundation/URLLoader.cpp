@@ -214,12 +214,22 @@ bool configure(CURL* curl, Transfer& transfer, curl_slist*& headerList, URLError
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
   // Safety: http and https only, also when redirected; peers always verified; no signals.
+#if LIBCURL_VERSION_NUM >= 0x075500  // 7.85: the protocol lists by name
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+
+  // curl sends a request again when a reused connection closes without a reply. That is harmless
+  // for a read but could apply a change twice, so requests with side effects get a new connection.
+  const bool safeMethod = request.method == "GET" || request.method == "HEAD" || request.method == "OPTIONS";
+  if (!safeMethod) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
 
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);

@@ -4,7 +4,8 @@
 // send() blocks the calling thread (any thread) until the reply, a transport failure or the
 // time-out. Redirects are followed like the platform does; only http and https are spoken, also
 // on redirects; certificates are always verified; connections are reused across calls; the body
-// is capped. When no complete response came, the status is 0, headers and body are empty and
+// is capped. A request with side effects (not GET, HEAD or OPTIONS) goes over a new connection, so
+// that it is never sent twice. When no complete response came, the status is 0, headers and body are empty and
 // `error` says why.
 //
 // sendAsync() runs the same send on a global queue and hands the response to `completion` on the

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Encoding.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -72,23 +73,14 @@ ns::Value::iterator findItem(ns::Value& items, std::string_view service, std::st
   });
 }
 
-bool isUtf8(std::string_view text) {
-  try {
-    (void)ns::Value(std::string(text)).dump();
-    return true;
-  } catch (const nlohmann::json::type_error&) {
-    return false;
-  }
-}
-
 bool validKey(std::string_view service, std::string_view account) {
-  return !service.empty() && !account.empty() && isUtf8(service) && isUtf8(account);
+  return !service.empty() && !account.empty() && ns::isValidUTF8(service) && ns::isValidUTF8(account);
 }
 
 enum class Mode { Add, Update, AddOrUpdate };
 
 KeychainStatus store(std::string_view service, std::string_view account, std::string_view secret, Mode mode) {
-  if (!validKey(service, account) || !isUtf8(secret)) return KeychainStatus::BadParameter;
+  if (!validKey(service, account) || !ns::isValidUTF8(secret)) return KeychainStatus::BadParameter;
   std::lock_guard lock(fileMutex());
   ns::Value items = loadItems();
   auto it = findItem(items, service, account);

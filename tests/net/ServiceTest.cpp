@@ -1,0 +1,69 @@
+#include "service/Service.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/URLLoader.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using zarn::service::Fault;
+using zarn::service::Reply;
+using zarn::service::Request;
+
+class ServiceTest : public zarn::test::EnvironmentTest {
+protected:
+  void SetUp() override { ns::Settings::setForTesting("apiBaseUrl", "https://api.zarn.example/mobile"); }
+
+  int status(const std::string& method, const std::string& path) {
+    ns::URLRequest request;
+    request.method = method;
+    request.url = service().baseUrl() + path;
+    return ns::URLLoader::send(request).statusCode;
+  }
+  zarn::service::Service& service() { return zarn::test::LocalService::start(); }
+};
+
+TEST_F(ServiceTest, RoutesByMethodAndPatternWithParameters) {
+  auto& s = service();
+  EXPECT_EQ(ns::Settings::string("apiBaseUrl"), s.baseUrl());  // base URLs point at the service
+
+  s.route("GET", "/v1/video/:isrc.json", [](const Request& r) { return Reply::json({{"isrc", r.params.at("isrc")}}); });
+  s.route("GET", "/v1/url/*", [](const Request& r) { return Reply::text(r.params.at("*")); });
+  s.route("DELETE", "/v1/userplaylist.json", [](const Request&) { return Reply::json({{"success", true}}, 202); });
+
+  EXPECT_EQ(status("GET", "/v1/video/US%20UV71.json"), 200);
+  EXPECT_EQ(s.requests().back().params.at("isrc"), "US UV71");
+  EXPECT_EQ(status("GET", "/v1/video/.json"), 404);
+  EXPECT_EQ(status("GET", "/v1/video/a/b.json"), 404);
+  EXPECT_EQ(status("GET", "/v1/url/playlist/42"), 200);
+  EXPECT_EQ(s.requests().back().params.at("*"), "playlist/42");
+  EXPECT_EQ(status("DELETE", "/v1/userplaylist.json"), 202);
+  EXPECT_EQ(status("GET", "/v1/userplaylist.json"), 404);
+}
+
+TEST_F(ServiceTest, AFaultCanBeLimitedToSomeRequests) {
+  auto& s = service();
+  Fault once = Fault::status(503, "busy", "text/plain");
+  once.times = 1;
+  s.inject("GET", "/v1/genre/list.json", once);
+  EXPECT_EQ(status("GET", "/v1/genre/list.json"), 503);
+  EXPECT_EQ(status("GET", "/v1/genre/list.json"), 200);
+  s.inject("GET", "/v1/genre/list.json", Fault::dropped());
+  EXPECT_EQ(status("GET", "/v1/genre/list.json"), 0);
+  s.clearFaults();
+  EXPECT_EQ(status("GET", "/v1/genre/list.json"), 200);
+}
+
+TEST_F(ServiceTest, ARequestWithSideEffectsIsNeverSentTwice) {
+  auto& s = service();
+  s.route("POST", "/v1/userplaylist.json", [](const Request&) { return Reply::json({{"success", true}}); });
+  s.inject("POST", "/v1/userplaylist.json", Fault::dropped());
+  ASSERT_EQ(status("GET", "/v1/genre/list.json"), 200);  // leaves an open connection to reuse
+  EXPECT_EQ(status("POST", "/v1/userplaylist.json"), 0);
+  EXPECT_EQ(s.requestsTo("/v1/userplaylist.json").size(), 1u);
+}
+
+}  // namespace
