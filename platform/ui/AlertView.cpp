@@ -1,0 +1,321 @@
+#include "platform/ui/AlertView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Singleton.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
+
+namespace ui {
+
+namespace {
+
+// The kit keeps shown alerts and sheets alive, as the platform does, until they are dismissed.
+struct Shown {
+  std::vector<std::shared_ptr<AlertView>> alerts;
+  std::vector<std::shared_ptr<ActionSheet>> sheets;
+};
+
+Shown& shown() {
+  static ns::SingletonHolder<Shown> holder;
+  return holder.get();
+}
+
+constexpr double kAlertWidth = 284;
+constexpr double kMargin = 12;
+constexpr double kButtonHeight = 44;
+
+}  // namespace
+
+// ButtonPanel -------------------------------------------------------------------------------------
+
+void ButtonPanel::setTitle(std::string title) {
+  title_ = std::move(title);
+  setNeedsLayout();
+}
+
+int ButtonPanel::addButtonWithTitle(std::string title) {
+  buttonTitles_.push_back(std::move(title));
+  rebuildButtons();
+  return numberOfButtons() - 1;
+}
+
+std::string ButtonPanel::buttonTitleAtIndex(int index) const {
+  return index >= 0 && index < numberOfButtons() ? buttonTitles_[static_cast<std::size_t>(index)] : std::string();
+}
+
+int ButtonPanel::indexOfButtonWithTitle(const std::string& title) const {
+  auto it = std::find(buttonTitles_.begin(), buttonTitles_.end(), title);
+  return it == buttonTitles_.end() ? -1 : static_cast<int>(it - buttonTitles_.begin());
+}
+
+std::shared_ptr<Button> ButtonPanel::buttonAtIndex(int index) const {
+  return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void ButtonPanel::rebuildButtons() {
+  for (const auto& b : buttons_) b->removeFromSuperview();
+  buttons_.clear();
+  for (int i = 0; i < numberOfButtons(); ++i) {
+    auto button = Button::create();
+    button->setTitle(buttonTitles_[static_cast<std::size_t>(i)]);
+    button->addTarget(this, [this, i](Control&) { pressButtonAtIndex(i); }, ControlEventTouchUpInside);
+    addSubview(button);
+    buttons_.push_back(button);
+  }
+  setNeedsLayout();
+}
+
+void ButtonPanel::present() {
+  visible_ = true;
+  didChangeVisibility();
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+bool ButtonPanel::pressButtonAtIndex(int index) {
+  if (!visible_ || index < 0 || index >= numberOfButtons()) return false;
+  auto keep = weak_from_this().lock();
+  deliverClicked(index);
+  if (visible_) dismissWithClickedButtonIndex(index, true);
+  return true;
+}
+
+bool ButtonPanel::pressButtonWithTitle(const std::string& title) { return pressButtonAtIndex(indexOfButtonWithTitle(title)); }
+
+void ButtonPanel::dismissWithClickedButtonIndex(int index, bool) {
+  if (!visible_) return;
+  auto keep = weak_from_this().lock();
+  deliverWillDismiss(index);
+  visible_ = false;
+  endEditing(true);
+  didChangeVisibility();
+  deliverDidDismiss(index);
+}
+
+void ButtonPanel::describeProperties(std::vector<std::string>& out) const {
+  View::describeProperties(out);
+  if (!title_.empty()) out.push_back("title=" + quoted(title_));
+  std::string buttons = "buttons=[";
+  for (std::size_t i = 0; i < buttonTitles_.size(); ++i) buttons += (i ? ", " : "") + quoted(buttonTitles_[i]);
+  out.push_back(buttons + "]");
+  if (cancelIndex_ >= 0) out.push_back("cancel=" + std::to_string(cancelIndex_));
+}
+
+// AlertView ---------------------------------------------------------------------------------------
+
+AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
+                     std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
+    : message_(std::move(message)), delegate_(std::move(delegate)), titleLabel_(Label::create()),
+      messageLabel_(Label::create()) {
+  title_ = std::move(title);
+  titleLabel_->setFont(Font::boldSystemFontOfSize(18));
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  titleLabel_->setNumberOfLines(0);
+  messageLabel_->setFont(Font::systemFontOfSize(16));
+  messageLabel_->setTextAlignment(TextAlignment::Center);
+  messageLabel_->setNumberOfLines(0);
+  addSubview(titleLabel_);
+  addSubview(messageLabel_);
+  if (cancelButtonTitle) {
+    buttonTitles_.push_back(*cancelButtonTitle);
+    cancelIndex_ = 0;
+  }
+  for (auto& t : otherButtonTitles) buttonTitles_.push_back(std::move(t));
+  rebuildButtons();
+}
+
+AlertView::~AlertView() = default;
+
+void AlertView::setMessage(std::string message) {
+  message_ = std::move(message);
+  setNeedsLayout();
+}
+
+int AlertView::firstOtherButtonIndex() const {
+  const int first = cancelIndex_ == 0 ? 1 : 0;
+  return first < numberOfButtons() ? first : -1;
+}
+
+void AlertView::setAlertViewStyle(AlertViewStyle style) {
+  style_ = style;
+  for (const auto& f : fields_) f->removeFromSuperview();
+  fields_.clear();
+  const int count = style == AlertViewStyle::Default ? 0 : style == AlertViewStyle::LoginAndPasswordInput ? 2 : 1;
+  for (int i = 0; i < count; ++i) {
+    auto field = TextField::create(Rect(0, 0, kAlertWidth - 2 * kMargin, 29));
+    field->setBorderStyle(TextBorderStyle::Line);
+    field->setKeyboardAppearance(KeyboardAppearance::Alert);
+    const bool secure = style == AlertViewStyle::SecureTextInput || (style == AlertViewStyle::LoginAndPasswordInput && i == 1);
+    field->setSecureTextEntry(secure);
+    addSubview(field);
+    fields_.push_back(field);
+  }
+  setNeedsLayout();
+}
+
+std::shared_ptr<TextField> AlertView::textFieldAtIndex(int index) const {
+  return index >= 0 && index < static_cast<int>(fields_.size()) ? fields_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void AlertView::show() {
+  if (visible_) return;
+  auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  if (auto d = delegate_.lock()) d->willPresentAlertView(*this);
+  present();
+  if (auto d = delegate_.lock()) d->didPresentAlertView(*this);
+}
+
+void AlertView::didChangeVisibility() {
+  auto& list = shown().alerts;
+  if (visible_) {
+    list.push_back(std::static_pointer_cast<AlertView>(shared_from_this()));
+  } else {
+    std::erase_if(list, [this](const auto& a) { return a.get() == this; });
+  }
+}
+
+std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() { return shown().alerts; }
+
+void AlertView::deliverClicked(int index) {
+  if (auto d = delegate_.lock()) d->alertViewClickedButtonAtIndex(*this, index);
+}
+void AlertView::deliverWillDismiss(int index) {
+  if (auto d = delegate_.lock()) d->alertViewWillDismissWithButtonIndex(*this, index);
+}
+void AlertView::deliverDidDismiss(int index) {
+  if (auto d = delegate_.lock()) d->alertViewDidDismissWithButtonIndex(*this, index);
+}
+
+void AlertView::layoutSubviews() {
+  const double textWidth = kAlertWidth - 2 * kMargin;
+  double y = 15;
+  titleLabel_->setText(title_);
+  messageLabel_->setText(message_);
+  const Size titleSize = sizeWithFont(title_, titleLabel_->font(), Size{textWidth, 1e6});
+  titleLabel_->setFrame(Rect(kMargin, y, textWidth, titleSize.height));
+  y += titleSize.height + (title_.empty() ? 0 : 8);
+  const Size messageSize = sizeWithFont(message_, messageLabel_->font(), Size{textWidth, 1e6});
+  messageLabel_->setFrame(Rect(kMargin, y, textWidth, messageSize.height));
+  y += messageSize.height + 8;
+  for (const auto& field : fields_) {
+    field->setFrame(Rect(kMargin, y, textWidth, 29));
+    y += 29 + 8;
+  }
+  // Two buttons share a row; more stack one per row.
+  const std::size_t n = buttons_.size();
+  if (n == 2) {
+    const double w = (textWidth - 8) / 2;
+    buttons_[0]->setFrame(Rect(kMargin, y, w, kButtonHeight));
+    buttons_[1]->setFrame(Rect(kMargin + w + 8, y, w, kButtonHeight));
+    y += kButtonHeight + 8;
+  } else {
+    for (const auto& b : buttons_) {
+      b->setFrame(Rect(kMargin, y, textWidth, kButtonHeight));
+      y += kButtonHeight + 8;
+    }
+  }
+  const double height = y + 7;
+  const Rect screen = Screen::mainScreen()->bounds();
+  const Rect frame((screen.width() - kAlertWidth) / 2, (screen.height() - height) / 2, kAlertWidth, height);
+  if (this->frame() != frame) setFrame(frame);
+}
+
+void AlertView::describeProperties(std::vector<std::string>& out) const {
+  ButtonPanel::describeProperties(out);
+  if (!message_.empty()) out.push_back("message=" + quoted(message_));
+}
+
+// ActionSheet -------------------------------------------------------------------------------------
+
+ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+                         std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
+                         std::vector<std::string> otherButtonTitles)
+    : delegate_(std::move(delegate)), titleLabel_(Label::create()) {
+  title_ = std::move(title);
+  titleLabel_->setFont(Font::systemFontOfSize(13));
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  titleLabel_->setNumberOfLines(0);
+  addSubview(titleLabel_);
+  if (destructiveButtonTitle) {
+    buttonTitles_.push_back(*destructiveButtonTitle);
+    destructiveIndex_ = 0;
+  }
+  for (auto& t : otherButtonTitles) buttonTitles_.push_back(std::move(t));
+  if (cancelButtonTitle) {
+    buttonTitles_.push_back(*cancelButtonTitle);
+    cancelIndex_ = static_cast<int>(buttonTitles_.size()) - 1;
+  }
+  rebuildButtons();
+}
+
+ActionSheet::~ActionSheet() = default;
+
+int ActionSheet::firstOtherButtonIndex() const {
+  for (int i = 0; i < numberOfButtons(); ++i) {
+    if (i != destructiveIndex_ && i != cancelIndex_) return i;
+  }
+  return -1;
+}
+
+void ActionSheet::showIn(const std::shared_ptr<View>& view) {
+  if (visible_) return;
+  auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
+  shownIn_ = view;
+  if (auto d = delegate_.lock()) d->willPresentActionSheet(*this);
+  present();
+  if (auto d = delegate_.lock()) d->didPresentActionSheet(*this);
+}
+
+void ActionSheet::showInView(const std::shared_ptr<View>& view) { showIn(view); }
+
+void ActionSheet::showFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool) {
+  showIn(item ? item->customView() : nullptr);
+}
+
+void ActionSheet::showFromRect(const Rect&, const std::shared_ptr<View>& view, bool) { showIn(view); }
+
+void ActionSheet::didChangeVisibility() {
+  auto& list = shown().sheets;
+  if (visible_) {
+    list.push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
+  } else {
+    std::erase_if(list, [this](const auto& s) { return s.get() == this; });
+    shownIn_.reset();
+  }
+}
+
+std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleActionSheets() { return shown().sheets; }
+
+void ActionSheet::deliverClicked(int index) {
+  if (auto d = delegate_.lock()) d->actionSheetClickedButtonAtIndex(*this, index);
+}
+void ActionSheet::deliverWillDismiss(int index) {
+  if (auto d = delegate_.lock()) d->actionSheetWillDismissWithButtonIndex(*this, index);
+}
+void ActionSheet::deliverDidDismiss(int index) {
+  if (auto d = delegate_.lock()) d->actionSheetDidDismissWithButtonIndex(*this, index);
+}
+
+void ActionSheet::layoutSubviews() {
+  const Rect screen = Screen::mainScreen()->bounds();
+  const double width = screen.width();
+  const double inner = width - 2 * 20;
+  double y = title_.empty() ? 16 : 8;
+  titleLabel_->setText(title_);
+  const Size titleSize = sizeWithFont(title_, titleLabel_->font(), Size{inner, 1e6});
+  titleLabel_->setFrame(Rect(20, y, inner, titleSize.height));
+  if (!title_.empty()) y += titleSize.height + 8;
+  for (const auto& b : buttons_) {
+    b->setFrame(Rect(20, y, inner, kButtonHeight));
+    y += kButtonHeight + 8;
+  }
+  const double height = y + 8;
+  const Rect frame(0, screen.height() - height, width, height);
+  if (this->frame() != frame) setFrame(frame);
+}
+
+}  // namespace ui

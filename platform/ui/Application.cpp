@@ -1,0 +1,180 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+Application& Application::sharedApplication() {
+  static ns::SingletonHolder<Application> holder;
+  return holder.get();
+}
+
+bool Application::openURL(const std::string& url) {
+  openedURLs_.push_back(url);
+  return openURLHandler_ ? openURLHandler_(url) : true;
+}
+
+bool Application::canOpenURL(const std::string& url) const { return openURLHandler_ ? openURLHandler_(url) : true; }
+
+void Application::setStatusBarOrientation(InterfaceOrientation orientation, bool) {
+  if (orientation == statusBarOrientation_) return;
+  auto& center = ns::NotificationCenter::defaultCenter();
+  ns::Value info = ns::Value::object();
+  info[std::string(UIApplicationStatusBarOrientationUserInfoKey)] = static_cast<int>(orientation);
+  center.post(UIApplicationWillChangeStatusBarOrientationNotification, this, info);
+  const auto old = statusBarOrientation_;
+  statusBarOrientation_ = orientation;
+  info[std::string(UIApplicationStatusBarOrientationUserInfoKey)] = static_cast<int>(old);
+  center.post(UIApplicationDidChangeStatusBarOrientationNotification, this, info);
+}
+
+Rect Application::statusBarFrame() const {
+  if (statusBarHidden_) return Rect();
+  const Rect screen = Screen::mainScreen()->bounds();
+  if (isLandscape(statusBarOrientation_)) return Rect(0, 0, kStatusBarHeight, screen.height());
+  return Rect(0, 0, screen.width(), kStatusBarHeight);
+}
+
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+  registrations_.push_back(types);
+  enabledRemoteNotificationTypes_ = types;
+}
+
+void Application::unregisterForRemoteNotifications() { enabledRemoteNotificationTypes_ = 0; }
+
+void Application::registerWindow(const std::shared_ptr<Window>& window) {
+  std::erase_if(windows_, [](const auto& w) { return w.expired(); });
+  for (const auto& w : windows_) {
+    if (w.lock() == window) return;
+  }
+  windows_.push_back(window);
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+  std::vector<std::shared_ptr<Window>> result;
+  for (const auto& w : windows_) {
+    if (auto window = w.lock()) result.push_back(window);
+  }
+  return result;
+}
+
+std::size_t Application::beginBackgroundTask(std::function<void()> expirationHandler) {
+  const std::size_t id = nextBackgroundTask_++;
+  backgroundTasks_.emplace_back(id, std::move(expirationHandler));
+  return id;
+}
+
+void Application::endBackgroundTask(std::size_t identifier) {
+  std::erase_if(backgroundTasks_, [&](const auto& task) { return task.first == identifier; });
+}
+
+void Application::terminate(int status) {
+  terminationStatus_ = status;
+  if (terminateHook_) {
+    terminateHook_(status);
+    return;
+  }
+  ns::logf(ns::LogLevel::Info, "***ui::Application: terminate({}) recorded; no terminate hook is installed", status);
+}
+
+// Lifecycle ---------------------------------------------------------------------------------------
+
+namespace {
+
+void post(std::string_view name) { ns::NotificationCenter::defaultCenter().post(name, &Application::sharedApplication()); }
+
+}  // namespace
+
+bool ApplicationLifecycle::launch(std::shared_ptr<ApplicationDelegate> delegate, const ns::Value& launchOptions) {
+  auto& app = Application::sharedApplication();
+  app.setDelegate(delegate);
+  app.state_ = ApplicationState::Inactive;
+  const bool launched = delegate ? delegate->applicationDidFinishLaunchingWithOptions(app, launchOptions) : true;
+  post(UIApplicationDidFinishLaunchingNotification);
+  if (launched) {
+    const std::string url = ns::stringForKey(launchOptions, UIApplicationLaunchOptionsURLKey);
+    if (!url.empty()) {
+      openURL(url, ns::stringForKey(launchOptions, UIApplicationLaunchOptionsSourceApplicationKey), nullptr);
+    }
+  }
+  becomeActive();
+  return launched;
+}
+
+void ApplicationLifecycle::becomeActive() {
+  auto& app = Application::sharedApplication();
+  if (app.state_ == ApplicationState::Active) return;
+  app.state_ = ApplicationState::Active;
+  if (auto d = app.delegate()) d->applicationDidBecomeActive(app);
+  post(UIApplicationDidBecomeActiveNotification);
+}
+
+void ApplicationLifecycle::resignActive() {
+  auto& app = Application::sharedApplication();
+  if (app.state_ != ApplicationState::Active) return;
+  if (auto d = app.delegate()) d->applicationWillResignActive(app);
+  post(UIApplicationWillResignActiveNotification);
+  app.state_ = ApplicationState::Inactive;
+}
+
+void ApplicationLifecycle::enterBackground() {
+  auto& app = Application::sharedApplication();
+  if (app.state_ == ApplicationState::Background) return;
+  resignActive();
+  app.state_ = ApplicationState::Background;
+  if (auto d = app.delegate()) d->applicationDidEnterBackground(app);
+  post(UIApplicationDidEnterBackgroundNotification);
+}
+
+void ApplicationLifecycle::enterForeground() {
+  auto& app = Application::sharedApplication();
+  if (app.state_ != ApplicationState::Background) return;
+  if (auto d = app.delegate()) d->applicationWillEnterForeground(app);
+  post(UIApplicationWillEnterForegroundNotification);
+  app.state_ = ApplicationState::Inactive;
+  becomeActive();
+}
+
+void ApplicationLifecycle::terminate() {
+  auto& app = Application::sharedApplication();
+  if (auto d = app.delegate()) d->applicationWillTerminate(app);
+  post(UIApplicationWillTerminateNotification);
+}
+
+bool ApplicationLifecycle::openURL(const std::string& url, const std::string& sourceApplication,
+                                   const ns::Value& annotation) {
+  auto& app = Application::sharedApplication();
+  auto d = app.delegate();
+  return d ? d->applicationOpenURL(app, url, sourceApplication, annotation) : false;
+}
+
+void ApplicationLifecycle::registerForRemoteNotificationsSucceeded(const std::vector<std::uint8_t>& deviceToken) {
+  auto& app = Application::sharedApplication();
+  if (auto d = app.delegate()) d->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, deviceToken);
+}
+
+void ApplicationLifecycle::registerForRemoteNotificationsFailed(const ApplicationError& error) {
+  auto& app = Application::sharedApplication();
+  if (auto d = app.delegate()) d->applicationDidFailToRegisterForRemoteNotificationsWithError(app, error);
+}
+
+void ApplicationLifecycle::receiveRemoteNotification(const ns::Value& userInfo) {
+  auto& app = Application::sharedApplication();
+  if (auto d = app.delegate()) d->applicationDidReceiveRemoteNotification(app, userInfo);
+}
+
+void ApplicationLifecycle::receiveMemoryWarning() {
+  auto& app = Application::sharedApplication();
+  if (auto d = app.delegate()) d->applicationDidReceiveMemoryWarning(app);
+  post(UIApplicationDidReceiveMemoryWarningNotification);
+  ViewController::deliverMemoryWarning();
+}
+
+}  // namespace ui

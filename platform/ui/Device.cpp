@@ -1,0 +1,112 @@
+#include "platform/ui/Device.h"
+
+#include <algorithm>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
+#include "platform/ui/Application.h"
+
+namespace ui {
+
+namespace {
+
+struct DeviceState {
+  DeviceProfile profile = DeviceProfile::phone320x480at2();
+  std::shared_ptr<Screen> main = std::make_shared<Screen>(profile.screenSize, profile.scale);
+  std::vector<std::shared_ptr<Screen>> external;
+  Device device;
+};
+
+DeviceState& state() {
+  static ns::SingletonHolder<DeviceState> holder;
+  return holder.get();
+}
+
+DeviceProfile make(Size size, double scale, UserInterfaceIdiom idiom, std::string model, std::string machine) {
+  DeviceProfile p;
+  p.screenSize = size;
+  p.scale = scale;
+  p.idiom = idiom;
+  p.model = std::move(model);
+  p.machine = std::move(machine);
+  return p;
+}
+
+}  // namespace
+
+DeviceProfile DeviceProfile::phone320x480at1() { return make({320, 480}, 1, UserInterfaceIdiom::Phone, "iPhone", "iPhone2,1"); }
+DeviceProfile DeviceProfile::phone320x480at2() { return make({320, 480}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone3,1"); }
+DeviceProfile DeviceProfile::phone320x568at2() { return make({320, 568}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone5,1"); }
+DeviceProfile DeviceProfile::pad768x1024at1() { return make({768, 1024}, 1, UserInterfaceIdiom::Pad, "iPad", "iPad2,1"); }
+DeviceProfile DeviceProfile::pad768x1024at2() { return make({768, 1024}, 2, UserInterfaceIdiom::Pad, "iPad", "iPad3,1"); }
+
+DeviceProfile DeviceProfile::named(std::string_view name) {
+  if (name == "phone-320x480@1") return phone320x480at1();
+  if (name == "phone-320x480@2") return phone320x480at2();
+  if (name == "phone-320x568@2") return phone320x568at2();
+  if (name == "pad-768x1024@1") return pad768x1024at1();
+  if (name == "pad-768x1024@2") return pad768x1024at2();
+  DeviceProfile unknown;
+  unknown.scale = 0;
+  return unknown;
+}
+
+void useDeviceProfile(const DeviceProfile& profile) {
+  auto& s = state();
+  s.profile = profile;
+  s.main = std::make_shared<Screen>(profile.screenSize, profile.scale);
+}
+
+const DeviceProfile& currentDeviceProfile() { return state().profile; }
+
+Device& Device::currentDevice() { return state().device; }
+
+UserInterfaceIdiom Device::userInterfaceIdiom() const { return state().profile.idiom; }
+std::string Device::model() const { return state().profile.model; }
+std::string Device::machineModel() const { return state().profile.machine; }
+std::string Device::name() const { return state().profile.name; }
+std::string Device::systemName() const { return state().profile.systemName; }
+std::string Device::systemVersion() const { return state().profile.systemVersion; }
+bool Device::isMultitaskingSupported() const { return state().profile.multitaskingSupported; }
+
+void Device::setOrientation(DeviceOrientation orientation) {
+  if (orientation == orientation_) return;
+  orientation_ = orientation;
+  ns::NotificationCenter::defaultCenter().post(UIDeviceOrientationDidChangeNotification, this);
+}
+
+std::shared_ptr<Screen> Screen::mainScreen() { return state().main; }
+
+std::vector<std::shared_ptr<Screen>> Screen::screens() {
+  std::vector<std::shared_ptr<Screen>> all{state().main};
+  for (const auto& s : state().external) all.push_back(s);
+  return all;
+}
+
+std::shared_ptr<Screen> Screen::connectExternalScreen(Size size, double scale) {
+  auto screen = std::make_shared<Screen>(size, scale);
+  state().external.push_back(screen);
+  ns::NotificationCenter::defaultCenter().post(UIScreenDidConnectNotification, screen.get(), nullptr, screen);
+  return screen;
+}
+
+void Screen::disconnectExternalScreen(const std::shared_ptr<Screen>& screen) {
+  auto& list = state().external;
+  auto it = std::find(list.begin(), list.end(), screen);
+  if (it == list.end()) return;
+  list.erase(it);
+  ns::NotificationCenter::defaultCenter().post(UIScreenDidDisconnectNotification, screen.get(), nullptr, screen);
+}
+
+bool Screen::isMainScreen() const { return this == state().main.get(); }
+
+Rect Screen::applicationFrame() const {
+  Rect frame = bounds();
+  if (isMainScreen() && !Application::sharedApplication().isStatusBarHidden()) {
+    const double bar = Application::kStatusBarHeight;
+    frame = Rect(0, bar, frame.width(), frame.height() - bar);
+  }
+  return frame;
+}
+
+}  // namespace ui

@@ -1,0 +1,202 @@
+#include "platform/ui/NavigationItem.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+namespace {
+
+std::string systemItemTitle(BarButtonSystemItem item) {
+  switch (item) {
+    case BarButtonSystemItem::Done: return "Done";
+    case BarButtonSystemItem::Cancel: return "Cancel";
+    case BarButtonSystemItem::Edit: return "Edit";
+    case BarButtonSystemItem::Save: return "Save";
+    case BarButtonSystemItem::Undo: return "Undo";
+    case BarButtonSystemItem::Redo: return "Redo";
+    default: return "";
+  }
+}
+
+constexpr double kItemMargin = 5;
+
+}  // namespace
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarButtonItemStyle style,
+                                                        const void* target, Action action) {
+  auto item = std::make_shared<BarButtonItem>();
+  item->title_ = std::move(title);
+  item->style_ = style;
+  item->target_ = target;
+  item->action_ = std::move(action);
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withImage(std::shared_ptr<Image> image, BarButtonItemStyle style,
+                                                        const void* target, Action action) {
+  auto item = std::make_shared<BarButtonItem>();
+  item->image_ = std::move(image);
+  item->style_ = style;
+  item->target_ = target;
+  item->action_ = std::move(action);
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem systemItem, const void* target,
+                                                             Action action) {
+  auto item = withTitle(systemItemTitle(systemItem), BarButtonItemStyle::Bordered, target, std::move(action));
+  item->systemItem_ = systemItem;
+  if (systemItem == BarButtonSystemItem::Done) item->style_ = BarButtonItemStyle::Done;
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<View> view) {
+  auto item = std::make_shared<BarButtonItem>();
+  item->customView_ = std::move(view);
+  item->style_ = BarButtonItemStyle::Plain;
+  return item;
+}
+
+bool BarButtonItem::press() {
+  if (!enabled_ || !action_) return false;
+  auto keep = weak_from_this().lock();
+  const Action action = action_;
+  action(*this);
+  return true;
+}
+
+void NavigationItem::setTitle(std::string title) {
+  title_ = std::move(title);
+  changed();
+}
+
+void NavigationItem::setTitleView(std::shared_ptr<View> view) {
+  titleView_ = std::move(view);
+  changed();
+}
+
+void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool) {
+  left_ = std::move(item);
+  changed();
+}
+
+void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool) {
+  right_ = std::move(item);
+  changed();
+}
+
+void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+  back_ = std::move(item);
+  changed();
+}
+
+void NavigationItem::setHidesBackButton(bool hides, bool) {
+  hidesBackButton_ = hides;
+  changed();
+}
+
+NavigationBar::NavigationBar(Rect frame) : View(frame), titleLabel_(Label::create()) {
+  titleLabel_->setFont(Font::boldSystemFontOfSize(20));
+  titleLabel_->setTextColor(Color::whiteColor());
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  titleLabel_->setBackgroundColor(Color::clearColor());
+  setAutoresizingMask(AutoresizingFlexibleWidth);
+}
+
+void NavigationBar::setItems(std::shared_ptr<NavigationItem> top, std::shared_ptr<NavigationItem> back) {
+  top_ = std::move(top);
+  back_ = std::move(back);
+  refresh();
+}
+
+void NavigationBar::setBackgroundImage(std::shared_ptr<Image> image, BarMetrics metrics) {
+  (metrics == BarMetrics::Default ? backgroundDefault_ : backgroundLandscape_) = std::move(image);
+  setNeedsDisplay();
+}
+
+std::shared_ptr<Image> NavigationBar::backgroundImage(BarMetrics metrics) const {
+  return metrics == BarMetrics::Default ? backgroundDefault_ : backgroundLandscape_;
+}
+
+std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
+  if (!item) return nullptr;
+  if (item->customView()) return item->customView();
+  auto button = Button::create();
+  if (item->image()) button->setImage(item->image());
+  else button->setTitle(item->title());
+  button->setEnabled(item->isEnabled());
+  button->sizeToFit();
+  std::weak_ptr<BarButtonItem> weak = item;
+  button->addTarget(item.get(), [weak](Control&) {
+    if (auto i = weak.lock()) i->press();
+  }, ControlEventTouchUpInside);
+  return button;
+}
+
+void NavigationBar::refresh() {
+  for (auto* view : {&leftView_, &rightView_, &titleView_}) {
+    if (*view && (*view)->superviewPointer() == this) (*view)->removeFromSuperview();
+    view->reset();
+  }
+  if (backButton_) {
+    backButton_->removeFromSuperview();
+    backButton_.reset();
+  }
+  if (!top_) return;
+  leftView_ = viewForItem(top_->leftBarButtonItem());
+  if (!leftView_ && back_ && !top_->hidesBackButton()) {
+    const auto backItem = back_->backBarButtonItem();
+    backButton_ = Button::create();
+    backButton_->setTitle(backItem && !backItem->title().empty() ? backItem->title()
+                          : back_->title().empty()               ? std::string("Back")
+                                                                 : back_->title());
+    backButton_->sizeToFit();
+    backButton_->addTarget(this, [this](Control&) {
+      if (backAction_) backAction_();
+    }, ControlEventTouchUpInside);
+    leftView_ = backButton_;
+  }
+  rightView_ = viewForItem(top_->rightBarButtonItem());
+  if (top_->titleView()) {
+    titleView_ = top_->titleView();
+  } else if (!top_->title().empty()) {
+    titleLabel_->setText(top_->title());
+    titleLabel_->sizeToFit();
+    titleView_ = titleLabel_;
+  }
+  for (const auto& view : {leftView_, titleView_, rightView_}) {
+    if (view) addSubview(view);
+  }
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void NavigationBar::layoutSubviews() {
+  const Rect b = bounds();
+  if (leftView_) {
+    Rect f = leftView_->frame();
+    leftView_->setFrame(Rect(kItemMargin, (b.height() - f.height()) / 2, f.width(), f.height()));
+  }
+  if (rightView_) {
+    Rect f = rightView_->frame();
+    rightView_->setFrame(Rect(b.width() - kItemMargin - f.width(), (b.height() - f.height()) / 2, f.width(), f.height()));
+  }
+  if (titleView_) {
+    Rect f = titleView_->frame();
+    titleView_->setFrame(Rect((b.width() - f.width()) / 2, (b.height() - f.height()) / 2, f.width(), f.height()));
+  }
+}
+
+void NavigationBar::drawRect(const Rect&) {
+  if (auto* context = currentContext(); context && backgroundDefault_) context->drawImage(backgroundDefault_, bounds());
+}
+
+void NavigationBar::describeProperties(std::vector<std::string>& out) const {
+  View::describeProperties(out);
+  if (top_ && !top_->title().empty()) out.push_back("title=" + quoted(top_->title()));
+  if (backgroundDefault_) out.push_back("background=" + quoted(backgroundDefault_->name()));
+}
+
+}  // namespace ui

@@ -1,0 +1,144 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+namespace {
+
+// UTF-8 byte offset of a UTF-16 position (clamped to the end).
+std::size_t byteOffset(const std::string& text, std::size_t utf16Position) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < text.size() && units < utf16Position) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    units += length == 4 ? 2 : 1;
+    i = std::min(text.size(), i + length);
+  }
+  return i;
+}
+
+// While focus moves from one field to another the keyboard stays up.
+bool gFocusMoving = false;
+
+}  // namespace
+
+std::size_t utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (char32_t c : decodeUtf8(text)) units += c >= 0x10000 ? 2 : 1;
+  return units;
+}
+
+TextField::TextField(Rect frame) : Control(frame) {}
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+  gFocusMoving = true;
+  const bool became = Control::becomeFirstResponder();
+  gFocusMoving = false;
+  if (!became) return false;
+  if (clearsOnBeginEditing_) text_.clear();
+  if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
+  sendActionsForControlEvents(ControlEventEditingDidBegin);
+  ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, this);
+  Keyboard::shared().show();
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
+  Control::resignFirstResponder();
+  if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
+  sendActionsForControlEvents(ControlEventEditingDidEnd);
+  ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidEndEditingNotification, this);
+  if (!gFocusMoving) Keyboard::shared().hide();
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextField::replace(TextRange range, const std::string& replacement) {
+  if (!isEditing()) return false;
+  if (auto d = delegate_.lock(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
+  const std::size_t from = byteOffset(text_, range.location);
+  const std::size_t to = byteOffset(text_, range.location + range.length);
+  text_.replace(from, to - from, replacement);
+  sendActionsForControlEvents(ControlEventEditingChanged);
+  ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, this);
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextField::typeText(const std::string& characters) {
+  return replace({utf16Length(text_), 0}, characters);
+}
+
+bool TextField::deleteBackward() {
+  const auto decoded = decodeUtf8(text_);
+  if (decoded.empty()) return false;
+  const std::size_t lastUnits = decoded.back() >= 0x10000 ? 2 : 1;
+  const std::size_t length = utf16Length(text_);
+  return replace({length - lastUnits, lastUnits}, "");
+}
+
+bool TextField::clear() {
+  if (!isEditing()) return false;
+  if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
+  text_.clear();
+  sendActionsForControlEvents(ControlEventEditingChanged);
+  ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, this);
+  setNeedsDisplay();
+  return true;
+}
+
+void TextField::pressReturn() {
+  if (!isEditing()) return;
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate_.lock()) d->textFieldShouldReturn(*this);
+  sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+}
+
+bool TextField::tap() {
+  if (!isTouchable()) return false;
+  return becomeFirstResponder();
+}
+
+std::string TextField::displayedText() const {
+  if (text_.empty()) return placeholder_;
+  if (!secure_) return text_;
+  std::string dots;
+  for (std::size_t i = 0, n = decodeUtf8(text_).size(); i < n; ++i) dots += "\u2022";
+  return dots;
+}
+
+void TextField::drawRect(const Rect&) {
+  auto* context = currentContext();
+  if (!context) return;
+  const std::string shown = displayedText();
+  if (shown.empty()) return;
+  context->saveState();
+  context->setFillColor(text_.empty() ? Color::white(0.7) : textColor_);
+  const Float height = std::ceil(font_.lineHeight());
+  context->drawText(shown, Rect(0, (bounds().height() - height) / 2, bounds().width(), height), font_,
+                    LineBreakMode::Clip, alignment_);
+  context->restoreState();
+}
+
+void TextField::describeProperties(std::vector<std::string>& out) const {
+  Control::describeProperties(out);
+  if (!isEnabled()) out.emplace_back("disabled");
+  if (isEditing()) out.emplace_back("editing");
+  out.push_back("text=" + quoted(secure_ ? displayedText() : text_));
+  if (!placeholder_.empty()) out.push_back("placeholder=" + quoted(placeholder_));
+}
+
+}  // namespace ui

@@ -1,0 +1,300 @@
+#include "platform/ui/ViewController.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+// Every live controller, for memory warnings (main thread only).
+std::vector<ViewController*>& registry() {
+  static std::vector<ViewController*> list;
+  return list;
+}
+
+bool animate(bool animated) { return animated && View::areAnimationsEnabled(); }
+
+}  // namespace
+
+ViewController::ViewController() { registry().push_back(this); }
+
+ViewController::~ViewController() {
+  std::erase(registry(), this);
+  for (auto& child : children_) {
+    if (child->parent_ == this) child->parent_ = nullptr;
+  }
+}
+
+// View -------------------------------------------------------------------------------------------
+
+std::shared_ptr<View> ViewController::view() {
+  if (!view_ && !loadingView_) {
+    loadingView_ = true;
+    loadView();
+    if (!view_) ViewController::loadView();
+    loadingView_ = false;
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void ViewController::setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+
+void ViewController::loadView() {
+  auto view = View::create(Screen::mainScreen()->applicationFrame());
+  view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+  setView(view);
+}
+
+void ViewController::setTitle(std::string title) {
+  title_ = title;
+  navigationItem()->setTitle(std::move(title));
+}
+
+std::shared_ptr<NavigationItem> ViewController::navigationItem() {
+  if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>(title_);
+  return navigationItem_;
+}
+
+unsigned ViewController::supportedInterfaceOrientations() {
+  return Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad ? InterfaceOrientationMaskAll
+                                                                                  : InterfaceOrientationMaskAllButUpsideDown;
+}
+
+// Containment ------------------------------------------------------------------------------------
+
+std::shared_ptr<ViewController> ViewController::parentViewController() const {
+  return parent_ ? parent_->weak_from_this().lock() : nullptr;
+}
+
+void ViewController::addChildViewController(std::shared_ptr<ViewController> child) {
+  if (!child || child.get() == this || child->parent_ == this) return;
+  if (child->parent_) child->removeFromParentViewController();
+  child->willMoveToParentViewController(this);
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+}
+
+void ViewController::removeFromParentViewController() {
+  ViewController* parent = parent_;
+  if (!parent) return;
+  std::shared_ptr<ViewController> keep;
+  auto it = std::find_if(parent->children_.begin(), parent->children_.end(), [&](const auto& c) { return c.get() == this; });
+  if (it != parent->children_.end()) {
+    keep = *it;
+    parent->children_.erase(it);
+  }
+  parent_ = nullptr;
+  didMoveToParentViewController(nullptr);
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+  for (ViewController* p = parent_; p; p = p->parent_) {
+    if (auto* nav = dynamic_cast<NavigationController*>(p)) {
+      return std::static_pointer_cast<NavigationController>(nav->weak_from_this().lock());
+    }
+  }
+  return nullptr;
+}
+
+// Appearance -------------------------------------------------------------------------------------
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  if (appearing) {
+    if (appearance_ == AppearanceState::Appeared || appearance_ == AppearanceState::Appearing) return;
+    appearance_ = AppearanceState::Appearing;
+    appearanceAnimated_ = animated;
+    view();
+    viewWillAppear(animated);
+  } else {
+    if (appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing) return;
+    appearance_ = AppearanceState::Disappearing;
+    appearanceAnimated_ = animated;
+    viewWillDisappear(animated);
+  }
+  forwardAppearanceToChildren(true, appearing, animated);
+}
+
+void ViewController::endAppearanceTransition() {
+  if (appearance_ == AppearanceState::Appearing) {
+    appearance_ = AppearanceState::Appeared;
+    viewDidAppear(appearanceAnimated_);
+    forwardAppearanceToChildren(false, true, appearanceAnimated_);
+  } else if (appearance_ == AppearanceState::Disappearing) {
+    appearance_ = AppearanceState::Disappeared;
+    viewDidDisappear(appearanceAnimated_);
+    forwardAppearanceToChildren(false, false, appearanceAnimated_);
+  }
+}
+
+void ViewController::forwardAppearanceToChildren(bool begin, bool appearing, bool animated) {
+  if (!shouldAutomaticallyForwardAppearanceMethods()) return;
+  const auto children = children_;
+  for (const auto& child : children) {
+    if (begin) {
+      if (child->isViewLoaded() && view_ && child->view_->isDescendantOfView(view_.get())) {
+        child->beginAppearanceTransition(appearing, animated);
+      }
+    } else {
+      child->endAppearanceTransition();
+    }
+  }
+}
+
+// Presentation -----------------------------------------------------------------------------------
+
+std::shared_ptr<ViewController> ViewController::presentationHost() {
+  ViewController* top = this;
+  while (top->parent_) top = top->parent_;
+  return top->shared_from_this();
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const { return presenting_.lock(); }
+
+void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                                           std::function<void()> completion) {
+  if (!controller) return;
+  auto host = presentationHost();
+  if (host->presented_ || host->beingPresented_ || host->beingDismissed_) {
+    ns::logf(ns::LogLevel::Warning, "***ui::ViewController: refused to present {} on {} while a presentation is in progress",
+             demangle(typeid(*controller)), demangle(typeid(*host)));
+    return;
+  }
+  if (controller->presenting_.lock() || controller->parent_ || controller == host) {
+    ns::logf(ns::LogLevel::Warning, "***ui::ViewController: refused to present {}: it is already shown elsewhere",
+             demangle(typeid(*controller)));
+    return;
+  }
+  const bool anim = animate(animated);
+  host->presented_ = controller;
+  controller->presenting_ = host;
+  controller->beingPresented_ = true;
+  auto view = controller->view();
+
+  auto hostView = host->isViewLoaded() ? host->view_ : nullptr;
+  Window* window = hostView ? hostView->windowPointer() : nullptr;
+  if (window) {
+    const Rect screenFrame = window->screen()->applicationFrame();
+    Rect frame = window->convertRectFromView(screenFrame, nullptr);
+    if (controller->presentationStyle_ == ModalPresentationStyle::FormSheet) {
+      frame = Rect(frame.midX() - 270, frame.midY() - 310, 540, 620);
+    }
+    view->setFrame(frame);
+    window->addSubview(view);
+  }
+  const bool visible = host->isOnScreen();
+  if (visible) {
+    host->beginAppearanceTransition(false, anim);
+    controller->beginAppearanceTransition(true, anim);
+  }
+  std::weak_ptr<ViewController> weakHost = host;
+  std::weak_ptr<ViewController> weakController = controller;
+  controller->pendingTransition_ = [weakHost, weakController, visible, anim, completion = std::move(completion)] {
+    auto host = weakHost.lock();
+    auto controller = weakController.lock();
+    if (!controller) return;
+    controller->beingPresented_ = false;
+    if (visible) controller->endAppearanceTransition();
+    if (host && host->isViewLoaded() && controller->presentationStyle_ == ModalPresentationStyle::FullScreen) {
+      auto hostView = host->view_;
+      if (auto parent = hostView->superview(); parent && parent->asWindow()) {
+        const auto& siblings = parent->subviews();
+        host->hostViewIndex_ = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), hostView) - siblings.begin());
+        host->hostViewParent_ = parent;
+        host->hiddenHostView_ = hostView;
+        hostView->removeFromSuperview();
+      }
+    }
+    if (visible && host) host->endAppearanceTransition();
+    if (completion) {
+      if (anim) completion();
+      else runOnNextTurn(completion);
+    }
+  };
+  if (anim) {
+    controller->transitionTimer_ = ns::Timer::scheduledTimer(kTransitionDuration, false, [weakController](ns::Timer&) {
+      if (auto c = weakController.lock()) c->finishPresentation();
+    });
+  } else {
+    controller->finishPresentation();
+  }
+}
+
+void ViewController::finishPresentation() {
+  transitionTimer_.invalidate();
+  auto pending = std::move(pendingTransition_);
+  pendingTransition_ = nullptr;
+  if (pending) pending();
+}
+
+void ViewController::finishDismissal() { finishPresentation(); }
+
+void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  if (!presented_) {
+    if (auto presenting = presenting_.lock()) return presenting->dismissViewControllerAnimated(animated, std::move(completion));
+    if (parent_) return parent_->dismissViewControllerAnimated(animated, std::move(completion));
+    return;
+  }
+  auto host = shared_from_this();
+  auto target = presented_;
+  if (target->beingDismissed_) return;
+  // A presentation still in flight finishes first; whatever the target presents goes with it.
+  target->finishPresentation();
+  if (target->presented_) target->dismissViewControllerAnimated(false);
+  target->finishDismissal();
+
+  const bool anim = animate(animated);
+  target->beingDismissed_ = true;
+  if (auto hostView = hiddenHostView_.lock()) {
+    if (auto parent = hostViewParent_.lock()) parent->insertSubview(hostView, hostViewIndex_);
+    hiddenHostView_.reset();
+    hostViewParent_.reset();
+  }
+  const bool visible = target->isOnScreen();
+  if (visible) {
+    target->beginAppearanceTransition(false, anim);
+    beginAppearanceTransition(true, anim);
+  }
+  std::weak_ptr<ViewController> weakHost = host;
+  std::weak_ptr<ViewController> weakTarget = target;
+  target->pendingTransition_ = [weakHost, weakTarget, visible, anim, completion = std::move(completion)] {
+    auto host = weakHost.lock();
+    auto target = weakTarget.lock();
+    if (!target) return;
+    if (target->isViewLoaded()) target->view_->removeFromSuperview();
+    target->presenting_.reset();
+    target->beingDismissed_ = false;
+    if (host && host->presented_ == target) host->presented_.reset();
+    if (visible && host) host->endAppearanceTransition();
+    if (visible) target->endAppearanceTransition();
+    if (completion) {
+      if (anim) completion();
+      else runOnNextTurn(completion);
+    }
+  };
+  if (anim) {
+    target->transitionTimer_ = ns::Timer::scheduledTimer(kTransitionDuration, false, [weakTarget](ns::Timer&) {
+      if (auto t = weakTarget.lock()) t->finishDismissal();
+    });
+  } else {
+    target->finishDismissal();
+  }
+}
+
+// Memory warnings --------------------------------------------------------------------------------
+
+void ViewController::deliverMemoryWarning() {
+  std::vector<std::weak_ptr<ViewController>> live;
+  for (ViewController* c : registry()) live.push_back(c->weak_from_this());
+  for (const auto& weak : live) {
+    if (auto c = weak.lock()) c->didReceiveMemoryWarning();
+  }
+}
+
+}  // namespace ui

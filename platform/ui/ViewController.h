@@ -1,0 +1,168 @@
+#pragma once
+// View controllers: lazy view loading, appearance callbacks in the platform's order, containment,
+// modal presentation, navigation item, memory warnings and orientation answers.
+//
+// Appearance. A controller appears and disappears through beginAppearanceTransition /
+// endAppearanceTransition, which call viewWillAppear/viewDidAppear or viewWillDisappear/
+// viewDidDisappear once per change (repeated calls are ignored) and forward them to the child
+// controllers whose views are inside its own view. The drivers are: a window made key and visible
+// (its root controller), navigation push and pop, and modal presentation. Orders:
+//   push A -> B:  B viewDidLoad, A willDisappear, B willAppear, A didDisappear, B didAppear
+//   pop B -> A:   B willDisappear, A willAppear, B didDisappear, A didAppear
+//   present B on A: B viewDidLoad, A willDisappear, B willAppear, B didAppear, A didDisappear
+//   dismiss B:    B willDisappear, A willAppear, A didAppear, B didDisappear
+// A controller that is not on screen gets no appearance callbacks. Not animated, the did-callbacks
+// come before the call returns; animated, after kTransitionDuration on the run loop. Completions run
+// on the run loop after the did-callbacks (on the next turn when not animated).
+//
+// A full-screen presentation takes the presenting controller's view out of the window while the
+// presented one is up (it comes back on dismissal). Presenting while the controller already presents
+// (or is being presented) is refused with a log line.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class NavigationController;
+class NavigationItem;
+
+enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
+enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet, CurrentContext };
+enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+public:
+  static constexpr ns::TimeInterval kTransitionDuration = 0.35;
+
+  ViewController();
+  virtual ~ViewController();
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  // The view, loaded on first use: loadView, then viewDidLoad.
+  std::shared_ptr<View> view();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  void setView(std::shared_ptr<View> view);
+  // Makes a plain view the size of the main screen's application frame; override to make another
+  // (and give it to setView).
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool animated) {}
+  virtual void viewDidAppear(bool animated) {}
+  virtual void viewWillDisappear(bool animated) {}
+  virtual void viewDidDisappear(bool animated) {}
+  // The platform of this system keeps views on a memory warning: nothing calls viewDidUnload.
+  virtual void viewDidUnload() {}
+  virtual void didReceiveMemoryWarning() {}
+
+  const std::string& title() const { return title_; }
+  // Also the navigation item's title, as on the platform.
+  void setTitle(std::string title);
+  std::shared_ptr<NavigationItem> navigationItem();
+
+  // Containment.
+  std::shared_ptr<ViewController> parentViewController() const;
+  const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+  // Calls child->willMoveToParentViewController(this) (the caller calls didMoveToParentViewController).
+  void addChildViewController(std::shared_ptr<ViewController> child);
+  // Calls didMoveToParentViewController(nullptr) (the caller calls willMoveToParentViewController(nullptr)).
+  void removeFromParentViewController();
+  virtual void willMoveToParentViewController(ViewController* parent) {}
+  virtual void didMoveToParentViewController(ViewController* parent) {}
+  // The nearest navigation controller among the ancestors (this one's parent chain).
+  std::shared_ptr<NavigationController> navigationController() const;
+
+  // Modal presentation.
+  void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                             std::function<void()> completion = {});
+  // Dismisses what this controller presents, or, when it presents nothing, this controller from
+  // the one that presents it.
+  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+  void presentModalViewController(std::shared_ptr<ViewController> controller, bool animated) {
+    presentViewController(std::move(controller), animated);
+  }
+  void dismissModalViewControllerAnimated(bool animated) { dismissViewControllerAnimated(animated); }
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> modalViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const;
+  ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
+  void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
+  ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+  void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
+  bool isBeingPresented() const { return beingPresented_; }
+  bool isBeingDismissed() const { return beingDismissed_; }
+
+  // Appearance.
+  void beginAppearanceTransition(bool appearing, bool animated);
+  void endAppearanceTransition();
+  AppearanceState appearanceState() const { return appearance_; }
+  // Appeared or appearing.
+  bool isOnScreen() const { return appearance_ == AppearanceState::Appeared || appearance_ == AppearanceState::Appearing; }
+  virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
+
+  // Orientation answers (the platform's defaults).
+  virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
+    return orientation == InterfaceOrientation::Portrait;
+  }
+  virtual bool shouldAutorotate() { return true; }
+  virtual unsigned supportedInterfaceOrientations();
+  virtual void willRotateToInterfaceOrientation(InterfaceOrientation orientation, ns::TimeInterval duration) {}
+  virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, ns::TimeInterval duration) {}
+  virtual void didRotateFromInterfaceOrientation(InterfaceOrientation from) {}
+  InterfaceOrientation interfaceOrientation() const { return Application::sharedApplication().statusBarOrientation(); }
+
+  bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
+  void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
+  bool wantsFullScreenLayout() const { return wantsFullScreenLayout_; }
+  void setWantsFullScreenLayout(bool wants) { wantsFullScreenLayout_ = wants; }
+
+  // Every live controller that has a shared owner gets didReceiveMemoryWarning, oldest first
+  // (the platform tells each controller, on screen or not).
+  static void deliverMemoryWarning();
+
+protected:
+  // The controller's view inside the window when this controller is the root of its presentation
+  // (used by presentation to take the view out and put it back).
+  std::shared_ptr<ViewController> presentationHost();
+
+private:
+  friend class NavigationController;
+  void forwardAppearanceToChildren(bool begin, bool appearing, bool animated);
+  void finishPresentation();
+  void finishDismissal();
+
+  std::shared_ptr<View> view_;
+  bool loadingView_ = false;
+  std::string title_;
+  std::shared_ptr<NavigationItem> navigationItem_;
+  ViewController* parent_ = nullptr;  // cleared when the parent goes away
+  std::vector<std::shared_ptr<ViewController>> children_;
+  std::shared_ptr<ViewController> presented_;
+  std::weak_ptr<ViewController> presenting_;
+  ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
+  ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
+  bool beingPresented_ = false;
+  bool beingDismissed_ = false;
+  AppearanceState appearance_ = AppearanceState::Disappeared;
+  bool appearanceAnimated_ = false;
+  bool hidesBottomBarWhenPushed_ = false;
+  bool wantsFullScreenLayout_ = false;
+  // The presentation or dismissal in flight and what finishes it.
+  ns::TimerHandle transitionTimer_;
+  std::function<void()> pendingTransition_;
+  std::weak_ptr<View> hiddenHostView_;
+  std::weak_ptr<View> hostViewParent_;
+  std::size_t hostViewIndex_ = 0;
+};
+
+// Runs `task` on the next turn of the main run loop (dropped if the singletons are reset first).
+void runOnNextTurn(std::function<void()> task);
+
+}  // namespace ui

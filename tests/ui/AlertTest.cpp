@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RecordingDelegate : public ui::AlertViewDelegate, public ui::ActionSheetDelegate {
+public:
+  Log log;
+  void alertViewClickedButtonAtIndex(ui::AlertView&, int i) override { log.push_back("clicked " + std::to_string(i)); }
+  void alertViewWillDismissWithButtonIndex(ui::AlertView&, int i) override { log.push_back("willDismiss " + std::to_string(i)); }
+  void alertViewDidDismissWithButtonIndex(ui::AlertView&, int i) override { log.push_back("didDismiss " + std::to_string(i)); }
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int i) override { log.push_back("sheet clicked " + std::to_string(i)); }
+};
+
+class AlertTest : public zarn::test::EnvironmentTest {};
+
+TEST_F(AlertTest, APersonsPressReachesTheDelegateWithTheIndexInOrder) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  {
+    auto alert = ui::AlertView::create("Title", "Message", delegate, std::string("Cancel"), {"Retry", "Later"});
+    alert->setTag(100);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    alert->show();
+  }
+  // The kit keeps the shown alert; a test finds it as a person would, on screen.
+  auto visible = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(visible.size(), 1u);
+  EXPECT_EQ(visible[0]->tag(), 100);
+  EXPECT_TRUE(visible[0]->pressButtonWithTitle("Later"));
+  EXPECT_EQ(delegate->log, (Log{"clicked 2", "willDismiss 2", "didDismiss 2"}));
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_FALSE(visible[0]->pressButtonAtIndex(0));  // gone: nothing more
+
+  // The program's dismissal skips the click; tapping the alert's own button works like a press.
+  delegate->log.clear();
+  auto alert = ui::AlertView::create("T", "M", delegate, std::string("OK"));
+  alert->show();
+  alert->dismissWithClickedButtonIndex(0, false);
+  EXPECT_EQ(delegate->log, (Log{"willDismiss 0", "didDismiss 0"}));
+  delegate->log.clear();
+  alert->show();
+  EXPECT_TRUE(alert->buttonAtIndex(0)->tap());
+  EXPECT_EQ(delegate->log, (Log{"clicked 0", "willDismiss 0", "didDismiss 0"}));
+}
+
+TEST_F(AlertTest, ActionSheetListsDestructiveFirstAndCancelLast) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto host = ui::View::create(ui::Rect(0, 0, 320, 480));
+  auto sheet = ui::ActionSheet::create("Add to playlist", delegate, std::string("Cancel"), std::string("Delete"),
+                                       {"New playlist", "Favourites"});
+  EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+  EXPECT_EQ(sheet->firstOtherButtonIndex(), 1);
+  EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+  sheet->showInView(host);
+  EXPECT_EQ(sheet->shownInView(), host);
+  ASSERT_EQ(ui::ActionSheet::visibleActionSheets().size(), 1u);
+  EXPECT_TRUE(sheet->pressButtonWithTitle("Favourites"));
+  EXPECT_EQ(delegate->log, (Log{"sheet clicked 2"}));
+  EXPECT_FALSE(sheet->isVisible());
+}
+
+}  // namespace

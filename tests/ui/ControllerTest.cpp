@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Device.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using Log = std::vector<std::string>;
+
+class Screen : public ui::ViewController {
+public:
+  Screen(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  void viewDidLoad() override { log_.push_back(name_ + " didLoad"); }
+  void viewWillAppear(bool) override { log_.push_back(name_ + " willAppear"); }
+  void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
+  void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
+  void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+  void didReceiveMemoryWarning() override { log_.push_back(name_ + " memoryWarning"); }
+
+private:
+  std::string name_;
+  Log& log_;
+};
+
+class ControllerTest : public zarn::test::EnvironmentTest {
+protected:
+  std::shared_ptr<ui::Window> showInWindow(const std::shared_ptr<ui::ViewController>& root) {
+    auto window = ui::Window::create(ui::Screen::mainScreen()->bounds());
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    return window;
+  }
+  Log log;
+};
+
+TEST_F(ControllerTest, PushAndPopDeliverAppearanceInThePlatformsOrder) {
+  auto a = std::make_shared<Screen>("A", log);
+  auto b = std::make_shared<Screen>("B", log);
+  auto c = std::make_shared<Screen>("C", log);
+  auto nav = ui::NavigationController::create(a);
+  EXPECT_TRUE(log.empty());  // views load lazily
+  auto window = showInWindow(nav);
+  EXPECT_EQ(log, (Log{"A didLoad", "A willAppear", "A didAppear"}));
+
+  log.clear();
+  nav->pushViewController(b, true);
+  EXPECT_EQ(nav->topViewController(), b);
+  EXPECT_EQ(log, (Log{"B didLoad", "A willDisappear", "B willAppear"}));
+  env.fastForwardBy(349ms);
+  EXPECT_EQ(log.size(), 3u);
+  env.fastForwardBy(1ms);
+  EXPECT_EQ(log, (Log{"B didLoad", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear"}));
+  EXPECT_EQ(b->view()->frame(), ui::Rect(0, 44, 320, 416));  // below the bar, in the 320 x 460 area
+  EXPECT_EQ(b->navigationController(), nav);
+
+  log.clear();
+  nav->pushViewController(c, false);
+  EXPECT_EQ(log, (Log{"C didLoad", "B willDisappear", "C willAppear", "B didDisappear", "C didAppear"}));
+
+  log.clear();
+  EXPECT_EQ(nav->popViewControllerAnimated(false), c);
+  EXPECT_EQ(log, (Log{"C willDisappear", "B willAppear", "C didDisappear", "B didAppear"}));
+  EXPECT_EQ(c->parentViewController(), nullptr);
+
+  nav->pushViewController(c, false);
+  log.clear();
+  auto popped = nav->popToRootViewControllerAnimated(true);
+  EXPECT_EQ(popped, (std::vector<std::shared_ptr<ui::ViewController>>{b, c}));
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  env.fastForwardBy(1s);
+  // Only the controller on show and the new top are told.
+  EXPECT_EQ(log, (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+}
+
+TEST_F(ControllerTest, ModalPresentationAndDismissalInOrderWithCompletionsOnTheRunLoop) {
+  auto a = std::make_shared<Screen>("A", log);
+  auto b = std::make_shared<Screen>("B", log);
+  auto window = showInWindow(a);
+  log.clear();
+  bool presented = false;
+  a->presentViewController(b, true, [&] { presented = true; });
+  EXPECT_EQ(log, (Log{"B didLoad", "A willDisappear", "B willAppear"}));
+  EXPECT_EQ(a->presentedViewController(), b);
+  EXPECT_EQ(b->presentingViewController(), a);
+  env.fastForwardBy(350ms);
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(log, (Log{"B didLoad", "A willDisappear", "B willAppear", "B didAppear", "A didDisappear"}));
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{b->view()}));
+
+  // A second presentation while one is up is refused with a log line.
+  auto c = std::make_shared<Screen>("C", log);
+  a->presentViewController(c, false);
+  EXPECT_TRUE(env.logs().contains("refused to present"));
+  EXPECT_EQ(a->presentedViewController(), b);
+
+  log.clear();
+  bool dismissed = false;
+  b->dismissViewControllerAnimated(false, [&] { dismissed = true; });
+  EXPECT_EQ(log, (Log{"B willDisappear", "A willAppear", "A didAppear", "B didDisappear"}));
+  EXPECT_FALSE(dismissed);  // not animated: the completion comes on the next run-loop turn
+  env.runUntilIdle();
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(a->presentedViewController(), nullptr);
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{a->view()}));
+}
+
+TEST_F(ControllerTest, ContainmentAndMemoryWarningReachEveryLiveController) {
+  auto parent = std::make_shared<Screen>("P", log);
+  auto child = std::make_shared<Screen>("C", log);
+  parent->addChildViewController(child);
+  parent->view()->addSubview(child->view());
+  child->didMoveToParentViewController(parent.get());
+  auto window = showInWindow(parent);
+  EXPECT_EQ(log, (Log{"P didLoad", "C didLoad", "P willAppear", "C willAppear", "P didAppear", "C didAppear"}));
+  log.clear();
+  ui::ApplicationLifecycle::receiveMemoryWarning();
+  EXPECT_EQ(log, (Log{"P memoryWarning", "C memoryWarning"}));
+  child->willMoveToParentViewController(nullptr);
+  child->removeFromParentViewController();
+  EXPECT_TRUE(parent->childViewControllers().empty());
+  EXPECT_EQ(child->parentViewController(), nullptr);
+}
+
+}  // namespace
