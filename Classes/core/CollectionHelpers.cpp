@@ -1,6 +1,6 @@
 #include "Classes/core/CollectionHelpers.h"
 
-#include <random>
+#include "platform/foundation/Random.h"
 
 namespace zarn {
 
@@ -31,9 +31,6 @@ std::optional<std::string> stringForKey(const ns::Value* dictionary, std::string
   return stringForKey(*dictionary, key);
 }
 
-std::uint32_t randomUInt32() {
-  thread_local std::mt19937 generator{std::random_device{}()};
-  return static_cast<std::uint32_t>(generator());
-}
+std::uint32_t randomUInt32() { return ns::random32(); }
 
 }  // namespace zarn

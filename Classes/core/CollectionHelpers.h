@@ -44,7 +44,8 @@ bool hasKey(const ns::Value* dictionary, std::string_view key);
 std::optional<std::string> stringForKey(const ns::Value& dictionary, std::string_view key);
 std::optional<std::string> stringForKey(const ns::Value* dictionary, std::string_view key);
 
-// A fresh unsigned 32-bit random number.
+// A fresh unsigned 32-bit random number from the platform's source (ns::random32), which tests
+// can replace.
 std::uint32_t randomUInt32();
 
 // Exchanges, for each position i, the element at i with the one at i + (r mod (count - i)),
