@@ -102,11 +102,10 @@ void View::setFrame(const Rect& frame) {
 
 void View::setBounds(const Rect& bounds) {
   if (bounds == bounds_) return;
-  const Rect old = bounds_;
+  const Size oldSize = bounds_.size;
   bounds_ = bounds;
   noteAnimatableChange();
-  if (old.size != bounds_.size) sizeChanged(old.size);
-  if (old.origin != bounds_.origin) boundsOriginDidChange();
+  if (oldSize != bounds_.size) sizeChanged(oldSize);
 }
 
 void View::setCenter(Point center) {

@@ -1,0 +1,105 @@
+#include "Classes/core/EntityBase.h"
+
+#include "Classes/core/CollectionHelpers.h"
+#include "Classes/core/DeviceTraits.h"
+#include "Classes/core/ImageSizing.h"
+#include "platform/foundation/Log.h"
+
+namespace zarn {
+
+namespace {
+
+// Doubles a size on a double-density screen or a tablet model.
+int deviceSize(int points) { return DeviceTraits::doublesImageSizes() ? points * 2 : points; }
+
+}  // namespace
+
+std::shared_ptr<EntityBase> EntityBase::initFromDictionary(const ns::Value& dictionary) {
+  auto entity = std::make_shared<EntityBase>();
+  if (!entity->initWithDictionary(dictionary)) return nullptr;
+  return entity;
+}
+
+bool EntityBase::initWithDictionary(const ns::Value& dictionary) {
+  if (!dictionary.is_object()) {
+    ns::log("Dictionary is not dic");
+    return false;
+  }
+  ns::Value kept = ns::Value::object();
+  for (const auto& [key, value] : dictionary.items()) {
+    if (!value.is_null()) kept[key] = value;
+  }
+  std::lock_guard lock(mutex_);
+  properties_ = std::move(kept);
+  imageUrl_ = deviceSizedImageUrl(dictionary);
+  originalImageUrl_ = stringForKey(dictionary, "image_url");
+  return true;
+}
+
+std::optional<std::string> EntityBase::deviceSizedImageUrl(const ns::Value& record) {
+  auto base = stringForKey(record, "image_url");
+  if (DeviceTraits::isTabletIdiom()) return base;
+  return sizedImageUrl(base, deviceSize(122), deviceSize(70), DeviceTraits::imageQuality());
+}
+
+ns::Value EntityBase::properties() const {
+  std::lock_guard lock(mutex_);
+  return properties_;
+}
+
+void EntityBase::setProperties(ns::Value properties) {
+  std::lock_guard lock(mutex_);
+  properties_ = std::move(properties);
+}
+
+std::optional<std::string> EntityBase::imageUrl() const {
+  std::lock_guard lock(mutex_);
+  return imageUrl_;
+}
+
+void EntityBase::setImageUrl(std::optional<std::string> url) {
+  std::lock_guard lock(mutex_);
+  imageUrl_ = std::move(url);
+}
+
+std::optional<std::string> EntityBase::originalImageUrl() const {
+  std::lock_guard lock(mutex_);
+  return originalImageUrl_;
+}
+
+void EntityBase::setOriginalImageUrl(std::optional<std::string> url) {
+  std::lock_guard lock(mutex_);
+  originalImageUrl_ = std::move(url);
+}
+
+std::optional<std::string> EntityBase::keptImageUrl() const {
+  std::lock_guard lock(mutex_);
+  return stringForKey(properties_, "image_url");
+}
+
+std::optional<std::string> EntityBase::imageUrlWithSize(int width, int height) const {
+  return imageUrlWithSize(imageUrl(), width, height);
+}
+
+std::optional<std::string> EntityBase::imageUrlWithSize(const std::optional<std::string>& url, int width,
+                                                        int height) {
+  return sizedImageUrl(url, deviceSize(width), deviceSize(height), DeviceTraits::imageQuality());
+}
+
+std::optional<std::string> EntityBase::imageUrlWithSize(const std::optional<std::string>& url, int width) {
+  return widthSizedImageUrl(url, deviceSize(width), DeviceTraits::imageQuality());
+}
+
+std::optional<std::string> EntityBase::thumbURL() const {
+  const bool doubled = DeviceTraits::isDoubleDensityScreen();
+  return sizedImageUrl(keptImageUrl(), doubled ? 244 : 122, doubled ? 140 : 70, 90);
+}
+
+std::optional<std::string> EntityBase::smallerThumbURL() const {
+  const bool doubled = DeviceTraits::isDoubleDensityScreen();
+  return sizedImageUrl(keptImageUrl(), doubled ? 136 : 68, doubled ? 76 : 38, 90);
+}
+
+std::optional<std::string> EntityBase::chartImageURL() const { return sizedImageUrl(keptImageUrl(), 125, 70, 90); }
+
+}  // namespace zarn

@@ -1,0 +1,71 @@
+#pragma once
+// The base of the catalogue entities made from the web API's JSON records. It keeps every usable
+// member of the record (`properties`) so that readers can consult members no subclass copied, and
+// derives the list image URL sized for the device.
+//
+// Conventions of every entity: `initFromDictionary` gives no object when the argument is not a
+// dictionary; an absent text stays absent (never ""); entities are compared by their keys, not
+// copied. The accessors of the base take the entity's lock, so an entity filled on one thread may
+// be read on another.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace zarn {
+
+class EntityBase {
+public:
+  EntityBase() = default;
+  virtual ~EntityBase() = default;
+  EntityBase(const EntityBase&) = delete;
+  EntityBase& operator=(const EntityBase&) = delete;
+
+  static std::shared_ptr<EntityBase> initFromDictionary(const ns::Value& dictionary);
+
+  // Every member of the source record whose value is present and not the JSON null.
+  ns::Value properties() const;
+  void setProperties(ns::Value properties);
+  // The image URL sized for the device; subclasses and owners may replace it.
+  std::optional<std::string> imageUrl() const;
+  void setImageUrl(std::optional<std::string> url);
+  // The record's "image_url", unsized.
+  std::optional<std::string> originalImageUrl() const;
+  void setOriginalImageUrl(std::optional<std::string> url);
+
+  // This entity's `imageUrl` with width and height doubled on a double-density screen or a
+  // tablet model, and the device's quality.
+  std::optional<std::string> imageUrlWithSize(int width, int height) const;
+  // The given URL sized the same way.
+  static std::optional<std::string> imageUrlWithSize(const std::optional<std::string>& url, int width,
+                                                     int height);
+  // The given URL with a width only (doubled likewise) and the device's quality.
+  static std::optional<std::string> imageUrlWithSize(const std::optional<std::string>& url, int width);
+
+  // Fixed sizes of the kept "image_url" at quality 90; the first two follow the screen scale only.
+  std::optional<std::string> thumbURL() const;
+  std::optional<std::string> smallerThumbURL() const;
+  std::optional<std::string> chartImageURL() const;
+
+protected:
+  // Keeps the record's members and derives the image URLs; false when `dictionary` is no
+  // dictionary. Each subclass runs its parent's first and stops when it fails.
+  bool initWithDictionary(const ns::Value& dictionary);
+
+  // The list image of a record: "image_url" unchanged on the tablet idiom, else sized 244x140 on a
+  // double-density screen or tablet model (122x70 otherwise) with the device's quality.
+  static std::optional<std::string> deviceSizedImageUrl(const ns::Value& record);
+  // The kept "image_url" as text.
+  std::optional<std::string> keptImageUrl() const;
+
+  // One lock per entity for the fields that may be filled on one thread and read on another.
+  mutable std::mutex mutex_;
+  ns::Value properties_ = ns::Value::object();
+  std::optional<std::string> imageUrl_;
+  std::optional<std::string> originalImageUrl_;
+};
+
+}  // namespace zarn

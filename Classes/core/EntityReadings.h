@@ -1,0 +1,36 @@
+#pragma once
+// Readings the entities share beyond the dictionary helpers: a member's text as a URL, and the
+// objects made from the dictionary entries of a list member.
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "Classes/core/CollectionHelpers.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
+
+namespace zarn {
+
+// The text of the member as a URL; absent when the text is absent or is no URL.
+inline std::optional<ns::URL> urlForKey(const ns::Value& record, std::string_view key) {
+  auto text = stringForKey(record, key);
+  return text ? ns::URL::parse(*text) : std::nullopt;
+}
+
+// `T::initFromDictionary` of each dictionary entry of the member, in order, keeping those made.
+// A member that is absent or not an array gives none; nulls and other values are skipped.
+template <class T>
+std::vector<std::shared_ptr<T>> madeFromList(const ns::Value& record, std::string_view key) {
+  std::vector<std::shared_ptr<T>> made;
+  const ns::Value* list = ns::member(record, key);
+  if (!list || !list->is_array()) return made;
+  for (const auto& entry : *list) {
+    if (!entry.is_object()) continue;
+    if (auto item = T::initFromDictionary(entry)) made.push_back(std::move(item));
+  }
+  return made;
+}
+
+}  // namespace zarn

@@ -1,0 +1,324 @@
+#include "Classes/core/Playlist.h"
+
+#include <numeric>
+
+#include "Classes/core/CollectionHelpers.h"
+#include "Classes/core/EntityReadings.h"
+#include "Classes/core/Video.h"
+#include "platform/foundation/Encoding.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr const char* kDefaultOwner = "ZARN";
+
+// The playlist's page on the service's web site.
+std::optional<ns::URL> webPageUrl(const std::string& playlistId) {
+  return ns::UrlBuilder(ns::Settings::string("webSiteBaseUrl")).path("/playlist").segment(playlistId).url();
+}
+
+bool inside(std::int64_t index, std::size_t size) {
+  return index >= 0 && static_cast<std::uint64_t>(index) < size;
+}
+
+}  // namespace
+
+std::shared_ptr<Playlist> Playlist::newPlaylistWithTitle(const std::string& title) {
+  auto playlist = initFromDictionary(ns::Value{{"id", ns::uuidString()},
+                                               {"title", title},
+                                               {"username", ns::localizedString("playlist_me")},
+                                               {"videocount", 0}});
+  playlist->setPlaylistType(kTypeNew);
+  return playlist;
+}
+
+std::shared_ptr<Playlist> Playlist::newPlaylist() { return newPlaylistWithTitle(ns::localizedString("playlist_my_title")); }
+
+std::shared_ptr<Playlist> Playlist::playlistWithTitle(std::optional<std::string> title,
+                                                      std::optional<std::string> description) {
+  auto playlist = std::make_shared<Playlist>();
+  std::lock_guard lock(playlist->mutex_);
+  playlist->playlistType_ = kTypeShared;
+  playlist->title_ = std::move(title);
+  playlist->playlistDescription_ = std::move(description);
+  playlist->playlistId_ = ns::uuidString();
+  playlist->videos_ = Videos{};
+  return playlist;
+}
+
+std::shared_ptr<Playlist> Playlist::initFromDictionary(const ns::Value& dictionary) {
+  return initFromDictionary(dictionary, kTypeDefault);
+}
+
+std::shared_ptr<Playlist> Playlist::initFromDictionary(const ns::Value& dictionary, std::int64_t type) {
+  auto playlist = std::make_shared<Playlist>();
+  if (!playlist->initWithDictionary(dictionary)) return nullptr;
+  playlist->loadData(dictionary);
+  playlist->setPlaylistType(type);
+  return playlist;
+}
+
+void Playlist::loadData(const ns::Value& dictionary) {
+  auto id = stringForKey(dictionary, "playlist_id");
+  if (!id) id = stringForKey(dictionary, "id");
+  auto image = deviceSizedImageUrl(dictionary);
+  auto owner = stringForKey(dictionary, "username");
+  if (!owner || owner->empty()) owner = kDefaultOwner;
+  Videos made = madeFromList<Video>(dictionary, "videos");
+  const std::int64_t count = ns::hasMember(dictionary, "videocount")
+                                 ? ns::integerForKey(dictionary, "videocount")
+                                 : static_cast<std::int64_t>(made.size());
+  auto web = id ? webPageUrl(*id) : std::nullopt;
+
+  std::lock_guard lock(mutex_);
+  playlistId_ = std::move(id);
+  imageUrl_ = std::move(image);
+  title_ = stringForKey(dictionary, "title");
+  playlistDescription_ = stringForKey(dictionary, "description");
+  originalImageUrl_ = stringForKey(dictionary, "image_url");
+  username_ = std::move(owner);
+  if (web) webURL_ = std::move(web);
+  videos_ = std::move(made);
+  videoCount_ = count;
+}
+
+ns::Value Playlist::toDictionary() const {
+  std::lock_guard lock(mutex_);
+  ns::Value stored = ns::Value::object();
+  if (playlistId_) stored["id"] = *playlistId_;
+  if (title_) stored["title"] = *title_;
+  if (playlistDescription_) stored["description"] = *playlistDescription_;
+  if (originalImageUrl_) stored["image_url"] = *originalImageUrl_;
+  if (username_) stored["username"] = *username_;
+  stored["videocount"] = videoCountLocked();
+  return stored;
+}
+
+std::int64_t Playlist::videoCountLocked() const {
+  if (videoCount_ >= 0) return videoCount_;
+  return videos_ ? static_cast<std::int64_t>(videos_->size()) : 0;
+}
+
+std::int64_t Playlist::videoCount() const {
+  std::lock_guard lock(mutex_);
+  return videoCountLocked();
+}
+
+void Playlist::setVideoCount(std::int64_t count) {
+  std::lock_guard lock(mutex_);
+  videoCount_ = count;
+}
+
+std::optional<Playlist::Videos> Playlist::videos() const {
+  std::lock_guard lock(mutex_);
+  return videos_;
+}
+
+void Playlist::setVideos(std::optional<Videos> videos) {
+  std::lock_guard lock(mutex_);
+  videoCount_ = videos ? static_cast<std::int64_t>(videos->size()) : 0;
+  videos_ = std::move(videos);
+}
+
+std::optional<ns::URL> Playlist::shortURL() {
+  {
+    std::lock_guard lock(mutex_);
+    if (shortURL_) return shortURL_;
+  }
+  parseURLs();
+  std::lock_guard lock(mutex_);
+  return shortURL_;
+}
+
+void Playlist::parseURLs() {
+  // The entity-links request of the web API is not available yet (see ZarnApiWrapper).
+}
+
+void Playlist::takeEntityUrls(const ns::Value& result) {
+  auto url = urlForKey(result, "short_url");
+  std::lock_guard lock(mutex_);
+  shortURL_ = std::move(url);
+}
+
+std::string Playlist::vectorizedIsrcs() const {
+  const auto list = videos();
+  std::string joined;
+  if (!list) return joined;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    if (i > 0) joined += ",";
+    joined += (*list)[i]->isrc().value_or("");
+  }
+  return joined;
+}
+
+void Playlist::createShuffledVideoOrder() {
+  std::lock_guard lock(mutex_);
+  if (!videos_) return;
+  std::vector<std::size_t> positions(videos_->size());
+  std::iota(positions.begin(), positions.end(), std::size_t{0});
+  shuffle(positions);  // one fresh 32-bit draw per position, from ns::random32
+  Videos order;
+  order.reserve(positions.size());
+  for (std::size_t p : positions) order.push_back((*videos_)[p]);
+  shuffledVideos_ = std::move(order);
+}
+
+void Playlist::removeShuffledVideoOrder() {
+  std::lock_guard lock(mutex_);
+  shuffledVideos_.reset();
+}
+
+std::shared_ptr<Video> Playlist::getVideoAtPosition(std::int64_t position) const {
+  std::lock_guard lock(mutex_);
+  if (shuffledVideos_ && inside(position, shuffledVideos_->size())) return (*shuffledVideos_)[position];
+  if (videos_ && inside(position, videos_->size())) return (*videos_)[position];
+  return nullptr;
+}
+
+void Playlist::addVideo(const std::shared_ptr<Video>& video) {
+  if (!video) {
+    ns::log("***Playlist: Failed to addVideo. Video is nil!");
+    return;
+  }
+  const ns::Value videoRecord = video->properties();
+  const auto videoImage = video->imageUrl();
+  std::int64_t newCount = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const ns::Value* keptList = ns::member(properties_, "videos");
+    ns::Value records = keptList && keptList->is_array() ? *keptList : ns::Value::array();
+    records.push_back(videoRecord);
+    const bool firstRecord = records.size() == 1;
+    properties_["videocount"] = records.size();
+    properties_["videos"] = std::move(records);
+    if (!ns::hasMember(properties_, "image_url") || firstRecord) {
+      if (const ns::Value* image = ns::member(videoRecord, "image_url")) {
+        properties_["image_url"] = *image;
+      } else {
+        properties_.erase("image_url");
+      }
+    }
+
+    newCount = videoCountLocked() + 1;
+    if (!videos_) videos_ = Videos{};
+    videos_->push_back(video);
+    videoCount_ = newCount;
+    if (!imageUrl_ || videos_->size() == 1) imageUrl_ = videoImage;
+  }
+  ns::logf("addVideo  -- videoCount = {}", newCount);
+}
+
+void Playlist::removeVideoAtIndex(std::int64_t index) {
+  std::lock_guard lock(mutex_);
+  if (ns::Value* records = properties_.contains("videos") ? &properties_["videos"] : nullptr;
+      records && records->is_array() && inside(index, records->size())) {
+    records->erase(static_cast<std::size_t>(index));
+    properties_["videocount"] = records->size();
+  }
+  if (videos_ && inside(index, videos_->size())) {
+    const std::int64_t before = videoCountLocked();
+    videos_->erase(videos_->begin() + index);
+    videoCount_ = before - 1;
+  }
+}
+
+bool Playlist::isPendingSync() const {
+  std::lock_guard lock(mutex_);
+  return isPendingSync_;
+}
+
+void Playlist::setIsPendingSync(bool v) {
+  std::lock_guard lock(mutex_);
+  isPendingSync_ = v;
+}
+
+bool Playlist::isPendingCreate() const {
+  std::lock_guard lock(mutex_);
+  return isPendingCreate_;
+}
+
+void Playlist::setIsPendingCreate(bool v) {
+  std::lock_guard lock(mutex_);
+  isPendingCreate_ = v;
+}
+
+std::optional<std::string> Playlist::playlistId() const {
+  std::lock_guard lock(mutex_);
+  return playlistId_;
+}
+
+void Playlist::setPlaylistId(std::optional<std::string> v) {
+  std::lock_guard lock(mutex_);
+  playlistId_ = std::move(v);
+}
+
+std::optional<std::string> Playlist::title() const {
+  std::lock_guard lock(mutex_);
+  return title_;
+}
+
+void Playlist::setTitle(std::optional<std::string> v) {
+  std::lock_guard lock(mutex_);
+  title_ = std::move(v);
+}
+
+std::optional<std::string> Playlist::playlistDescription() const {
+  std::lock_guard lock(mutex_);
+  return playlistDescription_;
+}
+
+void Playlist::setPlaylistDescription(std::optional<std::string> v) {
+  std::lock_guard lock(mutex_);
+  playlistDescription_ = std::move(v);
+}
+
+std::optional<std::string> Playlist::username() const {
+  std::lock_guard lock(mutex_);
+  return username_;
+}
+
+void Playlist::setUsername(std::optional<std::string> v) {
+  std::lock_guard lock(mutex_);
+  username_ = std::move(v);
+}
+
+std::int64_t Playlist::playlistType() const {
+  std::lock_guard lock(mutex_);
+  return playlistType_;
+}
+
+void Playlist::setPlaylistType(std::int64_t v) {
+  std::lock_guard lock(mutex_);
+  playlistType_ = v;
+}
+
+std::optional<ns::URL> Playlist::webURL() const {
+  std::lock_guard lock(mutex_);
+  return webURL_;
+}
+
+void Playlist::setWebURL(std::optional<ns::URL> v) {
+  std::lock_guard lock(mutex_);
+  webURL_ = std::move(v);
+}
+
+std::optional<Playlist::Videos> Playlist::shuffledVideos() const {
+  std::lock_guard lock(mutex_);
+  return shuffledVideos_;
+}
+
+void Playlist::setShuffledVideos(std::optional<Videos> v) {
+  std::lock_guard lock(mutex_);
+  shuffledVideos_ = std::move(v);
+}
+
+std::optional<ns::WallTime> Playlist::lastModifiedTime() const {
+  std::lock_guard lock(mutex_);
+  return lastModifiedTime_;
+}
+
+}  // namespace zarn

@@ -1,0 +1,20 @@
+#include "Classes/core/Season.h"
+
+#include "Classes/core/CollectionHelpers.h"
+#include "Classes/core/EntityReadings.h"
+#include "Classes/core/Episode.h"
+
+namespace zarn {
+
+std::shared_ptr<Season> Season::initFromDictionary(const ns::Value& dictionary) {
+  auto season = std::make_shared<Season>();
+  season->title_ = stringForKey(dictionary, "title");
+  season->slug_ = stringForKey(dictionary, "slug");
+  season->headerImgUrl_ = urlForKey(dictionary, "header_image_url");
+  season->mobileImgUrl_ = urlForKey(dictionary, "mobile_image_url");
+  season->redirectUrl_ = urlForKey(dictionary, "redirect_url");
+  season->episodes_ = madeFromList<Episode>(dictionary, "episodes");
+  return season;
+}
+
+}  // namespace zarn

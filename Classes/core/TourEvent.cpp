@@ -1,0 +1,82 @@
+#include "Classes/core/TourEvent.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "Classes/core/Artist.h"
+#include "Classes/core/CollectionHelpers.h"
+#include "Classes/core/DeviceTraits.h"
+#include "Classes/core/EntityReadings.h"
+#include "Classes/core/TimeHelpers.h"
+#include "platform/foundation/Log.h"
+
+namespace zarn {
+
+namespace {
+
+// Upper case by the characters' own mapping, whatever the user's locale.
+std::string uppercased(const std::string& text) {
+  std::string upper;
+  icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()).toUTF8String(upper);
+  return upper;
+}
+
+std::optional<std::string> formattedDateFromUTC(const std::optional<std::string>& text) {
+  return text ? getFormattedDateFromUTC(*text) : std::nullopt;
+}
+
+// Coordinates arrive in double precision and are kept as the single-precision value.
+double singlePrecision(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+}  // namespace
+
+std::shared_ptr<TourEvent> TourEvent::initFromDictionary(const ns::Value& dictionary) {
+  auto event = std::make_shared<TourEvent>();
+  if (!event->initWithDictionary(dictionary)) return nullptr;
+  return event;
+}
+
+bool TourEvent::initWithDictionary(const ns::Value& dictionary) {
+  if (!EntityBase::initWithDictionary(dictionary)) return false;
+  eventId_ = ns::integerForKey(dictionary, "eventid");
+  eventName_ = stringForKey(dictionary, "eventname");
+  type_ = stringForKey(dictionary, "type");
+  eventUrl_ = stringForKey(dictionary, "eventurl");
+  artistId_ = stringForKey(dictionary, "artistid");
+  artistName_ = stringForKey(dictionary, "artistname");
+  country_ = stringForKey(dictionary, "country");
+  city_ = stringForKey(dictionary, "city");
+  latitude_ = singlePrecision(ns::doubleForKey(dictionary, "latitude"));
+  longitude_ = singlePrecision(ns::doubleForKey(dictionary, "longitude"));
+  venueName_ = stringForKey(dictionary, "venuename");
+  venueUrl_ = urlForKey(dictionary, "venueurl");
+  startDateStr_ = stringForKey(dictionary, "startdate");
+  ns::log("Tour Date: " + startDateStr_.value_or(""));
+  if (const ns::Value* artist = ns::member(dictionary, "artist")) artist_ = Artist::initFromDictionary(*artist);
+  return true;
+}
+
+std::optional<std::string> TourEvent::performers() const {
+  if (!eventName_) return std::nullopt;
+  return eventName_->substr(0, eventName_->find(" at "));
+}
+
+std::optional<std::string> TourEvent::formattedStartDate() const {
+  if (DeviceTraits::isTabletIdiom()) {
+    auto line = formattedDateFromUTC(stringForKey(properties(), "startdate"));
+    return line ? std::optional(uppercased(*line)) : std::nullopt;
+  }
+  if (auto line = formattedDateFromUTC(startDateStr_)) return line;
+  return startDateStr_ ? getFormattedDate(*startDateStr_) : std::nullopt;
+}
+
+std::optional<ns::WallTime> TourEvent::startDate() const {
+  auto text = stringForKey(properties(), "startdate");
+  return text ? getDateFromUTCString(*text) : std::nullopt;
+}
+
+std::optional<ns::URL> TourEvent::eventURL() const { return urlForKey(properties(), "eventurl"); }
+
+std::optional<std::string> TourEvent::provider() const { return stringForKey(properties(), "provider"); }
+
+}  // namespace zarn
