@@ -102,10 +102,11 @@ void View::setFrame(const Rect& frame) {
 
 void View::setBounds(const Rect& bounds) {
   if (bounds == bounds_) return;
-  const Size oldSize = bounds_.size;
+  const Rect old = bounds_;
   bounds_ = bounds;
   noteAnimatableChange();
-  if (oldSize != bounds_.size) sizeChanged(oldSize);
+  if (old.size != bounds_.size) sizeChanged(old.size);
+  if (old.origin != bounds_.origin) boundsOriginDidChange();
 }
 
 void View::setCenter(Point center) {

@@ -212,6 +212,8 @@ public:
 protected:
   // Called after the bounds size changed (the subviews' autoresizing has been applied).
   virtual void boundsSizeDidChange(Size oldSize) {}
+  // Called after the bounds' origin changed (a scroll view's content offset).
+  virtual void boundsOriginDidChange() {}
   // Called by setters of animatable properties, so that a running animation block sees the change.
   void noteAnimatableChange();
 

@@ -1,0 +1,504 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kGroupedInset = 10;
+
+std::string supplementaryKey(char kind, int section) { return std::string(1, kind) + std::to_string(section); }
+
+}  // namespace
+
+std::string toString(const IndexPath& path) {
+  return "[" + std::to_string(path.section) + ", " + std::to_string(path.row) + "]";
+}
+
+double TableView::Section::height() const {
+  double h = headerHeight + footerHeight;
+  for (double r : rowHeights) h += r;
+  return h;
+}
+
+TableView::TableView(Rect frame, TableViewStyle style)
+    : ScrollView(frame), style_(style), sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
+      sectionFooterHeight_(style == TableViewStyle::Plain ? 22 : 10) {
+  setAlwaysBounceVertical(true);
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
+  dataSource_ = std::move(dataSource);
+  reloadGeometry();
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+  delegate_ = delegate;
+  setScrollDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
+  reloadGeometry();
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+  if (tableHeaderView_ && tableHeaderView_->superviewPointer() == this) tableHeaderView_->removeFromSuperview();
+  tableHeaderView_ = std::move(view);
+  if (tableHeaderView_) addSubview(tableHeaderView_);
+  reloadGeometry();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+  if (tableFooterView_ && tableFooterView_->superviewPointer() == this) tableFooterView_->removeFromSuperview();
+  tableFooterView_ = std::move(view);
+  if (tableFooterView_) addSubview(tableFooterView_);
+  reloadGeometry();
+}
+
+void TableView::setEditing(bool editing, bool animated) {
+  editing_ = editing;
+  for (auto& [path, cell] : visible_) cell->setEditing(editing, animated);
+}
+
+// Geometry ----------------------------------------------------------------------------------------
+
+void TableView::reloadGeometry() {
+  geometryValid_ = false;
+  setNeedsLayout();
+}
+
+void TableView::ensureGeometry() {
+  if (geometryValid_) return;
+  geometryValid_ = true;
+  sections_.clear();
+  auto source = dataSource_.lock();
+  auto delegate = delegate_.lock();
+  const int count = source ? std::max(0, source->numberOfSectionsInTableView(*this)) : 0;
+  double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+  for (int s = 0; s < count; ++s) {
+    Section section;
+    section.top = y;
+    section.headerTitle = source->tableViewTitleForHeaderInSection(*this, s);
+    section.footerTitle = source->tableViewTitleForFooterInSection(*this, s);
+    auto headerHeight = delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
+    if (!headerHeight) {
+      const bool shown = style_ == TableViewStyle::Grouped || section.headerTitle ||
+                         (delegate && delegate->tableViewViewForHeaderInSection(*this, s));
+      headerHeight = shown ? sectionHeaderHeight_ : 0;
+    }
+    auto footerHeight = delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
+    if (!footerHeight) {
+      const bool shown = style_ == TableViewStyle::Grouped || section.footerTitle ||
+                         (delegate && delegate->tableViewViewForFooterInSection(*this, s));
+      footerHeight = shown ? sectionFooterHeight_ : 0;
+    }
+    section.headerHeight = *headerHeight;
+    section.footerHeight = *footerHeight;
+    const int rows = std::max(0, source->tableViewNumberOfRowsInSection(*this, s));
+    for (int r = 0; r < rows; ++r) {
+      auto h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+      section.rowHeights.push_back(h ? *h : rowHeight_);
+    }
+    y += section.height();
+    sections_.push_back(std::move(section));
+  }
+  if (tableFooterView_) {
+    Rect f = tableFooterView_->frame();
+    tableFooterView_->setFrame(Rect(0, y, bounds().width(), f.height()));
+    y += f.height();
+  }
+  if (tableHeaderView_) {
+    Rect f = tableHeaderView_->frame();
+    tableHeaderView_->setFrame(Rect(0, 0, bounds().width(), f.height()));
+  }
+  setContentSize({bounds().width(), y});
+}
+
+int TableView::numberOfSections() {
+  ensureGeometry();
+  return static_cast<int>(sections_.size());
+}
+
+int TableView::numberOfRowsInSection(int section) {
+  ensureGeometry();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return 0;
+  return static_cast<int>(sections_[static_cast<std::size_t>(section)].rowHeights.size());
+}
+
+bool TableView::isValid(const IndexPath& path) {
+  return path.row >= 0 && path.row < numberOfRowsInSection(path.section);
+}
+
+Rect TableView::rectForSection(int section) {
+  ensureGeometry();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return Rect();
+  const auto& s = sections_[static_cast<std::size_t>(section)];
+  return Rect(0, s.top, bounds().width(), s.height());
+}
+
+Rect TableView::rectForHeaderInSection(int section) {
+  ensureGeometry();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return Rect();
+  const auto& s = sections_[static_cast<std::size_t>(section)];
+  return Rect(0, s.top, bounds().width(), s.headerHeight);
+}
+
+Rect TableView::rectForFooterInSection(int section) {
+  ensureGeometry();
+  if (section < 0 || section >= static_cast<int>(sections_.size())) return Rect();
+  const auto& s = sections_[static_cast<std::size_t>(section)];
+  return Rect(0, s.top + s.height() - s.footerHeight, bounds().width(), s.footerHeight);
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& path) {
+  if (!isValid(path)) return Rect();
+  const auto& s = sections_[static_cast<std::size_t>(path.section)];
+  double y = s.top + s.headerHeight;
+  for (int r = 0; r < path.row; ++r) y += s.rowHeights[static_cast<std::size_t>(r)];
+  return Rect(0, y, bounds().width(), s.rowHeights[static_cast<std::size_t>(path.row)]);
+}
+
+Rect TableView::cellRect(const IndexPath& path) {
+  Rect r = rectForRowAtIndexPath(path);
+  if (style_ == TableViewStyle::Grouped) r = Rect(r.x() + kGroupedInset, r.y(), r.width() - 2 * kGroupedInset, r.height());
+  return r;
+}
+
+std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) {
+  ensureGeometry();
+  std::vector<IndexPath> result;
+  for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+    const auto& section = sections_[static_cast<std::size_t>(s)];
+    if (section.top >= rect.maxY()) break;
+    double y = section.top + section.headerHeight;
+    for (int r = 0; r < static_cast<int>(section.rowHeights.size()); ++r) {
+      const double h = section.rowHeights[static_cast<std::size_t>(r)];
+      if (y >= rect.maxY()) break;
+      if (y + h > rect.minY() && h > 0) result.push_back({s, r});
+      y += h;
+    }
+  }
+  return result;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
+  for (const auto& path : indexPathsForRowsInRect(Rect(0, point.y, bounds().width(), 1))) {
+    if (rectForRowAtIndexPath(path).contains(point)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
+  for (const auto& [path, c] : visible_) {
+    if (c.get() == &cell) return path;
+  }
+  return std::nullopt;
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated) {
+  if (!isValid(path)) return;
+  const Rect row = rectForRowAtIndexPath(path);
+  const double height = bounds().height();
+  if (position == TableViewScrollPosition::None) {
+    scrollRectToVisible(row, animated);
+    return;
+  }
+  double y = row.y();
+  if (position == TableViewScrollPosition::Middle) y = row.midY() - height / 2;
+  if (position == TableViewScrollPosition::Bottom) y = row.maxY() - height;
+  const Point min = minimumContentOffset(), max = maximumContentOffset();
+  setContentOffset({contentOffset().x, std::clamp(y, min.y, max.y)}, animated);
+}
+
+void TableView::boundsSizeDidChange(Size oldSize) {
+  ScrollView::boundsSizeDidChange(oldSize);
+  reloadGeometry();
+}
+
+void TableView::boundsOriginDidChange() { setNeedsLayout(); }
+
+// Data --------------------------------------------------------------------------------------------
+
+void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
+  cell->removeFromSuperview();
+  cell->setSelected(false);
+  cell->setHighlighted(false);
+  if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+  auto it = reusePool_.find(identifier);
+  if (it == reusePool_.end() || it->second.empty()) return nullptr;
+  auto cell = it->second.back();
+  it->second.pop_back();
+  cell->prepareForReuse();
+  return cell;
+}
+
+void TableView::reloadData() {
+  for (auto& [path, cell] : visible_) enqueue(cell);
+  visible_.clear();
+  for (auto& [key, view] : supplementary_) view->removeFromSuperview();
+  supplementary_.clear();
+  selected_.clear();
+  geometryValid_ = false;
+  ensureGeometry();
+  setNeedsLayout();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  for (auto it = visible_.begin(); it != visible_.end();) {
+    if (std::find(paths.begin(), paths.end(), it->first) != paths.end()) {
+      enqueue(it->second);
+      it = visible_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  geometryValid_ = false;
+  ensureGeometry();
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation) { reloadData(); }
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
+  if (updateDepth_ == 0) reloadData();
+}
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
+  if (updateDepth_ == 0) reloadData();
+}
+void TableView::insertSections(const std::vector<int>&, TableViewRowAnimation) {
+  if (updateDepth_ == 0) reloadData();
+}
+void TableView::deleteSections(const std::vector<int>&, TableViewRowAnimation) {
+  if (updateDepth_ == 0) reloadData();
+}
+
+void TableView::beginUpdates() { ++updateDepth_; }
+
+void TableView::endUpdates() {
+  if (updateDepth_ > 0 && --updateDepth_ == 0) reloadData();
+}
+
+// Layout ------------------------------------------------------------------------------------------
+
+void TableView::layoutSubviews() {
+  ScrollView::layoutSubviews();
+  tile();
+}
+
+void TableView::tile() {
+  ensureGeometry();
+  const std::vector<IndexPath> wanted = indexPathsForRowsInRect(bounds());
+  for (auto it = visible_.begin(); it != visible_.end();) {
+    if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
+      enqueue(it->second);
+      it = visible_.erase(it);
+    } else {
+      it->second->setFrame(cellRect(it->first));
+      ++it;
+    }
+  }
+  auto source = dataSource_.lock();
+  for (const auto& path : wanted) {
+    auto found = std::find_if(visible_.begin(), visible_.end(), [&](const auto& v) { return v.first == path; });
+    if (found != visible_.end() || !source) continue;
+    auto cell = source->tableViewCellForRowAtIndexPath(*this, path);
+    if (!cell) {
+      ns::logf(ns::LogLevel::Error, "***ui::TableView: the data source gave no cell for row {}", toString(path));
+      continue;
+    }
+    cell->setFrame(cellRect(path));
+    cell->setSelected(std::find(selected_.begin(), selected_.end(), path) != selected_.end());
+    if (cell->isEditing() != editing_) cell->setEditing(editing_, false);
+    insertSubview(cell, 0);
+    cell->layoutIfNeeded();
+    visible_.insert(std::upper_bound(visible_.begin(), visible_.end(), path,
+                                     [](const IndexPath& p, const auto& v) { return p < v.first; }),
+                    {path, cell});
+    if (auto d = delegate_.lock()) d->tableViewWillDisplayCell(*this, *cell, path);
+  }
+  tileSupplementary();
+}
+
+std::shared_ptr<View> TableView::makeTitleView(const std::string& title, const Rect& rect) {
+  auto view = View::create(rect);
+  auto label = Label::create(Rect(style_ == TableViewStyle::Plain ? 12 : 19, 0, rect.width() - 24, rect.height()));
+  label->setFont(Font::boldSystemFontOfSize(style_ == TableViewStyle::Plain ? 18 : 17));
+  label->setBackgroundColor(Color::clearColor());
+  label->setText(title);
+  view->addSubview(label);
+  return view;
+}
+
+void TableView::tileSupplementary() {
+  const Rect visible = bounds();
+  auto delegate = delegate_.lock();
+  std::vector<std::pair<std::string, std::shared_ptr<View>>> kept;
+  for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+    const auto& section = sections_[static_cast<std::size_t>(s)];
+    for (char kind : {'h', 'f'}) {
+      Rect rect = kind == 'h' ? rectForHeaderInSection(s) : rectForFooterInSection(s);
+      if (rect.height() <= 0) continue;
+      if (kind == 'h' && style_ == TableViewStyle::Plain && visible.y() > rect.y()) {
+        // Plain headers float at the top while their section is in view.
+        const double sectionBottom = section.top + section.height() - section.footerHeight;
+        rect.origin.y = std::min(visible.y(), sectionBottom - rect.height());
+      }
+      const std::string key = supplementaryKey(kind, s);
+      auto existing = std::find_if(supplementary_.begin(), supplementary_.end(), [&](const auto& e) { return e.first == key; });
+      if (!rect.intersects(visible)) continue;
+      std::shared_ptr<View> view;
+      if (existing != supplementary_.end()) {
+        view = existing->second;
+      } else {
+        view = delegate ? (kind == 'h' ? delegate->tableViewViewForHeaderInSection(*this, s)
+                                       : delegate->tableViewViewForFooterInSection(*this, s))
+                        : nullptr;
+        const auto& title = kind == 'h' ? section.headerTitle : section.footerTitle;
+        if (!view && title) view = makeTitleView(*title, rect);
+        if (!view) continue;
+      }
+      view->setFrame(rect);
+      addSubview(view);
+      kept.emplace_back(key, view);
+    }
+  }
+  for (auto& [key, view] : supplementary_) {
+    auto still = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.second == view; });
+    if (still == kept.end()) view->removeFromSuperview();
+  }
+  supplementary_ = std::move(kept);
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
+  layoutIfNeeded();
+  std::vector<std::shared_ptr<TableViewCell>> cells;
+  for (const auto& [path, cell] : visible_) cells.push_back(cell);
+  return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+  layoutIfNeeded();
+  std::vector<IndexPath> paths;
+  for (const auto& [path, cell] : visible_) paths.push_back(path);
+  return paths;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& path) {
+  layoutIfNeeded();
+  for (const auto& [p, cell] : visible_) {
+    if (p == path) return cell;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(int section) {
+  layoutIfNeeded();
+  const std::string key = supplementaryKey('h', section);
+  for (const auto& [k, view] : supplementary_) {
+    if (k == key) return view;
+  }
+  return nullptr;
+}
+
+// Selection ---------------------------------------------------------------------------------------
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
+  if (selected_.empty()) return std::nullopt;
+  return *std::min_element(selected_.begin(), selected_.end());
+}
+
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
+  auto sorted = selected_;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+
+void TableView::selectRowAtIndexPath(const IndexPath& path, bool animated, TableViewScrollPosition position) {
+  if (!isValid(path)) return;
+  if (!allowsMultipleSelection_) {
+    for (const auto& old : std::vector<IndexPath>(selected_)) {
+      if (old != path) deselectRowAtIndexPath(old, animated);
+    }
+  }
+  if (std::find(selected_.begin(), selected_.end(), path) == selected_.end()) selected_.push_back(path);
+  for (auto& [p, cell] : visible_) {
+    if (p == path) cell->setSelected(true, animated);
+  }
+  if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(path, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
+  std::erase(selected_, path);
+  for (auto& [p, cell] : visible_) {
+    if (p == path) cell->setSelected(false, animated);
+  }
+}
+
+bool TableView::tapRowAtIndexPath(const IndexPath& path) {
+  auto cell = cellForRowAtIndexPath(path);
+  if (!cell || !isUserInteractionEnabled() || isHidden()) return false;
+  if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return false;
+  auto keep = std::static_pointer_cast<TableView>(shared_from_this());
+  auto delegate = delegate_.lock();
+  cell->setHighlighted(true, false);
+  cell->setHighlighted(false, false);
+  std::optional<IndexPath> target = delegate ? delegate->tableViewWillSelectRowAtIndexPath(*this, path) : path;
+  if (!target || !isValid(*target)) return false;
+  const bool alreadySelected = std::find(selected_.begin(), selected_.end(), *target) != selected_.end();
+  if (allowsMultipleSelection_ && alreadySelected) {
+    auto deselect = delegate ? delegate->tableViewWillDeselectRowAtIndexPath(*this, *target) : target;
+    if (deselect) {
+      deselectRowAtIndexPath(*deselect, false);
+      if (delegate) delegate->tableViewDidDeselectRowAtIndexPath(*this, *deselect);
+    }
+    return true;
+  }
+  if (!allowsMultipleSelection_) {
+    for (const auto& old : std::vector<IndexPath>(selected_)) {
+      if (old == *target) continue;
+      auto deselect = delegate ? delegate->tableViewWillDeselectRowAtIndexPath(*this, old) : std::optional(old);
+      if (!deselect) continue;
+      deselectRowAtIndexPath(*deselect, false);
+      if (delegate) delegate->tableViewDidDeselectRowAtIndexPath(*this, *deselect);
+    }
+  }
+  if (!alreadySelected) selected_.push_back(*target);
+  for (auto& [p, c] : visible_) {
+    if (p == *target) c->setSelected(true, false);
+  }
+  if (delegate) delegate->tableViewDidSelectRowAtIndexPath(*this, *target);
+  return true;
+}
+
+bool TableView::tapAccessoryButtonForRowAtIndexPath(const IndexPath& path) {
+  auto cell = cellForRowAtIndexPath(path);
+  if (!cell || cell->accessoryType() != TableViewCellAccessoryType::DetailDisclosureButton) return false;
+  if (auto d = delegate_.lock()) d->tableViewAccessoryButtonTappedForRowWithIndexPath(*this, path);
+  return true;
+}
+
+bool TableView::commitDeleteAtIndexPath(const IndexPath& path) {
+  auto source = dataSource_.lock();
+  if (!source || !isValid(path) || !source->tableViewCanEditRowAtIndexPath(*this, path)) return false;
+  source->tableViewCommitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
+  return true;
+}
+
+void TableView::describeProperties(std::vector<std::string>& out) const {
+  ScrollView::describeProperties(out);
+  if (style_ == TableViewStyle::Grouped) out.emplace_back("grouped");
+  if (!selected_.empty()) {
+    std::string s = "selected=";
+    for (const auto& p : indexPathsForSelectedRows()) s += toString(p);
+    out.push_back(s);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,220 @@
+#pragma once
+// A table: sections of rows from a data source, heights and headers from a delegate, cells made only
+// for the rows in view. Geometry (content coordinates, y growing down):
+//   table header view, then per section: header, rows, footer; then the table footer view.
+// Heights: a row is the delegate's height or rowHeight (44); a section header is the delegate's
+// height, else sectionHeaderHeight when the section has a header title or view (plain style) or
+// always (grouped style); footers alike. Defaults: 22 in the plain style, 10 in the grouped style.
+// Rows span the table's width in the plain style and are inset 10 points on each side in the grouped
+// style. A header or footer title is shown by a label (bold system font 18 plain, 17 grouped) in a
+// view of the header's rectangle.
+//
+// Visible rows are those whose rectangle meets the bounds (the frame at the content offset). Cells
+// are asked for (tableViewCellForRowAtIndexPath) during layout, only for visible rows that have no
+// cell yet; cells that scroll out go to the reuse pool (dequeueReusableCellWithIdentifier).
+// visibleCells, indexPathsForVisibleRows and cellForRowAtIndexPath lay the table out first, as the
+// platform does.
+//
+// Selection by the program (selectRowAtIndexPath, deselectRowAtIndexPath) tells no delegate; a
+// person's tap (tapRowAtIndexPath) asks willSelect, deselects the previous row (didDeselect), selects
+// and reports didSelect, as the platform does.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace ui {
+
+class TableView;
+
+struct IndexPath {
+  int section = 0;
+  int row = 0;
+  static IndexPath forRow(int row, int section) { return {section, row}; }
+  friend bool operator==(const IndexPath&, const IndexPath&) = default;
+  friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
+};
+std::string toString(const IndexPath& path);  // "[section, row]"
+
+enum class TableViewStyle { Plain, Grouped };
+enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
+enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
+
+class TableViewDataSource {
+public:
+  virtual ~TableViewDataSource() = default;
+  virtual int numberOfSectionsInTableView(TableView& table) { return 1; }
+  virtual int tableViewNumberOfRowsInSection(TableView& table, int section) = 0;
+  virtual std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) = 0;
+  virtual std::optional<std::string> tableViewTitleForHeaderInSection(TableView& table, int section) { return std::nullopt; }
+  virtual std::optional<std::string> tableViewTitleForFooterInSection(TableView& table, int section) { return std::nullopt; }
+  virtual bool tableViewCanEditRowAtIndexPath(TableView& table, const IndexPath& path) { return true; }
+  virtual void tableViewCommitEditingStyle(TableView& table, TableViewCellEditingStyle style, const IndexPath& path) {}
+  virtual bool tableViewCanMoveRowAtIndexPath(TableView& table, const IndexPath& path) { return false; }
+  virtual void tableViewMoveRowAtIndexPath(TableView& table, const IndexPath& from, const IndexPath& to) {}
+  virtual std::vector<std::string> sectionIndexTitlesForTableView(TableView& table) { return {}; }
+};
+
+class TableViewDelegate : public ScrollViewDelegate {
+public:
+  // No value: the table's own height.
+  virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) { return std::nullopt; }
+  virtual std::optional<double> tableViewHeightForHeaderInSection(TableView& table, int section) { return std::nullopt; }
+  virtual std::optional<double> tableViewHeightForFooterInSection(TableView& table, int section) { return std::nullopt; }
+  virtual std::shared_ptr<View> tableViewViewForHeaderInSection(TableView& table, int section) { return nullptr; }
+  virtual std::shared_ptr<View> tableViewViewForFooterInSection(TableView& table, int section) { return nullptr; }
+  virtual void tableViewWillDisplayCell(TableView& table, TableViewCell& cell, const IndexPath& path) {}
+  // The row to select instead, or no value to refuse the selection.
+  virtual std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView& table, const IndexPath& path) { return path; }
+  virtual void tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {}
+  virtual std::optional<IndexPath> tableViewWillDeselectRowAtIndexPath(TableView& table, const IndexPath& path) { return path; }
+  virtual void tableViewDidDeselectRowAtIndexPath(TableView& table, const IndexPath& path) {}
+  virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& table, const IndexPath& path) {}
+  virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView& table, const IndexPath& path) {
+    return TableViewCellEditingStyle::Delete;
+  }
+};
+
+class TableView : public ScrollView {
+public:
+  explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
+  static std::shared_ptr<TableView> create(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain) {
+    return std::make_shared<TableView>(frame, style);
+  }
+  ~TableView() override;
+
+  TableViewStyle style() const { return style_; }
+  std::weak_ptr<TableViewDataSource> dataSource() const { return dataSource_; }
+  void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
+  std::weak_ptr<TableViewDelegate> delegate() const { return delegate_; }
+  // Also the scroll view's delegate.
+  void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
+
+  double rowHeight() const { return rowHeight_; }
+  void setRowHeight(double height) { rowHeight_ = height; reloadGeometry(); }
+  double sectionHeaderHeight() const { return sectionHeaderHeight_; }
+  void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; reloadGeometry(); }
+  double sectionFooterHeight() const { return sectionFooterHeight_; }
+  void setSectionFooterHeight(double height) { sectionFooterHeight_ = height; reloadGeometry(); }
+  std::optional<Color> separatorColor() const { return separatorColor_; }
+  void setSeparatorColor(std::optional<Color> color) { separatorColor_ = color; }
+  TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+  void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; }
+  std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+  void setBackgroundView(std::shared_ptr<View> view) { backgroundView_ = std::move(view); }
+  std::shared_ptr<View> tableHeaderView() const { return tableHeaderView_; }
+  void setTableHeaderView(std::shared_ptr<View> view);
+  std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
+  void setTableFooterView(std::shared_ptr<View> view);
+  bool allowsSelection() const { return allowsSelection_; }
+  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+  bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
+  void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
+  bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+  void setAllowsSelectionDuringEditing(bool allows) { allowsSelectionDuringEditing_ = allows; }
+  bool isEditing() const { return editing_; }
+  void setEditing(bool editing, bool animated = false);
+
+  // Data.
+  void reloadData();
+  void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+  void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation);
+  // The data source has already changed: the table reloads (no animation is modelled).
+  void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+  void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+  void insertSections(const std::vector<int>& sections, TableViewRowAnimation animation);
+  void deleteSections(const std::vector<int>& sections, TableViewRowAnimation animation);
+  void beginUpdates();
+  void endUpdates();
+  std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+
+  // Geometry.
+  int numberOfSections();
+  int numberOfRowsInSection(int section);
+  Rect rectForSection(int section);
+  Rect rectForHeaderInSection(int section);
+  Rect rectForFooterInSection(int section);
+  Rect rectForRowAtIndexPath(const IndexPath& path);
+  std::optional<IndexPath> indexPathForRowAtPoint(Point point);
+  std::vector<IndexPath> indexPathsForRowsInRect(const Rect& rect);
+  std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
+  void scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated);
+
+  // What is on show (laid out first).
+  std::vector<std::shared_ptr<TableViewCell>> visibleCells();
+  std::vector<IndexPath> indexPathsForVisibleRows();
+  // The cell of a visible row, else null.
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& path);
+  // The header view on show for a section (a title's label view, or the delegate's view).
+  std::shared_ptr<View> headerViewForSection(int section);
+
+  // Selection.
+  std::optional<IndexPath> indexPathForSelectedRow() const;
+  std::vector<IndexPath> indexPathsForSelectedRows() const;
+  void selectRowAtIndexPath(const IndexPath& path, bool animated, TableViewScrollPosition position);
+  void deselectRowAtIndexPath(const IndexPath& path, bool animated);
+  // A person's tap on a visible row; answers whether the row was selected.
+  bool tapRowAtIndexPath(const IndexPath& path);
+  // A person's tap on the row's detail disclosure button.
+  bool tapAccessoryButtonForRowAtIndexPath(const IndexPath& path);
+  // A person's swipe and delete (or the editing control): asks canEdit, then commits.
+  bool commitDeleteAtIndexPath(const IndexPath& path);
+
+  void layoutSubviews() override;
+  void describeProperties(std::vector<std::string>& out) const override;
+
+protected:
+  void boundsSizeDidChange(Size oldSize) override;
+  void boundsOriginDidChange() override;
+
+private:
+  struct Section {
+    double headerHeight = 0;
+    double footerHeight = 0;
+    std::optional<std::string> headerTitle;
+    std::optional<std::string> footerTitle;
+    std::vector<double> rowHeights;
+    double top = 0;  // y of the header
+    double height() const;
+  };
+  void reloadGeometry();
+  void ensureGeometry();
+  void enqueue(const std::shared_ptr<TableViewCell>& cell);
+  void tile();
+  void tileSupplementary();
+  std::shared_ptr<View> makeTitleView(const std::string& title, const Rect& rect);
+  bool isValid(const IndexPath& path);
+  Rect cellRect(const IndexPath& path);
+
+  TableViewStyle style_;
+  std::weak_ptr<TableViewDataSource> dataSource_;
+  std::weak_ptr<TableViewDelegate> delegate_;
+  double rowHeight_ = 44;
+  double sectionHeaderHeight_;
+  double sectionFooterHeight_;
+  std::optional<Color> separatorColor_;
+  TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
+  std::shared_ptr<View> backgroundView_;
+  std::shared_ptr<View> tableHeaderView_;
+  std::shared_ptr<View> tableFooterView_;
+  bool allowsSelection_ = true;
+  bool allowsMultipleSelection_ = false;
+  bool allowsSelectionDuringEditing_ = false;
+  bool editing_ = false;
+  int updateDepth_ = 0;
+
+  bool geometryValid_ = false;
+  std::vector<Section> sections_;
+  std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> visible_;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
+  std::vector<std::pair<std::string, std::shared_ptr<View>>> supplementary_;  // "h<section>" / "f<section>"
+  std::vector<IndexPath> selected_;
+};
+
+}  // namespace ui

@@ -1,0 +1,184 @@
+#include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kMargin = 10;
+
+double measuredHeight(const Label& label, double width) {
+  if (label.text().empty()) return 0;
+  const int lines = label.numberOfLines();
+  const double limit = lines <= 0 ? std::numeric_limits<double>::max() : label.font().lineHeight() * lines;
+  return sizeWithFont(label.text(), label.font(), Size{width, limit}, LineBreakMode::WordWrap).height;
+}
+
+}  // namespace
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : View(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
+      contentView_(View::create(Rect(0, 0, 320, 44))), textLabel_(Label::create()), imageView_(ImageView::create()) {
+  contentView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+  addSubview(contentView_);
+  textLabel_->setFont(Font::boldSystemFontOfSize(style == TableViewCellStyle::Value1 || style == TableViewCellStyle::Value2 ? 17 : 18));
+  textLabel_->setHighlightedTextColor(Color::whiteColor());
+  contentView_->addSubview(textLabel_);
+  if (style != TableViewCellStyle::Default) {
+    detailTextLabel_ = Label::create();
+    if (style == TableViewCellStyle::Subtitle) {
+      detailTextLabel_->setFont(Font::systemFontOfSize(14));
+      detailTextLabel_->setTextColor(Color::grayColor());
+    } else {
+      detailTextLabel_->setFont(Font::systemFontOfSize(17));
+      detailTextLabel_->setTextColor(Color::rgb(0.22, 0.33, 0.53));
+    }
+    detailTextLabel_->setHighlightedTextColor(Color::whiteColor());
+    contentView_->addSubview(detailTextLabel_);
+  }
+}
+
+Size TableViewCell::accessorySize(TableViewCellAccessoryType type) {
+  switch (type) {
+    case TableViewCellAccessoryType::None: return {};
+    case TableViewCellAccessoryType::DisclosureIndicator: return {10, 14};
+    case TableViewCellAccessoryType::Checkmark: return {14, 14};
+    case TableViewCellAccessoryType::DetailDisclosureButton: return {29, 31};
+  }
+  return {};
+}
+
+void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
+  accessoryType_ = type;
+  setNeedsLayout();
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
+  if (accessoryView_ && accessoryView_->superviewPointer() == this) accessoryView_->removeFromSuperview();
+  accessoryView_ = std::move(view);
+  if (accessoryView_) addSubview(accessoryView_);
+  setNeedsLayout();
+}
+
+void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
+  if (backgroundView_ && backgroundView_->superviewPointer() == this) backgroundView_->removeFromSuperview();
+  backgroundView_ = std::move(view);
+  if (backgroundView_) insertSubview(backgroundView_, 0);
+  setNeedsLayout();
+}
+
+void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
+  if (selectedBackgroundView_ && selectedBackgroundView_->superviewPointer() == this) {
+    selectedBackgroundView_->removeFromSuperview();
+  }
+  selectedBackgroundView_ = std::move(view);
+  updateHighlight();
+}
+
+void TableViewCell::setSelected(bool selected, bool) {
+  selected_ = selected;
+  updateHighlight();
+}
+
+void TableViewCell::setHighlighted(bool highlighted, bool) {
+  highlighted_ = highlighted;
+  updateHighlight();
+}
+
+void TableViewCell::setEditing(bool editing, bool) {
+  editing_ = editing;
+  setNeedsLayout();
+}
+
+void TableViewCell::updateHighlight() {
+  const bool lit = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+  textLabel_->setHighlighted(lit);
+  if (detailTextLabel_) detailTextLabel_->setHighlighted(lit);
+  imageView_->setHighlighted(lit);
+  if (selectedBackgroundView_) {
+    if (lit && selectedBackgroundView_->superviewPointer() != this) {
+      // Above the background view, below the content.
+      insertSubviewBelow(selectedBackgroundView_, contentView_);
+      selectedBackgroundView_->setFrame(bounds());
+    } else if (!lit && selectedBackgroundView_->superviewPointer() == this) {
+      selectedBackgroundView_->removeFromSuperview();
+    }
+  }
+}
+
+Size TableViewCell::currentAccessorySize() const {
+  if (accessoryView_) return accessoryView_->frame().size;
+  return accessorySize(editing_ ? editingAccessoryType_ : accessoryType_);
+}
+
+void TableViewCell::layoutSubviews() {
+  const Rect b = bounds();
+  if (backgroundView_) backgroundView_->setFrame(b);
+  if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
+  const Size accessory = currentAccessorySize();
+  const double reserved = accessory.width > 0 ? accessory.width + 2 * kMargin : 0;
+  if (accessoryView_) {
+    accessoryView_->setFrame(Rect(b.width() - kMargin - accessory.width, (b.height() - accessory.height) / 2,
+                                  accessory.width, accessory.height));
+  }
+  const double indent = indentationLevel_ * indentationWidth_;
+  const Rect content(indent, 0, std::max(0.0, b.width() - reserved - indent), b.height());
+  contentView_->setFrame(content);
+
+  double x = kMargin;
+  if (auto image = imageView_->image(); image) {
+    const Size size = image->size();
+    imageView_->setFrame(Rect(kMargin, (content.height() - size.height) / 2, size.width, size.height));
+    if (imageView_->superviewPointer() != contentView_.get()) contentView_->addSubview(imageView_);
+    x = imageView_->frame().maxX() + kMargin;
+  } else if (imageView_->superviewPointer()) {
+    imageView_->removeFromSuperview();
+  }
+  const double width = std::max(0.0, content.width() - x - kMargin);
+  switch (style_) {
+    case TableViewCellStyle::Default:
+      textLabel_->setFrame(Rect(x, 0, width, content.height()));
+      break;
+    case TableViewCellStyle::Value1:
+      textLabel_->setFrame(Rect(x, 0, width, content.height()));
+      detailTextLabel_->setTextAlignment(TextAlignment::Right);
+      detailTextLabel_->setFrame(Rect(x, 0, width, content.height()));
+      break;
+    case TableViewCellStyle::Value2: {
+      textLabel_->setTextAlignment(TextAlignment::Right);
+      textLabel_->setFrame(Rect(x, 0, 67, content.height()));
+      const double dx = x + 67 + 6;
+      detailTextLabel_->setFrame(Rect(dx, 0, std::max(0.0, content.width() - dx - kMargin), content.height()));
+      break;
+    }
+    case TableViewCellStyle::Subtitle: {
+      const double t = measuredHeight(*textLabel_, width);
+      const double d = measuredHeight(*detailTextLabel_, width);
+      const double top = (content.height() - t - d) / 2;
+      textLabel_->setFrame(Rect(x, top, width, t));
+      detailTextLabel_->setFrame(Rect(x, top + t, width, d));
+      break;
+    }
+  }
+}
+
+void TableViewCell::describeProperties(std::vector<std::string>& out) const {
+  View::describeProperties(out);
+  if (selected_) out.emplace_back("selected");
+  if (highlighted_) out.emplace_back("highlighted");
+  if (!reuseIdentifier_.empty()) out.push_back("reuse=" + quoted(reuseIdentifier_));
+  switch (accessoryType_) {
+    case TableViewCellAccessoryType::DisclosureIndicator: out.emplace_back("accessory=disclosure"); break;
+    case TableViewCellAccessoryType::DetailDisclosureButton: out.emplace_back("accessory=detail"); break;
+    case TableViewCellAccessoryType::Checkmark: out.emplace_back("accessory=checkmark"); break;
+    default: break;
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using ui::IndexPath;
+using ui::Rect;
+
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+  int rows = 100;
+  std::vector<int> sections = {};
+  std::vector<IndexPath> asked;
+  std::vector<std::string> events;
+  int made = 0;
+
+  int numberOfSectionsInTableView(ui::TableView&) override { return sections.empty() ? 1 : static_cast<int>(sections.size()); }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int section) override {
+    return sections.empty() ? rows : sections[static_cast<std::size_t>(section)];
+  }
+  std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView&, int section) override {
+    if (sections.empty()) return std::nullopt;
+    return "Section " + std::to_string(section);
+  }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const IndexPath& path) override {
+    asked.push_back(path);
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) {
+      cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "row");
+      ++made;
+    }
+    cell->textLabel()->setText("Row " + std::to_string(path.row));
+    return cell;
+  }
+  std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+    events.push_back("willSelect " + ui::toString(path));
+    if (path.row == 3) return std::nullopt;  // row 3 cannot be chosen
+    return path;
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+    events.push_back("didSelect " + ui::toString(path));
+  }
+  void tableViewDidDeselectRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+    events.push_back("didDeselect " + ui::toString(path));
+  }
+};
+
+class TableViewTest : public zarn::test::EnvironmentTest {};
+
+TEST_F(TableViewTest, AsksTheDataSourceExactlyForTheVisibleRowsAndReusesCells) {
+  auto rows = std::make_shared<Rows>();
+  auto table = ui::TableView::create(Rect(0, 0, 320, 200));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  table->reloadData();
+  EXPECT_TRUE(rows->asked.empty());  // cells come with the layout
+  env.runUntilIdle();
+  // 200 points of 44-point rows: rows 0 to 4 (row 4 starts at 176).
+  EXPECT_EQ(rows->asked, (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}));
+  EXPECT_EQ(table->contentSize(), (ui::Size{320, 4400}));
+  EXPECT_EQ(table->visibleCells().size(), 5u);
+
+  rows->asked.clear();
+  table->setContentOffset({0, 100});
+  // Rows 2 (88...132) to 6 (264...308) are in view: only 5 and 6 are new; 0 and 1 went for reuse.
+  EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}}));
+  EXPECT_EQ(rows->asked, (std::vector<IndexPath>{{0, 5}, {0, 6}}));
+  EXPECT_EQ(rows->made, 5);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 6})->frame(), Rect(0, 264, 320, 44));
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+}
+
+TEST_F(TableViewTest, PersonsTapSelectsAsThePlatformTellsTheDelegate) {
+  auto rows = std::make_shared<Rows>();
+  auto table = ui::TableView::create(Rect(0, 0, 320, 480));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  EXPECT_TRUE(table->tapRowAtIndexPath({0, 1}));
+  EXPECT_TRUE(table->tapRowAtIndexPath({0, 2}));
+  EXPECT_FALSE(table->tapRowAtIndexPath({0, 3}));
+  EXPECT_FALSE(table->tapRowAtIndexPath({0, 50}));  // not on screen
+  EXPECT_EQ(rows->events, (std::vector<std::string>{"willSelect [0, 1]", "didSelect [0, 1]", "willSelect [0, 2]",
+                                                    "didDeselect [0, 1]", "didSelect [0, 2]", "willSelect [0, 3]"}));
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+  table->deselectRowAtIndexPath({0, 2}, true);
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+}
+
+TEST_F(TableViewTest, SectionsWithTitledHeadersAndTheSubtitleCellLayout) {
+  auto rows = std::make_shared<Rows>();
+  rows->sections = {3, 2};
+  auto table = ui::TableView::create(Rect(0, 0, 320, 480));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  EXPECT_EQ(table->rectForHeaderInSection(1), Rect(0, 22 + 3 * 44, 320, 22));
+  EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}), Rect(0, 22 + 3 * 44 + 22, 320, 44));
+  auto header = table->headerViewForSection(1);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(header->subviews()[0])->text(), "Section 1");
+
+  // Subtitle style in an 85-point row with a disclosure indicator: content 320 - (10 + 20) = 290 wide;
+  // "Title" in bold 18 is 22 high, "Artist" in 14 is 17 high, the pair centred: top (85 - 39) / 2 = 23.
+  auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "x");
+  cell->setFrame(Rect(0, 0, 320, 85));
+  cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+  cell->textLabel()->setText("Title");
+  cell->detailTextLabel()->setText("Artist");
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->contentView()->frame(), Rect(0, 0, 290, 85));
+  EXPECT_EQ(cell->textLabel()->frame(), Rect(10, 23, 270, 22));
+  EXPECT_EQ(cell->detailTextLabel()->frame(), Rect(10, 45, 270, 17));
+}
+
+class Pager : public ui::ScrollViewDelegate {
+public:
+  std::vector<std::string> events;
+  void scrollViewWillBeginDragging(ui::ScrollView&) override { events.push_back("willBeginDragging"); }
+  void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
+    events.push_back(decelerate ? "didEndDragging decelerating" : "didEndDragging");
+  }
+  void scrollViewDidEndDecelerating(ui::ScrollView& s) override {
+    events.push_back("didEndDecelerating at " + ui::toString(s.contentOffset()));
+  }
+};
+
+TEST_F(TableViewTest, PagingScrollViewSettlesOnTheNearestPageAfterADrag) {
+  auto pager = std::make_shared<Pager>();
+  auto scroll = ui::ScrollView::create(Rect(0, 0, 320, 200));
+  scroll->setScrollDelegate(pager);
+  scroll->setContentSize({960, 200});
+  scroll->setPagingEnabled(true);
+  EXPECT_TRUE(scroll->dragToAndRelease({500, 0}));
+  EXPECT_EQ(pager->events, (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerating",
+                                                     "didEndDecelerating at {640, 0}"}));
+  scroll->setScrollEnabled(false);
+  EXPECT_FALSE(scroll->dragToAndRelease({0, 0}));
+}
+
+}  // namespace
