@@ -5,7 +5,10 @@
 #include "Classes/core/ImageSizing.h"
 #include "Classes/core/StringExtras.h"
 
-namespace zarn {
+using zarn::DeviceTraits;
+using zarn::formattedNumberFormat;
+using zarn::sizedImageUrl;
+using zarn::stringForKey;
 
 namespace {
 
@@ -73,5 +76,3 @@ ns::Value Artist::toDictionary() const {
   if (isNonEmpty(songkickId_)) stored["songkick_id"] = *songkickId_;
   return stored;
 }
-
-}  // namespace zarn

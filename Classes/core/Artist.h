@@ -9,8 +9,6 @@
 
 #include "Classes/core/EntityBase.h"
 
-namespace zarn {
-
 class Artist : public EntityBase {
 public:
   static std::shared_ptr<Artist> initFromDictionary(const ns::Value& dictionary);
@@ -76,5 +74,3 @@ private:
   std::optional<std::string> iTunesUrl_;
   std::optional<std::string> bio_;
 };
-
-}  // namespace zarn

@@ -5,7 +5,10 @@
 #include "Classes/core/ImageSizing.h"
 #include "platform/foundation/Log.h"
 
-namespace zarn {
+using zarn::DeviceTraits;
+using zarn::sizedImageUrl;
+using zarn::stringForKey;
+using zarn::widthSizedImageUrl;
 
 namespace {
 
@@ -101,5 +104,3 @@ std::optional<std::string> EntityBase::smallerThumbURL() const {
 }
 
 std::optional<std::string> EntityBase::chartImageURL() const { return sizedImageUrl(keptImageUrl(), 125, 70, 90); }
-
-}  // namespace zarn

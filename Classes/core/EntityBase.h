@@ -15,8 +15,6 @@
 
 #include "platform/foundation/Value.h"
 
-namespace zarn {
-
 class EntityBase {
 public:
   EntityBase() = default;
@@ -67,5 +65,3 @@ protected:
   std::optional<std::string> imageUrl_;
   std::optional<std::string> originalImageUrl_;
 };
-
-}  // namespace zarn

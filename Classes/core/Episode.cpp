@@ -2,7 +2,7 @@
 
 #include "Classes/core/CollectionHelpers.h"
 
-namespace zarn {
+using zarn::stringForKey;
 
 std::shared_ptr<Episode> Episode::initFromDictionary(const ns::Value& dictionary) {
   auto episode = std::make_shared<Episode>();
@@ -27,5 +27,3 @@ bool Episode::initWithDictionary(const ns::Value& dictionary) {
   isrc_ = stringForKey(dictionary, "isrc");
   return true;
 }
-
-}  // namespace zarn

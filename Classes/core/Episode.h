@@ -8,8 +8,6 @@
 
 #include "Classes/core/EntityBase.h"
 
-namespace zarn {
-
 class Episode : public EntityBase {
 public:
   // An episode, whose `imageUrl` is the record's unsized "mobile_image_url", else
@@ -42,5 +40,3 @@ private:
   std::optional<std::string> playlistId_;
   std::optional<std::string> isrc_;
 };
-
-}  // namespace zarn

@@ -5,8 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 
-namespace zarn {
-
 std::shared_ptr<FacebookFriend> FacebookFriend::initWithId(std::optional<std::string> facebookId,
                                                            std::optional<std::string> name) {
   auto person = std::make_shared<FacebookFriend>();
@@ -34,5 +32,3 @@ std::optional<ns::URL> FacebookFriend::headshotUrl() const {
 }
 
 std::optional<ns::URL> FacebookFriend::largeImageUrl() const { return pictureUrl(true); }
-
-}  // namespace zarn

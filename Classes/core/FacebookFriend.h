@@ -14,8 +14,6 @@ namespace ui {
 class Image;
 }
 
-namespace zarn {
-
 class Playlist;
 
 class FacebookFriend {
@@ -64,5 +62,3 @@ private:
   std::optional<std::string> zarnId_;
   Playlists playlists_;
 };
-
-}  // namespace zarn

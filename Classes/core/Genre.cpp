@@ -2,7 +2,7 @@
 
 #include "Classes/core/CollectionHelpers.h"
 
-namespace zarn {
+using zarn::stringForKey;
 
 namespace {
 
@@ -29,5 +29,3 @@ std::string Genre::safename(std::string_view name) {
   safe = replacingAll(std::move(safe), "/", "");
   return replacingAll(std::move(safe), " ", "-");
 }
-
-}  // namespace zarn

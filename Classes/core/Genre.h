@@ -8,8 +8,6 @@
 
 #include "platform/foundation/Value.h"
 
-namespace zarn {
-
 class Genre {
 public:
   // "Key" and "Value" of a genre-list item, each read as text.
@@ -28,5 +26,3 @@ private:
   std::optional<std::string> name_;
   std::optional<std::string> key_;
 };
-
-}  // namespace zarn

@@ -5,7 +5,8 @@
 #include "Classes/core/Episode.h"
 #include "Classes/core/Season.h"
 
-namespace zarn {
+using zarn::madeFromList;
+using zarn::stringForKey;
 
 namespace {
 
@@ -40,5 +41,3 @@ bool Original::initWithDictionary(const ns::Value& dictionary) {
   if (!originalImageUrl()) setOriginalImageUrl(stringForKey(dictionary, "mobile_image_url"));
   return true;
 }
-
-}  // namespace zarn

@@ -10,8 +10,6 @@
 
 #include "Classes/core/EntityBase.h"
 
-namespace zarn {
-
 class Episode;
 class Season;
 
@@ -53,5 +51,3 @@ private:
   std::optional<std::string> thumbnailImageUrl_;
   Seasons seasons_;
 };
-
-}  // namespace zarn

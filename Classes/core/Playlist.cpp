@@ -10,7 +10,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 
-namespace zarn {
+using zarn::madeFromList;
+using zarn::shuffle;
+using zarn::stringForKey;
+using zarn::urlForKey;
 
 namespace {
 
@@ -320,5 +323,3 @@ std::optional<ns::WallTime> Playlist::lastModifiedTime() const {
   std::lock_guard lock(mutex_);
   return lastModifiedTime_;
 }
-
-}  // namespace zarn

@@ -17,8 +17,6 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Clock.h"
 
-namespace zarn {
-
 class Video;
 
 class Playlist : public EntityBase {
@@ -115,5 +113,3 @@ private:
   std::optional<Videos> shuffledVideos_;
   std::optional<ns::WallTime> lastModifiedTime_;
 };
-
-}  // namespace zarn

@@ -3,8 +3,9 @@
 #include "Classes/core/CollectionHelpers.h"
 #include "Classes/core/EntityReadings.h"
 #include "platform/foundation/Encoding.h"
-namespace zarn {
 
+using zarn::stringForKey;
+using zarn::urlForKey;
 namespace {
 
 // What may stand in a URL as it is: the unreserved and the reserved characters of RFC 3986.
@@ -53,5 +54,3 @@ std::optional<ns::URL> Rendition::thumbnailUrl() const {
 std::int64_t Rendition::thumbnailUpdateInterval() const {
   return ns::integerForKey(properties(), "thumbnail_update_interval");
 }
-
-}  // namespace zarn

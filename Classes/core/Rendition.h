@@ -10,8 +10,6 @@
 #include "Classes/core/EntityBase.h"
 #include "platform/foundation/URL.h"
 
-namespace zarn {
-
 class Rendition : public EntityBase {
 public:
   static std::shared_ptr<Rendition> initFromDictionary(const ns::Value& dictionary);
@@ -39,5 +37,3 @@ protected:
 private:
   std::optional<ns::URL> streamUrl_;
 };
-
-}  // namespace zarn

@@ -4,7 +4,9 @@
 #include "Classes/core/EntityReadings.h"
 #include "Classes/core/Episode.h"
 
-namespace zarn {
+using zarn::madeFromList;
+using zarn::stringForKey;
+using zarn::urlForKey;
 
 std::shared_ptr<Season> Season::initFromDictionary(const ns::Value& dictionary) {
   auto season = std::make_shared<Season>();
@@ -16,5 +18,3 @@ std::shared_ptr<Season> Season::initFromDictionary(const ns::Value& dictionary) 
   season->episodes_ = madeFromList<Episode>(dictionary, "episodes");
   return season;
 }
-
-}  // namespace zarn

@@ -9,8 +9,6 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
-namespace zarn {
-
 class Episode;
 
 class Season {
@@ -41,5 +39,3 @@ private:
   std::optional<std::string> title_;
   std::optional<std::string> slug_;
 };
-
-}  // namespace zarn

@@ -10,7 +10,12 @@
 #include "Classes/core/TimeHelpers.h"
 #include "platform/foundation/Log.h"
 
-namespace zarn {
+using zarn::DeviceTraits;
+using zarn::getDateFromUTCString;
+using zarn::getFormattedDate;
+using zarn::getFormattedDateFromUTC;
+using zarn::stringForKey;
+using zarn::urlForKey;
 
 namespace {
 
@@ -78,5 +83,3 @@ std::optional<ns::WallTime> TourEvent::startDate() const {
 std::optional<ns::URL> TourEvent::eventURL() const { return urlForKey(properties(), "eventurl"); }
 
 std::optional<std::string> TourEvent::provider() const { return stringForKey(properties(), "provider"); }
-
-}  // namespace zarn

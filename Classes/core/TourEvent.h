@@ -10,8 +10,6 @@
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Clock.h"
 
-namespace zarn {
-
 class Artist;
 
 class TourEvent : public EntityBase {
@@ -79,5 +77,3 @@ private:
   std::optional<std::string> venueName_;
   std::optional<ns::URL> venueUrl_;
 };
-
-}  // namespace zarn

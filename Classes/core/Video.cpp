@@ -10,7 +10,12 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 
-namespace zarn {
+using zarn::DeviceTraits;
+using zarn::formattedNumberFormat;
+using zarn::madeFromList;
+using zarn::sizedImageUrl;
+using zarn::stringForKey;
+using zarn::urlForKey;
 
 namespace {
 
@@ -261,5 +266,3 @@ std::string Video::formattedViewcount() const {
 double Video::latitude() const { return ns::doubleForKey(properties(), "latitude"); }
 
 double Video::longitude() const { return ns::doubleForKey(properties(), "longitude"); }
-
-}  // namespace zarn

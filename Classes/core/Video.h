@@ -14,8 +14,6 @@
 #include "Classes/core/EntityBase.h"
 #include "platform/foundation/URL.h"
 
-namespace zarn {
-
 class Rendition;
 
 class Video : public EntityBase {
@@ -186,5 +184,3 @@ private:
   std::optional<std::string> genreKey_;
   std::optional<std::string> moreInfoImageUrl_;
 };
-
-}  // namespace zarn

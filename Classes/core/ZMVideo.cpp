@@ -1,11 +1,7 @@
 #include "Classes/core/ZMVideo.h"
 
-namespace zarn {
-
 std::shared_ptr<ZMVideo> ZMVideo::initFromDictionary(const ns::Value& dictionary) {
   auto video = std::make_shared<ZMVideo>();
   if (!video->initWithDictionary(dictionary)) return nullptr;
   return video;
 }
-
-}  // namespace zarn

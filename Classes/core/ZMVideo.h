@@ -6,11 +6,7 @@
 
 #include "Classes/core/Video.h"
 
-namespace zarn {
-
 class ZMVideo : public Video {
 public:
   static std::shared_ptr<ZMVideo> initFromDictionary(const ns::Value& dictionary);
 };
-
-}  // namespace zarn
