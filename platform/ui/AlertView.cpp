@@ -34,6 +34,7 @@ constexpr double kButtonHeight = 44;
 
 void ButtonPanel::setTitle(std::string title) {
   title_ = std::move(title);
+  titleDidChange();
   setNeedsLayout();
 }
 
@@ -118,6 +119,8 @@ AlertView::AlertView(std::string title, std::string message, std::weak_ptr<Alert
   messageLabel_->setFont(Font::systemFontOfSize(16));
   messageLabel_->setTextAlignment(TextAlignment::Center);
   messageLabel_->setNumberOfLines(0);
+  titleLabel_->setText(title_);
+  messageLabel_->setText(message_);
   addSubview(titleLabel_);
   addSubview(messageLabel_);
   if (cancelButtonTitle) {
@@ -132,8 +135,12 @@ AlertView::~AlertView() = default;
 
 void AlertView::setMessage(std::string message) {
   message_ = std::move(message);
+  messageLabel_->setText(message_);
   setNeedsLayout();
 }
+
+// The labels hold their texts from the start, so that a subclass's layout can find them.
+void AlertView::titleDidChange() { titleLabel_->setText(title_); }
 
 int AlertView::firstOtherButtonIndex() const {
   const int first = cancelIndex_ == 0 ? 1 : 0;
@@ -193,8 +200,6 @@ void AlertView::deliverDidDismiss(int index) {
 void AlertView::layoutSubviews() {
   const double textWidth = kAlertWidth - 2 * kMargin;
   double y = 15;
-  titleLabel_->setText(title_);
-  messageLabel_->setText(message_);
   const Size titleSize = sizeWithFont(title_, titleLabel_->font(), Size{textWidth, 1e6});
   titleLabel_->setFrame(Rect(kMargin, y, textWidth, titleSize.height));
   y += titleSize.height + (title_.empty() ? 0 : 8);
@@ -239,6 +244,7 @@ ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> d
   titleLabel_->setFont(Font::systemFontOfSize(13));
   titleLabel_->setTextAlignment(TextAlignment::Center);
   titleLabel_->setNumberOfLines(0);
+  titleLabel_->setText(title_);
   addSubview(titleLabel_);
   if (destructiveButtonTitle) {
     buttonTitles_.push_back(*destructiveButtonTitle);
@@ -288,6 +294,8 @@ void ActionSheet::didChangeVisibility() {
   }
 }
 
+void ActionSheet::titleDidChange() { titleLabel_->setText(title_); }
+
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleActionSheets() { return shown().sheets; }
 
 void ActionSheet::deliverClicked(int index) {
@@ -305,7 +313,6 @@ void ActionSheet::layoutSubviews() {
   const double width = screen.width();
   const double inner = width - 2 * 20;
   double y = title_.empty() ? 16 : 8;
-  titleLabel_->setText(title_);
   const Size titleSize = sizeWithFont(title_, titleLabel_->font(), Size{inner, 1e6});
   titleLabel_->setFrame(Rect(20, y, inner, titleSize.height));
   if (!title_.empty()) y += titleSize.height + 8;

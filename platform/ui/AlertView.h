@@ -80,6 +80,7 @@ protected:
   virtual void deliverWillDismiss(int index) = 0;
   virtual void deliverDidDismiss(int index) = 0;
   virtual void didChangeVisibility() {}
+  virtual void titleDidChange() {}
   std::vector<std::string> buttonTitles_;
   std::vector<std::shared_ptr<Button>> buttons_;
   std::string title_;
@@ -129,6 +130,7 @@ protected:
   void deliverWillDismiss(int index) override;
   void deliverDidDismiss(int index) override;
   void didChangeVisibility() override;
+  void titleDidChange() override;
 
 private:
   std::string message_;
@@ -180,6 +182,7 @@ protected:
   void deliverWillDismiss(int index) override;
   void deliverDidDismiss(int index) override;
   void didChangeVisibility() override;
+  void titleDidChange() override;
 
 private:
   void showIn(const std::shared_ptr<View>& view);

@@ -1,6 +1,8 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -168,6 +170,58 @@ void ApplicationLifecycle::registerForRemoteNotificationsFailed(const Applicatio
 void ApplicationLifecycle::receiveRemoteNotification(const ns::Value& userInfo) {
   auto& app = Application::sharedApplication();
   if (auto d = app.delegate()) d->applicationDidReceiveRemoteNotification(app, userInfo);
+}
+
+namespace {
+
+// The rotated geometry of a full-window controller view: its bounds take the interface's width and
+// height, less the status bar on the interface's top edge, and a rotation by the orientation's angle.
+void applyOrientation(View& view, const Window& window, InterfaceOrientation orientation) {
+  const Rect w = window.bounds();
+  const double bar = Application::sharedApplication().isStatusBarHidden() ? 0 : Application::kStatusBarHeight;
+  double angle = 0;
+  Size size{w.width(), w.height() - bar};
+  Point center{w.midX(), w.midY() + bar / 2};
+  switch (orientation) {
+    case InterfaceOrientation::Portrait: break;
+    case InterfaceOrientation::PortraitUpsideDown:
+      angle = std::numbers::pi;
+      center = {w.midX(), w.midY() - bar / 2};
+      break;
+    case InterfaceOrientation::LandscapeRight:
+      angle = std::numbers::pi / 2;
+      size = {w.height(), w.width() - bar};
+      center = {w.midX() - bar / 2, w.midY()};
+      break;
+    case InterfaceOrientation::LandscapeLeft:
+      angle = -std::numbers::pi / 2;
+      size = {w.height(), w.width() - bar};
+      center = {w.midX() + bar / 2, w.midY()};
+      break;
+  }
+  view.setTransform(angle == 0 ? AffineTransform::identity() : AffineTransform::makeRotation(angle));
+  view.setBounds(Rect(Point{}, size));
+  view.setCenter(center);
+}
+
+}  // namespace
+
+bool ApplicationLifecycle::rotateInterfaceTo(InterfaceOrientation orientation, double duration) {
+  auto& app = Application::sharedApplication();
+  const InterfaceOrientation old = app.statusBarOrientation();
+  auto window = app.keyWindow();
+  if (orientation == old || !window || !window->rootViewController()) return false;
+  auto top = window->rootViewController();
+  while (auto presented = top->presentedViewController()) top = presented;
+  unsigned allowed = top->supportedInterfaceOrientations();
+  if (auto d = app.delegate()) allowed &= d->applicationSupportedInterfaceOrientationsForWindow(app, window.get());
+  if (!top->shouldAutorotate() || !(allowed & maskOf(orientation))) return false;
+  top->forEachRotatingController([&](ViewController& c) { c.willRotateToInterfaceOrientation(orientation, duration); });
+  app.setStatusBarOrientation(orientation);
+  if (top->isViewLoaded() && top->view()->superviewPointer() == window.get()) applyOrientation(*top->view(), *window, orientation);
+  top->forEachRotatingController([&](ViewController& c) { c.willAnimateRotationToInterfaceOrientation(orientation, duration); });
+  top->forEachRotatingController([&](ViewController& c) { c.didRotateFromInterfaceOrientation(old); });
+  return true;
 }
 
 void ApplicationLifecycle::receiveMemoryWarning() {

@@ -200,8 +200,14 @@ public:
   static void registerForRemoteNotificationsSucceeded(const std::vector<std::uint8_t>& deviceToken);
   static void registerForRemoteNotificationsFailed(const ApplicationError& error);
   static void receiveRemoteNotification(const ns::Value& userInfo);
-  // The delegate first, then the notification, then every view controller on screen.
+  // The delegate first, then the notification, then every live view controller.
   static void receiveMemoryWarning();
+  // The device turned: when the key window's controller on show (the top presented one, else the
+  // root) allows the orientation (shouldAutorotate, its supported orientations and the delegate's
+  // for the window), it and its children get willRotate, the status bar turns (posting its
+  // notifications), the controller's view takes the rotated geometry, then willAnimateRotation and
+  // didRotateFrom. Answers whether the interface turned.
+  static bool rotateInterfaceTo(InterfaceOrientation orientation, double duration = 0.3);
 };
 
 }  // namespace ui

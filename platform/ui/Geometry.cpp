@@ -88,7 +88,13 @@ bool Rect::contains(const Rect& other) const {
 AffineTransform AffineTransform::makeTranslation(Float tx, Float ty) { return {1, 0, 0, 1, tx, ty}; }
 AffineTransform AffineTransform::makeScale(Float sx, Float sy) { return {sx, 0, 0, sy, 0, 0}; }
 AffineTransform AffineTransform::makeRotation(Float radians) {
-  const Float c = std::cos(radians), s = std::sin(radians);
+  // Quarter turns are exact: the last bits of cos and sin would otherwise leave 1e-17 in a frame.
+  auto snap = [](Float v) {
+    if (std::abs(v) < 1e-15) return 0.0;
+    if (std::abs(std::abs(v) - 1) < 1e-15) return v > 0 ? 1.0 : -1.0;
+    return v;
+  };
+  const Float c = snap(std::cos(radians)), s = snap(std::sin(radians));
   return {c, s, -s, c, 0, 0};
 }
 

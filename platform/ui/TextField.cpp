@@ -112,13 +112,15 @@ bool TextField::tap() {
   return becomeFirstResponder();
 }
 
-std::string TextField::displayedText() const {
-  if (text_.empty()) return placeholder_;
+// What the field shows of its text: a dot per character for secure entry.
+std::string TextField::shownText() const {
   if (!secure_) return text_;
   std::string dots;
   for (std::size_t i = 0, n = decodeUtf8(text_).size(); i < n; ++i) dots += "\u2022";
   return dots;
 }
+
+std::string TextField::displayedText() const { return text_.empty() ? placeholder_ : shownText(); }
 
 void TextField::drawRect(const Rect&) {
   auto* context = currentContext();
@@ -137,7 +139,7 @@ void TextField::describeProperties(std::vector<std::string>& out) const {
   Control::describeProperties(out);
   if (!isEnabled()) out.emplace_back("disabled");
   if (isEditing()) out.emplace_back("editing");
-  out.push_back("text=" + quoted(secure_ ? displayedText() : text_));
+  out.push_back("text=" + quoted(shownText()));
   if (!placeholder_.empty()) out.push_back("placeholder=" + quoted(placeholder_));
 }
 

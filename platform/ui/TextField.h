@@ -117,6 +117,7 @@ public:
 
 private:
   bool replace(TextRange range, const std::string& replacement);
+  std::string shownText() const;
   std::string text_;
   std::string placeholder_;
   Font font_ = Font::systemFontOfSize(12);

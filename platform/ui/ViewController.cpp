@@ -147,6 +147,18 @@ void ViewController::forwardAppearanceToChildren(bool begin, bool appearing, boo
   }
 }
 
+void ViewController::forEachRotatingController(const std::function<void(ViewController&)>& step) {
+  auto keep = weak_from_this().lock();
+  step(*this);
+  if (!shouldAutomaticallyForwardRotationMethods()) return;
+  const auto children = children_;
+  for (const auto& child : children) {
+    if (child->isViewLoaded() && view_ && child->view_->isDescendantOfView(view_.get())) {
+      child->forEachRotatingController(step);
+    }
+  }
+}
+
 // Presentation -----------------------------------------------------------------------------------
 
 std::shared_ptr<ViewController> ViewController::presentationHost() {

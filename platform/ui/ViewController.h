@@ -117,6 +117,10 @@ public:
   virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, ns::TimeInterval duration) {}
   virtual void didRotateFromInterfaceOrientation(InterfaceOrientation from) {}
   InterfaceOrientation interfaceOrientation() const { return Application::sharedApplication().statusBarOrientation(); }
+  virtual bool shouldAutomaticallyForwardRotationMethods() const { return true; }
+  // Calls `step` on this controller, then on the children whose views are inside its view (when it
+  // forwards rotation), depth first: how a rotation's callbacks travel.
+  void forEachRotatingController(const std::function<void(ViewController&)>& step);
 
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }

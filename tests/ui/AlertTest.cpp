@@ -5,6 +5,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -43,6 +44,7 @@ TEST_F(AlertTest, APersonsPressReachesTheDelegateWithTheIndexInOrder) {
   // The program's dismissal skips the click; tapping the alert's own button works like a press.
   delegate->log.clear();
   auto alert = ui::AlertView::create("T", "M", delegate, std::string("OK"));
+  EXPECT_EQ(alert->titleLabel()->text(), "T");  // subclasses find the title label before showing
   alert->show();
   alert->dismissWithClickedButtonIndex(0, false);
   EXPECT_EQ(delegate->log, (Log{"willDismiss 0", "didDismiss 0"}));

@@ -129,3 +129,40 @@ TEST_F(ControllerTest, ContainmentAndMemoryWarningReachEveryLiveController) {
 }
 
 }  // namespace
+
+namespace {
+
+class Turning : public Screen {
+public:
+  using Screen::Screen;
+  unsigned mask = ui::InterfaceOrientationMaskAllButUpsideDown;
+  Log* rotations = nullptr;
+  unsigned supportedInterfaceOrientations() override { return mask; }
+  void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, ns::TimeInterval) override {
+    rotations->push_back("willRotate " + std::to_string(static_cast<int>(o)));
+  }
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override {
+    rotations->push_back("didRotateFrom " + std::to_string(static_cast<int>(from)));
+  }
+};
+
+TEST_F(ControllerTest, RotationAsksTheControllerOnShowAndTurnsItsView) {
+  auto root = std::make_shared<Turning>("R", log);
+  Log rotations;
+  root->rotations = &rotations;
+  auto window = showInWindow(root);
+  EXPECT_EQ(root->view()->frame(), ui::Rect(0, 20, 320, 460));
+  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeRight));
+  EXPECT_EQ(rotations, (Log{"willRotate 3", "didRotateFrom 1"}));
+  EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
+  // The interface is 480 x 300 on its side; the status bar takes the window's right edge.
+  EXPECT_EQ(root->view()->bounds(), ui::Rect(0, 0, 480, 300));
+  EXPECT_EQ(root->view()->frame(), ui::Rect(0, 0, 300, 480));
+
+  root->mask = ui::InterfaceOrientationMaskPortrait | ui::InterfaceOrientationMaskLandscapeRight;
+  EXPECT_FALSE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeLeft));
+  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait));
+  EXPECT_EQ(root->view()->frame(), ui::Rect(0, 20, 320, 460));
+}
+
+}  // namespace

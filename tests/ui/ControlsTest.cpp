@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -118,6 +119,45 @@ TEST_F(ControlsTest, SwitchAndSpinnerAndPageControlKeepWhatAPersonSees) {
   EXPECT_FALSE(pages->tapForward());
   EXPECT_TRUE(pages->tapBackward());
   EXPECT_EQ(pages->currentPage(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class OnlyOnContent : public ui::GestureRecognizerDelegate {
+public:
+  ui::View* blocked = nullptr;
+  bool shouldReceiveTouch(ui::GestureRecognizer&, ui::View& touched) override { return &touched != blocked; }
+};
+
+TEST_F(ControlsTest, GestureRecognizersAskTheirDelegateAndCallTheirActions) {
+  auto view = ui::View::create(Rect(0, 0, 320, 480));
+  auto handle = ui::View::create(Rect(0, 0, 20, 20));
+  view->addSubview(handle);
+  auto delegate = std::make_shared<OnlyOnContent>();
+  delegate->blocked = handle.get();
+  std::vector<std::string> seen;
+  auto tap = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer& g) {
+    seen.push_back("tap at " + ui::toString(g.locationInView(nullptr)));
+  });
+  tap->setDelegate(delegate);
+  view->addGestureRecognizer(tap);
+  EXPECT_TRUE(tap->tap({100, 200}));
+  EXPECT_FALSE(tap->tap({5, 5}, handle.get()));
+  tap->setEnabled(false);
+  EXPECT_FALSE(tap->tap({100, 200}));
+
+  auto pan = std::make_shared<ui::PanGestureRecognizer>([&](ui::GestureRecognizer& g) {
+    auto& p = static_cast<ui::PanGestureRecognizer&>(g);
+    seen.push_back("pan " + ui::toString(p.translationInView(nullptr)));
+  });
+  view->addGestureRecognizer(pan);
+  EXPECT_TRUE(pan->begin({10, 10}, {300, 0}));
+  pan->change({40, 2}, {300, 0});
+  pan->end({900, 0});
+  EXPECT_EQ(pan->state(), ui::GestureRecognizer::State::Ended);
+  EXPECT_EQ(seen, (std::vector<std::string>{"tap at {100, 200}", "pan {0, 0}", "pan {40, 2}", "pan {40, 2}"}));
 }
 
 }  // namespace

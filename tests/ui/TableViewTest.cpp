@@ -5,6 +5,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -142,6 +143,36 @@ TEST_F(TableViewTest, PagingScrollViewSettlesOnTheNearestPageAfterADrag) {
                                                      "didEndDecelerating at {640, 0}"}));
   scroll->setScrollEnabled(false);
   EXPECT_FALSE(scroll->dragToAndRelease({0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+class Songs : public ui::TableViewController {
+public:
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 3; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const IndexPath& path) override {
+    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "song");
+    cell->textLabel()->setText("Song " + std::to_string(path.row));
+    return cell;
+  }
+};
+
+TEST_F(TableViewTest, TableControllerLoadsItsTableAndClearsTheSelectionWhenItAppears) {
+  auto songs = std::make_shared<Songs>();
+  auto table = songs->tableView();
+  EXPECT_EQ(songs->view(), table);
+  EXPECT_EQ(table->frame(), Rect(0, 20, 320, 460));
+  songs->beginAppearanceTransition(true, false);
+  songs->endAppearanceTransition();
+  ASSERT_EQ(table->visibleCells().size(), 3u);
+  EXPECT_EQ(table->visibleCells()[2]->textLabel()->text(), "Song 2");
+  table->selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::None);
+  songs->beginAppearanceTransition(false, false);
+  songs->endAppearanceTransition();
+  songs->beginAppearanceTransition(true, false);
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
 }
 
 }  // namespace
