@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Singleton.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
@@ -78,7 +79,7 @@ void ButtonPanel::present() {
 }
 
 bool ButtonPanel::pressButtonAtIndex(int index) {
-  if (!visible_ || index < 0 || index >= numberOfButtons()) return false;
+  if (!visible_ || index < 0 || index >= numberOfButtons() || !touchesReachTheApplication()) return false;
   auto keep = weak_from_this().lock();
   deliverClicked(index);
   if (visible_) dismissWithClickedButtonIndex(index, true);

@@ -181,6 +181,9 @@ private:
   std::optional<int> terminationStatus_;
 };
 
+// False while the application ignores interaction events: a person's touches then reach nothing.
+inline bool touchesReachTheApplication() { return !Application::sharedApplication().isIgnoringInteractionEvents(); }
+
 // The system's side of the application's life: tests and the device shell call these to deliver the
 // events to the delegate (and post the matching notifications) in the platform's order.
 class ApplicationLifecycle {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/Application.h"
+
 namespace ui {
 
 void Control::setEnabled(bool enabled) {
@@ -61,7 +63,7 @@ void Control::sendActionsForControlEvents(unsigned events) {
 }
 
 bool Control::isTouchable() const {
-  if (!enabled_) return false;
+  if (!enabled_ || !touchesReachTheApplication()) return false;
   for (const View* v = this; v; v = v->superviewPointer()) {
     if (v->isHidden() || !v->isUserInteractionEnabled() || v->alpha() < 0.01) return false;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -28,6 +29,7 @@ Point GestureRecognizer::locationInView(const View* view) const {
 
 bool GestureRecognizer::admit(View* touchedView) {
   if (!enabled_ || !view_ || !view_->isUserInteractionEnabled() || view_->isHidden()) return false;
+  if (!touchesReachTheApplication()) return false;
   auto delegate = delegate_.lock();
   if (delegate && !delegate->shouldReceiveTouch(*this, touchedView ? *touchedView : *view_)) return false;
   if (delegate && !delegate->gestureRecognizerShouldBegin(*this)) {

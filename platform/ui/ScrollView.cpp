@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Application.h"
+
 namespace ui {
 
 ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
@@ -52,7 +54,7 @@ void ScrollView::setZoomScale(double scale, bool) {
 }
 
 bool ScrollView::beginDragging() {
-  if (!scrollEnabled_ || !isUserInteractionEnabled() || dragging_) return false;
+  if (!scrollEnabled_ || !isUserInteractionEnabled() || dragging_ || !touchesReachTheApplication()) return false;
   dragging_ = true;
   if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
   return true;

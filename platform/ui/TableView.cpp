@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 
 namespace ui {
@@ -443,7 +444,7 @@ void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
 
 bool TableView::tapRowAtIndexPath(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);
-  if (!cell || !isUserInteractionEnabled() || isHidden()) return false;
+  if (!cell || !isUserInteractionEnabled() || isHidden() || !touchesReachTheApplication()) return false;
   if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return false;
   auto keep = std::static_pointer_cast<TableView>(shared_from_this());
   auto delegate = delegate_.lock();
@@ -480,6 +481,7 @@ bool TableView::tapRowAtIndexPath(const IndexPath& path) {
 bool TableView::tapAccessoryButtonForRowAtIndexPath(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);
   if (!cell || cell->accessoryType() != TableViewCellAccessoryType::DetailDisclosureButton) return false;
+  if (!touchesReachTheApplication()) return false;
   if (auto d = delegate_.lock()) d->tableViewAccessoryButtonTappedForRowWithIndexPath(*this, path);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -40,6 +41,9 @@ TEST_F(ControlsTest, ButtonStateValuesFallBackToNormalAndATapSendsItsActions) {
   button->addTarget(this, [&](ui::Control&) { events.push_back("up inside"); }, ui::ControlEventTouchUpInside);
   EXPECT_TRUE(button->tap());
   EXPECT_EQ(events, (std::vector<std::string>{"down", "up inside"}));
+  ui::Application::sharedApplication().beginIgnoringInteractionEvents();
+  EXPECT_FALSE(button->tap());
+  ui::Application::sharedApplication().endIgnoringInteractionEvents();
   button->setEnabled(false);
   EXPECT_FALSE(button->tap());
   button->setEnabled(true);
