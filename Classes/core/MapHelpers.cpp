@@ -1,0 +1,17 @@
+#include "Classes/core/MapHelpers.h"
+
+#include <typeinfo>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
+
+namespace zarn {
+
+std::shared_ptr<ui::View> googleLogo(const ui::View& mapView) {
+  for (const auto& subview : mapView.subviews()) {
+    if (subview && typeid(*subview) == typeid(ui::ImageView)) return subview;
+  }
+  return nullptr;
+}
+
+}  // namespace zarn
