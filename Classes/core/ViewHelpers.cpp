@@ -7,6 +7,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/View.h"
 
@@ -72,6 +73,20 @@ void changeY(ui::View& view, ui::Float y) {
   auto frame = view.frame();
   frame.origin.y = y;
   view.setFrame(frame);
+}
+
+ui::Rect frameInScreen(const ui::View& view) {
+  ui::Rect frame = view.frame();
+  for (ui::View* superview = view.superviewPointer(); superview && !superview->asWindow();
+       superview = superview->superviewPointer()) {
+    frame.origin.x += superview->frame().x();
+    frame.origin.y += superview->frame().y();
+    if (const auto* scrollView = dynamic_cast<const ui::ScrollView*>(superview)) {
+      frame.origin.x -= scrollView->contentOffset().x;
+      frame.origin.y -= scrollView->contentOffset().y;
+    }
+  }
+  return frame;
 }
 
 std::shared_ptr<ui::Image> renderToImage(const ui::View& view) {

@@ -32,6 +32,10 @@ void changeHeight(ui::View& view, ui::Float height);
 void changeX(ui::View& view, ui::Float x);
 void changeY(ui::View& view, ui::Float y);
 
+// The frame moved by the origin of every superview below the first window, less the content
+// offset of every such superview that is a scroll view.
+ui::Rect frameInScreen(const ui::View& view);
+
 // An empty image of the view's frame size at the main screen's scale.
 std::shared_ptr<ui::Image> renderToImage(const ui::View& view);
 // Nothing: the view is never captured.
