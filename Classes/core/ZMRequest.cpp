@@ -1,0 +1,302 @@
+#include "Classes/core/ZMRequest.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Classes/core/ApiHeaders.h"
+#include "Classes/core/ZMRequestManager.h"
+#include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnApiWrapper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Redact.h"
+#include "platform/foundation/URLLoader.h"
+#include "platform/foundation/Value.h"
+
+struct ZMRequest::Outcome {
+  std::optional<zarn::Error> error;
+  ns::Value result;  // for the completion block when there is no error
+
+  static Outcome failure(std::int64_t code, std::optional<std::string> detail) {
+    return Outcome{ZMRequest::errorForCode(code, std::move(detail)), nullptr};
+  }
+  static Outcome success(ns::Value result) { return Outcome{std::nullopt, std::move(result)}; }
+};
+
+namespace {
+
+constexpr std::string_view kLogPrefix = "***ZMRequest: ";
+
+void logLine(std::string_view text) { ns::log(std::string(kLogPrefix).append(text)); }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Sets a header the way the platform's request does: a name already present keeps its place and
+// takes the new value.
+void setHeader(ns::HTTPHeaders& headers, std::string_view name, std::string value) {
+  for (auto& [existing, existingValue] : headers) {
+    if (equalsIgnoringCase(existing, name)) {
+      existingValue = std::move(value);
+      return;
+    }
+  }
+  headers.emplace_back(std::string(name), std::move(value));
+}
+
+// A JSON reader's complaint without the bytes it last read: they may be part of a secret.
+std::string withoutInput(std::string error) {
+  if (const std::size_t at = error.find("; last read"); at != std::string::npos) error.erase(at);
+  return error;
+}
+
+// Every "/" + `host` in `text` followed by the end of the host name, swapped for "/" + `proxy`.
+std::string swapHost(std::string text, const std::string& host, const std::string& proxy) {
+  if (host.empty() || proxy.empty()) return text;
+  const std::string from = "/" + host;
+  const std::string to = "/" + proxy;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    const std::size_t end = at + from.size();
+    const bool wholeHost =
+        end == text.size() || !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.' || text[end] == '-');
+    if (!wholeHost) {
+      at = end;
+      continue;
+    }
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+// The description in a JSON error reply: its "message" member, when there is text in it.
+std::optional<std::string> messageOf(const ns::Value& reply) {
+  const ns::Value* message = ns::member(reply, "message");
+  if (!message || !(message->is_string() || message->is_number())) return std::nullopt;
+  return ns::stringValue(*message);
+}
+
+ns::Value resultMember(const ns::Value& reply) {
+  const ns::Value* result = ns::member(reply, "result");
+  return result ? *result : ns::Value();
+}
+
+}  // namespace
+
+std::shared_ptr<ZMRequest> ZMRequest::requestWithRelativeURL(std::string_view path) {
+  if (path.empty()) {
+    logLine("Failed to initialize. URL is nil or empty.");
+    return nullptr;
+  }
+  if (path.front() == '/') path.remove_prefix(1);
+  auto request = ZMRequestManager::sharedInstance().newRequest();
+  request->relativeURLString_ = std::string(path);
+  request->useAbsoluteURL_ = false;
+  return request;
+}
+
+std::shared_ptr<ZMRequest> ZMRequest::requestWithAbsoluteURL(const std::optional<ns::URL>& url) {
+  if (!url || !url->hasScheme()) {
+    logLine("Failed to initialize. URL is nil or empty.");
+    return nullptr;
+  }
+  auto request = ZMRequestManager::sharedInstance().newRequest();
+  request->absoluteURL_ = url;
+  request->useAbsoluteURL_ = true;
+  return request;
+}
+
+void ZMRequest::addHeaderValue(std::string_view value, std::string_view key) {
+  if (value.empty()) {
+    logLine("Failed to add request header. Value is nil or empty.");
+    return;
+  }
+  if (key.empty()) {
+    logLine("Failed to add request header. Key is nil or empty.");
+    return;
+  }
+  headerValues_.emplace_back(value);
+  headerKeys_.emplace_back(key);
+}
+
+bool ZMRequest::done() const {
+  std::lock_guard lock(doneLock_);
+  return done_;
+}
+
+void ZMRequest::setDone(bool done) {
+  std::lock_guard lock(doneLock_);
+  done_ = done;
+}
+
+std::optional<ns::URL> ZMRequest::generateFullURL() const {
+  if (useAbsoluteURL_) return absoluteURL_;
+  const ZarnApiWrapper& api = ZarnApiWrapper::sharedInstance();
+  std::string text = (secure_ ? api.apiSecureBaseUrl() : api.apiBaseUrl()) + "/" + relativeURLString_;
+  if (useApiProxy_) text = swapHost(std::move(text), api.productionApiHost(), api.apiProxyHost());
+  return ns::URL::parse(text);
+}
+
+zarn::Error ZMRequest::errorForCode(std::int64_t code, std::optional<std::string> detail) {
+  return zarn::Error(std::string(kErrorDomain), code, std::move(detail), errorMessageForCode(code));
+}
+
+std::string ZMRequest::errorMessageForCode(std::int64_t code) {
+  switch (code) {
+    case 200: return ns::localizedString("Request Success");
+    case 400: return ns::localizedString("Bad Request");
+    case 401:
+    case 403:
+    case 404:
+    case 502: return ns::localizedString("Unauthorized");
+    case 500: return ns::localizedString("Internal Error");
+    case 503: return ns::localizedString("Service Unavailable");
+    case -1: return ns::localizedString("No Connection");
+    default: return ns::localizedString("Unkown Reason");
+  }
+}
+
+std::optional<ns::Value> ZMRequest::objectFromJSONData(std::string_view data) {
+  ns::JSONResult strict = ns::readJSON(data);
+  if (strict.ok()) return std::move(strict.value);
+  logLine("Failed to read the JSON data (" + withoutInput(strict.error) + "). Trying the lenient reader.");
+  ns::JSONResult lenient = ns::readJSONLenient(data);
+  if (lenient.ok()) return std::move(lenient.value);
+  logLine("The lenient reader failed too (" + withoutInput(lenient.error) + ").");
+  return std::nullopt;
+}
+
+ns::URLRequest ZMRequest::makeURLRequest(const ns::URL& url, LocaleForm localeForm) const {
+  ns::URLRequest request;
+  request.method = httpVerb_;
+  request.url = url.absoluteString();
+  request.timeout = kTimeoutSeconds;
+  setHeader(request.headers, "Content-Type", contentType_.empty() ? std::string(kDefaultContentType) : contentType_);
+  if (!disableLocaleInHeader_) {
+    std::string locale = ns::Locale::currentIdentifier();
+    if (localeForm == LocaleForm::Hyphenated) std::replace(locale.begin(), locale.end(), '_', '-');
+    if (!locale.empty()) setHeader(request.headers, zarn::kLanguageCultureHeader, std::move(locale));
+  }
+  for (std::size_t i = 0; i < headerKeys_.size(); ++i) setHeader(request.headers, headerKeys_[i], headerValues_[i]);
+  if (addMediaAPIKeyHeader_) setHeader(request.headers, zarn::kPrivateKeyHeader, zarn::privateKeyForThisDevice().reveal());
+  if (addSessionToken_) {
+    const ns::Secret token = ZMSession::sharedInstance().sessionToken();
+    ns::logf("session token: {}", ns::redact::presence(token));
+    if (!token.empty()) setHeader(request.headers, zarn::kSessionTokenHeader, token.reveal());
+  }
+  if (postData_) request.body = *postData_;
+  return request;
+}
+
+bool ZMRequest::refuseMissingBlocks(bool hasCompletion, bool hasErrorHandler, std::string_view variant) {
+  if (hasCompletion && hasErrorHandler) return false;
+  logLine("Failed to start " + std::string(variant) + ". " +
+          (hasCompletion ? "An error handler is required." : "A completion handler is required."));
+  setDone(true);
+  return true;
+}
+
+void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler) {
+  if (refuseMissingBlocks(bool(completion), bool(errorHandler), "async")) return;
+
+  const std::optional<ns::URL> url = generateFullURL();
+  if (!url || !url->hasScheme()) {
+    logLine(url ? "Failed to start. URL scheme is nil." : "Failed to start. URL is invalid.");
+    setDone(true);
+    ns::dispatchMain([errorHandler = std::move(errorHandler),
+                      error = errorForCode(400, url ? "The URL scheme is nil." : "The URL is nil in invalid.")] {
+      errorHandler(error);
+    });
+    return;
+  }
+
+  // The request's headers read the device and the user's locale, which belong to the main
+  // thread: they are read here, before the send leaves it.
+  ns::dispatchGlobal([self = shared_from_this(), request = makeURLRequest(*url, LocaleForm::Hyphenated),
+                      ignoreStatus = ignoreStatusCodeReturnSuccessBlock_, fullResult = returnFullResultInSuccessBlock_,
+                      completion = std::move(completion), errorHandler = std::move(errorHandler)]() mutable {
+    Outcome outcome = self->asyncOutcome(ns::URLLoader::send(request), ignoreStatus, fullResult);
+    ns::dispatchMain([self = std::move(self), outcome = std::move(outcome), completion = std::move(completion),
+                      errorHandler = std::move(errorHandler)] {
+      if (outcome.error) {
+        errorHandler(*outcome.error);
+      } else {
+        completion(outcome.result);
+      }
+      self->setDone(true);
+    });
+  });
+}
+
+ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool ignoreStatus, bool fullResult) const {
+  // A response came, even one with an empty body; without one the status is 0.
+  const bool bodyCame = !response.error;
+  if (bodyCame) ns::logf(ns::LogLevel::Debug, "return string: {}", ns::redact::json(response.body));
+  if (response.error) logLine("Request returned an error: " + response.error.description);
+  const int status = response.statusCode;
+
+  if (status != 200 && !ignoreStatus) {
+    std::optional<std::string> detail = "Request failed.";
+    if (bodyCame) {
+      if (auto reply = objectFromJSONData(response.body); reply && reply->is_object()) detail = messageOf(*reply);
+    }
+    return Outcome::failure(status, std::move(detail));
+  }
+
+  std::optional<ns::Value> reply;
+  if (bodyCame) reply = objectFromJSONData(response.body);
+  if (!reply) return Outcome::failure(status, "Failed to create object from JSON data.");
+  if (fullResult && (reply->is_object() || reply->is_array())) return Outcome::success(std::move(*reply));
+  if (reply->is_object()) return Outcome::success(resultMember(*reply));
+  logLine("JSON object is not a dictionary or array. Failing...");
+  return Outcome::failure(status, "The JSON object is not an NSDictionary.");
+}
+
+void ZMRequest::startSyncWithCompletion(const CompletionBlock& completion, const ErrorHandler& errorHandler) {
+  const auto self = shared_from_this();  // alive until the block has run, whoever else lets go
+  if (refuseMissingBlocks(bool(completion), bool(errorHandler), "sync")) return;
+
+  Outcome outcome;
+  if (const std::optional<ns::URL> url = generateFullURL()) {
+    outcome = syncOutcome(ns::URLLoader::send(makeURLRequest(*url, LocaleForm::AsIdentified)), *url,
+                          returnFullResultInSuccessBlock_);
+  } else {
+    logLine("Failed to start. URL is invalid.");
+    logLine("Sync request failed. NSData result is nil.");
+    outcome = Outcome::failure(0, "Failed");
+  }
+
+  if (outcome.error) {
+    errorHandler(*outcome.error);
+  } else {
+    completion(outcome.result);
+  }
+  setDone(true);
+}
+
+ZMRequest::Outcome ZMRequest::syncOutcome(const ns::URLResponse& response, const ns::URL& url, bool fullResult) const {
+  if (response.error) {
+    ns::log("url: " + ns::redact::url(url.absoluteString()));
+    logLine("Sync request returned an error: " + response.error.description);
+  }
+  if (response.error || response.statusCode != 200) {
+    logLine("Sync request failed. NSData result is nil.");
+    return Outcome::failure(response.statusCode, "Failed");
+  }
+
+  std::optional<ns::Value> reply = objectFromJSONData(response.body);
+  if (!reply) {
+    logLine("Failed to parse JSON data!");
+    return Outcome::failure(-2, "Failed to deserialize JSON object!");
+  }
+  if (fullResult) return Outcome::success(std::move(*reply));
+  if (reply->is_object()) return Outcome::success(resultMember(*reply));
+  logLine("Result is NOT an NSDictionary! Failing.");
+  return Outcome::failure(-2, "Result object is nil.");
+}
