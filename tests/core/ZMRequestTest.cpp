@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "Classes/core/ZMRequestManager.h"
@@ -434,13 +435,18 @@ TEST_F(ZMRequestTest, TheProxySwapsOnlyTheWholeProductionHost) {
 }
 
 TEST_F(ZMRequestTest, TheCollectorReleasesFinishedRequestsOnlyWithinFiveSeconds) {
-  Fault slow = Fault::delayed(std::chrono::milliseconds(300));
-  slow.times = 1;
-  service.inject("GET", "/v1/genre/list.json", slow);
+  // The reply is held back until the test lets it go, so that a tick surely falls while the
+  // request is in flight.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  service.route("GET", "/v1/held.json", [released](const Request&) {
+    released.wait_for(std::chrono::seconds(10));
+    return Reply::json({{"result", 1}});
+  });
 
-  auto request = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
-  auto neverStarted = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
-  auto refused = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
+  auto request = ZMRequest::requestWithRelativeURL("/v1/held.json");
+  auto neverStarted = ZMRequest::requestWithRelativeURL("/v1/held.json");
+  auto refused = ZMRequest::requestWithRelativeURL("/v1/held.json");
   const std::weak_ptr<ZMRequest> sent = request, idle = neverStarted, refusedWeak = refused;
   Outcome outcome;
   request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler());
@@ -453,8 +459,9 @@ TEST_F(ZMRequestTest, TheCollectorReleasesFinishedRequestsOnlyWithinFiveSeconds)
   EXPECT_FALSE(sent.expired());
   EXPECT_TRUE(refusedWeak.expired());
 
+  release.set_value();
   ASSERT_TRUE(env.runUntil([&] { return outcome.calls() > 0; }));
-  EXPECT_FALSE(sent.expired());  // the block has run; the collector releases it
+  EXPECT_FALSE(sent.expired());  // the block has run; the next tick releases the request
   env.fastForwardBy(5s);
   EXPECT_TRUE(sent.expired());
 
