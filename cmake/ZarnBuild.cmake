@@ -3,16 +3,16 @@
 find_program(ZARN_CCACHE ccache)
 if(ZARN_CCACHE)
   # Precompiled headers and ccache work together only with these sloppiness settings.
+  # CCACHE_BASEDIR makes paths relative, so a fresh clone elsewhere on the machine reuses the cache.
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZARN_CCACHE})
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ZARN_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
 add_library(zarn_build_flags INTERFACE)
 target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(zarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(zarn_build_flags INTERFACE
-    ZARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 if(ZARN_SANITIZE)
   target_compile_options(zarn_build_flags INTERFACE
       -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
