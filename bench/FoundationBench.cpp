@@ -1,0 +1,55 @@
+// Hot paths every screen leans on: the main loop's task queue, timers, reply redaction and text
+// measurement. Run with: cmake --preset release && cmake --build --preset release --target zarn_bench
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/foundation/Redact.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace {
+
+void PostAndRunTasks(benchmark::State& state) {
+  ns::RunLoop loop;
+  int ran = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) loop.post([&] { ++ran; });
+    loop.runUntilIdle();
+  }
+  benchmark::DoNotOptimize(ran);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(PostAndRunTasks);
+
+void DelayedTasksInDueOrder(benchmark::State& state) {
+  ns::RunLoop loop;
+  int ran = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) loop.postDelayed(std::chrono::nanoseconds(-(i % 7)), [&] { ++ran; });
+    loop.runUntilIdle();
+  }
+  benchmark::DoNotOptimize(ran);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(DelayedTasksInDueOrder);
+
+void RedactReplyBody(benchmark::State& state) {
+  std::string body = R"({"success":true,"result":{"session_token":"abc","user":{"name":"n","token":"t"},"videos":[)";
+  for (int i = 0; i < 40; ++i) body += R"({"isrc":"USUV71300001","title":"A title","image_url":"http://img/x.jpg"},)";
+  body += R"({}]}})";
+  for (auto _ : state) benchmark::DoNotOptimize(ns::redact::json(body));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+BENCHMARK(RedactReplyBody);
+
+void MeasureWrappedText(benchmark::State& state) {
+  const auto font = ui::Font::fontWithName("ProximaNovaA-Regular", 14);
+  const std::string text =
+      "A music video with a rather long title that wraps over several lines in a table cell";
+  for (auto _ : state) benchmark::DoNotOptimize(ui::sizeWithFont(text, font, ui::Size{280, 1000}));
+}
+BENCHMARK(MeasureWrappedText);
+
+}  // namespace
