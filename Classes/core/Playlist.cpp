@@ -5,6 +5,7 @@
 #include "Classes/core/CollectionHelpers.h"
 #include "Classes/core/EntityReadings.h"
 #include "Classes/core/Video.h"
+#include "Classes/core/ZarnApiWrapper.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -138,7 +139,13 @@ std::optional<ns::URL> Playlist::shortURL() {
 }
 
 void Playlist::parseURLs() {
-  // The entity-links request of the web API is not available yet (see ZarnApiWrapper).
+  const auto id = playlistId();
+  if (!id) return;
+  std::optional<zarn::Error> error;
+  const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("playlist", *id, error);
+  // Without a result nothing changes and the next read asks again; the web page is not taken
+  // from this reply.
+  if (result && result->is_object()) takeEntityUrls(*result);
 }
 
 void Playlist::takeEntityUrls(const ns::Value& result) {

@@ -7,6 +7,7 @@
 #include "Classes/core/ImageSizing.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/StringExtras.h"
+#include "Classes/core/ZarnApiWrapper.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 
@@ -159,8 +160,11 @@ ns::Value Video::toDictionary() const {
 }
 
 void Video::fetchRenditions() {
-  if (renditions_) return;
-  // The renditions request of the web API is not available yet (see ZarnApiWrapper).
+  if (renditions_ || !isrc_) return;
+  std::optional<zarn::Error> error;
+  const auto result = ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo(*isrc_, error);
+  // Without a result the renditions stay absent and the next use asks again.
+  if (result && result->is_object()) takeRenditionInfo(*result);
 }
 
 void Video::takeRenditionInfo(const ns::Value& result) {
@@ -203,7 +207,11 @@ std::optional<ns::URL> Video::shortURL() {
 }
 
 void Video::parseURLs() {
-  // The entity-links request of the web API is not available yet (see ZarnApiWrapper).
+  if (!isrc_) return;
+  std::optional<zarn::Error> error;
+  const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("video", *isrc_, error);
+  // Without a result both links stay absent and the next read asks again.
+  if (result && result->is_object()) takeEntityUrls(*result);
 }
 
 void Video::takeEntityUrls(const ns::Value& result) {

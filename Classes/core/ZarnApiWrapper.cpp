@@ -4,6 +4,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
 
 namespace {
 
@@ -41,3 +42,19 @@ std::string ZarnApiWrapper::apiMusicMapsBaseUrl() const { return baseSetting(kAp
 std::string ZarnApiWrapper::productionApiHost() const { return hostOf(kApiBaseUrlSetting); }
 
 std::string ZarnApiWrapper::apiProxyHost() const { return hostOf(kApiProxyBaseUrlSetting); }
+
+zarn::Error ZarnApiWrapper::notAvailableError() {
+  return zarn::Error("ZARN", 0, std::string("Not available: the older catalogue operations are not built yet."));
+}
+
+std::optional<ns::Value> ZarnApiWrapper::getEntityUrl(std::string_view entityType, std::string_view entityId,
+                                                      std::optional<zarn::Error>& error) const {
+  error = notAvailableError();
+  return std::nullopt;
+}
+
+std::optional<ns::Value> ZarnApiWrapper::getRenditionInfoForVideo(std::string_view isrc,
+                                                                  std::optional<zarn::Error>& error) const {
+  error = notAvailableError();
+  return std::nullopt;
+}

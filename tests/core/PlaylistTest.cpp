@@ -64,6 +64,12 @@ TEST_F(PlaylistTest, FullRecordFillsEveryField) {
   EXPECT_FALSE(playlist->lastModifiedTime());
   EXPECT_FALSE(playlist->shuffledVideos());
   EXPECT_EQ(Playlist::initFromDictionary(kRecord, Playlist::kTypeShared)->playlistType(), Playlist::kTypeShared);
+
+  // The short link comes from the entity-links reply; the web page does not.
+  EXPECT_FALSE(playlist->shortURL());
+  playlist->takeEntityUrls({{"short_url", "https://s.example/p7"}, {"web_url", "https://elsewhere.example/p7"}});
+  EXPECT_EQ(playlist->shortURL()->absoluteString(), "https://s.example/p7");
+  EXPECT_EQ(playlist->webURL()->absoluteString(), "https://www.site.example/playlist/pl%2F7");
 }
 
 TEST_F(PlaylistTest, RecordsWithMissingOrOddMembers) {

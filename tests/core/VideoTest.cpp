@@ -4,6 +4,7 @@
 
 #include "Classes/core/Rendition.h"
 #include "Classes/core/ZMVideo.h"
+#include "Classes/core/ZarnApiWrapper.h"
 #include "tests/core/DeviceProfiles.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -299,6 +300,24 @@ TEST_F(VideoTest, InformationImagesAreSizedForTheDevice) {
 TEST_F(VideoTest, FormattedViewCountGroupsDigitsAndNamesTheUnit) {
   EXPECT_EQ(videoFrom(R"({"viewcount": 1})")->formattedViewcount(), "1 view");
   EXPECT_EQ(videoFrom(R"({"viewcount": 1234})")->formattedViewcount(), "1,234 views");
+}
+
+TEST_F(VideoTest, FetchesOnDemandLeaveTheirFieldsAbsentUntilTheServiceAnswers) {
+  // The older catalogue operations are not available yet: nothing is filled, nothing breaks, and
+  // each use asks again.
+  auto video = Video::initFromDictionary(kDetailRecord);
+  EXPECT_FALSE(video->currentStreamURL());
+  EXPECT_FALSE(video->renditions());
+  EXPECT_FALSE(video->webURL());
+  EXPECT_FALSE(video->shortURL());
+  std::optional<zarn::Error> error;
+  EXPECT_FALSE(ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo("USV111300001", error));
+  EXPECT_EQ(error, ZarnApiWrapper::notAvailableError());
+
+  // Links a reply gave are kept and not asked for again.
+  video->takeEntityUrls(ns::Value::parse(R"({"web_url": "https://www.site.example/v/1", "short_url": "bad url"})"));
+  EXPECT_EQ(text(video->webURL()), "https://www.site.example/v/1");
+  EXPECT_FALSE(video->shortURL());
 }
 
 }  // namespace
