@@ -118,7 +118,8 @@ public:
   std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
   std::shared_ptr<Label> messageLabel() const { return messageLabel_; }
 
-  void show();
+  // Virtual so that alerts with extra work on showing (a prompt's field) do it on every road.
+  virtual void show();
   // Every alert on show, oldest first; the newest is the one on top.
   static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
 

@@ -189,6 +189,24 @@ void NavigationBar::layoutSubviews() {
   }
 }
 
+namespace {
+
+NavigationBar::SubviewOrderHook& subviewOrderHook() {
+  static NavigationBar::SubviewOrderHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void NavigationBar::setSubviewOrderHook(SubviewOrderHook hook) { subviewOrderHook() = std::move(hook); }
+
+void NavigationBar::didInsertSubview(View*) {
+  if (runningOrderHook_ || !subviewOrderHook()) return;
+  runningOrderHook_ = true;
+  subviewOrderHook()(*this);
+  runningOrderHook_ = false;
+}
+
 void NavigationBar::drawRect(const Rect&) {
   if (auto* context = currentContext(); context && backgroundDefault_) context->drawImage(backgroundDefault_, bounds());
 }

@@ -145,8 +145,14 @@ public:
   std::shared_ptr<View> rightItemView() const { return rightView_; }
   std::shared_ptr<View> titleItemView() const { return titleView_; }
 
+  // A process-wide hook run after every insertion or re-ordering of a bar's subviews (not while it
+  // runs itself): the application's bar category keeps its background view at the back with it.
+  using SubviewOrderHook = std::function<void(NavigationBar& bar)>;
+  static void setSubviewOrderHook(SubviewOrderHook hook);
+
   void refresh();
   void layoutSubviews() override;
+  void didInsertSubview(View* subview) override;
   Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
   void drawRect(const Rect& rect) override;
   void describeProperties(std::vector<std::string>& out) const override;
@@ -166,6 +172,7 @@ private:
   bool translucent_ = false;
   std::shared_ptr<Image> backgroundDefault_;
   std::shared_ptr<Image> backgroundLandscape_;
+  bool runningOrderHook_ = false;
 };
 
 }  // namespace ui

@@ -199,6 +199,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     subviews_.erase(it);
     if (index > from) --index;
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
+    didInsertSubview(view.get());
     return;
   }
   Window* oldWindow = view->windowPointer();
@@ -214,6 +215,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
   if (oldWindow != newWindow) notifyDidMoveToWindow(*view);
   view->didMoveToSuperview();
   didAddSubview(view.get());
+  didInsertSubview(view.get());
   view->setNeedsLayout();
   view->setNeedsDisplay();
 }

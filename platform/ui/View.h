@@ -138,6 +138,9 @@ public:
   virtual void willMoveToWindow(Window* newWindow) {}
   virtual void didMoveToWindow() {}
   virtual void didAddSubview(View* subview) {}
+  // After every insertion, re-ordering included (addSubview, insertSubview..., bringSubviewToFront,
+  // sendSubviewToBack), once the subview sits at its new place.
+  virtual void didInsertSubview(View* subview) {}
   virtual void willRemoveSubview(View* subview) {}
 
   // Layout. setNeedsLayout marks the view and schedules a layout pass on the main run loop;

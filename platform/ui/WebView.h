@@ -1,0 +1,105 @@
+#pragma once
+// A headless web view: it keeps the page it shows (the committed request and the page's document
+// title) and the load in flight, asks its delegate before each load and reports the load's start,
+// end and failure. Nothing is fetched: the page's side is driven by the caller (tests, the device
+// shell) through finishLoading, failLoading and followLink.
+//
+// Order of one load: shouldStartLoadWithRequest -> (a load in flight fails as cancelled, -999)
+// -> didStartLoad ... finishLoading -> the page is committed -> didFinishLoad (or failLoading ->
+// didFailLoadWithError, the page shown stays). request() is the page shown, so during a load it is
+// still the previous page (none before the first).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/URLLoader.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class WebView;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+struct WebViewError {
+  explicit WebViewError(long code = 0, std::string localizedDescription = {}, std::string domain = "NSURLErrorDomain")
+      : domain(std::move(domain)), code(code), localizedDescription(std::move(localizedDescription)) {}
+  std::string domain;
+  long code;
+  std::string localizedDescription;
+  std::string failingURL;  // the URL of the load that failed (filled in by the web view)
+};
+
+// The platform's code of a load cancelled by a newer load or by stopLoading.
+inline constexpr long kWebViewErrorCancelled = -999;
+
+class WebViewDelegate {
+public:
+  virtual ~WebViewDelegate() = default;
+  virtual bool webViewShouldStartLoadWithRequest(WebView& webView, const ns::URLRequest& request,
+                                                 WebViewNavigationType navigationType) {
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView& webView) {}
+  virtual void webViewDidFinishLoad(WebView& webView) {}
+  virtual void webViewDidFailLoadWithError(WebView& webView, const WebViewError& error) {}
+};
+
+class WebView : public View {
+public:
+  explicit WebView(Rect frame = {});
+  static std::shared_ptr<WebView> create(Rect frame = {}) { return std::make_shared<WebView>(frame); }
+
+  std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+
+  // The program's load (navigation type Other).
+  void loadRequest(const ns::URLRequest& request);
+  // The page shown; nothing before the first page arrived.
+  const std::optional<ns::URLRequest>& request() const { return request_; }
+  bool isLoading() const { return loading_.has_value(); }
+  // The load in flight (for tests).
+  const std::optional<ns::URLRequest>& loadingRequest() const { return loading_; }
+
+  bool canGoBack() const;
+  bool canGoForward() const;
+  void goBack();
+  void goForward();
+  void reload();
+  void stopLoading();
+
+  // "document.title" answers the shown page's title ("" without a page); other scripts answer "".
+  std::string stringByEvaluatingJavaScriptFromString(std::string_view script) const;
+
+  // The page's side. The load in flight arrives with its document title, or fails; a person
+  // follows a link of the page (navigation type LinkClicked). Each answers whether it applied (a
+  // link applies when a page is shown and the delegate lets its load start).
+  bool finishLoading(std::string documentTitle = {});
+  bool failLoading(WebViewError error);
+  bool followLink(const std::string& url);
+
+  void describeProperties(std::vector<std::string>& out) const override;
+
+private:
+  struct Page {
+    ns::URLRequest request;
+    std::string title;
+  };
+  // Answers whether the delegate let the load start.
+  bool start(const ns::URLRequest& request, WebViewNavigationType type, std::optional<std::size_t> historyIndex);
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  bool scalesPageToFit_ = false;
+  std::optional<ns::URLRequest> request_;
+  std::optional<ns::URLRequest> loading_;
+  std::optional<std::size_t> loadingHistoryIndex_;  // a back or forward load lands on this entry
+  std::vector<Page> history_;
+  std::size_t historyIndex_ = 0;  // the page shown, when history_ is not empty
+};
+
+}  // namespace ui
