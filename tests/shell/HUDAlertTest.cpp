@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "Classes/shell/QXAlertCenter.h"
+#include "Classes/shell/QXAlertView.h"
+#include "Classes/shell/ShellTags.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zarn::QXAlertCenter;
+
+class HUDAlertTest : public zarn::test::EnvironmentTest {
+protected:
+  HUDAlertTest() { window->makeKeyAndVisible(); }
+
+  // The message in the box on screen, or "" when no box is in the window.
+  std::string shownMessage() const {
+    auto box = window->viewWithTag(zarn::kHUDAlertViewTag);
+    if (!box) return "";
+    return std::static_pointer_cast<zarn::QXAlertView>(box)->text().value_or("");
+  }
+
+  std::shared_ptr<ui::Window> window = ui::Window::create(ui::Rect(0, 0, 320, 480));
+};
+
+TEST_F(HUDAlertTest, OneAlertAtATimeEachLeavingAfterZoomReadingTimeAndShrink) {
+  auto& center = QXAlertCenter::defaultCenter();
+  const std::string tenWords = "one two three four five six seven eight nine ten";
+  center.postAlertWithMessage(tenWords, nullptr, false, true, false);
+  center.postAlertWithMessage(std::string("Saved"), nullptr, false, true, false);
+  EXPECT_EQ(shownMessage(), tenWords);
+  EXPECT_EQ(center.alerts().size(), 2u);
+
+  // Ten words read for 3 s: 0.15 s zoom + 3 s + 0.2 s shrink.
+  env.fastForwardBy(3349ms);
+  EXPECT_EQ(shownMessage(), tenWords);
+  env.fastForwardBy(1ms);
+  EXPECT_EQ(shownMessage(), "Saved");
+  EXPECT_EQ(center.alerts().size(), 1u);
+
+  // One word reads for the 1 s floor.
+  env.fastForwardBy(1349ms);
+  EXPECT_EQ(shownMessage(), "Saved");
+  env.fastForwardBy(1ms);
+  EXPECT_EQ(shownMessage(), "");
+  EXPECT_FALSE(center.isActive());
+  EXPECT_TRUE(center.alerts().empty());
+}
+
+TEST_F(HUDAlertTest, ReadingTimeCountsWhitespacePiecesWithAOneSecondFloor) {
+  EXPECT_EQ(QXAlertCenter::readingTime(std::nullopt), 1.0);
+  EXPECT_EQ(QXAlertCenter::readingTime(std::string("one two three")), 1.0);
+  EXPECT_DOUBLE_EQ(QXAlertCenter::readingTime(std::string("a b c d e")), 1.5);
+  EXPECT_DOUBLE_EQ(QXAlertCenter::readingTime(std::string("a  b\tc")), 1.2);  // every blank splits
+}
+
+TEST_F(HUDAlertTest, AnAlertThatDoesNotDisappearHoldsTheQueueUntilClosed) {
+  auto& center = QXAlertCenter::defaultCenter();
+  center.closeCurrentAlert();  // nothing on screen: nothing happens
+  EXPECT_FALSE(center.isActive());
+
+  center.postAlertWithMessage(std::string("Loading playlists..."), nullptr, false, false, true);
+  center.postAlertWithMessage(std::string("Next"), nullptr, false, true, false);
+  env.fastForwardBy(60s);
+  EXPECT_EQ(shownMessage(), "Loading playlists...");
+
+  // Closed without animation: gone at once, the next one shows without delay.
+  center.closeCurrentAlertWithAnimation(false);
+  EXPECT_EQ(shownMessage(), "Next");
+
+  // Closing with animation waits out the reading time, then shrinks.
+  center.postAlertWithMessage(std::string("Held"), nullptr, false, false, false);
+  env.fastForwardBy(1350ms);
+  EXPECT_EQ(shownMessage(), "Held");
+  center.closeCurrentAlert();
+  center.closeCurrentAlert();  // a second close does not shorten it
+  env.fastForwardBy(1199ms);
+  EXPECT_EQ(shownMessage(), "Held");
+  env.fastForwardBy(1ms);
+  EXPECT_EQ(shownMessage(), "");
+}
+
+TEST_F(HUDAlertTest, ALateAnimationEndOfAClosedAlertDoesNotCloseTheNextOne) {
+  auto& center = QXAlertCenter::defaultCenter();
+  center.postAlertWithMessage(std::string("First"), nullptr, false, true, false);
+  center.postAlertWithMessage(std::string("Second"), nullptr, false, false, false);
+  env.fastForwardBy(500ms);  // the first is waiting out its reading time
+  center.closeCurrentAlertWithAnimation(false);
+  EXPECT_EQ(shownMessage(), "Second");
+  env.fastForwardBy(10s);
+  EXPECT_EQ(shownMessage(), "Second");
+  EXPECT_EQ(center.alerts().size(), 1u);
+}
+
+TEST_F(HUDAlertTest, ModalAlertDimsTheWindowUntilTheBoxGoes) {
+  auto& center = QXAlertCenter::defaultCenter();
+  center.postAlertWithMessage(std::string("Modal"));
+  auto dimming = center.backgroundView();
+  EXPECT_EQ(dimming->superview(), window);
+  EXPECT_EQ(dimming->frame(), window->bounds());
+  EXPECT_EQ(dimming->backgroundColor(), ui::Color::blackColor().withAlpha(0.2));
+  // The box is in front of the dimming.
+  EXPECT_EQ(window->subviews().back(), center.alertView());
+  env.fastForwardBy(1350ms);
+  EXPECT_EQ(dimming->superview(), nullptr);
+  EXPECT_EQ(center.alertView()->superview(), nullptr);
+}
+
+TEST_F(HUDAlertTest, BoxSizesToTextIndicatorAndPictureAndZoomsInCentred) {
+  auto& center = QXAlertCenter::defaultCenter();
+  const std::string text = "Loading";
+  const ui::Size t = ui::sizeWithFont(text, zarn::QXAlertView::messageFont(), {220, 200});
+  center.postAlertWithMessage(text, ui::Image::imageWithSize({30, 12}), false, false, true);
+  auto box = center.alertView();
+  // Indicator 20 wide: b = 30; picture 12 high: a = 19.
+  EXPECT_EQ(box->bounds(), ui::Rect(0, 0, 30 + t.width + 40, 19 + t.height + 30));
+  EXPECT_EQ(box->messageRect(), ui::Rect(50, 34, t.width, t.height + 5));
+  ASSERT_TRUE(box->activityIndicatorView());
+  EXPECT_EQ(box->activityIndicatorView()->frame(), ui::Rect(20, 34, 20, 20));
+  EXPECT_TRUE(box->activityIndicatorView()->isAnimating());
+  EXPECT_EQ(box->tag(), zarn::kHUDAlertViewTag);
+  // Centred in the window, its origin cut to whole points.
+  const ui::Size size = box->bounds().size;
+  EXPECT_EQ(box->frame().origin, ui::Point(std::trunc(160 - size.width / 2), std::trunc(240 - size.height / 2)));
+  // It zooms in from twice its size to its own size, fading in.
+  EXPECT_EQ(box->transform(), ui::AffineTransform::identity());
+  EXPECT_EQ(box->alpha(), 1);
+
+  // The next entry without an indicator drops it.
+  center.postAlertWithMessage(std::string("Plain"), nullptr, false, true, false);
+  center.closeCurrentAlertWithAnimation(false);
+  EXPECT_FALSE(box->activityIndicatorView());
+  EXPECT_EQ(box->bounds().width(), ui::sizeWithFont("Plain", zarn::QXAlertView::messageFont(), {220, 200}).width + 40);
+}
+
+TEST_F(HUDAlertTest, ABoxHiddenWhileOnScreenShowsAgainForTheNextAlert) {
+  auto& center = QXAlertCenter::defaultCenter();
+  center.postAlertWithMessage(std::string("First"), nullptr, false, false, false);
+  zarn::hideQXAlertModalView();
+  EXPECT_TRUE(center.alertView()->isHidden());
+  zarn::unhideQXAlertModalView();
+  EXPECT_FALSE(center.alertView()->isHidden());
+  zarn::hideQXAlertModalView();
+
+  center.postAlertWithMessage(std::string("Second"), nullptr, false, false, false);
+  center.closeCurrentAlertWithAnimation(false);
+  EXPECT_EQ(shownMessage(), "Second");
+  EXPECT_FALSE(center.alertView()->isHidden());
+}
+
+TEST_F(HUDAlertTest, TheBoxTurnsWithTheStatusBar) {
+  auto& center = QXAlertCenter::defaultCenter();
+  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+  center.postAlertWithMessage(std::string("Turned"), nullptr, false, false, false);
+  EXPECT_EQ(center.alertView()->transform(), ui::AffineTransform::makeRotation(-std::numbers::pi / 2));
+  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::PortraitUpsideDown);
+  EXPECT_EQ(center.alertView()->transform(), ui::AffineTransform::makeRotation(std::numbers::pi));
+}
+
+}  // namespace
