@@ -1,0 +1,17 @@
+#pragma once
+// A bar button item made from one plain image (the platform bar item's "ZarnHelper" category): a
+// custom button with the image as its background, sized to it, inside a container of the image's
+// size; touch-up inside sends the action.
+
+#include <memory>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace zarn {
+
+std::shared_ptr<ui::BarButtonItem> barButtonItemWithImage(std::shared_ptr<ui::Image> image, const void* target,
+                                                          ui::Control::Action action);
+
+}  // namespace zarn

@@ -1,0 +1,10 @@
+#include "Classes/shell/SystemVersion.h"
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/Device.h"
+
+namespace zarn {
+
+double systemVersionNumber() { return ns::doubleValue(ui::Device::currentDevice().systemVersion()); }
+
+}  // namespace zarn

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Classes/shell/LoadingView.h"
+#include "Classes/shell/RefreshDataView.h"
+#include "Classes/shell/ZMSpinnerV3.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/ui/Animator.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zarn::ZMSpinnerV3;
+
+class LoadingOverlaysTest : public zarn::test::EnvironmentTest {
+protected:
+  std::shared_ptr<ui::View> screen = ui::View::create(ui::Rect(0, 0, 320, 480));
+  std::shared_ptr<ZMSpinnerV3> spinner = ZMSpinnerV3::create(screen->bounds());
+  LoadingOverlaysTest() { screen->addSubview(spinner); }
+};
+
+TEST_F(LoadingOverlaysTest, ShortMessageSitsBesideTheSpinnerAndALongOneBelowIt) {
+  auto image = spinner->spinner();
+  EXPECT_EQ(image->animationImages().size(), 16u);
+  EXPECT_EQ(image->animationImages().front()->name(), "spinner_01.png");
+  EXPECT_EQ(image->animationImages().back()->name(), "spinner_16.png");
+  EXPECT_EQ(image->animationDuration(), 1.6);
+  const ui::Size s = image->frame().size;
+  ASSERT_GT(s.width, 0);
+
+  spinner->setMessage(std::string("Loading"));
+  spinner->layoutIfNeeded();
+  ui::Size l = spinner->messageLabel()->frame().size;
+  ASSERT_LT(s.width + 50 + l.width, 320);
+  const double spinnerX = (320 - l.width - 10) / 2;
+  EXPECT_EQ(image->center(), ui::Point(spinnerX, 240));
+  EXPECT_EQ(spinner->messageLabel()->center(), ui::Point(spinnerX + s.width / 2 + l.width / 2 + 10, 240));
+
+  spinner->setMessage(std::string("Hang on while we bring your playlists over from the service"));
+  spinner->layoutIfNeeded();
+  l = spinner->messageLabel()->frame().size;
+  ASSERT_GT(s.width + 50 + l.width, 320);
+  const double spinnerY = 240 - l.height / 2 - 5;
+  EXPECT_EQ(image->center(), ui::Point(160, spinnerY));
+  EXPECT_EQ(spinner->messageLabel()->center(), ui::Point(160, spinnerY + (s.height + l.height) / 2 + 10));
+
+  // Without a message the label has no size and the spinner sits 5 points left of the centre.
+  spinner->setMessage(std::nullopt);
+  spinner->layoutIfNeeded();
+  EXPECT_EQ(spinner->messageLabel()->frame().size, ui::Size{});
+  EXPECT_EQ(image->center(), ui::Point(155, 240));
+}
+
+TEST_F(LoadingOverlaysTest, FadesInAndOutAndLeavesOnlyWhenAsked) {
+  EXPECT_EQ(spinner->alpha(), 0);
+  EXPECT_EQ(spinner->backgroundColor(), ui::Color::white(0, 0.8));
+  spinner->stopSpinning();  // never started: fades to 0 and stays
+  env.fastForwardBy(300ms);
+  EXPECT_EQ(spinner->superview(), screen);
+
+  spinner->startSpinning();
+  EXPECT_EQ(spinner->alpha(), 1);
+  EXPECT_TRUE(spinner->spinner()->isAnimating());
+  ASSERT_EQ(ui::runningAnimations().size(), 1u);
+  EXPECT_EQ(ui::runningAnimations()[0].duration, 0.3);
+  spinner->stopSpinning();
+  EXPECT_FALSE(spinner->spinner()->isAnimating());
+  EXPECT_EQ(spinner->alpha(), 0);
+  env.fastForwardBy(300ms);
+  EXPECT_EQ(spinner->superview(), screen);
+
+  // With dismissWhenStopped it leaves after the fade, also when the fade is cut short.
+  spinner->setDismissWhenStopped(true);
+  spinner->startSpinning();
+  spinner->stopSpinning();
+  spinner->fadeIn(true);  // interrupts the fade-out
+  env.runUntilIdle();
+  EXPECT_EQ(spinner->superview(), nullptr);
+
+  screen->addSubview(spinner);
+  spinner->fadeOut(false);
+  EXPECT_EQ(spinner->alpha(), 0);
+  EXPECT_EQ(spinner->superview(), nullptr);
+}
+
+TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
+  auto badge = zarn::LoadingView::create(ui::Rect(97, 218, 126, 44));
+  EXPECT_EQ(badge->layer().cornerRadius, 8);
+  EXPECT_EQ(badge->activityIndicator()->center(), ui::Point(20, 22));
+  EXPECT_TRUE(badge->activityIndicator()->isAnimating());
+  EXPECT_EQ(badge->label()->frame(), ui::Rect(40, 0, 86, 44));
+  EXPECT_EQ(badge->label()->text(), ns::localizedString("process_Loading"));
+
+  struct Screen : ui::View, zarn::RefreshDataViewDelegate {
+    using ui::View::View;
+    int refreshes = 0;
+    void refreshData() override { ++refreshes; }
+  };
+  auto owner = std::make_shared<Screen>(ui::Rect(0, 0, 320, 480));
+  auto panel = zarn::RefreshDataView::create(ui::Rect(0, 0, 320, 200));
+  auto button = panel->refreshButton();
+  EXPECT_EQ(button->center(), ui::Point(160, 100));
+  EXPECT_EQ(button->frame().size, ui::Image::imageNamed("btn_buy_tickets_bg.png")->size());
+  EXPECT_EQ(button->titleForState(ui::ControlStateNormal), ns::localizedString("refresh_button_title"));
+  EXPECT_TRUE(button->tap());  // nobody up the chain answers: nothing happens
+  auto holder = ui::View::create(owner->bounds());
+  owner->addSubview(holder);
+  holder->addSubview(panel);
+  EXPECT_TRUE(button->tap());
+  EXPECT_EQ(owner->refreshes, 1);
+}
+
+}  // namespace
