@@ -1,7 +1,9 @@
 #pragma once
 // Frame and centre accessors on every view (the platform view's "ZarnHelper" category). The frame's
-// right and bottom edges are read with zarn::right and zarn::bottom of the core view helpers.
+// right and bottom edges are read with zarn::right and zarn::bottom of the core view helpers, one
+// definition for both families of helpers.
 
+#include "Classes/core/ViewHelpers.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {

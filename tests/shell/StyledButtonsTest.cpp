@@ -144,6 +144,8 @@ TEST_F(StyledButtonsTest, FrameAccessorsAndScreenPositions) {
   zarn::setRight(*view, 100);
   zarn::setBottom(*view, 200);
   EXPECT_EQ(view->frame(), ui::Rect(70, 160, 30, 40));
+  EXPECT_EQ(zarn::right(*view), 100);
+  EXPECT_EQ(zarn::bottom(*view), 200);
   zarn::setCenterX(*view, 50);
   zarn::setWidth(*view, 10);
   EXPECT_EQ(view->frame(), ui::Rect(35, 160, 10, 40));
