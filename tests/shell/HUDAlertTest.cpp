@@ -8,6 +8,7 @@
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/QXAlertView.h"
 #include "Classes/shell/ShellTags.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -163,6 +164,25 @@ TEST_F(HUDAlertTest, TheBoxTurnsWithTheStatusBar) {
   EXPECT_EQ(center.alertView()->transform(), ui::AffineTransform::makeRotation(-std::numbers::pi / 2));
   ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::PortraitUpsideDown);
   EXPECT_EQ(center.alertView()->transform(), ui::AffineTransform::makeRotation(std::numbers::pi));
+}
+
+TEST_F(HUDAlertTest, KeyboardHandlersCentreTheBoxInTheFreeArea) {
+  auto& center = QXAlertCenter::defaultCenter();
+  center.postAlertWithMessage(std::string("Typing"), nullptr, false, false, false);
+  auto keyboardAt = [](double x, double y, double w, double h) {
+    ns::Notification n;
+    n.userInfo = ns::Value::object();
+    n.userInfo[std::string(ui::UIKeyboardFrameEndUserInfoKey)] = {x, y, w, h};
+    return n;
+  };
+  center.keyboardWillAppear(keyboardAt(0, 264, 320, 216));  // at the bottom: the part above it
+  EXPECT_EQ(center.alertFrame(), ui::Rect(0, 0, 320, 264));
+  EXPECT_EQ(center.alertView()->center(), ui::Point(160, 132));
+  center.keyboardWillAppear(keyboardAt(0, 0, 320, 216));  // at the top: the part below it
+  EXPECT_EQ(center.alertFrame(), ui::Rect(0, 216, 320, 264));
+  center.keyboardWillDisappear({});
+  EXPECT_EQ(center.alertFrame(), window->bounds());
+  EXPECT_EQ(center.alertView()->center(), ui::Point(160, 348));  // it stays until the next alert
 }
 
 }  // namespace
