@@ -31,21 +31,21 @@ std::optional<Kind> kindOf(char conversion) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string printed(const Specifier& spec, const FormatArgument& argument) {
+std::string printed(const Specifier& specifier, const FormatArgument& argument) {
   char buffer[128];
-  if (spec.kind == Kind::Text) {
+  if (specifier.kind == Kind::Text) {
     return std::get<std::string>(argument);
   }
-  if (spec.kind == Kind::Integer) {
+  if (specifier.kind == Kind::Integer) {
     const auto value = std::get<std::int64_t>(argument);
-    if (spec.conversion == 'c') {
+    if (specifier.conversion == 'c') {
       return std::string(1, static_cast<char>(value));
     }
-    const std::string f = "%" + spec.flagsWidthPrecision + "ll" + spec.conversion;
+    const std::string f = "%" + specifier.flagsWidthPrecision + "ll" + specifier.conversion;
     std::snprintf(buffer, sizeof buffer, f.c_str(), static_cast<long long>(value));
     return buffer;
   }
-  const std::string f = "%" + spec.flagsWidthPrecision + spec.conversion;
+  const std::string f = "%" + specifier.flagsWidthPrecision + specifier.conversion;
   std::snprintf(buffer, sizeof buffer, f.c_str(), std::get<double>(argument));
   return buffer;
 }
