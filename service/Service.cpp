@@ -80,6 +80,14 @@ std::optional<std::string> readFixtureFile(const std::filesystem::path& dir, std
   return ns::readFile(dir / relative);
 }
 
+Handler fixtureHandler(std::filesystem::path dir, std::string file, int status) {
+  return [dir = std::move(dir), file = std::move(file), status](const Request&) {
+    auto content = readFixtureFile(dir, file);
+    if (!content) return Reply::json({{"success", false}, {"message", "Missing fixture " + file}}, 500);
+    return Reply{status, std::move(*content), "application/json", {}};
+  };
+}
+
 struct Route {
   std::string method;
   std::string pattern;
@@ -261,11 +269,18 @@ void Service::route(std::string method, std::string pattern, Handler handler) {
 
 void Service::fixture(std::string method, std::string pattern, std::string file, int status) {
   if (file.empty()) file = pattern.substr(std::min(pattern.find_first_not_of('/'), pattern.size()));
-  route(std::move(method), std::move(pattern), [dir = state_->fixtures, file, status](const Request&) {
-    auto content = readFixtureFile(dir, file);
-    if (!content) return Reply::json({{"success", false}, {"message", "Missing fixture " + file}}, 500);
-    return Reply{status, std::move(*content), "application/json", {}};
-  });
+  route(std::move(method), std::move(pattern), fixtureHandler(state_->fixtures, std::move(file), status));
+}
+
+void Service::replaceRoute(std::string method, std::string pattern, Handler handler) {
+  std::lock_guard lock(state_->mutex);
+  auto& routes = state_->routes;
+  std::erase_if(routes, [&](const Route& r) { return r.method == method && r.pattern == pattern; });
+  routes.insert(routes.begin(), Route{std::move(method), std::move(pattern), std::move(handler)});
+}
+
+void Service::replaceFixture(std::string method, std::string pattern, std::string file, int status) {
+  replaceRoute(std::move(method), std::move(pattern), fixtureHandler(state_->fixtures, std::move(file), status));
 }
 
 void Service::inject(std::string method, std::string pattern, Fault fault) {

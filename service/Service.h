@@ -98,6 +98,12 @@ public:
   // Answers with the fixture file `file` (relative to the fixtures folder); by default the file
   // named like the path pattern ("/v1/genre/list.json" -> "v1/genre/list.json").
   void fixture(std::string method, std::string pattern, std::string file = {}, int status = 200);
+  // Replaces the routes registered for exactly this method and pattern (the standard ones
+  // included) with `handler`, which then answers before every other route.
+  void replaceRoute(std::string method, std::string pattern, Handler handler);
+  // The same with a fixture file:
+  //   service.replaceFixture("GET", "/v2/authentication.json", "v2/authentication/update-required.json");
+  void replaceFixture(std::string method, std::string pattern, std::string file, int status = 200);
 
   void inject(std::string method, std::string pattern, Fault fault);
   void clearFaults();
@@ -116,7 +122,9 @@ private:
   std::shared_ptr<State> state_;
 };
 
-// The routes every run starts with: authentication and the genre list.
+// The routes every run starts with: authentication and the genre list. The authentication answers
+// "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for every
+// other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
 
 }  // namespace zarn::service

@@ -1,18 +1,22 @@
 // zarn-service: serves the fake web API on 127.0.0.1 until interrupted.
-//   zarn-service [--port N] [--fixtures DIR]
+//   zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]...
+// --fixture answers GET PATH with the fixture FILE instead of the standard answer, for example
+//   --fixture /v2/authentication.json=v2/authentication/update-required.json
 // Prints its base URL on standard output once it listens.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "service/Service.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: zarn-service [--port N] [--fixtures DIR]\n");
+  std::fprintf(stderr, "usage: zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]...\n");
   return 2;
 }
 
@@ -21,6 +25,7 @@ int usage() {
 int main(int argc, char** argv) {
   int port = 0;
   std::filesystem::path fixtures = zarn::service::Service::defaultFixturesDirectory();
+  std::vector<std::pair<std::string, std::string>> replacedFixtures;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -30,6 +35,11 @@ int main(int argc, char** argv) {
       port = static_cast<int>(value);
     } else if (arg == "--fixtures" && i + 1 < argc) {
       fixtures = argv[++i];
+    } else if (arg == "--fixture" && i + 1 < argc) {
+      const std::string_view replacement = argv[++i];
+      const std::size_t eq = replacement.find('=');
+      if (eq == std::string_view::npos || eq == 0 || eq + 1 == replacement.size()) return usage();
+      replacedFixtures.emplace_back(replacement.substr(0, eq), replacement.substr(eq + 1));
     } else {
       return usage();
     }
@@ -48,6 +58,7 @@ int main(int argc, char** argv) {
 
   zarn::service::Service service(fixtures);
   zarn::service::addStandardRoutes(service);
+  for (auto& [path, file] : replacedFixtures) service.replaceFixture("GET", path, file);
   if (service.start(port) == 0) {
     std::fprintf(stderr, "zarn-service: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
