@@ -1,0 +1,32 @@
+#include "Classes/core/ZMFacebookUser.h"
+
+#include "platform/foundation/Log.h"
+
+namespace {
+
+std::optional<std::string> text(const ns::Value& dictionary, const char* key) {
+  const ns::Value* value = ns::member(dictionary, key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+}  // namespace
+
+std::shared_ptr<ZMFacebookUser> ZMFacebookUser::initWithDictionary(const ns::Value& dictionary) {
+  if (!dictionary.is_object()) {
+    ns::logf("***ZMFacebookUser: Failed to init. Dictionary is nil!");
+    return nullptr;
+  }
+  auto user = std::make_shared<ZMFacebookUser>();
+  user->birthday = text(dictionary, "birthday");
+  user->emailAddress = text(dictionary, "email");
+  user->firstName = text(dictionary, "first_name");
+  user->gender = text(dictionary, "gender");
+  user->lastName = text(dictionary, "last_name");
+  user->profileURLString = text(dictionary, "link");
+  user->locale = text(dictionary, "locale");
+  user->username = text(dictionary, "username");
+  user->facebookID = text(dictionary, "id");
+  user->fbName = text(dictionary, "name");
+  return user;
+}
