@@ -11,3 +11,5 @@ AnalyticsManager& AnalyticsManager::defaultManager() {
 void AnalyticsManager::logUserIsLoggedIn(bool) {}
 
 void AnalyticsManager::logUserID(const std::optional<std::string>&) {}
+
+void AnalyticsManager::playbackError(const std::string&) {}

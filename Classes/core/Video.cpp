@@ -1,5 +1,6 @@
 #include "Classes/core/Video.h"
 
+#include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/core/CollectionHelpers.h"
 #include "Classes/core/DeviceTraits.h"
 #include "Classes/core/EntityReadings.h"
@@ -164,7 +165,11 @@ void Video::fetchRenditions() {
   std::optional<zarn::Error> error;
   const auto result = ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo(*isrc_, error);
   // Without a result the renditions stay absent and the next use asks again.
-  if (result && result->is_object()) takeRenditionInfo(*result);
+  if (!result || !result->is_object()) {
+    AnalyticsManager::defaultManager().playbackError(*isrc_);
+    return;
+  }
+  takeRenditionInfo(*result);
 }
 
 void Video::takeRenditionInfo(const ns::Value& result) {
