@@ -1,5 +1,6 @@
 #include "Classes/core/ZarnApiWrapper.h"
 
+#include "Classes/core/ProviderAvailability.h"
 #include "Classes/core/ZarnTestUser.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Singleton.h"
@@ -43,18 +44,14 @@ std::string ZarnApiWrapper::productionApiHost() const { return hostOf(kApiBaseUr
 
 std::string ZarnApiWrapper::apiProxyHost() const { return hostOf(kApiProxyBaseUrlSetting); }
 
-zarn::Error ZarnApiWrapper::notAvailableError() {
-  return zarn::Error("ZARN", 0, std::string("Not available: the older catalogue operations are not built yet."));
-}
-
 std::optional<ns::Value> ZarnApiWrapper::getEntityUrl(std::string_view entityType, std::string_view entityId,
                                                       std::optional<zarn::Error>& error) const {
-  error = notAvailableError();
+  error = zarn::notAvailableError("getEntityUrl");
   return std::nullopt;
 }
 
 std::optional<ns::Value> ZarnApiWrapper::getRenditionInfoForVideo(std::string_view isrc,
                                                                   std::optional<zarn::Error>& error) const {
-  error = notAvailableError();
+  error = zarn::notAvailableError("getRenditionInfoForVideo");
   return std::nullopt;
 }

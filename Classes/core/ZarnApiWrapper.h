@@ -51,7 +51,7 @@ public:
   // Synchronous on the calling thread. They give the reply's "result" dictionary, or nothing; the
   // error is always written (code 200 with a result). The older request layer they run on is not
   // built yet: until it is, each gives nothing at once, sends no request, and writes
-  // notAvailableError(). Outside values (ISRCs, ids) go into the paths as escaped segments.
+  // zarn::notAvailableError(). Outside values (ISRCs, ids) go into the paths as escaped segments.
 
   // GET "/v1/url/<type>/<id>.json" for the type word "video" (with an ISRC) or "playlist" (with a
   // playlist id): "web_url" and "short_url".
@@ -60,7 +60,4 @@ public:
   // GET "/v3/video/renditions/<isrc>.json" with the private key: "is_live", "streaming_type" and
   // "renditions".
   std::optional<ns::Value> getRenditionInfoForVideo(std::string_view isrc, std::optional<zarn::Error>& error) const;
-
-  // Domain "ZARN", code 0 (no response), described as not available.
-  static zarn::Error notAvailableError();
 };

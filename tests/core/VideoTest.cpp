@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/core/ProviderAvailability.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/ZMVideo.h"
 #include "Classes/core/ZarnApiWrapper.h"
@@ -312,7 +313,7 @@ TEST_F(VideoTest, FetchesOnDemandLeaveTheirFieldsAbsentUntilTheServiceAnswers) {
   EXPECT_FALSE(video->shortURL());
   std::optional<zarn::Error> error;
   EXPECT_FALSE(ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo("USV111300001", error));
-  EXPECT_EQ(error, ZarnApiWrapper::notAvailableError());
+  EXPECT_EQ(error, zarn::notAvailableError("getRenditionInfoForVideo"));
 
   // Links a reply gave are kept and not asked for again.
   video->takeEntityUrls(ns::Value::parse(R"({"web_url": "https://www.site.example/v/1", "short_url": "bad url"})"));
