@@ -41,7 +41,10 @@ bool matchPattern(std::string_view pattern, std::string_view path, std::map<std:
     const std::string_view segment = want[i];
     if (segment == "*" && i + 1 == want.size()) {
       std::string rest;
-      for (std::size_t k = i; k < have.size(); ++k) rest += (k > i ? "/" : "") + std::string(have[k]);
+      for (std::size_t k = i; k < have.size(); ++k) {
+        if (k > i) rest += '/';
+        rest += have[k];
+      }
       found["*"] = unescape(rest);
       params = std::move(found);
       return true;
