@@ -46,8 +46,7 @@ BENCHMARK(RedactReplyBody);
 
 void MeasureWrappedText(benchmark::State& state) {
   const auto font = ui::Font::fontWithName("ProximaNovaA-Regular", 14);
-  const std::string text =
-      "A music video with a rather long title that wraps over several lines in a table cell";
+  const std::string text = "A music video with a rather long title that wraps over several lines in a table cell";
   for (auto _ : state) benchmark::DoNotOptimize(ui::sizeWithFont(text, font, ui::Size{280, 1000}));
 }
 BENCHMARK(MeasureWrappedText);

@@ -149,7 +149,8 @@ struct Service::State {
 
     Reply reply;
     if (!handler) {
-      reply = Reply::json({{"success", false}, {"message", "No route for " + request.method + " " + request.path}}, 404);
+      reply =
+          Reply::json({{"success", false}, {"message", "No route for " + request.method + " " + request.path}}, 404);
     } else {
       try {
         reply = handler(request);
@@ -236,9 +237,8 @@ int Service::start(int port) {
     std::lock_guard lock(state_->mutex);
     state_->stopping = false;
   }
-  auto server = std::make_unique<HttpServer>([state = state_.get()](Request request) {
-    return state->dispatch(std::move(request));
-  });
+  auto server = std::make_unique<HttpServer>(
+      [state = state_.get()](Request request) { return state->dispatch(std::move(request)); });
   const int bound = server->start(port);
   if (bound == 0) return 0;
   std::lock_guard lock(state_->mutex);

@@ -41,7 +41,7 @@ struct Request {
   std::string path;    // the target up to "?", still escaped
   Headers headers;     // in the order sent
   std::string body;
-  int remotePort = 0;  // tells connections apart (a reused connection keeps its port)
+  int remotePort = 0;                         // tells connections apart (a reused connection keeps its port)
   std::map<std::string, std::string> params;  // the route pattern's parameters, unescaped
 
   std::optional<std::string> header(std::string_view name) const;
@@ -65,8 +65,8 @@ struct Reply {
 using Handler = std::function<Reply(const Request&)>;
 
 struct Fault {
-  std::optional<int> statusCode;     // replaces the route's status
-  std::optional<std::string> body;   // replaces the route's body
+  std::optional<int> statusCode;    // replaces the route's status
+  std::optional<std::string> body;  // replaces the route's body
   std::optional<std::string> contentType;
   std::chrono::milliseconds delay{0};  // waited before answering
   bool dropConnection = false;         // close without any response

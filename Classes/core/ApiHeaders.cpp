@@ -8,7 +8,8 @@ namespace zarn {
 
 ns::Secret privateKeyForThisDevice() {
   const bool modelUnknown = ui::Device::currentDevice().model().empty();
-  const bool highDensityOrTablet = DeviceTraits::isDoubleDensityScreen() || DeviceTraits::isTabletModel() || modelUnknown;
+  const bool highDensityOrTablet =
+      DeviceTraits::isDoubleDensityScreen() || DeviceTraits::isTabletModel() || modelUnknown;
   return ns::Secret(ns::Settings::string(highDensityOrTablet ? kPrivateKeyHighDensityOrTabletSetting
                                                              : kPrivateKeyStandardPhoneSetting));
 }

@@ -10,13 +10,9 @@ bool indexIsInRange(const ns::Value& value, std::int64_t index) {
   return value.is_array() && index >= 0 && static_cast<std::uint64_t>(index) < value.size();
 }
 
-bool hasKey(const ns::Value& dictionary, std::string_view key) {
-  return ns::hasMember(dictionary, key);
-}
+bool hasKey(const ns::Value& dictionary, std::string_view key) { return ns::hasMember(dictionary, key); }
 
-bool hasKey(const ns::Value* dictionary, std::string_view key) {
-  return dictionary && hasKey(*dictionary, key);
-}
+bool hasKey(const ns::Value* dictionary, std::string_view key) { return dictionary && hasKey(*dictionary, key); }
 
 std::optional<std::string> stringForKey(const ns::Value& dictionary, std::string_view key) {
   const ns::Value* value = ns::member(dictionary, key);

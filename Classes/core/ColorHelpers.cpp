@@ -35,8 +35,8 @@ ui::Color colorFromHex(std::string_view text) {
   if (text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6 && text.size() != 8) return ui::Color::blackColor();
   const double alpha = text.size() == 8 ? component(text.substr(6, 2)) : 1.0;
-  return ui::Color::rgb(component(text.substr(0, 2)), component(text.substr(2, 2)),
-                        component(text.substr(4, 2)), alpha);
+  return ui::Color::rgb(component(text.substr(0, 2)), component(text.substr(2, 2)), component(text.substr(4, 2)),
+                        alpha);
 }
 
 }  // namespace zarn

@@ -84,8 +84,7 @@ std::optional<std::string> EntityBase::imageUrlWithSize(int width, int height) c
   return imageUrlWithSize(imageUrl(), width, height);
 }
 
-std::optional<std::string> EntityBase::imageUrlWithSize(const std::optional<std::string>& url, int width,
-                                                        int height) {
+std::optional<std::string> EntityBase::imageUrlWithSize(const std::optional<std::string>& url, int width, int height) {
   return sizedImageUrl(url, deviceSize(width), deviceSize(height), DeviceTraits::imageQuality());
 }
 

@@ -38,8 +38,7 @@ public:
   // tablet model, and the device's quality.
   std::optional<std::string> imageUrlWithSize(int width, int height) const;
   // The given URL sized the same way.
-  static std::optional<std::string> imageUrlWithSize(const std::optional<std::string>& url, int width,
-                                                     int height);
+  static std::optional<std::string> imageUrlWithSize(const std::optional<std::string>& url, int width, int height);
   // The given URL with a width only (doubled likewise) and the device's quality.
   static std::optional<std::string> imageUrlWithSize(const std::optional<std::string>& url, int width);
 

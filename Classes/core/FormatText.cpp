@@ -18,11 +18,23 @@ struct Specifier {
 
 std::optional<Kind> kindOf(char conversion) {
   switch (conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c':
       return Kind::Integer;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
       return Kind::Real;
-    case '@': case 's':
+    case '@':
+    case 's':
       return Kind::Text;
     default:
       return std::nullopt;
@@ -52,8 +64,7 @@ std::string printed(const Specifier& specifier, const FormatArgument& argument) 
 
 }  // namespace
 
-std::optional<std::string> formatChecked(std::string_view format,
-                                         const std::vector<FormatArgument>& arguments) {
+std::optional<std::string> formatChecked(std::string_view format, const std::vector<FormatArgument>& arguments) {
   std::string result;
   std::size_t nextArgument = 0;
   std::set<std::size_t> used;

@@ -17,7 +17,6 @@ using FormatArgument = std::variant<std::int64_t, double, std::string>;
 // Integers: d i u x X o c with the length modifiers h l ll q z; reals: f F e E g G with l;
 // text: @ and s. Flags, width, precision and "%n$" positions as printf has them; %% is "%".
 // Nothing when a specifier is unknown, takes an argument of another kind, or the count differs.
-std::optional<std::string> formatChecked(std::string_view format,
-                                         const std::vector<FormatArgument>& arguments);
+std::optional<std::string> formatChecked(std::string_view format, const std::vector<FormatArgument>& arguments);
 
 }  // namespace zarn

@@ -11,8 +11,7 @@ namespace zarn {
 std::string appendingQuery(const std::string& url, const std::string& query);
 
 // base?width=W&height=H&crop=auto&scale=both&quality=Q; absent when the base is absent.
-std::optional<std::string> sizedImageUrl(const std::optional<std::string>& base, int width, int height,
-                                         int quality);
+std::optional<std::string> sizedImageUrl(const std::optional<std::string>& base, int width, int height, int quality);
 // base?width=W&crop=auto&scale=both&quality=Q; absent when the base is absent.
 std::optional<std::string> widthSizedImageUrl(const std::optional<std::string>& base, int width, int quality);
 

@@ -10,8 +10,7 @@ void TemporaryNotificationObserver::handleNotification(const ns::Notification& n
   if (callback) callback(notification);
 }
 
-void addOneTimeObserverBlock(ns::NotificationCenter& center, const void* sender,
-                             std::string_view name,
+void addOneTimeObserverBlock(ns::NotificationCenter& center, const void* sender, std::string_view name,
                              std::function<void(const ns::Notification&)> callback) {
   // The centre owns the registration, the registration owns the helper, and the helper holds only
   // the token of its own registration: once fired, dropping the token releases everything.

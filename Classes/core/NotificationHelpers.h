@@ -17,8 +17,7 @@ public:
 };
 
 // Observes `name` on `center` (only from `sender` when one is given) until the first match.
-void addOneTimeObserverBlock(ns::NotificationCenter& center, const void* sender,
-                             std::string_view name,
+void addOneTimeObserverBlock(ns::NotificationCenter& center, const void* sender, std::string_view name,
                              std::function<void(const ns::Notification&)> callback);
 
 }  // namespace zarn

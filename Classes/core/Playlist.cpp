@@ -25,22 +25,20 @@ std::optional<ns::URL> webPageUrl(const std::string& playlistId) {
   return ns::UrlBuilder(ns::Settings::string("webSiteBaseUrl")).path("/playlist").segment(playlistId).url();
 }
 
-bool inside(std::int64_t index, std::size_t size) {
-  return index >= 0 && static_cast<std::uint64_t>(index) < size;
-}
+bool inside(std::int64_t index, std::size_t size) { return index >= 0 && static_cast<std::uint64_t>(index) < size; }
 
 }  // namespace
 
 std::shared_ptr<Playlist> Playlist::newPlaylistWithTitle(const std::string& title) {
-  auto playlist = initFromDictionary(ns::Value{{"id", ns::uuidString()},
-                                               {"title", title},
-                                               {"username", ns::localizedString("playlist_me")},
-                                               {"videocount", 0}});
+  auto playlist = initFromDictionary(ns::Value{
+      {"id", ns::uuidString()}, {"title", title}, {"username", ns::localizedString("playlist_me")}, {"videocount", 0}});
   playlist->setPlaylistType(kTypeNew);
   return playlist;
 }
 
-std::shared_ptr<Playlist> Playlist::newPlaylist() { return newPlaylistWithTitle(ns::localizedString("playlist_my_title")); }
+std::shared_ptr<Playlist> Playlist::newPlaylist() {
+  return newPlaylistWithTitle(ns::localizedString("playlist_my_title"));
+}
 
 std::shared_ptr<Playlist> Playlist::playlistWithTitle(std::optional<std::string> title,
                                                       std::optional<std::string> description) {
@@ -73,9 +71,8 @@ void Playlist::loadData(const ns::Value& dictionary) {
   auto owner = stringForKey(dictionary, "username");
   if (!owner || owner->empty()) owner = kDefaultOwner;
   Videos made = madeFromList<Video>(dictionary, "videos");
-  const std::int64_t count = ns::hasMember(dictionary, "videocount")
-                                 ? ns::integerForKey(dictionary, "videocount")
-                                 : static_cast<std::int64_t>(made.size());
+  const std::int64_t count = ns::hasMember(dictionary, "videocount") ? ns::integerForKey(dictionary, "videocount")
+                                                                     : static_cast<std::int64_t>(made.size());
   auto web = id ? webPageUrl(*id) : std::nullopt;
 
   std::lock_guard lock(mutex_);

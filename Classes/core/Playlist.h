@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Classes/core/EntityBase.h"
-#include "platform/foundation/URL.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/URL.h"
 
 class Video;
 

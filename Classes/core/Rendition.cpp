@@ -47,9 +47,7 @@ std::optional<std::string> Rendition::name() const { return stringForKey(propert
 
 std::optional<std::string> Rendition::thumbnail() const { return stringForKey(properties(), "thumbnail"); }
 
-std::optional<ns::URL> Rendition::thumbnailUrl() const {
-  return urlForKey(properties(), "thumbnail");
-}
+std::optional<ns::URL> Rendition::thumbnailUrl() const { return urlForKey(properties(), "thumbnail"); }
 
 std::int64_t Rendition::thumbnailUpdateInterval() const {
   return ns::integerForKey(properties(), "thumbnail_update_interval");

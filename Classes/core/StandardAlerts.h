@@ -38,7 +38,7 @@ public:
   };
   // Shows the prompt; nothing when no prompt can be shown.
   virtual std::shared_ptr<ui::AlertView> showPrompt(const Prompt& prompt,
-                                                     std::weak_ptr<ui::AlertViewDelegate> delegate) = 0;
+                                                    std::weak_ptr<ui::AlertViewDelegate> delegate) = 0;
   // The text of a prompt's field ("" for any other alert).
   virtual std::string enteredText(const ui::AlertView& prompt) const = 0;
 

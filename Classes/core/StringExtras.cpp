@@ -106,8 +106,8 @@ bool isValidEmail(std::string_view text) {
     return isAsciiAlphanumeric(c) || std::string_view("._%+-").find(c) != std::string_view::npos;
   };
   const auto isHostChar = [](char c) { return isAsciiAlphanumeric(c) || c == '.' || c == '-'; };
-  return !local.empty() && allOf(local, isLocalChar) && !host.empty() && allOf(host, isHostChar) &&
-         label.size() >= 2 && label.size() <= 4 && allOf(label, isAsciiLetter);
+  return !local.empty() && allOf(local, isLocalChar) && !host.empty() && allOf(host, isHostChar) && label.size() >= 2 &&
+         label.size() <= 4 && allOf(label, isAsciiLetter);
 }
 
 std::string stringWithEscapedApostrophe(std::string_view text) { return std::string(text); }

@@ -40,11 +40,8 @@ struct ByteRange {
   std::size_t end;
 };
 
-std::optional<ByteRange> find(std::string_view text, std::string_view search,
-                              SearchOptions options) {
-  auto has = [&](SearchOptions o) {
-    return (static_cast<unsigned>(options) & static_cast<unsigned>(o)) != 0;
-  };
+std::optional<ByteRange> find(std::string_view text, std::string_view search, SearchOptions options) {
+  auto has = [&](SearchOptions o) { return (static_cast<unsigned>(options) & static_cast<unsigned>(o)) != 0; };
   if (search.empty()) return std::nullopt;
   const bool fold = has(SearchOptions::CaseInsensitive);
   const auto haystack = characters(text, fold);
@@ -118,22 +115,18 @@ std::int64_t indexOf(std::string_view text, std::string_view search, bool ignore
   return static_cast<std::int64_t>(utf16Length(text.substr(0, range->begin)));
 }
 
-std::optional<std::string> before(std::string_view text, std::string_view search,
-                                  bool ignoreCase) {
+std::optional<std::string> before(std::string_view text, std::string_view search, bool ignoreCase) {
   const auto range = find(text, search, caseOption(ignoreCase));
   if (!range) return std::nullopt;
   return std::string(text.substr(0, range->begin));
 }
 
-std::optional<std::string> after(std::string_view text, std::string_view search,
-                                 bool ignoreCase) {
+std::optional<std::string> after(std::string_view text, std::string_view search, bool ignoreCase) {
   const auto range = find(text, search, caseOption(ignoreCase));
   if (!range) return std::nullopt;
   return std::string(text.substr(range->end));
 }
 
-std::string MD5Hash(std::string_view text) {
-  return ns::md5Hex(text.substr(0, text.find('\0')));
-}
+std::string MD5Hash(std::string_view text) { return ns::md5Hex(text.substr(0, text.find('\0'))); }
 
 }  // namespace zarn

@@ -59,10 +59,8 @@ std::string startWithout(std::string_view text, std::string_view prefix);
 // UTF-16 position of the first occurrence of `search`, or -1 when it does not occur.
 std::int64_t indexOf(std::string_view text, std::string_view search, bool ignoreCase = false);
 // The part before / after the first occurrence of `search`; nothing when it does not occur.
-std::optional<std::string> before(std::string_view text, std::string_view search,
-                                  bool ignoreCase = false);
-std::optional<std::string> after(std::string_view text, std::string_view search,
-                                 bool ignoreCase = false);
+std::optional<std::string> before(std::string_view text, std::string_view search, bool ignoreCase = false);
+std::optional<std::string> after(std::string_view text, std::string_view search, bool ignoreCase = false);
 
 // The MD5 digest of the text's UTF-8 bytes up to the first zero byte, as 32 lower-case
 // hexadecimal digits. Stopping at a zero byte keeps the digests that are already stored.

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kShortWordLength = 11;  // words shorter than this are cut to fit
 constexpr std::size_t kLongWordHead = 10;     // longer words are cut after this many characters
 constexpr ui::Float kSmallestFontSize = 10;
-constexpr int kMostFontSteps = 1000;          // a bound for absurd starting sizes
+constexpr int kMostFontSteps = 1000;  // a bound for absurd starting sizes
 
 std::vector<std::string_view> splitAtSpaces(std::string_view text) {
   std::vector<std::string_view> words;
@@ -44,8 +44,7 @@ std::string_view dropLastCharacter(std::string_view text) {
 }
 
 // Adds a word that does not fit the width even on a line of its own.
-void addCutWord(std::string_view word, const ui::Font& font, ui::Float maxWidth,
-                std::vector<std::string>& lines) {
+void addCutWord(std::string_view word, const ui::Font& font, ui::Float maxWidth, std::vector<std::string>& lines) {
   std::string_view head;
   if (utf16Length(word) < kShortWordLength) {
     // Ends at the empty head when nothing fits (a width of zero or less).
@@ -61,8 +60,7 @@ void addCutWord(std::string_view word, const ui::Font& font, ui::Float maxWidth,
 
 }  // namespace
 
-std::vector<std::string> breakIntoLinesWithMaxWidth(std::string_view text, ui::Float maxWidth,
-                                                    const ui::Font& font) {
+std::vector<std::string> breakIntoLinesWithMaxWidth(std::string_view text, ui::Float maxWidth, const ui::Font& font) {
   const auto words = splitAtSpaces(text);
   std::vector<std::string> lines;
   std::string current;
@@ -104,9 +102,8 @@ ui::Font adjustedFont(std::string_view text, const ui::Font& font, ui::Size size
     const auto length = utf16Length(word);
     if (length > longestLength) longest = word, longestLength = length;
   }
-  const bool canShrinkFurther = shrink([&](const ui::Font& f) {
-    return ui::sizeWithFont(longest, f).width > size.width;
-  });
+  const bool canShrinkFurther =
+      shrink([&](const ui::Font& f) { return ui::sizeWithFont(longest, f).width > size.width; });
   if (!canShrinkFurther) return current;
   constexpr ui::Float kUnbounded = std::numeric_limits<ui::Float>::max();
   shrink([&](const ui::Font& f) {

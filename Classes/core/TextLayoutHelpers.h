@@ -23,8 +23,7 @@ namespace zarn {
 // by "-", with the tail on a line of its own; otherwise after 10 characters, followed by "-", with
 // the rest on a line of its own (which may still be too wide). An empty text gives one empty line.
 // Characters are counted in UTF-16 units and never split.
-std::vector<std::string> breakIntoLinesWithMaxWidth(std::string_view text, ui::Float maxWidth,
-                                                    const ui::Font& font);
+std::vector<std::string> breakIntoLinesWithMaxWidth(std::string_view text, ui::Float maxWidth, const ui::Font& font);
 
 // The font, made 1 point smaller at a time (never below 10 points), until the text's longest word
 // fits the width on one line and then the whole text, wrapped at the width, fits the height.

@@ -42,9 +42,7 @@ std::int64_t wholePart(double value) {
 }
 
 // Dates without a time are days of the user's calendar: the start of that day in the user's zone.
-ns::DateFormatter dayFormat() {
-  return ns::DateFormatter::fixedFormat("yyyy-MM-dd", ns::TimeZone::defaultName());
-}
+ns::DateFormatter dayFormat() { return ns::DateFormatter::fixedFormat("yyyy-MM-dd", ns::TimeZone::defaultName()); }
 
 std::string fullDate(ns::WallTime date) {
   return ns::DateFormatter::withStyles(ns::DateStyle::Full, ns::DateStyle::None).stringFromDate(date);
@@ -65,13 +63,11 @@ std::optional<ns::WallTime> getDateFromJSON(std::string_view text) {
   return ns::WallTime{} + std::chrono::seconds(seconds);
 }
 
-
 std::string formattedTimeFromInterval(double seconds) {
   const std::int64_t minutes = wholePart(seconds / 60);
   const std::int64_t rest = wholePart(seconds - static_cast<double>(minutes) * 60);
   char text[64];
-  std::snprintf(text, sizeof text, "%.2lld:%.2lld", static_cast<long long>(minutes),
-                static_cast<long long>(rest));
+  std::snprintf(text, sizeof text, "%.2lld:%.2lld", static_cast<long long>(minutes), static_cast<long long>(rest));
   return text;
 }
 
@@ -93,20 +89,16 @@ std::string convertDateToFriendlyTime(std::optional<ns::WallTime> date) {
   if (!date) return {};
   const auto parts = friendlyTimeBetween(*date, ns::Clock::current().now());
   const char* formatKey = parts.fromNow ? "time_friendly_format_from_now" : "time_friendly_format_ago";
-  auto text = formatChecked(ns::localizedString(formatKey),
-                            {parts.count, ns::localizedString(parts.unitKey)});
+  auto text = formatChecked(ns::localizedString(formatKey), {parts.count, ns::localizedString(parts.unitKey)});
   return text ? std::move(*text) : std::string(formatKey);
 }
 
 std::string getFriendlyTimeStamp(std::string_view twitterTime) {
-  const auto date =
-      ns::DateFormatter::fixedFormat("EEE MMM dd HH:mm:ss +0000 yyyy", "UTC").dateFromString(twitterTime);
+  const auto date = ns::DateFormatter::fixedFormat("EEE MMM dd HH:mm:ss +0000 yyyy", "UTC").dateFromString(twitterTime);
   return date ? convertDateToFriendlyTime(date) : std::string();
 }
 
-std::optional<ns::WallTime> getDateFromString(std::string_view text) {
-  return dayFormat().dateFromString(text);
-}
+std::optional<ns::WallTime> getDateFromString(std::string_view text) { return dayFormat().dateFromString(text); }
 
 std::optional<std::string> getFormattedDate(std::string_view text) {
   const auto date = getDateFromString(text);

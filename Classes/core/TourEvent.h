@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Classes/core/EntityBase.h"
-#include "platform/foundation/URL.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/URL.h"
 
 class Artist;
 

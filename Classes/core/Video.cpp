@@ -262,8 +262,8 @@ std::optional<ns::URL> Video::itunesBuyLink() const {
 std::optional<std::string> Video::moreInfoImageUrl() {
   if (DeviceTraits::isTabletIdiom()) return sizedImageUrl(keptImageUrl(), 205, 135, 90);
   const bool doubled = DeviceTraits::doublesImageSizes();
-  auto sized = sizedImageUrl(originalImageUrl(), doubled ? 366 : 183, doubled ? 210 : 105,
-                             DeviceTraits::imageQuality());
+  auto sized =
+      sizedImageUrl(originalImageUrl(), doubled ? 366 : 183, doubled ? 210 : 105, DeviceTraits::imageQuality());
   setImageUrl(sized);
   return sized;
 }

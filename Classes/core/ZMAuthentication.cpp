@@ -23,8 +23,7 @@ using SuccessBlock = std::function<void()>;
 using FailureBlock = std::function<void(bool)>;
 
 bool isOnWiFi() {
-  return sys::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
-         sys::ReachableViaWiFi;
+  return sys::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() == sys::ReachableViaWiFi;
 }
 
 void failWithServerNotAvailable(const FailureBlock& failure) {
@@ -53,7 +52,7 @@ void judge(const ns::Value& reply, const SuccessBlock& success, const FailureBlo
   }
   if (ns::boolForKey(verdict, "requires_update")) {
     StandardAlerts::current()->showiTunesUpdateAlertWithMessage(ns::stringForKey(reply, "message"),
-                                                               ns::stringForKey(verdict, "update_link"));
+                                                                ns::stringForKey(verdict, "update_link"));
     failure(false);
     return;
   }
@@ -93,13 +92,14 @@ void ZMAuthentication::authenticateWithSuccessBlock(SuccessBlock successBlock, F
   request->setHttpVerb("GET");
 
   // One request runs exactly one of its blocks; both hold the caller's blocks.
-  auto blocks = std::make_shared<std::pair<SuccessBlock, FailureBlock>>(std::move(successBlock), std::move(failureBlock));
-  request->startAsyncWithCompletion(
-      [blocks](const ns::Value& reply) { judge(reply, blocks->first, blocks->second); },
-      [blocks](const zarn::Error& error) {
-        ns::logf("***ZMAuthentication: Request failed: {}", error.localizedDescription().value_or(""));
-        failWithServerNotAvailable(blocks->second);
-      });
+  auto blocks =
+      std::make_shared<std::pair<SuccessBlock, FailureBlock>>(std::move(successBlock), std::move(failureBlock));
+  request->startAsyncWithCompletion([blocks](const ns::Value& reply) { judge(reply, blocks->first, blocks->second); },
+                                    [blocks](const zarn::Error& error) {
+                                      ns::logf("***ZMAuthentication: Request failed: {}",
+                                               error.localizedDescription().value_or(""));
+                                      failWithServerNotAvailable(blocks->second);
+                                    });
 }
 
 std::optional<std::map<std::string, std::string>> ZMAuthentication::decodeUserInfo(std::string_view userInfo) {

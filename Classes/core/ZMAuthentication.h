@@ -38,8 +38,7 @@ public:
   ZMAuthentication() = delete;
 
   // The failure block always receives false.
-  static void authenticateWithSuccessBlock(std::function<void()> successBlock,
-                                           std::function<void(bool)> failureBlock);
+  static void authenticateWithSuccessBlock(std::function<void()> successBlock, std::function<void(bool)> failureBlock);
 
   // The request's relative path with its query.
   static std::string requestPath();

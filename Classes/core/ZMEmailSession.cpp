@@ -13,10 +13,9 @@ void ZMEmailSession::isEmailAvailable(const std::string&, EmailAvailabilityHandl
   zarn::completeNotAvailable("ZMEmailSession isEmailAvailable", std::move(errorBlock));
 }
 
-void ZMEmailSession::registerWithUsername(const std::string&, const ns::Secret&, const std::string&,
-                                          const std::string&, const std::string&, const std::string&,
-                                          const std::string&, const ns::Secret&, SuccessBlock,
-                                          FailureBlock failureBlock) {
+void ZMEmailSession::registerWithUsername(const std::string&, const ns::Secret&, const std::string&, const std::string&,
+                                          const std::string&, const std::string&, const std::string&, const ns::Secret&,
+                                          SuccessBlock, FailureBlock failureBlock) {
   zarn::completeNotAvailable("ZMEmailSession registerWithUsername", std::move(failureBlock));
 }
 
@@ -33,15 +32,17 @@ void ZMEmailSession::resendVerificationForEmail(const std::string&, SuccessBlock
 }
 
 void ZMEmailSession::linkFBAccount(const std::optional<std::string>&, const ns::Secret&, LinkCompletion completion) {
-  zarn::completeNotAvailable("ZMEmailSession linkFBAccount", [completion = std::move(completion)](const zarn::Error& e) {
-    if (completion) completion(false, e);
-  });
+  zarn::completeNotAvailable("ZMEmailSession linkFBAccount",
+                             [completion = std::move(completion)](const zarn::Error& e) {
+                               if (completion) completion(false, e);
+                             });
 }
 
 void ZMEmailSession::unlinkFBAccount(const std::optional<std::string>&, LinkCompletion completion) {
-  zarn::completeNotAvailable("ZMEmailSession unlinkFBAccount", [completion = std::move(completion)](const zarn::Error& e) {
-    if (completion) completion(false, e);
-  });
+  zarn::completeNotAvailable("ZMEmailSession unlinkFBAccount",
+                             [completion = std::move(completion)](const zarn::Error& e) {
+                               if (completion) completion(false, e);
+                             });
 }
 
 void ZMEmailSession::logout() { deleteUserInfo(); }

@@ -2,8 +2,7 @@
 
 #include "platform/foundation/LocalizedString.h"
 
-zarn::Error ZMError::errorWithCode(std::int64_t code,
-                                   std::optional<std::string> localizedDescription) {
+zarn::Error ZMError::errorWithCode(std::int64_t code, std::optional<std::string> localizedDescription) {
   return zarn::Error(std::string(kDomain), code, std::move(localizedDescription));
 }
 
@@ -12,6 +11,5 @@ zarn::Error ZMError::apiRequestNullResultError() {
 }
 
 zarn::Error ZMError::invalidArgumentsError() {
-  return errorWithCode(kInvalidArgumentsCode,
-                       ns::localizedString("registration_error_login_invalid_argument"));
+  return errorWithCode(kInvalidArgumentsCode, ns::localizedString("registration_error_login_invalid_argument"));
 }

@@ -20,8 +20,7 @@ public:
   static constexpr std::int64_t kInvalidArgumentsCode = 1000;
 
   // An error of the application's domain; without a description it carries none.
-  static zarn::Error errorWithCode(std::int64_t code,
-                                   std::optional<std::string> localizedDescription);
+  static zarn::Error errorWithCode(std::int64_t code, std::optional<std::string> localizedDescription);
   // Code -1: a reply without a usable result ("alert_msg_server_error").
   static zarn::Error apiRequestNullResultError();
   // Code 1000: missing or empty form fields ("registration_error_login_invalid_argument").

@@ -10,9 +10,10 @@
 
 void ZMFacebookConnection::connectWithCompletionBlock(Block, Block failureBlock, Block,
                                                       const std::optional<std::string>&) {
-  zarn::completeNotAvailable("ZMFacebookConnection connect", [failureBlock = std::move(failureBlock)](const zarn::Error&) {
-    if (failureBlock) failureBlock();
-  });
+  zarn::completeNotAvailable("ZMFacebookConnection connect",
+                             [failureBlock = std::move(failureBlock)](const zarn::Error&) {
+                               if (failureBlock) failureBlock();
+                             });
 }
 
 bool ZMFacebookConnection::attemptSilentFacebookConnection() {

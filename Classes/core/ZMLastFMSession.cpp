@@ -13,9 +13,7 @@ void ZMLastFMSession::loginWithUsername(const std::string&, const ns::Secret&, L
                              });
 }
 
-void ZMLastFMSession::logout() {
-  ns::logf("***ZMLastFMSession logout is not available in this version.");
-}
+void ZMLastFMSession::logout() { ns::logf("***ZMLastFMSession logout is not available in this version."); }
 
 bool ZMLastFMSession::isScrobbling() const {
   const bool on = isScrobblingOn();

@@ -63,8 +63,8 @@ std::string swapHost(std::string text, const std::string& host, const std::strin
   const std::string to = "/" + proxy;
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     const std::size_t end = at + from.size();
-    const bool wholeHost =
-        end == text.size() || !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '.' || text[end] == '-');
+    const bool wholeHost = end == text.size() || !(std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                                   text[end] == '.' || text[end] == '-');
     if (!wholeHost) {
       at = end;
       continue;
@@ -149,16 +149,23 @@ zarn::Error ZMRequest::errorForCode(std::int64_t code, std::optional<std::string
 
 std::string ZMRequest::errorMessageForCode(std::int64_t code) {
   switch (code) {
-    case 200: return ns::localizedString("Request Success");
-    case 400: return ns::localizedString("Bad Request");
+    case 200:
+      return ns::localizedString("Request Success");
+    case 400:
+      return ns::localizedString("Bad Request");
     case 401:
     case 403:
     case 404:
-    case 502: return ns::localizedString("Unauthorized");
-    case 500: return ns::localizedString("Internal Error");
-    case 503: return ns::localizedString("Service Unavailable");
-    case -1: return ns::localizedString("No Connection");
-    default: return ns::localizedString("Unkown Reason");
+    case 502:
+      return ns::localizedString("Unauthorized");
+    case 500:
+      return ns::localizedString("Internal Error");
+    case 503:
+      return ns::localizedString("Service Unavailable");
+    case -1:
+      return ns::localizedString("No Connection");
+    default:
+      return ns::localizedString("Unkown Reason");
   }
 }
 
@@ -184,7 +191,8 @@ ns::URLRequest ZMRequest::makeURLRequest(const ns::URL& url, LocaleForm localeFo
     if (!locale.empty()) setHeader(request.headers, zarn::kLanguageCultureHeader, std::move(locale));
   }
   for (std::size_t i = 0; i < headerKeys_.size(); ++i) setHeader(request.headers, headerKeys_[i], headerValues_[i]);
-  if (addMediaAPIKeyHeader_) setHeader(request.headers, zarn::kPrivateKeyHeader, zarn::privateKeyForThisDevice().reveal());
+  if (addMediaAPIKeyHeader_)
+    setHeader(request.headers, zarn::kPrivateKeyHeader, zarn::privateKeyForThisDevice().reveal());
   if (addSessionToken_) {
     const ns::Secret token = ZMSession::sharedInstance().sessionToken();
     ns::logf("session token: {}", ns::redact::presence(token));

@@ -15,10 +15,9 @@ ZMRequestManager& ZMRequestManager::sharedInstance() {
 }
 
 void ZMRequestManager::startCollector() {
-  collectorTimer_ = ns::Timer::scheduledTimer(kCollectorIntervalSeconds, true,
-                                              [weak = weak_from_this()](ns::Timer&) {
-                                                if (auto manager = weak.lock()) manager->collect();
-                                              });
+  collectorTimer_ = ns::Timer::scheduledTimer(kCollectorIntervalSeconds, true, [weak = weak_from_this()](ns::Timer&) {
+    if (auto manager = weak.lock()) manager->collect();
+  });
 }
 
 std::shared_ptr<ZMRequest> ZMRequestManager::newRequest() {

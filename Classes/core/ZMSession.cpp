@@ -128,9 +128,7 @@ void ZMSession::setLastLoggedInUserID(std::optional<std::string> userID) {
   lastLoggedInUserID_ = std::move(userID);
 }
 
-std::string ZMSession::countryCode() const {
-  return storedText(kCountryCodeKey).value_or(std::string());
-}
+std::string ZMSession::countryCode() const { return storedText(kCountryCodeKey).value_or(std::string()); }
 
 std::string ZMSession::getUserUDID() {
   if (auto stored = storedText(kDeviceUniqueIdentifierKey); stored && !stored->empty()) return *stored;
@@ -266,8 +264,7 @@ void ZMSession::linkFacebookAccount(LinkCompletion completion) {
       self->linkConnectedFacebookAccount(std::move(completion));
     } else if (completion) {
       completion(false, kLinkStatusFacebookConnectionFailed,
-                 ZMError::errorWithCode(kLinkStatusFacebookConnectionFailed,
-                                        "The Facebook sign-in did not complete."));
+                 ZMError::errorWithCode(kLinkStatusFacebookConnectionFailed, "The Facebook sign-in did not complete."));
     }
   });
 }
@@ -275,46 +272,45 @@ void ZMSession::linkFacebookAccount(LinkCompletion completion) {
 void ZMSession::linkConnectedFacebookAccount(LinkCompletion completion) {
   const auto facebookUser = facebookUserInfo();
   const std::optional<std::string> facebookID = facebookUser ? facebookUser->facebookID : std::nullopt;
-  emailSession_->linkFBAccount(
-      facebookID, facebookAccessToken(),
-      [weak = weak_from_this(), facebookID, completion = std::move(completion)](
-          bool success, const std::optional<zarn::Error>& error) {
-        if (!success) {
-          if (completion) completion(false, linkStatusFor(error), error);
-          return;
-        }
-        if (const auto self = weak.lock()) {
-          std::optional<std::string> address;
-          if (const auto emailUser = self->emailUserInfo()) address = emailUser->emailAddress;
-          if (!address) {
-            if (const auto user = self->facebookUserInfo()) address = user->emailAddress;
-          }
-          self->setFacebookAccount(facebookID, address);
-        }
-        if (completion) completion(true, kLinkStatusSuccess, std::nullopt);
-      });
+  emailSession_->linkFBAccount(facebookID, facebookAccessToken(),
+                               [weak = weak_from_this(), facebookID, completion = std::move(completion)](
+                                   bool success, const std::optional<zarn::Error>& error) {
+                                 if (!success) {
+                                   if (completion) completion(false, linkStatusFor(error), error);
+                                   return;
+                                 }
+                                 if (const auto self = weak.lock()) {
+                                   std::optional<std::string> address;
+                                   if (const auto emailUser = self->emailUserInfo()) address = emailUser->emailAddress;
+                                   if (!address) {
+                                     if (const auto user = self->facebookUserInfo()) address = user->emailAddress;
+                                   }
+                                   self->setFacebookAccount(facebookID, address);
+                                 }
+                                 if (completion) completion(true, kLinkStatusSuccess, std::nullopt);
+                               });
 }
 
 void ZMSession::unlinkFacebookAccount(LinkCompletion completion) {
   const auto facebookUser = facebookUserInfo();
-  emailSession_->unlinkFBAccount(
-      facebookUser ? facebookUser->facebookID : std::nullopt,
-      [weak = weak_from_this(), completion = std::move(completion)](bool success,
-                                                                    const std::optional<zarn::Error>& error) {
-        if (!success) {
-          if (completion) completion(false, linkStatusFor(error), error);
-          return;
-        }
-        if (const auto self = weak.lock()) {
-          if (const auto emailUser = self->emailUserInfo(); emailUser && emailUser->emailAddress) {
-            self->setEmailAccountUnlinkedWithFacebook(emailUser->emailAddress);
-          }
-          if (const auto user = self->facebookUserInfo(); user && user->emailAddress) {
-            self->setEmailAccountUnlinkedWithFacebook(user->emailAddress);
-          }
-        }
-        if (completion) completion(true, kLinkStatusSuccess, std::nullopt);
-      });
+  emailSession_->unlinkFBAccount(facebookUser ? facebookUser->facebookID : std::nullopt,
+                                 [weak = weak_from_this(), completion = std::move(completion)](
+                                     bool success, const std::optional<zarn::Error>& error) {
+                                   if (!success) {
+                                     if (completion) completion(false, linkStatusFor(error), error);
+                                     return;
+                                   }
+                                   if (const auto self = weak.lock()) {
+                                     if (const auto emailUser = self->emailUserInfo();
+                                         emailUser && emailUser->emailAddress) {
+                                       self->setEmailAccountUnlinkedWithFacebook(emailUser->emailAddress);
+                                     }
+                                     if (const auto user = self->facebookUserInfo(); user && user->emailAddress) {
+                                       self->setEmailAccountUnlinkedWithFacebook(user->emailAddress);
+                                     }
+                                   }
+                                   if (completion) completion(true, kLinkStatusSuccess, std::nullopt);
+                                 });
 }
 
 // Sign-out
@@ -369,8 +365,7 @@ void ZMSession::connectToFacebook(ConnectCompletion completion) {
 
 // Forwarded to the e-mail provider
 
-void ZMSession::isUsernameAvailable(const std::string& username,
-                                    ZMEmailSession::AvailabilityHandler completionHandler,
+void ZMSession::isUsernameAvailable(const std::string& username, ZMEmailSession::AvailabilityHandler completionHandler,
                                     ZMEmailSession::ErrorBlock errorBlock) {
   emailSession_->isUsernameAvailable(username, std::move(completionHandler), std::move(errorBlock));
 }
@@ -380,10 +375,9 @@ void ZMSession::isEmailAvailable(const std::string& email, ZMEmailSession::Email
   emailSession_->isEmailAvailable(email, std::move(completionHandler), std::move(errorBlock));
 }
 
-void ZMSession::registerWithUsername(const std::string& username, const ns::Secret& password,
-                                     const std::string& email, const std::string& birthday,
-                                     const std::string& firstName, const std::string& lastName,
-                                     const std::string& gender, const ns::Secret& fbToken,
+void ZMSession::registerWithUsername(const std::string& username, const ns::Secret& password, const std::string& email,
+                                     const std::string& birthday, const std::string& firstName,
+                                     const std::string& lastName, const std::string& gender, const ns::Secret& fbToken,
                                      ZMEmailSession::SuccessBlock successBlock,
                                      ZMEmailSession::FailureBlock failureBlock) {
   emailSession_->registerWithUsername(username, password, email, birthday, firstName, lastName, gender, fbToken,

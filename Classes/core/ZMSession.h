@@ -99,7 +99,9 @@ public:
   const std::optional<ZMLocation>& location() const { return location_; }
   void setLocation(std::optional<ZMLocation> location) { location_ = std::move(location); }
   const std::vector<std::shared_ptr<FacebookFriend>>& facebookFriends() const { return facebookFriends_; }
-  void setFacebookFriends(std::vector<std::shared_ptr<FacebookFriend>> friends) { facebookFriends_ = std::move(friends); }
+  void setFacebookFriends(std::vector<std::shared_ptr<FacebookFriend>> friends) {
+    facebookFriends_ = std::move(friends);
+  }
 
   // Storing a signed-in session: token and user id held and stored, the analytics told. No
   // notification: the providers post the sign-in notification after this.

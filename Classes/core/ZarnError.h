@@ -10,8 +10,7 @@ namespace zarn {
 
 class Error {
 public:
-  Error(std::string domain, std::int64_t code,
-        std::optional<std::string> localizedDescription = std::nullopt,
+  Error(std::string domain, std::int64_t code, std::optional<std::string> localizedDescription = std::nullopt,
         std::optional<std::string> localizedFailureReason = std::nullopt)
       : domain_(std::move(domain)),
         code_(code),

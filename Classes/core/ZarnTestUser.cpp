@@ -175,7 +175,8 @@ void ZarnTestUser::addNewTag(const std::optional<std::string>& name, Completion 
     return;
   }
   push::PushClient::shared().subscribeToChannelInBackground(
-      *name, [name = *name, completion = std::move(completion)](bool succeeded, const std::optional<push::Error>& error) {
+      *name,
+      [name = *name, completion = std::move(completion)](bool succeeded, const std::optional<push::Error>& error) {
         if (succeeded) {
           auto& store = ZarnTestUser::defaultTestUser();
           auto tags = store.getPushTags().value_or(std::vector<std::string>());

@@ -47,8 +47,8 @@ inline constexpr std::string_view kDebugAccessCodeSetting = "debugAccessCode";
 class ZarnTestUser : public ui::AlertViewDelegate, public std::enable_shared_from_this<ZarnTestUser> {
 public:
   using Completion = std::function<void(bool success, const std::optional<zarn::Error>& error)>;
-  using DeviceNameCompletion =
-      std::function<void(bool success, const std::optional<zarn::Error>& error, const std::optional<std::string>& name)>;
+  using DeviceNameCompletion = std::function<void(bool success, const std::optional<zarn::Error>& error,
+                                                  const std::optional<std::string>& name)>;
 
   // Debug mode opens this long after the right access code was entered.
   static constexpr double kDebugScreenDelaySeconds = 0.5;

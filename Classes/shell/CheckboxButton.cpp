@@ -9,7 +9,8 @@ constexpr const char* kUnchecked = "checkbox.png";
 constexpr const char* kChecked = "checkbox-checked.png";
 }  // namespace
 
-CheckboxButton::CheckboxButton(ui::Rect frame) : ui::Button(frame), label_(ui::Label::create(ui::Rect(36, 0, 180, 28))) {
+CheckboxButton::CheckboxButton(ui::Rect frame)
+    : ui::Button(frame), label_(ui::Label::create(ui::Rect(36, 0, 180, 28))) {
   setBackgroundImage(ui::Image::imageNamed(kUnchecked), ui::ControlStateNormal);
   setBackgroundImage(ui::Image::imageNamed(kChecked), ui::ControlStateHighlighted);
   label_->setFont(ui::Font::systemFontOfSize(14));

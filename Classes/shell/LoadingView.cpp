@@ -5,7 +5,8 @@
 namespace zarn {
 
 LoadingView::LoadingView(ui::Rect frame)
-    : ui::View(frame), indicator_(ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White)),
+    : ui::View(frame),
+      indicator_(ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White)),
       label_(ui::Label::create()) {
   const double width = frame.width();
   const double height = frame.height();

@@ -18,9 +18,7 @@
 
 namespace zarn {
 
-class ModalWebViewController : public ui::ViewController,
-                               public ui::WebViewDelegate,
-                               public ui::ActionSheetDelegate {
+class ModalWebViewController : public ui::ViewController, public ui::WebViewDelegate, public ui::ActionSheetDelegate {
 public:
   ModalWebViewController();
   static std::shared_ptr<ModalWebViewController> create() { return std::make_shared<ModalWebViewController>(); }

@@ -31,8 +31,7 @@ void PremiereLabel::transitionIn() {
 
 void PremiereLabel::transitionOut() {
   const ui::Rect current = frame();
-  ui::View::animateWithDuration(kSlideOutDuration,
-                                [&] { setFrame(ui::Rect(0, current.y(), 0, current.height())); });
+  ui::View::animateWithDuration(kSlideOutDuration, [&] { setFrame(ui::Rect(0, current.y(), 0, current.height())); });
 }
 
 }  // namespace zarn

@@ -23,7 +23,9 @@ bool isWhitespace(char32_t c) {
          c == 0x205F || c == 0x3000;
 }
 
-ui::Rect truncatedOrigin(const ui::Rect& r) { return ui::Rect(std::trunc(r.x()), std::trunc(r.y()), r.width(), r.height()); }
+ui::Rect truncatedOrigin(const ui::Rect& r) {
+  return ui::Rect(std::trunc(r.x()), std::trunc(r.y()), r.width(), r.height());
+}
 
 ui::Rect rectFromValue(const ns::Value* value) {
   if (!value || !value->is_array() || value->size() != 4) return {};
@@ -44,7 +46,8 @@ ui::Rect QXAlertCenter::keyWindowBounds() {
 }
 
 QXAlertCenter::QXAlertCenter()
-    : alertView_(std::make_shared<QXAlertView>()), alertFrame_(keyWindowBounds()),
+    : alertView_(std::make_shared<QXAlertView>()),
+      alertFrame_(keyWindowBounds()),
       backgroundView_(ui::View::create(alertFrame_)) {
   backgroundView_->setBackgroundColor(ui::Color::blackColor().withAlpha(0.2));
   orientationObserver_ = ns::NotificationCenter::defaultCenter().addObserver(

@@ -15,7 +15,8 @@ RefreshDataView::RefreshDataView(ui::Rect frame) : ui::View(frame), button_(ui::
   button_->setTitle(ns::localizedString("refresh_button_title"));
   button_->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(10));
   button_->setTitleColor(ui::Color::whiteColor());
-  button_->addTarget(this, [this](ui::Control&) { sendRefreshUpTheChain(); }, ui::ControlEventTouchUpInside);
+  button_->addTarget(
+      this, [this](ui::Control&) { sendRefreshUpTheChain(); }, ui::ControlEventTouchUpInside);
   addSubview(button_);
 }
 

@@ -8,7 +8,9 @@
 
 namespace zarn {
 
-void ShellStandardAlerts::showServerNotAvailableAlert() { ZarnAlertManager::defaultManager().showServerNotAvailableAlert(); }
+void ShellStandardAlerts::showServerNotAvailableAlert() {
+  ZarnAlertManager::defaultManager().showServerNotAvailableAlert();
+}
 
 void ShellStandardAlerts::showWrongCountryAlertWithMessage(const std::string& message) {
   ZarnAlertManager::defaultManager().showWrongCountryAlertWithMessage(message);

@@ -18,7 +18,8 @@ public:
   void showiTunesUpdateAlertWithMessage(const std::string& message, const std::string& iTunesUrl) override;
   void showNoWiFiAlertWithMessage(const std::string& message) override;
   // An AlertPrompt.
-  std::shared_ptr<ui::AlertView> showPrompt(const Prompt& prompt, std::weak_ptr<ui::AlertViewDelegate> delegate) override;
+  std::shared_ptr<ui::AlertView> showPrompt(const Prompt& prompt,
+                                            std::weak_ptr<ui::AlertViewDelegate> delegate) override;
   std::string enteredText(const ui::AlertView& prompt) const override;
 };
 

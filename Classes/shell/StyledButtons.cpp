@@ -37,9 +37,9 @@ std::shared_ptr<ui::Button> customButton(double width, double height) {
 std::shared_ptr<ui::Button> buttonWithClearBackgroundWithText(const std::optional<std::string>& text,
                                                               std::shared_ptr<ui::Image> foregroundImage,
                                                               const ui::Font& font, const ui::Color& textColor,
-                                                              const ui::Color& textColorHighlighted,
-                                                              double space, double minWidth, double minHeight,
-                                                              double maxWidth, double maxHeight) {
+                                                              const ui::Color& textColorHighlighted, double space,
+                                                              double minWidth, double minHeight, double maxWidth,
+                                                              double maxHeight) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setAdjustsImageWhenHighlighted(true);
   auto icon = ui::ImageView::withImage(foregroundImage);
@@ -48,8 +48,7 @@ std::shared_ptr<ui::Button> buttonWithClearBackgroundWithText(const std::optiona
   const ui::Size textSize = measure(text.value_or(""), font, {maxWidth - iconSize.width - space, maxHeight});
 
   const double width = std::min(maxWidth, std::max(textSize.width + space + iconSize.width + 4, minWidth));
-  const double height =
-      std::min(maxHeight, std::max(std::max(textSize.height, iconSize.height) + 4, minHeight));
+  const double height = std::min(maxHeight, std::max(std::max(textSize.height, iconSize.height) + 4, minHeight));
   button->setBounds(ui::Rect(0, 0, width, height));
 
   const double left = std::ceil((width - space - iconSize.width - textSize.width) / 2);
@@ -123,8 +122,8 @@ std::shared_ptr<ui::Button> zarnBlueButtonWithStandardWidth(double standardWidth
   const ui::Font font = ui::Font::boldSystemFontOfSize(fontSize);
   const double textWidth = measure(text, font, {standardWidth, maxHeight}).width;
 
-  auto button = customButton(
-      std::max(standardWidth, textWidth + sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
+  auto button =
+      customButton(std::max(standardWidth, textWidth + sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
   button->setBackgroundImage(stretched(image, {0, half - 1, 0, half}, half - 1), ui::ControlStateNormal);
   button->setTitle(" " + text);
   button->titleLabel()->setFont(font);
@@ -140,8 +139,8 @@ std::shared_ptr<ui::Button> buttonWith1PixelImage(std::shared_ptr<ui::Image> ima
                                                   const ui::Color& textColor, double cornerRadius, double maxWidth,
                                                   double minWidth, double maxHeight, double imageTextSpace) {
   const double titleWidth = measure(title, font, {maxWidth, maxHeight}).width;
-  auto button = customButton(
-      std::max(minWidth, titleWidth + sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
+  auto button =
+      customButton(std::max(minWidth, titleWidth + sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
   if (image) button->setBackgroundImage(stretched(image, {}, 0), ui::ControlStateNormal);
   button->setTitle(" " + title);
   button->titleLabel()->setFont(font);

@@ -11,7 +11,9 @@ namespace zarn {
 class UnderlineButton : public ui::Button {
 public:
   using ui::Button::Button;
-  static std::shared_ptr<UnderlineButton> create(ui::Rect frame = {}) { return std::make_shared<UnderlineButton>(frame); }
+  static std::shared_ptr<UnderlineButton> create(ui::Rect frame = {}) {
+    return std::make_shared<UnderlineButton>(frame);
+  }
   void drawRect(const ui::Rect& rect) override;
 };
 

@@ -15,8 +15,8 @@ namespace zarn {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kSystemSchemes = {"http", "https", "mailto", "tel",
-                                                             "sms",  "itms",  "itms-apps"};
+constexpr std::array<std::string_view, 7> kSystemSchemes = {"http", "https", "mailto",   "tel",
+                                                            "sms",  "itms",  "itms-apps"};
 constexpr std::array<std::string_view, 2> kOwnSchemes = {"zarn", "zarnhd"};
 constexpr std::array<std::string_view, 3> kStoreSchemes = {"https", "itms", "itms-apps"};
 
@@ -84,7 +84,8 @@ bool UrlOpener::openURL(const std::string& url) {
   }
   // The link itself may carry tokens: only its scheme goes to the log.
   const auto scheme = schemeOf(url);
-  ns::logf(ns::LogLevel::Warning, "***UrlOpener: dropped a link with {}", scheme ? "the scheme \"" + *scheme + "\"" : std::string("no valid URL"));
+  ns::logf(ns::LogLevel::Warning, "***UrlOpener: dropped a link with {}",
+           scheme ? "the scheme \"" + *scheme + "\"" : std::string("no valid URL"));
   return false;
 }
 

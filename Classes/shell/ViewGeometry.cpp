@@ -40,8 +40,12 @@ void setOrigin(ui::View& view, ui::Point origin) { view.setFrame(ui::Rect(origin
 ui::Size size(const ui::View& view) { return view.frame().size; }
 void setSize(ui::View& view, ui::Size size) { view.setFrame(ui::Rect(view.frame().origin, size)); }
 
-ui::Float ttScreenX(const ui::View& view) { return sumUpTheChain(view, [](const ui::View& v) { return left(v); }); }
-ui::Float ttScreenY(const ui::View& view) { return sumUpTheChain(view, [](const ui::View& v) { return top(v); }); }
+ui::Float ttScreenX(const ui::View& view) {
+  return sumUpTheChain(view, [](const ui::View& v) { return left(v); });
+}
+ui::Float ttScreenY(const ui::View& view) {
+  return sumUpTheChain(view, [](const ui::View& v) { return top(v); });
+}
 
 ui::Float screenViewX(const ui::View& view) {
   return sumUpTheChain(view, [](const ui::View& v) { return left(v) - scrollOffset(v).x; });

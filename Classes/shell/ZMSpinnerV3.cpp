@@ -13,7 +13,8 @@ namespace {
 std::vector<std::shared_ptr<ui::Image>> spinnerFrames() {
   std::vector<std::shared_ptr<ui::Image>> frames;
   for (int i = 1; i <= ZMSpinnerV3::kFrameCount; ++i) {
-    frames.push_back(ui::Image::imageNamed(i < 10 ? fmt::format("spinner_0{}.png", i) : fmt::format("spinner_{}.png", i)));
+    frames.push_back(
+        ui::Image::imageNamed(i < 10 ? fmt::format("spinner_0{}.png", i) : fmt::format("spinner_{}.png", i)));
   }
   return frames;
 }
@@ -42,7 +43,8 @@ void ZMSpinnerV3::setMessage(std::optional<std::string> message) {
   message_ = std::move(message);
   messageLabel_->setText(message_.value_or(""));
   const ui::Size size =
-      message_ ? ui::sizeWithFont(*message_, messageLabel_->font(), frame().size, ui::LineBreakMode::WordWrap) : ui::Size{};
+      message_ ? ui::sizeWithFont(*message_, messageLabel_->font(), frame().size, ui::LineBreakMode::WordWrap)
+               : ui::Size{};
   messageLabel_->setBounds(ui::Rect(ui::Point{}, size));
   setNeedsLayout();
 }
@@ -72,9 +74,11 @@ void ZMSpinnerV3::fadeOut(bool animated) {
     return;
   }
   std::weak_ptr<ui::View> weak = weak_from_this();
-  ui::View::animateWithDuration(kFadeDuration, [this] { setAlpha(0); }, [weak](bool) {
-    if (auto self = std::static_pointer_cast<ZMSpinnerV3>(weak.lock())) self->dismissIfAsked();
-  });
+  ui::View::animateWithDuration(
+      kFadeDuration, [this] { setAlpha(0); },
+      [weak](bool) {
+        if (auto self = std::static_pointer_cast<ZMSpinnerV3>(weak.lock())) self->dismissIfAsked();
+      });
 }
 
 void ZMSpinnerV3::dismissIfAsked() {

@@ -18,7 +18,8 @@ public:
                   std::optional<std::string> cancelButtonTitle = std::nullopt,
                   std::optional<std::string> destructiveButtonTitle = std::nullopt,
                   std::vector<std::string> otherButtonTitles = {});
-  static std::shared_ptr<ZarnActionSheet> create(std::string title, std::weak_ptr<ui::ActionSheetDelegate> delegate = {},
+  static std::shared_ptr<ZarnActionSheet> create(std::string title,
+                                                 std::weak_ptr<ui::ActionSheetDelegate> delegate = {},
                                                  std::optional<std::string> cancelButtonTitle = std::nullopt,
                                                  std::optional<std::string> destructiveButtonTitle = std::nullopt,
                                                  std::vector<std::string> otherButtonTitles = {}) {

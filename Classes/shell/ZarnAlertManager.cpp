@@ -5,8 +5,8 @@
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/shell/ZarnAlert.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Application.h"
 
@@ -21,8 +21,8 @@ std::shared_ptr<ui::AlertView> ZarnAlertManager::showOkAlert(const std::string& 
                                                              int tag, bool delegated) {
   std::weak_ptr<ui::AlertViewDelegate> delegate;
   if (delegated) delegate = weak_from_this();
-  auto alert = ui::AlertView::create(ns::localizedString(titleKey), message, delegate,
-                                     ns::localizedString("alert_button_ok"));
+  auto alert =
+      ui::AlertView::create(ns::localizedString(titleKey), message, delegate, ns::localizedString("alert_button_ok"));
   if (tag != 0) alert->setTag(tag);
   alert->show();
   return alert;

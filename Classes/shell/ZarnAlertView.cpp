@@ -24,6 +24,8 @@ void ZarnAlertView::alertViewWillDismissWithButtonIndex(ui::AlertView&, int butt
   block(buttonIndex);
 }
 
-void ZarnAlertView::closeAlertView(const ns::Notification&) { dismissWithClickedButtonIndex(cancelButtonIndex(), false); }
+void ZarnAlertView::closeAlertView(const ns::Notification&) {
+  dismissWithClickedButtonIndex(cancelButtonIndex(), false);
+}
 
 }  // namespace zarn

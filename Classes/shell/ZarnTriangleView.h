@@ -10,7 +10,9 @@ namespace zarn {
 class ZarnTriangleView : public ui::View {
 public:
   explicit ZarnTriangleView(ui::Rect frame = {});
-  static std::shared_ptr<ZarnTriangleView> create(ui::Rect frame = {}) { return std::make_shared<ZarnTriangleView>(frame); }
+  static std::shared_ptr<ZarnTriangleView> create(ui::Rect frame = {}) {
+    return std::make_shared<ZarnTriangleView>(frame);
+  }
 
   const ui::Color& triangleColor() const { return triangleColor_; }
   void setTriangleColor(const ui::Color& color);

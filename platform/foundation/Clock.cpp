@@ -10,9 +10,7 @@ std::shared_ptr<Clock>& clockSlot() {
 }
 }  // namespace
 
-Duration seconds(TimeInterval s) {
-  return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
-}
+Duration seconds(TimeInterval s) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s)); }
 
 TimeInterval toSeconds(Duration d) { return std::chrono::duration<double>(d).count(); }
 

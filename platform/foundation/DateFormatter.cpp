@@ -19,11 +19,16 @@ icu::UnicodeString unicode(std::string_view text) {
 
 icu::DateFormat::EStyle icuStyle(DateStyle style) {
   switch (style) {
-    case DateStyle::None: return icu::DateFormat::kNone;
-    case DateStyle::Short: return icu::DateFormat::kShort;
-    case DateStyle::Medium: return icu::DateFormat::kMedium;
-    case DateStyle::Long: return icu::DateFormat::kLong;
-    case DateStyle::Full: return icu::DateFormat::kFull;
+    case DateStyle::None:
+      return icu::DateFormat::kNone;
+    case DateStyle::Short:
+      return icu::DateFormat::kShort;
+    case DateStyle::Medium:
+      return icu::DateFormat::kMedium;
+    case DateStyle::Long:
+      return icu::DateFormat::kLong;
+    case DateStyle::Full:
+      return icu::DateFormat::kFull;
   }
   return icu::DateFormat::kNone;
 }

@@ -82,17 +82,11 @@ private:
 
 void dispatchMain(Task task) { RunLoop::main().post(std::move(task)); }
 
-void dispatchAfter(TimeInterval delaySeconds, Task task) {
-  dispatchAfter(seconds(delaySeconds), std::move(task));
-}
+void dispatchAfter(TimeInterval delaySeconds, Task task) { dispatchAfter(seconds(delaySeconds), std::move(task)); }
 
-void dispatchAfter(Duration delay, Task task) {
-  RunLoop::main().postDelayed(delay, std::move(task));
-}
+void dispatchAfter(Duration delay, Task task) { RunLoop::main().postDelayed(delay, std::move(task)); }
 
-void dispatchGlobal(Task task, QueuePriority priority) {
-  GlobalQueues::shared().push(std::move(task), priority);
-}
+void dispatchGlobal(Task task, QueuePriority priority) { GlobalQueues::shared().push(std::move(task), priority); }
 
 void dispatchMainSync(const Task& task) {
   if (isMainThread()) {

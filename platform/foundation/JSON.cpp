@@ -36,10 +36,14 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
   if (c < 0x80) return 1;
   std::size_t length = 0;
   std::uint32_t min = 0;
-  if ((c & 0xE0) == 0xC0) length = 2, min = 0x80;
-  else if ((c & 0xF0) == 0xE0) length = 3, min = 0x800;
-  else if ((c & 0xF8) == 0xF0) length = 4, min = 0x10000;
-  else return 0;
+  if ((c & 0xE0) == 0xC0)
+    length = 2, min = 0x80;
+  else if ((c & 0xF0) == 0xE0)
+    length = 3, min = 0x800;
+  else if ((c & 0xF8) == 0xF0)
+    length = 4, min = 0x10000;
+  else
+    return 0;
   if (i + length > s.size()) return 0;
   std::uint32_t code = c & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {

@@ -43,8 +43,8 @@ std::string zoneFromTZ(std::string tz) {
 }
 
 std::unique_ptr<icu::TimeZone> createZone(std::string_view name) {
-  return std::unique_ptr<icu::TimeZone>(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
+  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
 }
 
 }  // namespace

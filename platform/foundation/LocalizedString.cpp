@@ -98,7 +98,10 @@ private:
     unit = 0;
     for (int i = 0; i < 4; ++i) {
       const char c = peek();
-      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
       if (digit < 0) {
         problem_ = "\\u needs four hexadecimal digits";
         return false;
@@ -151,18 +154,34 @@ private:
       if (atEnd()) break;
       const char e = take();
       switch (e) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case 'a': out.push_back('\a'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'v': out.push_back('\v'); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'a':
+          out.push_back('\a');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'v':
+          out.push_back('\v');
+          break;
         case 'u':
         case 'U':
           if (!unicodeEscape(out)) return false;
           break;
-        default: out.push_back(e); break;  // \" \\ and any other character stand for themselves
+        default:
+          out.push_back(e);
+          break;  // \" \\ and any other character stand for themselves
       }
     }
     line_ = startLine;

@@ -28,8 +28,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
   return holder.get();
 }
 
-ObserverToken NotificationCenter::addObserver(std::string_view name, NotificationHandler handler,
-                                              const void* sender) {
+ObserverToken NotificationCenter::addObserver(std::string_view name, NotificationHandler handler, const void* sender) {
   auto alive = std::make_shared<bool>(true);
   {
     std::lock_guard lock(mutex_);
@@ -42,14 +41,13 @@ ObserverToken NotificationCenter::addObserver(std::string_view name, Notificatio
     if (!flag) return;
     std::lock_guard lock(mutex_);
     *flag = false;
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                    [&](const Observer& o) { return o.alive == flag; }),
-                     observers_.end());
+    observers_.erase(
+        std::remove_if(observers_.begin(), observers_.end(), [&](const Observer& o) { return o.alive == flag; }),
+        observers_.end());
   });
 }
 
-void NotificationCenter::post(std::string_view name, const void* sender, Value userInfo,
-                              std::any attachment) {
+void NotificationCenter::post(std::string_view name, const void* sender, Value userInfo, std::any attachment) {
   post(Notification{std::string(name), sender, std::move(userInfo), std::move(attachment)});
 }
 

@@ -17,8 +17,8 @@ namespace ns {
 struct Notification {
   std::string name;
   const void* sender = nullptr;  // identity only; never dereferenced by the center
-  Value userInfo;                 // plain data
-  std::any attachment;            // an object handed along (a video, a controller), when any
+  Value userInfo;                // plain data
+  std::any attachment;           // an object handed along (a video, a controller), when any
 };
 
 using NotificationHandler = std::function<void(const Notification&)>;
@@ -49,8 +49,7 @@ public:
   // Observes `name`; with a sender, only notifications posted by that sender.
   [[nodiscard]] ObserverToken addObserver(std::string_view name, NotificationHandler handler,
                                           const void* sender = nullptr);
-  void post(std::string_view name, const void* sender = nullptr, Value userInfo = nullptr,
-            std::any attachment = {});
+  void post(std::string_view name, const void* sender = nullptr, Value userInfo = nullptr, std::any attachment = {});
   void post(const Notification& notification);
 
 private:

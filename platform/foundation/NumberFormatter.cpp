@@ -24,7 +24,8 @@ std::string toUTF8(const icu::UnicodeString& text) {
 template <class Number>
 std::string format(Number value, std::string_view locale) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::NumberFormat> formatter(icu::NumberFormat::createInstance(localeFor(locale), UNUM_DECIMAL, status));
+  std::unique_ptr<icu::NumberFormat> formatter(
+      icu::NumberFormat::createInstance(localeFor(locale), UNUM_DECIMAL, status));
   if (U_FAILURE(status) || !formatter) return {};
   icu::UnicodeString text;
   formatter->format(value, text);

@@ -190,9 +190,7 @@ std::optional<WallTime> dateFromValue(const Value& v) {
   return WallTime(std::chrono::seconds(integerValue(seconds)));
 }
 
-Value dataValue(std::string_view bytes) {
-  return Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-}
+Value dataValue(std::string_view bytes) { return Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end())); }
 
 std::optional<std::string> dataFromValue(const Value& v) {
   if (!v.is_binary()) return std::nullopt;

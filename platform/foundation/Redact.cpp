@@ -10,8 +10,8 @@ namespace ns::redact {
 namespace {
 
 constexpr std::array<std::string_view, 11> kSecretNames = {
-    "session_token", "token", "access_token", "accessToken", "facebookToken", "authToken",
-    "password",      "secret", "sk",          "api_key",     "api_sig"};
+    "session_token", "token",  "access_token", "accessToken", "facebookToken", "authToken",
+    "password",      "secret", "sk",           "api_key",     "api_sig"};
 
 constexpr std::string_view kTruncated = "...(truncated)";
 
@@ -32,9 +32,7 @@ std::string cutWithMarker(std::string_view text) {
   return cut;
 }
 
-std::string truncated(std::string text) {
-  return text.size() <= kMaxLoggedBytes ? text : cutWithMarker(text);
-}
+std::string truncated(std::string text) { return text.size() <= kMaxLoggedBytes ? text : cutWithMarker(text); }
 
 void maskMembers(Value& value) {
   if (value.is_object()) {
@@ -71,8 +69,10 @@ std::size_t endOfValue(std::string_view text, std::size_t at) {
     for (std::size_t i = at; i < text.size(); ++i) {
       const char c = text[i];
       if (inString) {
-        if (c == '\\') ++i;
-        else if (c == '"') inString = false;
+        if (c == '\\')
+          ++i;
+        else if (c == '"')
+          inString = false;
       } else if (c == '"') {
         inString = true;
       } else if (c == '{' || c == '[') {
@@ -84,7 +84,8 @@ std::size_t endOfValue(std::string_view text, std::size_t at) {
     return text.size();
   }
   std::size_t i = at;
-  while (i < text.size() && !isSpace(text[i]) && std::string_view("&,;}]<\"'").find(text[i]) == std::string_view::npos) {
+  while (i < text.size() && !isSpace(text[i]) &&
+         std::string_view("&,;}]<\"'").find(text[i]) == std::string_view::npos) {
     ++i;
   }
   return i;

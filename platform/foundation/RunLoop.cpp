@@ -59,8 +59,7 @@ std::size_t RunLoop::runReady() {
 }
 
 void RunLoop::runUntilIdle() {
-  while (runReady() > 0) {
-  }
+  while (runReady() > 0) {}
 }
 
 void RunLoop::run() {

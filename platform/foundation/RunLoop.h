@@ -56,9 +56,7 @@ private:
     Task task;
   };
   struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
+    bool operator()(const Entry& a, const Entry& b) const { return a.due != b.due ? a.due > b.due : a.order > b.order; }
   };
   // Waits for a post, a stop, the next due time (real clock only) or `deadline`.
   void waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline);

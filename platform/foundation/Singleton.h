@@ -21,8 +21,7 @@ template <class T>
 class SingletonHolder {
 public:
   using Factory = std::function<std::shared_ptr<T>()>;
-  explicit SingletonHolder(Factory factory = [] { return std::make_shared<T>(); })
-      : factory_(std::move(factory)) {
+  explicit SingletonHolder(Factory factory = [] { return std::make_shared<T>(); }) : factory_(std::move(factory)) {
     registerSingletonReset([this] { reset(); });
   }
   T& get() { return *shared(); }

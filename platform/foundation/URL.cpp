@@ -14,17 +14,30 @@ namespace {
 
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
-bool isUnreserved(unsigned char c) {
-  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 // The characters a URL may hold besides "%" escapes: unreserved, gen-delims and sub-delims.
 bool isUrlCharacter(unsigned char c) {
   if (isUnreserved(c)) return true;
   switch (c) {
-    case ':': case '/': case '?': case '#': case '[': case ']': case '@':
-    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',':
-    case ';': case '=':
+    case ':':
+    case '/':
+    case '?':
+    case '#':
+    case '[':
+    case ']':
+    case '@':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
       return true;
     default:
       return false;
@@ -156,9 +169,7 @@ std::optional<URL> URL::parse(std::string_view reference, const URL& base) {
   return resolved ? parse(*resolved) : std::nullopt;
 }
 
-std::string URL::resourceSpecifier() const {
-  return scheme_.empty() ? text_ : text_.substr(scheme_.size() + 1);
-}
+std::string URL::resourceSpecifier() const { return scheme_.empty() ? text_ : text_.substr(scheme_.size() + 1); }
 
 std::string URL::decodedPath() const { return unescape(path_); }
 

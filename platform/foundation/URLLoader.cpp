@@ -141,30 +141,41 @@ URLError makeError(URLErrorCode code, std::string detail = {}) {
 
 URLErrorCode classify(CURLcode code, const Transfer& transfer) {
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return URLErrorCode::TimedOut;
+    case CURLE_OPERATION_TIMEDOUT:
+      return URLErrorCode::TimedOut;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return URLErrorCode::CannotFindHost;
-    case CURLE_COULDNT_CONNECT: return URLErrorCode::CannotConnect;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return URLErrorCode::CannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+      return URLErrorCode::CannotConnect;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM: return URLErrorCode::ConnectionLost;
+    case CURLE_HTTP2_STREAM:
+      return URLErrorCode::ConnectionLost;
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return URLErrorCode::UnsupportedURL;
-    case CURLE_TOO_MANY_REDIRECTS: return URLErrorCode::TooManyRedirects;
+    case CURLE_URL_MALFORMAT:
+      return URLErrorCode::UnsupportedURL;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return URLErrorCode::TooManyRedirects;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS: return URLErrorCode::SecureConnectionFailed;
-    case CURLE_FILESIZE_EXCEEDED: return URLErrorCode::ResponseTooLarge;
-    case CURLE_WRITE_ERROR: return transfer.tooLarge ? URLErrorCode::ResponseTooLarge : URLErrorCode::Other;
-    case CURLE_ABORTED_BY_CALLBACK: return URLErrorCode::Cancelled;
-    default: return URLErrorCode::Other;
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return URLErrorCode::SecureConnectionFailed;
+    case CURLE_FILESIZE_EXCEEDED:
+      return URLErrorCode::ResponseTooLarge;
+    case CURLE_WRITE_ERROR:
+      return transfer.tooLarge ? URLErrorCode::ResponseTooLarge : URLErrorCode::Other;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return URLErrorCode::Cancelled;
+    default:
+      return URLErrorCode::Other;
   }
 }
 

@@ -41,23 +41,23 @@ struct URLRequest {
   std::string method = "GET";
   std::string url;
   HTTPHeaders headers;
-  std::string body;                             // sent as is when not empty (and for POST)
-  TimeInterval timeout = 60.0;                  // seconds for the whole exchange
+  std::string body;             // sent as is when not empty (and for POST)
+  TimeInterval timeout = 60.0;  // seconds for the whole exchange
   std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 enum class URLErrorCode {
   None,
-  BadURL,                  // the URL does not parse
-  UnsupportedURL,          // not http or https (also a redirect to another scheme)
-  InvalidRequest,          // a method or header that cannot be sent safely
+  BadURL,          // the URL does not parse
+  UnsupportedURL,  // not http or https (also a redirect to another scheme)
+  InvalidRequest,  // a method or header that cannot be sent safely
   TimedOut,
   CannotFindHost,
   CannotConnect,
   ConnectionLost,          // the connection closed before a complete response
   SecureConnectionFailed,  // TLS failed, including a certificate that does not verify
   TooManyRedirects,
-  ResponseTooLarge,        // the body passed the request's cap
+  ResponseTooLarge,  // the body passed the request's cap
   Cancelled,
   Other,
 };
@@ -74,7 +74,7 @@ struct URLResponse {
   int statusCode = 0;   // 0 when no complete response came
   HTTPHeaders headers;  // of the final response, after redirects
   std::string body;
-  std::string url;      // the final URL, after redirects
+  std::string url;  // the final URL, after redirects
   URLError error;
 
   std::optional<std::string> header(std::string_view name) const { return headerValue(headers, name); }

@@ -59,8 +59,8 @@ void UserDefaults::load() {
     reason = "cannot read the file";
   }
   if (auto target = moveAside(file_)) {
-    logf(LogLevel::Error, "UserDefaults: {} is damaged ({}); moved it to {} and started empty", file_.string(),
-         reason, target->string());
+    logf(LogLevel::Error, "UserDefaults: {} is damaged ({}); moved it to {} and started empty", file_.string(), reason,
+         target->string());
   } else {
     canWrite_ = false;
     logf(LogLevel::Error, "UserDefaults: {} is damaged ({}) and cannot be moved aside; changes stay in memory",
@@ -76,7 +76,8 @@ bool UserDefaults::writeLocked() {
   std::string reason;
   auto xml = propertyListXML(values_, &reason);
   const bool ok = xml && writeFileAtomically(file_, *xml);
-  if (!ok) logf(LogLevel::Error, "UserDefaults: cannot write {}{}", file_.string(), reason.empty() ? "" : " (" + reason + ")");
+  if (!ok)
+    logf(LogLevel::Error, "UserDefaults: cannot write {}{}", file_.string(), reason.empty() ? "" : " (" + reason + ")");
   dirty_ = !ok;
   return ok;
 }
@@ -129,8 +130,12 @@ Value UserDefaults::dictionaryForKey(std::string_view key) const {
   return v.is_object() && !isDateValue(v) ? v : Value();
 }
 
-std::optional<WallTime> UserDefaults::dateForKey(std::string_view key) const { return dateFromValue(objectForKey(key)); }
-std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const { return dataFromValue(objectForKey(key)); }
+std::optional<WallTime> UserDefaults::dateForKey(std::string_view key) const {
+  return dateFromValue(objectForKey(key));
+}
+std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const {
+  return dataFromValue(objectForKey(key));
+}
 
 bool UserDefaults::hasKey(std::string_view key) const {
   std::lock_guard lock(mutex_);

@@ -32,7 +32,7 @@ public:
   // A store over `file` (the standard one lives under the home folder). Loads the file at once.
   explicit UserDefaults(std::filesystem::path file);
 
-  Value objectForKey(std::string_view key) const;                     // null when absent
+  Value objectForKey(std::string_view key) const;                       // null when absent
   std::optional<std::string> stringForKey(std::string_view key) const;  // text; a number as its text
   bool boolForKey(std::string_view key) const;
   std::int64_t integerForKey(std::string_view key) const;

@@ -19,7 +19,8 @@ std::string_view trimLeadingSpace(std::string_view s) {
 std::string numberText(const Value& v) {
   if (v.is_number_integer()) return v.dump();
   double d = v.get<double>();
-  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return fmt::format("{}", static_cast<std::int64_t>(d));
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+    return fmt::format("{}", static_cast<std::int64_t>(d));
   return fmt::format("{}", d);
 }
 

@@ -14,10 +14,10 @@ namespace ns {
 using Value = nlohmann::json;
 
 // Readings of a value itself.
-std::string stringValue(const Value& v);   // text as is; a number as its decimal text; else ""
-bool boolValue(const Value& v);            // true, a non-zero number, or text starting Y/y/T/t/1-9
-std::int64_t integerValue(const Value& v); // a number truncated; text's leading integer; else 0
-double doubleValue(const Value& v);        // a number; text's leading number; else 0
+std::string stringValue(const Value& v);    // text as is; a number as its decimal text; else ""
+bool boolValue(const Value& v);             // true, a non-zero number, or text starting Y/y/T/t/1-9
+std::int64_t integerValue(const Value& v);  // a number truncated; text's leading integer; else 0
+double doubleValue(const Value& v);         // a number; text's leading number; else 0
 
 // Readings of a member of an object; a value that is not an object has no members.
 const Value* member(const Value& object, std::string_view key);  // nullptr when absent

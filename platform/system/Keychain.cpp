@@ -26,14 +26,13 @@ std::mutex& fileMutex() {
 fs::path keychainPath() { return ns::libraryDirectory() / "keychain.json"; }
 
 bool isItem(const ns::Value& item) {
-  return item.is_object() && item.contains("service") && item["service"].is_string() &&
-         item.contains("account") && item["account"].is_string() && item.contains("secret") &&
-         item["secret"].is_string();
+  return item.is_object() && item.contains("service") && item["service"].is_string() && item.contains("account") &&
+         item["account"].is_string() && item.contains("secret") && item["secret"].is_string();
 }
 
 void setAside(const fs::path& path) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                           ns::Clock::current().now().time_since_epoch()).count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(ns::Clock::current().now().time_since_epoch()).count();
   fs::path aside;
   for (int attempt = 0;; ++attempt) {
     aside = path.string() + ".damaged-" + std::to_string(seconds) + (attempt ? "-" + std::to_string(attempt) : "");
@@ -41,8 +40,8 @@ void setAside(const fs::path& path) {
   }
   std::error_code ec;
   fs::rename(path, aside, ec);
-  ns::log(ns::LogLevel::Error, "Keychain: the item file could not be read; moved aside to " +
-                                   aside.filename().string());
+  ns::log(ns::LogLevel::Error,
+          "Keychain: the item file could not be read; moved aside to " + aside.filename().string());
 }
 
 // The items array; a damaged file is moved aside and reads as empty.
@@ -89,8 +88,8 @@ KeychainStatus store(std::string_view service, std::string_view account, std::st
     (*it)["secret"] = std::string(secret);
   } else {
     if (mode == Mode::Update) return KeychainStatus::ItemNotFound;
-    items.push_back({{"service", std::string(service)}, {"account", std::string(account)},
-                     {"secret", std::string(secret)}});
+    items.push_back(
+        {{"service", std::string(service)}, {"account", std::string(account)}, {"secret", std::string(secret)}});
   }
   return saveItems(items) ? KeychainStatus::Success : KeychainStatus::IOError;
 }

@@ -22,16 +22,14 @@ enum class KeychainStatus {
 
 class Keychain {
 public:
-  static KeychainStatus addGenericPassword(std::string_view service, std::string_view account,
-                                           std::string_view secret);
+  static KeychainStatus addGenericPassword(std::string_view service, std::string_view account, std::string_view secret);
   // The secret, or nothing (with the reason in `status` when given).
   static std::optional<std::string> genericPassword(std::string_view service, std::string_view account,
                                                     KeychainStatus* status = nullptr);
   static KeychainStatus updateGenericPassword(std::string_view service, std::string_view account,
                                               std::string_view secret);
   // Adds the item, or updates it when it exists.
-  static KeychainStatus setGenericPassword(std::string_view service, std::string_view account,
-                                           std::string_view secret);
+  static KeychainStatus setGenericPassword(std::string_view service, std::string_view account, std::string_view secret);
   static KeychainStatus deleteGenericPassword(std::string_view service, std::string_view account);
 };
 

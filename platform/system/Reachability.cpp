@@ -61,8 +61,8 @@ NetworkStatus networkStatusFromInterfaces(const fs::path& classNet) {
     const bool up = state == "up" || (state == "unknown" && readTrimmed(dir / "carrier") == "1");
     if (!up) continue;
     const std::string uevent = ns::readFile(dir / "uevent").value_or("");
-    const bool isMobile = startsWith(name, "wwan") || startsWith(name, "rmnet") ||
-                          uevent.find("DEVTYPE=wwan") != std::string::npos;
+    const bool isMobile =
+        startsWith(name, "wwan") || startsWith(name, "rmnet") || uevent.find("DEVTYPE=wwan") != std::string::npos;
     (isMobile ? mobile : wifi) = true;
   }
   if (wifi) return ReachableViaWiFi;
@@ -84,9 +84,7 @@ std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() 
   return std::make_shared<Reachability>(false);
 }
 
-std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() {
-  return std::make_shared<Reachability>(true);
-}
+std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() { return std::make_shared<Reachability>(true); }
 
 Reachability::Reachability(bool localWiFiOnly) : localWiFiOnly_(localWiFiOnly) {}
 
@@ -132,8 +130,7 @@ void Reachability::checkForChange() {
   const NetworkStatus status = currentReachabilityStatus();
   if (lastStatus_ == status) return;
   lastStatus_ = status;
-  ns::NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, this, nullptr,
-                                               shared_from_this());
+  ns::NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, this, nullptr, shared_from_this());
 }
 
 void Reachability::setNetworkForTesting(NetworkStatus status) {

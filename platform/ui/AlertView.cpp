@@ -64,7 +64,8 @@ void ButtonPanel::rebuildButtons() {
   for (int i = 0; i < numberOfButtons(); ++i) {
     auto button = Button::create();
     button->setTitle(buttonTitles_[static_cast<std::size_t>(i)]);
-    button->addTarget(this, [this, i](Control&) { pressButtonAtIndex(i); }, ControlEventTouchUpInside);
+    button->addTarget(
+        this, [this, i](Control&) { pressButtonAtIndex(i); }, ControlEventTouchUpInside);
     addSubview(button);
     buttons_.push_back(button);
   }
@@ -86,7 +87,9 @@ bool ButtonPanel::pressButtonAtIndex(int index) {
   return true;
 }
 
-bool ButtonPanel::pressButtonWithTitle(const std::string& title) { return pressButtonAtIndex(indexOfButtonWithTitle(title)); }
+bool ButtonPanel::pressButtonWithTitle(const std::string& title) {
+  return pressButtonAtIndex(indexOfButtonWithTitle(title));
+}
 
 void ButtonPanel::dismissWithClickedButtonIndex(int index, bool) {
   if (!visible_) return;
@@ -111,7 +114,9 @@ void ButtonPanel::describeProperties(std::vector<std::string>& out) const {
 
 AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
                      std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : message_(std::move(message)), delegate_(std::move(delegate)), titleLabel_(Label::create()),
+    : message_(std::move(message)),
+      delegate_(std::move(delegate)),
+      titleLabel_(Label::create()),
       messageLabel_(Label::create()) {
   title_ = std::move(title);
   titleLabel_->setFont(Font::boldSystemFontOfSize(18));
@@ -157,7 +162,8 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
     auto field = TextField::create(Rect(0, 0, kAlertWidth - 2 * kMargin, 29));
     field->setBorderStyle(TextBorderStyle::Line);
     field->setKeyboardAppearance(KeyboardAppearance::Alert);
-    const bool secure = style == AlertViewStyle::SecureTextInput || (style == AlertViewStyle::LoginAndPasswordInput && i == 1);
+    const bool secure =
+        style == AlertViewStyle::SecureTextInput || (style == AlertViewStyle::LoginAndPasswordInput && i == 1);
     field->setSecureTextEntry(secure);
     addSubview(field);
     fields_.push_back(field);
@@ -238,8 +244,8 @@ void AlertView::describeProperties(std::vector<std::string>& out) const {
 // ActionSheet -------------------------------------------------------------------------------------
 
 ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
-                         std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
-                         std::vector<std::string> otherButtonTitles)
+                         std::optional<std::string> cancelButtonTitle,
+                         std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : delegate_(std::move(delegate)), titleLabel_(Label::create()) {
   title_ = std::move(title);
   titleLabel_->setFont(Font::systemFontOfSize(13));

@@ -96,7 +96,8 @@ enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPa
 class AlertView : public ButtonPanel {
 public:
   AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
-            std::optional<std::string> cancelButtonTitle = std::nullopt, std::vector<std::string> otherButtonTitles = {});
+            std::optional<std::string> cancelButtonTitle = std::nullopt,
+            std::vector<std::string> otherButtonTitles = {});
   static std::shared_ptr<AlertView> create(std::string title, std::string message,
                                            std::weak_ptr<AlertViewDelegate> delegate = {},
                                            std::optional<std::string> cancelButtonTitle = std::nullopt,

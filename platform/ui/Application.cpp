@@ -90,7 +90,9 @@ void Application::terminate(int status) {
 
 namespace {
 
-void post(std::string_view name) { ns::NotificationCenter::defaultCenter().post(name, &Application::sharedApplication()); }
+void post(std::string_view name) {
+  ns::NotificationCenter::defaultCenter().post(name, &Application::sharedApplication());
+}
 
 }  // namespace
 
@@ -183,7 +185,8 @@ void applyOrientation(View& view, const Window& window, InterfaceOrientation ori
   Size size{w.width(), w.height() - bar};
   Point center{w.midX(), w.midY() + bar / 2};
   switch (orientation) {
-    case InterfaceOrientation::Portrait: break;
+    case InterfaceOrientation::Portrait:
+      break;
     case InterfaceOrientation::PortraitUpsideDown:
       angle = std::numbers::pi;
       center = {w.midX(), w.midY() - bar / 2};
@@ -218,8 +221,10 @@ bool ApplicationLifecycle::rotateInterfaceTo(InterfaceOrientation orientation, d
   if (!top->shouldAutorotate() || !(allowed & maskOf(orientation))) return false;
   top->forEachRotatingController([&](ViewController& c) { c.willRotateToInterfaceOrientation(orientation, duration); });
   app.setStatusBarOrientation(orientation);
-  if (top->isViewLoaded() && top->view()->superviewPointer() == window.get()) applyOrientation(*top->view(), *window, orientation);
-  top->forEachRotatingController([&](ViewController& c) { c.willAnimateRotationToInterfaceOrientation(orientation, duration); });
+  if (top->isViewLoaded() && top->view()->superviewPointer() == window.get())
+    applyOrientation(*top->view(), *window, orientation);
+  top->forEachRotatingController(
+      [&](ViewController& c) { c.willAnimateRotationToInterfaceOrientation(orientation, duration); });
   top->forEachRotatingController([&](ViewController& c) { c.didRotateFromInterfaceOrientation(old); });
   return true;
 }

@@ -28,11 +28,18 @@ Button::Button(Rect frame, ButtonType type)
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
   Rect frame;
   switch (type) {
-    case ButtonType::DetailDisclosure: frame = Rect(0, 0, 29, 31); break;
+    case ButtonType::DetailDisclosure:
+      frame = Rect(0, 0, 29, 31);
+      break;
     case ButtonType::InfoLight:
-    case ButtonType::InfoDark: frame = Rect(0, 0, 18, 19); break;
-    case ButtonType::ContactAdd: frame = Rect(0, 0, 29, 29); break;
-    default: break;
+    case ButtonType::InfoDark:
+      frame = Rect(0, 0, 18, 19);
+      break;
+    case ButtonType::ContactAdd:
+      frame = Rect(0, 0, 29, 29);
+      break;
+    default:
+      break;
   }
   return std::make_shared<Button>(frame, type);
 }
@@ -60,7 +67,9 @@ void Button::setTitleShadowColor(std::optional<Color> color, unsigned state) {
   titleShadowColors_[state] = color;
   updateContent();
 }
-std::optional<Color> Button::titleShadowColorForState(unsigned state) const { return lookup(titleShadowColors_, state); }
+std::optional<Color> Button::titleShadowColorForState(unsigned state) const {
+  return lookup(titleShadowColors_, state);
+}
 
 void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
   images_[state] = std::move(image);
@@ -72,7 +81,9 @@ void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state) {
   backgroundImages_[state] = std::move(image);
   updateContent();
 }
-std::shared_ptr<Image> Button::backgroundImageForState(unsigned state) const { return lookup(backgroundImages_, state); }
+std::shared_ptr<Image> Button::backgroundImageForState(unsigned state) const {
+  return lookup(backgroundImages_, state);
+}
 
 std::string Button::currentTitle() const { return titleForState(state()).value_or(""); }
 std::optional<Color> Button::currentTitleColor() const { return titleColorForState(state()); }
@@ -88,13 +99,17 @@ void Button::updateContent() {
   titleLabel_->setText(title);
   if (auto color = currentTitleColor()) titleLabel_->setTextColor(*color);
   titleLabel_->setShadowColor(titleShadowColorForState(state()));
-  if (title.empty()) titleLabel_->removeFromSuperview();
-  else if (titleLabel_->superviewPointer() != this) addSubview(titleLabel_);
+  if (title.empty())
+    titleLabel_->removeFromSuperview();
+  else if (titleLabel_->superviewPointer() != this)
+    addSubview(titleLabel_);
 
   auto image = currentImage();
   imageView_->setImage(image);
-  if (!image) imageView_->removeFromSuperview();
-  else if (imageView_->superviewPointer() != this) addSubview(imageView_);
+  if (!image)
+    imageView_->removeFromSuperview();
+  else if (imageView_->superviewPointer() != this)
+    addSubview(imageView_);
   setNeedsLayout();
   setNeedsDisplay();
   layoutIfNeeded();
@@ -117,9 +132,12 @@ namespace {
 Float placeAlong(Float start, Float room, Float length, ContentHorizontalAlignment alignment) {
   switch (alignment) {
     case ContentHorizontalAlignment::Left:
-    case ContentHorizontalAlignment::Fill: return start;
-    case ContentHorizontalAlignment::Right: return start + room - length;
-    case ContentHorizontalAlignment::Center: return start + (room - length) / 2;
+    case ContentHorizontalAlignment::Fill:
+      return start;
+    case ContentHorizontalAlignment::Right:
+      return start + room - length;
+    case ContentHorizontalAlignment::Center:
+      return start + (room - length) / 2;
   }
   return start;
 }
@@ -127,9 +145,12 @@ Float placeAlong(Float start, Float room, Float length, ContentHorizontalAlignme
 Float placeVertically(Float start, Float room, Float length, ContentVerticalAlignment alignment) {
   switch (alignment) {
     case ContentVerticalAlignment::Top:
-    case ContentVerticalAlignment::Fill: return start;
-    case ContentVerticalAlignment::Bottom: return start + room - length;
-    case ContentVerticalAlignment::Center: return start + (room - length) / 2;
+    case ContentVerticalAlignment::Fill:
+      return start;
+    case ContentVerticalAlignment::Bottom:
+      return start + room - length;
+    case ContentVerticalAlignment::Center:
+      return start + (room - length) / 2;
   }
   return start;
 }

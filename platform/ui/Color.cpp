@@ -18,12 +18,18 @@ Color Color::hsb(double hue, double saturation, double brightness, double a) {
   const double q = v * (1 - saturation * f);
   const double t = v * (1 - saturation * (1 - f));
   switch (sector) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
+    case 0:
+      return {v, t, p, a};
+    case 1:
+      return {q, v, p, a};
+    case 2:
+      return {p, v, t, a};
+    case 3:
+      return {p, q, v, a};
+    case 4:
+      return {t, p, v, a};
+    default:
+      return {v, p, q, a};
   }
 }
 
@@ -38,9 +44,12 @@ void Color::getHSB(double& hue, double& saturation, double& brightness) const {
     return;
   }
   double h;
-  if (maxC == red) h = (green - blue) / delta;
-  else if (maxC == green) h = 2 + (blue - red) / delta;
-  else h = 4 + (red - green) / delta;
+  if (maxC == red)
+    h = (green - blue) / delta;
+  else if (maxC == green)
+    h = 2 + (blue - red) / delta;
+  else
+    h = 4 + (red - green) / delta;
   h /= 6;
   if (h < 0) h += 1;
   hue = h;

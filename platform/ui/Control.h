@@ -56,9 +56,15 @@ public:
   virtual void setHighlighted(bool highlighted);
   unsigned state() const;  // ControlState bits
   ContentHorizontalAlignment contentHorizontalAlignment() const { return horizontalAlignment_; }
-  void setContentHorizontalAlignment(ContentHorizontalAlignment a) { horizontalAlignment_ = a; setNeedsLayout(); }
+  void setContentHorizontalAlignment(ContentHorizontalAlignment a) {
+    horizontalAlignment_ = a;
+    setNeedsLayout();
+  }
   ContentVerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
-  void setContentVerticalAlignment(ContentVerticalAlignment a) { verticalAlignment_ = a; setNeedsLayout(); }
+  void setContentVerticalAlignment(ContentVerticalAlignment a) {
+    verticalAlignment_ = a;
+    setNeedsLayout();
+  }
 
   // `target` is an identity for removal and lookup only (it is never dereferenced; may be null).
   void addTarget(const void* target, Action action, unsigned events);

@@ -34,11 +34,21 @@ DeviceProfile make(Size size, double scale, UserInterfaceIdiom idiom, std::strin
 
 }  // namespace
 
-DeviceProfile DeviceProfile::phone320x480at1() { return make({320, 480}, 1, UserInterfaceIdiom::Phone, "iPhone", "iPhone2,1"); }
-DeviceProfile DeviceProfile::phone320x480at2() { return make({320, 480}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone3,1"); }
-DeviceProfile DeviceProfile::phone320x568at2() { return make({320, 568}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone5,1"); }
-DeviceProfile DeviceProfile::pad768x1024at1() { return make({768, 1024}, 1, UserInterfaceIdiom::Pad, "iPad", "iPad2,1"); }
-DeviceProfile DeviceProfile::pad768x1024at2() { return make({768, 1024}, 2, UserInterfaceIdiom::Pad, "iPad", "iPad3,1"); }
+DeviceProfile DeviceProfile::phone320x480at1() {
+  return make({320, 480}, 1, UserInterfaceIdiom::Phone, "iPhone", "iPhone2,1");
+}
+DeviceProfile DeviceProfile::phone320x480at2() {
+  return make({320, 480}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone3,1");
+}
+DeviceProfile DeviceProfile::phone320x568at2() {
+  return make({320, 568}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone5,1");
+}
+DeviceProfile DeviceProfile::pad768x1024at1() {
+  return make({768, 1024}, 1, UserInterfaceIdiom::Pad, "iPad", "iPad2,1");
+}
+DeviceProfile DeviceProfile::pad768x1024at2() {
+  return make({768, 1024}, 2, UserInterfaceIdiom::Pad, "iPad", "iPad3,1");
+}
 
 DeviceProfile DeviceProfile::named(std::string_view name) {
   if (name == "phone-320x480@1") return phone320x480at1();

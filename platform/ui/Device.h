@@ -17,11 +17,11 @@ enum class UserInterfaceIdiom { Phone, Pad };
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
 struct DeviceProfile {
-  Size screenSize;          // points, portrait
+  Size screenSize;  // points, portrait
   double scale = 1;
   UserInterfaceIdiom idiom = UserInterfaceIdiom::Phone;
-  std::string model;        // "iPhone", "iPad"
-  std::string machine;      // the hardware model name, "iPhone3,1"
+  std::string model;    // "iPhone", "iPad"
+  std::string machine;  // the hardware model name, "iPhone3,1"
   std::string systemName = "iPhone OS";
   std::string systemVersion = "6.1";
   std::string name = "Zarn Test Device";
@@ -58,7 +58,9 @@ public:
   void setOrientation(DeviceOrientation orientation);
   bool isGeneratingDeviceOrientationNotifications() const { return generating_ > 0; }
   void beginGeneratingDeviceOrientationNotifications() { ++generating_; }
-  void endGeneratingDeviceOrientationNotifications() { if (generating_ > 0) --generating_; }
+  void endGeneratingDeviceOrientationNotifications() {
+    if (generating_ > 0) --generating_;
+  }
 
 private:
   DeviceOrientation orientation_ = DeviceOrientation::Portrait;

@@ -80,8 +80,10 @@ void BezierPath::curveTo(Point end, Point control1, Point control2) {
 void BezierPath::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
   // Kept as line segments every 15 degrees: enough for bounds and for tests that read the points.
   const Point start{center.x + radius * std::cos(startAngle), center.y + radius * std::sin(startAngle)};
-  if (elements_.empty()) moveTo(start);
-  else lineTo(start);
+  if (elements_.empty())
+    moveTo(start);
+  else
+    lineTo(start);
   double sweep = endAngle - startAngle;
   const double full = 2 * std::numbers::pi;
   if (clockwise && sweep < 0) sweep += full;
@@ -118,14 +120,22 @@ void BezierPath::stroke() const {
 
 std::string toString(DrawingPrimitive::Kind kind) {
   switch (kind) {
-    case DrawingPrimitive::Kind::FillRect: return "fillRect";
-    case DrawingPrimitive::Kind::StrokeRect: return "strokeRect";
-    case DrawingPrimitive::Kind::FillRoundedRect: return "fillRoundedRect";
-    case DrawingPrimitive::Kind::StrokeRoundedRect: return "strokeRoundedRect";
-    case DrawingPrimitive::Kind::FillPath: return "fillPath";
-    case DrawingPrimitive::Kind::StrokePath: return "strokePath";
-    case DrawingPrimitive::Kind::Text: return "text";
-    case DrawingPrimitive::Kind::Image: return "image";
+    case DrawingPrimitive::Kind::FillRect:
+      return "fillRect";
+    case DrawingPrimitive::Kind::StrokeRect:
+      return "strokeRect";
+    case DrawingPrimitive::Kind::FillRoundedRect:
+      return "fillRoundedRect";
+    case DrawingPrimitive::Kind::StrokeRoundedRect:
+      return "strokeRoundedRect";
+    case DrawingPrimitive::Kind::FillPath:
+      return "fillPath";
+    case DrawingPrimitive::Kind::StrokePath:
+      return "strokePath";
+    case DrawingPrimitive::Kind::Text:
+      return "text";
+    case DrawingPrimitive::Kind::Image:
+      return "image";
   }
   return "?";
 }
@@ -173,7 +183,8 @@ void GraphicsContext::fillPath(const BezierPath& path) {
 
 void GraphicsContext::strokePath(const BezierPath& path) {
   const bool rounded = path.cornerRadius().has_value();
-  auto p = make(rounded ? DrawingPrimitive::Kind::StrokeRoundedRect : DrawingPrimitive::Kind::StrokePath, path.bounds());
+  auto p =
+      make(rounded ? DrawingPrimitive::Kind::StrokeRoundedRect : DrawingPrimitive::Kind::StrokePath, path.bounds());
   p.cornerRadius = path.cornerRadius().value_or(0);
   p.path = path;
   drawing_.add(std::move(p));

@@ -66,18 +66,18 @@ private:
 struct DrawingPrimitive {
   enum class Kind { FillRect, StrokeRect, FillRoundedRect, StrokeRoundedRect, FillPath, StrokePath, Text, Image };
   Kind kind = Kind::FillRect;
-  Rect rect;                 // the rectangle, the path's bounds, the text's or the image's rectangle
-  double cornerRadius = 0;   // rounded rectangles
-  Color color;               // fill colour for fills and text, stroke colour for strokes
-  double lineWidth = 1;      // strokes
-  BezierPath path;           // paths
-  std::string text;          // text
+  Rect rect;                // the rectangle, the path's bounds, the text's or the image's rectangle
+  double cornerRadius = 0;  // rounded rectangles
+  Color color;              // fill colour for fills and text, stroke colour for strokes
+  double lineWidth = 1;     // strokes
+  BezierPath path;          // paths
+  std::string text;         // text
   Font font;
   TextAlignment alignment = TextAlignment::Left;
   LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
   std::shared_ptr<const Image> image;  // images
-  double alpha = 1;          // images
-  Shadow shadow;             // the shadow in force
+  double alpha = 1;                    // images
+  Shadow shadow;                       // the shadow in force
 };
 
 std::string toString(DrawingPrimitive::Kind kind);

@@ -41,8 +41,7 @@ Rect Rect::insetBy(Float dx, Float dy) const {
 }
 
 Rect Rect::inset(const EdgeInsets& e) const {
-  return Rect(origin.x + e.left, origin.y + e.top, size.width - e.left - e.right,
-              size.height - e.top - e.bottom);
+  return Rect(origin.x + e.left, origin.y + e.top, size.width - e.left - e.right, size.height - e.top - e.bottom);
 }
 
 Rect Rect::offsetBy(Float dx, Float dy) const { return Rect(origin.x + dx, origin.y + dy, size.width, size.height); }
@@ -99,8 +98,8 @@ AffineTransform AffineTransform::makeRotation(Float radians) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-  return {a * t.a + b * t.c,         a * t.b + b * t.d,         c * t.a + d * t.c,
-          c * t.b + d * t.d,         tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+  return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+          c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 AffineTransform AffineTransform::translate(Float x, Float y) const { return makeTranslation(x, y).concat(*this); }

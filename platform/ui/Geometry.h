@@ -58,7 +58,7 @@ struct Rect {
   Rect insetBy(Float dx, Float dy) const;
   Rect inset(const EdgeInsets& insets) const;
   Rect offsetBy(Float dx, Float dy) const;
-  Rect integral() const;  // smallest rectangle with whole-point edges that contains this one
+  Rect integral() const;                       // smallest rectangle with whole-point edges that contains this one
   Rect intersection(const Rect& other) const;  // null when they do not meet
   Rect unionWith(const Rect& other) const;
   bool intersects(const Rect& other) const;
@@ -87,7 +87,7 @@ struct AffineTransform {
   AffineTransform inverted() const;  // itself when it cannot be inverted
 
   Point apply(Point p) const;
-  Size apply(Size s) const;  // no translation
+  Size apply(Size s) const;         // no translation
   Rect apply(const Rect& r) const;  // bounding box of the transformed corners
 
   friend bool operator==(const AffineTransform&, const AffineTransform&) = default;

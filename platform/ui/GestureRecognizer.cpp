@@ -11,7 +11,9 @@ GestureRecognizer::GestureRecognizer(Action action) {
   if (action) targets_.push_back({nullptr, std::move(action)});
 }
 
-void GestureRecognizer::addTarget(const void* target, Action action) { targets_.push_back({target, std::move(action)}); }
+void GestureRecognizer::addTarget(const void* target, Action action) {
+  targets_.push_back({target, std::move(action)});
+}
 
 void GestureRecognizer::removeTarget(const void* target) {
   std::erase_if(targets_, [&](const Target& t) { return target == nullptr || t.target == target; });

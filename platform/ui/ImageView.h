@@ -26,9 +26,15 @@ public:
   std::shared_ptr<Image> image() const { return image_; }
   void setImage(std::shared_ptr<Image> image);
   std::shared_ptr<Image> highlightedImage() const { return highlightedImage_; }
-  void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); setNeedsDisplay(); }
+  void setHighlightedImage(std::shared_ptr<Image> image) {
+    highlightedImage_ = std::move(image);
+    setNeedsDisplay();
+  }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; setNeedsDisplay(); }
+  void setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+  }
   // The image on show: the highlighted one while highlighted (when there is one).
   std::shared_ptr<Image> currentImage() const;
 

@@ -27,11 +27,20 @@ public:
   const Color& textColor() const { return textColor_; }
   void setTextColor(const Color& color);
   std::optional<Color> highlightedTextColor() const { return highlightedTextColor_; }
-  void setHighlightedTextColor(std::optional<Color> color) { highlightedTextColor_ = color; setNeedsDisplay(); }
+  void setHighlightedTextColor(std::optional<Color> color) {
+    highlightedTextColor_ = color;
+    setNeedsDisplay();
+  }
   std::optional<Color> shadowColor() const { return shadowColor_; }
-  void setShadowColor(std::optional<Color> color) { shadowColor_ = color; setNeedsDisplay(); }
+  void setShadowColor(std::optional<Color> color) {
+    shadowColor_ = color;
+    setNeedsDisplay();
+  }
   Size shadowOffset() const { return shadowOffset_; }
-  void setShadowOffset(Size offset) { shadowOffset_ = offset; setNeedsDisplay(); }
+  void setShadowOffset(Size offset) {
+    shadowOffset_ = offset;
+    setNeedsDisplay();
+  }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment);
   LineBreakMode lineBreakMode() const { return lineBreakMode_; }
@@ -39,9 +48,15 @@ public:
   int numberOfLines() const { return numberOfLines_; }
   void setNumberOfLines(int lines);
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; setNeedsDisplay(); }
+  void setEnabled(bool enabled) {
+    enabled_ = enabled;
+    setNeedsDisplay();
+  }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; setNeedsDisplay(); }
+  void setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+  }
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
   void setAdjustsFontSizeToFitWidth(bool value) { adjustsFontSizeToFitWidth_ = value; }
   Float minimumFontSize() const { return minimumFontSize_; }

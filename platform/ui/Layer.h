@@ -17,8 +17,8 @@ namespace ui {
 // stored for tests; its `onStop` runs on the run loop after its duration (see View::addLayerAnimation).
 struct LayerAnimation {
   std::string keyPath;
-  std::vector<Point> values;      // key-frame values of point-valued key paths
-  std::vector<double> keyTimes;   // 0...1
+  std::vector<Point> values;                 // key-frame values of point-valued key paths
+  std::vector<double> keyTimes;              // 0...1
   std::vector<std::string> timingFunctions;  // "easeIn", "easeOut", "easeInEaseOut", "linear"
   double duration = 0.25;
   bool removedOnCompletion = true;

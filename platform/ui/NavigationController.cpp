@@ -37,7 +37,8 @@ void NavigationController::loadView() {
   v->addSubview(bar_);
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   bar_->setBackAction([weakSelf] {
-    if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock())) self->popViewControllerAnimated(true);
+    if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock()))
+      self->popViewControllerAnimated(true);
   });
   installTop();
   refreshBar();
@@ -77,7 +78,8 @@ void NavigationController::finishTransition() {
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
   if (!controller) return;
   if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) {
-    ns::log(ns::LogLevel::Warning, "***ui::NavigationController: refused to push a controller that is already on the stack");
+    ns::log(ns::LogLevel::Warning,
+            "***ui::NavigationController: refused to push a controller that is already on the stack");
     return;
   }
   finishTransition();

@@ -10,13 +10,20 @@ namespace {
 
 std::string systemItemTitle(BarButtonSystemItem item) {
   switch (item) {
-    case BarButtonSystemItem::Done: return "Done";
-    case BarButtonSystemItem::Cancel: return "Cancel";
-    case BarButtonSystemItem::Edit: return "Edit";
-    case BarButtonSystemItem::Save: return "Save";
-    case BarButtonSystemItem::Undo: return "Undo";
-    case BarButtonSystemItem::Redo: return "Redo";
-    default: return "";
+    case BarButtonSystemItem::Done:
+      return "Done";
+    case BarButtonSystemItem::Cancel:
+      return "Cancel";
+    case BarButtonSystemItem::Edit:
+      return "Edit";
+    case BarButtonSystemItem::Save:
+      return "Save";
+    case BarButtonSystemItem::Undo:
+      return "Undo";
+    case BarButtonSystemItem::Redo:
+      return "Redo";
+    default:
+      return "";
   }
 }
 
@@ -24,8 +31,8 @@ constexpr double kItemMargin = 5;
 
 }  // namespace
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarButtonItemStyle style,
-                                                        const void* target, Action action) {
+std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarButtonItemStyle style, const void* target,
+                                                        Action action) {
   auto item = std::make_shared<BarButtonItem>();
   item->title_ = std::move(title);
   item->style_ = style;
@@ -124,14 +131,19 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
   if (!item) return nullptr;
   if (item->customView()) return item->customView();
   auto button = Button::create();
-  if (item->image()) button->setImage(item->image());
-  else button->setTitle(item->title());
+  if (item->image())
+    button->setImage(item->image());
+  else
+    button->setTitle(item->title());
   button->setEnabled(item->isEnabled());
   button->sizeToFit();
   std::weak_ptr<BarButtonItem> weak = item;
-  button->addTarget(item.get(), [weak](Control&) {
-    if (auto i = weak.lock()) i->press();
-  }, ControlEventTouchUpInside);
+  button->addTarget(
+      item.get(),
+      [weak](Control&) {
+        if (auto i = weak.lock()) i->press();
+      },
+      ControlEventTouchUpInside);
   return button;
 }
 
@@ -153,9 +165,12 @@ void NavigationBar::refresh() {
                           : back_->title().empty()               ? std::string("Back")
                                                                  : back_->title());
     backButton_->sizeToFit();
-    backButton_->addTarget(this, [this](Control&) {
-      if (backAction_) backAction_();
-    }, ControlEventTouchUpInside);
+    backButton_->addTarget(
+        this,
+        [this](Control&) {
+          if (backAction_) backAction_();
+        },
+        ControlEventTouchUpInside);
     leftView_ = backButton_;
   }
   rightView_ = viewForItem(top_->rightBarButtonItem());
@@ -181,7 +196,8 @@ void NavigationBar::layoutSubviews() {
   }
   if (rightView_) {
     Rect f = rightView_->frame();
-    rightView_->setFrame(Rect(b.width() - kItemMargin - f.width(), (b.height() - f.height()) / 2, f.width(), f.height()));
+    rightView_->setFrame(
+        Rect(b.width() - kItemMargin - f.width(), (b.height() - f.height()) / 2, f.width(), f.height()));
   }
   if (titleView_) {
     Rect f = titleView_->frame();

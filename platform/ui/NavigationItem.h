@@ -18,8 +18,29 @@ class Label;
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
 enum class BarButtonSystemItem {
-  Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action, Organize, Bookmarks,
-  Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind, FastForward, Undo, Redo
+  Done,
+  Cancel,
+  Edit,
+  Save,
+  Add,
+  FlexibleSpace,
+  FixedSpace,
+  Compose,
+  Reply,
+  Action,
+  Organize,
+  Bookmarks,
+  Search,
+  Refresh,
+  Stop,
+  Camera,
+  Trash,
+  Play,
+  Pause,
+  Rewind,
+  FastForward,
+  Undo,
+  Redo
 };
 enum class BarStyle { Default, Black, BlackTranslucent };
 enum class BarMetrics { Default, LandscapePhone };

@@ -27,7 +27,9 @@ double TableView::Section::height() const {
 }
 
 TableView::TableView(Rect frame, TableViewStyle style)
-    : ScrollView(frame), style_(style), sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
+    : ScrollView(frame),
+      style_(style),
+      sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
       sectionFooterHeight_(style == TableViewStyle::Plain ? 22 : 10) {
   setAlwaysBounceVertical(true);
 }
@@ -164,7 +166,8 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& path) {
 
 Rect TableView::cellRect(const IndexPath& path) {
   Rect r = rectForRowAtIndexPath(path);
-  if (style_ == TableViewStyle::Grouped) r = Rect(r.x() + kGroupedInset, r.y(), r.width() - 2 * kGroupedInset, r.height());
+  if (style_ == TableViewStyle::Grouped)
+    r = Rect(r.x() + kGroupedInset, r.y(), r.width() - 2 * kGroupedInset, r.height());
   return r;
 }
 
@@ -352,7 +355,8 @@ void TableView::tileSupplementary() {
         rect.origin.y = std::min(visible.y(), sectionBottom - rect.height());
       }
       const std::string key = supplementaryKey(kind, s);
-      auto existing = std::find_if(supplementary_.begin(), supplementary_.end(), [&](const auto& e) { return e.first == key; });
+      auto existing =
+          std::find_if(supplementary_.begin(), supplementary_.end(), [&](const auto& e) { return e.first == key; });
       if (!rect.intersects(visible)) continue;
       std::shared_ptr<View> view;
       if (existing != supplementary_.end()) {

@@ -52,8 +52,12 @@ public:
   virtual int numberOfSectionsInTableView(TableView& table) { return 1; }
   virtual int tableViewNumberOfRowsInSection(TableView& table, int section) = 0;
   virtual std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) = 0;
-  virtual std::optional<std::string> tableViewTitleForHeaderInSection(TableView& table, int section) { return std::nullopt; }
-  virtual std::optional<std::string> tableViewTitleForFooterInSection(TableView& table, int section) { return std::nullopt; }
+  virtual std::optional<std::string> tableViewTitleForHeaderInSection(TableView& table, int section) {
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> tableViewTitleForFooterInSection(TableView& table, int section) {
+    return std::nullopt;
+  }
   virtual bool tableViewCanEditRowAtIndexPath(TableView& table, const IndexPath& path) { return true; }
   virtual void tableViewCommitEditingStyle(TableView& table, TableViewCellEditingStyle style, const IndexPath& path) {}
   virtual bool tableViewCanMoveRowAtIndexPath(TableView& table, const IndexPath& path) { return false; }
@@ -64,16 +68,26 @@ public:
 class TableViewDelegate : public ScrollViewDelegate {
 public:
   // No value: the table's own height.
-  virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) { return std::nullopt; }
-  virtual std::optional<double> tableViewHeightForHeaderInSection(TableView& table, int section) { return std::nullopt; }
-  virtual std::optional<double> tableViewHeightForFooterInSection(TableView& table, int section) { return std::nullopt; }
+  virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView& table, const IndexPath& path) {
+    return std::nullopt;
+  }
+  virtual std::optional<double> tableViewHeightForHeaderInSection(TableView& table, int section) {
+    return std::nullopt;
+  }
+  virtual std::optional<double> tableViewHeightForFooterInSection(TableView& table, int section) {
+    return std::nullopt;
+  }
   virtual std::shared_ptr<View> tableViewViewForHeaderInSection(TableView& table, int section) { return nullptr; }
   virtual std::shared_ptr<View> tableViewViewForFooterInSection(TableView& table, int section) { return nullptr; }
   virtual void tableViewWillDisplayCell(TableView& table, TableViewCell& cell, const IndexPath& path) {}
   // The row to select instead, or no value to refuse the selection.
-  virtual std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView& table, const IndexPath& path) { return path; }
+  virtual std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    return path;
+  }
   virtual void tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) {}
-  virtual std::optional<IndexPath> tableViewWillDeselectRowAtIndexPath(TableView& table, const IndexPath& path) { return path; }
+  virtual std::optional<IndexPath> tableViewWillDeselectRowAtIndexPath(TableView& table, const IndexPath& path) {
+    return path;
+  }
   virtual void tableViewDidDeselectRowAtIndexPath(TableView& table, const IndexPath& path) {}
   virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& table, const IndexPath& path) {}
   virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView& table, const IndexPath& path) {
@@ -97,11 +111,20 @@ public:
   void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
 
   double rowHeight() const { return rowHeight_; }
-  void setRowHeight(double height) { rowHeight_ = height; reloadGeometry(); }
+  void setRowHeight(double height) {
+    rowHeight_ = height;
+    reloadGeometry();
+  }
   double sectionHeaderHeight() const { return sectionHeaderHeight_; }
-  void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; reloadGeometry(); }
+  void setSectionHeaderHeight(double height) {
+    sectionHeaderHeight_ = height;
+    reloadGeometry();
+  }
   double sectionFooterHeight() const { return sectionFooterHeight_; }
-  void setSectionFooterHeight(double height) { sectionFooterHeight_ = height; reloadGeometry(); }
+  void setSectionFooterHeight(double height) {
+    sectionFooterHeight_ = height;
+    reloadGeometry();
+  }
   std::optional<Color> separatorColor() const { return separatorColor_; }
   void setSeparatorColor(std::optional<Color> color) { separatorColor_ = color; }
   TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }

@@ -23,11 +23,16 @@ double measuredHeight(const Label& label, double width) {
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : View(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
-      contentView_(View::create(Rect(0, 0, 320, 44))), textLabel_(Label::create()), imageView_(ImageView::create()) {
+    : View(Rect(0, 0, 320, 44)),
+      style_(style),
+      reuseIdentifier_(std::move(reuseIdentifier)),
+      contentView_(View::create(Rect(0, 0, 320, 44))),
+      textLabel_(Label::create()),
+      imageView_(ImageView::create()) {
   contentView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
   addSubview(contentView_);
-  textLabel_->setFont(Font::boldSystemFontOfSize(style == TableViewCellStyle::Value1 || style == TableViewCellStyle::Value2 ? 17 : 18));
+  textLabel_->setFont(
+      Font::boldSystemFontOfSize(style == TableViewCellStyle::Value1 || style == TableViewCellStyle::Value2 ? 17 : 18));
   textLabel_->setHighlightedTextColor(Color::whiteColor());
   contentView_->addSubview(textLabel_);
   if (style != TableViewCellStyle::Default) {
@@ -46,10 +51,14 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 
 Size TableViewCell::accessorySize(TableViewCellAccessoryType type) {
   switch (type) {
-    case TableViewCellAccessoryType::None: return {};
-    case TableViewCellAccessoryType::DisclosureIndicator: return {10, 14};
-    case TableViewCellAccessoryType::Checkmark: return {14, 14};
-    case TableViewCellAccessoryType::DetailDisclosureButton: return {29, 31};
+    case TableViewCellAccessoryType::None:
+      return {};
+    case TableViewCellAccessoryType::DisclosureIndicator:
+      return {10, 14};
+    case TableViewCellAccessoryType::Checkmark:
+      return {14, 14};
+    case TableViewCellAccessoryType::DetailDisclosureButton:
+      return {29, 31};
   }
   return {};
 }
@@ -174,10 +183,17 @@ void TableViewCell::describeProperties(std::vector<std::string>& out) const {
   if (highlighted_) out.emplace_back("highlighted");
   if (!reuseIdentifier_.empty()) out.push_back("reuse=" + quoted(reuseIdentifier_));
   switch (accessoryType_) {
-    case TableViewCellAccessoryType::DisclosureIndicator: out.emplace_back("accessory=disclosure"); break;
-    case TableViewCellAccessoryType::DetailDisclosureButton: out.emplace_back("accessory=detail"); break;
-    case TableViewCellAccessoryType::Checkmark: out.emplace_back("accessory=checkmark"); break;
-    default: break;
+    case TableViewCellAccessoryType::DisclosureIndicator:
+      out.emplace_back("accessory=disclosure");
+      break;
+    case TableViewCellAccessoryType::DetailDisclosureButton:
+      out.emplace_back("accessory=detail");
+      break;
+    case TableViewCellAccessoryType::Checkmark:
+      out.emplace_back("accessory=checkmark");
+      break;
+    default:
+      break;
   }
 }
 

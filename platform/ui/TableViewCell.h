@@ -73,9 +73,15 @@ public:
   bool showsReorderControl() const { return showsReorderControl_; }
   void setShowsReorderControl(bool shows) { showsReorderControl_ = shows; }
   int indentationLevel() const { return indentationLevel_; }
-  void setIndentationLevel(int level) { indentationLevel_ = level; setNeedsLayout(); }
+  void setIndentationLevel(int level) {
+    indentationLevel_ = level;
+    setNeedsLayout();
+  }
   double indentationWidth() const { return indentationWidth_; }
-  void setIndentationWidth(double width) { indentationWidth_ = width; setNeedsLayout(); }
+  void setIndentationWidth(double width) {
+    indentationWidth_ = width;
+    setNeedsLayout();
+  }
 
   // The size of the built-in accessory (zero for none).
   static Size accessorySize(TableViewCellAccessoryType type);

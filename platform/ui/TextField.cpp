@@ -78,9 +78,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
   return true;
 }
 
-bool TextField::typeText(const std::string& characters) {
-  return replace({utf16Length(text_), 0}, characters);
-}
+bool TextField::typeText(const std::string& characters) { return replace({utf16Length(text_), 0}, characters); }
 
 bool TextField::deleteBackward() {
   const auto decoded = decodeUtf8(text_);

@@ -18,7 +18,8 @@
 
 namespace ui {
 
-inline constexpr std::string_view UITextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr std::string_view UITextFieldTextDidBeginEditingNotification =
+    "UITextFieldTextDidBeginEditingNotification";
 inline constexpr std::string_view UITextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 inline constexpr std::string_view UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
@@ -46,8 +47,18 @@ public:
 
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
-                          EmailAddress, DecimalPad, Twitter };
+enum class KeyboardType {
+  Default,
+  ASCIICapable,
+  NumbersAndPunctuation,
+  URL,
+  NumberPad,
+  PhonePad,
+  NamePhonePad,
+  EmailAddress,
+  DecimalPad,
+  Twitter
+};
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 enum class KeyboardAppearance { Default, Alert };
 enum class TextAutocorrectionType { Default, No, Yes };
@@ -59,15 +70,30 @@ public:
   static std::shared_ptr<TextField> create(Rect frame = {}) { return std::make_shared<TextField>(frame); }
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); setNeedsDisplay(); }
+  void setText(std::string text) {
+    text_ = std::move(text);
+    setNeedsDisplay();
+  }
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); setNeedsDisplay(); }
+  void setPlaceholder(std::string placeholder) {
+    placeholder_ = std::move(placeholder);
+    setNeedsDisplay();
+  }
   const Font& font() const { return font_; }
-  void setFont(const Font& font) { font_ = font; setNeedsDisplay(); }
+  void setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+  }
   const Color& textColor() const { return textColor_; }
-  void setTextColor(const Color& color) { textColor_ = color; setNeedsDisplay(); }
+  void setTextColor(const Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+  }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; setNeedsDisplay(); }
+  void setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay();
+  }
   TextBorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
   TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -82,7 +108,10 @@ public:
   void setLeftViewMode(TextFieldViewMode mode) { leftViewMode_ = mode; }
 
   bool isSecureTextEntry() const { return secure_; }
-  void setSecureTextEntry(bool secure) { secure_ = secure; setNeedsDisplay(); }
+  void setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    setNeedsDisplay();
+  }
   KeyboardType keyboardType() const { return keyboardType_; }
   void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
   ReturnKeyType returnKeyType() const { return returnKeyType_; }

@@ -26,7 +26,7 @@ int advanceUnits(char32_t c) {
                     (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
                     (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
   if (wide) return 1000;
-  if (c == 0x2026) return 1000;  // ellipsis
+  if (c == 0x2026) return 1000;            // ellipsis
   if (c >= 0x300 && c <= 0x36F) return 0;  // combining marks
   return 556;
 }
@@ -34,11 +34,16 @@ int advanceUnits(char32_t c) {
 // Weight factor in thousandths.
 int weightPermille(const Font& font) {
   switch (font.weight()) {
-    case FontWeight::Light: return 950;
-    case FontWeight::Regular: return 1000;
-    case FontWeight::Semibold: return 1050;
-    case FontWeight::Bold: return 1100;
-    case FontWeight::Black: return 1150;
+    case FontWeight::Light:
+      return 950;
+    case FontWeight::Regular:
+      return 1000;
+    case FontWeight::Semibold:
+      return 1050;
+    case FontWeight::Bold:
+      return 1100;
+    case FontWeight::Black:
+      return 1150;
   }
   return 1000;
 }
@@ -62,7 +67,9 @@ std::u32string_view trimTrailingBlanks(std::u32string_view line) {
   return line;
 }
 
-Float lineWidth(std::u32string_view line, const Font& font) { return unitsToPoints(unitsOf(trimTrailingBlanks(line)), font); }
+Float lineWidth(std::u32string_view line, const Font& font) {
+  return unitsToPoints(unitsOf(trimTrailingBlanks(line)), font);
+}
 
 std::vector<std::u32string_view> paragraphs(std::u32string_view text) {
   std::vector<std::u32string_view> result;

@@ -10,7 +10,7 @@ namespace {
 // A layout may ask for more layout (a parent sizing its children); the pass repeats, but never
 // without end.
 constexpr int kMaxRounds = 16;
-}
+}  // namespace
 
 UpdateCycle& UpdateCycle::shared() {
   static ns::SingletonHolder<UpdateCycle> holder;

@@ -434,10 +434,13 @@ void View::animateWithDuration(ns::TimeInterval duration, ns::TimeInterval delay
 
 void View::transitionWithView(const std::shared_ptr<View>& view, ns::TimeInterval duration, unsigned options,
                               const Animations& animations, Completion completion) {
-  animateWithDuration(duration, 0, options, [&] {
-    if (view) view->noteAnimatableChange();
-    if (animations) animations();
-  }, std::move(completion));
+  animateWithDuration(
+      duration, 0, options,
+      [&] {
+        if (view) view->noteAnimatableChange();
+        if (animations) animations();
+      },
+      std::move(completion));
 }
 
 void View::setAnimationsEnabled(bool enabled) { Animator::shared().setEnabled(enabled); }

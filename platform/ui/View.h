@@ -41,8 +41,19 @@ enum AutoresizingMask : unsigned {
 };
 
 enum class ContentMode {
-  ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right,
-  TopLeft, TopRight, BottomLeft, BottomRight
+  ScaleToFill,
+  ScaleAspectFit,
+  ScaleAspectFill,
+  Redraw,
+  Center,
+  Top,
+  Bottom,
+  Left,
+  Right,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight
 };
 
 // View animation options (the platform's bit values; stored with each animation).
@@ -190,8 +201,7 @@ public:
   // of 0) the completion runs on the next run-loop turn with finished = true.
   using Animations = std::function<void()>;
   using Completion = std::function<void(bool finished)>;
-  static void animateWithDuration(ns::TimeInterval duration, const Animations& animations,
-                                  Completion completion = {});
+  static void animateWithDuration(ns::TimeInterval duration, const Animations& animations, Completion completion = {});
   static void animateWithDuration(ns::TimeInterval duration, ns::TimeInterval delay, unsigned options,
                                   const Animations& animations, Completion completion = {});
   static void transitionWithView(const std::shared_ptr<View>& view, ns::TimeInterval duration, unsigned options,

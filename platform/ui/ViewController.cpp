@@ -63,8 +63,9 @@ std::shared_ptr<NavigationItem> ViewController::navigationItem() {
 }
 
 unsigned ViewController::supportedInterfaceOrientations() {
-  return Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad ? InterfaceOrientationMaskAll
-                                                                                  : InterfaceOrientationMaskAllButUpsideDown;
+  return Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad
+             ? InterfaceOrientationMaskAll
+             : InterfaceOrientationMaskAllButUpsideDown;
 }
 
 // Containment ------------------------------------------------------------------------------------
@@ -85,7 +86,8 @@ void ViewController::removeFromParentViewController() {
   ViewController* parent = parent_;
   if (!parent) return;
   std::shared_ptr<ViewController> keep;
-  auto it = std::find_if(parent->children_.begin(), parent->children_.end(), [&](const auto& c) { return c.get() == this; });
+  auto it =
+      std::find_if(parent->children_.begin(), parent->children_.end(), [&](const auto& c) { return c.get() == this; });
   if (it != parent->children_.end()) {
     keep = *it;
     parent->children_.erase(it);
@@ -174,7 +176,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
   if (!controller) return;
   auto host = presentationHost();
   if (host->presented_ || host->beingPresented_ || host->beingDismissed_) {
-    ns::logf(ns::LogLevel::Warning, "***ui::ViewController: refused to present {} on {} while a presentation is in progress",
+    ns::logf(ns::LogLevel::Warning,
+             "***ui::ViewController: refused to present {} on {} while a presentation is in progress",
              demangle(typeid(*controller)), demangle(typeid(*host)));
     return;
   }
@@ -217,7 +220,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
       auto hostView = host->view_;
       if (auto parent = hostView->superview(); parent && parent->asWindow()) {
         const auto& siblings = parent->subviews();
-        host->hostViewIndex_ = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), hostView) - siblings.begin());
+        host->hostViewIndex_ =
+            static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), hostView) - siblings.begin());
         host->hostViewParent_ = parent;
         host->hiddenHostView_ = hostView;
         hostView->removeFromSuperview();
@@ -225,8 +229,10 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     }
     if (visible && host) host->endAppearanceTransition();
     if (completion) {
-      if (anim) completion();
-      else runOnNextTurn(completion);
+      if (anim)
+        completion();
+      else
+        runOnNextTurn(completion);
     }
   };
   if (anim) {
@@ -249,7 +255,8 @@ void ViewController::finishDismissal() { finishPresentation(); }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
   if (!presented_) {
-    if (auto presenting = presenting_.lock()) return presenting->dismissViewControllerAnimated(animated, std::move(completion));
+    if (auto presenting = presenting_.lock())
+      return presenting->dismissViewControllerAnimated(animated, std::move(completion));
     if (parent_) return parent_->dismissViewControllerAnimated(animated, std::move(completion));
     return;
   }
@@ -286,8 +293,10 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     if (visible && host) host->endAppearanceTransition();
     if (visible) target->endAppearanceTransition();
     if (completion) {
-      if (anim) completion();
-      else runOnNextTurn(completion);
+      if (anim)
+        completion();
+      else
+        runOnNextTurn(completion);
     }
   };
   if (anim) {

@@ -104,7 +104,9 @@ public:
   void endAppearanceTransition();
   AppearanceState appearanceState() const { return appearance_; }
   // Appeared or appearing.
-  bool isOnScreen() const { return appearance_ == AppearanceState::Appeared || appearance_ == AppearanceState::Appearing; }
+  bool isOnScreen() const {
+    return appearance_ == AppearanceState::Appeared || appearance_ == AppearanceState::Appearing;
+  }
   virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
 
   // Orientation answers (the platform's defaults).

@@ -8,7 +8,8 @@ WebView::WebView(Rect frame) : View(frame) {}
 
 void WebView::loadRequest(const ns::URLRequest& request) { start(request, WebViewNavigationType::Other, std::nullopt); }
 
-bool WebView::start(const ns::URLRequest& request, WebViewNavigationType type, std::optional<std::size_t> historyIndex) {
+bool WebView::start(const ns::URLRequest& request, WebViewNavigationType type,
+                    std::optional<std::size_t> historyIndex) {
   auto keep = weak_from_this().lock();
   if (auto d = delegate_.lock(); d && !d->webViewShouldStartLoadWithRequest(*this, request, type)) return false;
   if (loading_) failLoading(WebViewError(kWebViewErrorCancelled, "cancelled"));

@@ -106,8 +106,9 @@ TEST_F(ArtistTest, StoredFormRoundTripsWithTheUnsizedImage) {
     EXPECT_EQ(again->toDictionary(), stored);
   }
   // The four numbers are always written; empty texts are not.
-  EXPECT_EQ(artistFrom(R"({"id": "a1", "name": ""})")->toDictionary(),
-            ns::Value::parse(R"({"id": "a1", "viewcount": 0, "video_count": 0, "favoritecount": 0, "on_tour": false})"));
+  EXPECT_EQ(
+      artistFrom(R"({"id": "a1", "name": ""})")->toDictionary(),
+      ns::Value::parse(R"({"id": "a1", "viewcount": 0, "video_count": 0, "favoritecount": 0, "on_tour": false})"));
 }
 
 }  // namespace

@@ -18,11 +18,10 @@ TEST(CollectionHelpersTest, StringForKeyReadsTextAndNumbersOnly) {
     bool hasKey;
   };
   const Case cases[] = {
-      {"text", "hello", true},         {"empty", "", true},
-      {"integer", "42", true},         {"real", "2.5", true},
-      {"whole", "3", true},            {"yes", "1", true},
-      {"null", std::nullopt, true},    {"array", std::nullopt, true},
-      {"object", std::nullopt, true},  {"absent", std::nullopt, false},
+      {"text", "hello", true},         {"empty", "", true},           {"integer", "42", true},
+      {"real", "2.5", true},           {"whole", "3", true},          {"yes", "1", true},
+      {"null", std::nullopt, true},    {"array", std::nullopt, true}, {"object", std::nullopt, true},
+      {"absent", std::nullopt, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -45,8 +44,8 @@ TEST(CollectionHelpersTest, ItemsAndRangesOfPresentAndAbsentArrays) {
   EXPECT_TRUE(zarn::hasItems(&two));
 
   EXPECT_TRUE(zarn::hasItems(ns::Value::array({0})));
-  for (const auto& notAnArray : {ns::Value(nullptr), ns::Value(5), ns::Value("x"),
-                                 ns::Value::array(), ns::Value::object({{"a", 1}})}) {
+  for (const auto& notAnArray :
+       {ns::Value(nullptr), ns::Value(5), ns::Value("x"), ns::Value::array(), ns::Value::object({{"a", 1}})}) {
     EXPECT_FALSE(zarn::hasItems(notAnArray)) << notAnArray.dump();
     EXPECT_FALSE(zarn::indexIsInRange(notAnArray, 0)) << notAnArray.dump();
   }

@@ -82,8 +82,8 @@ TEST_F(EntityBaseTest, SizingOperationsFollowScaleAndModel) {
     std::string sized, widthOnly, thumb, smallerThumb;
   };
   const Case cases[] = {
-      {test::kPhone, "?width=100&height=50" + q + "80", "?width=100" + q + "80",
-       "?width=122&height=70" + q + "90", "?width=68&height=38" + q + "90"},
+      {test::kPhone, "?width=100&height=50" + q + "80", "?width=100" + q + "80", "?width=122&height=70" + q + "90",
+       "?width=68&height=38" + q + "90"},
       {test::kRetinaPhone, "?width=200&height=100" + q + "70", "?width=200" + q + "70",
        "?width=244&height=140" + q + "90", "?width=136&height=76" + q + "90"},
       // A tablet model doubles the sized forms, but the thumbnails follow the screen scale only.

@@ -22,7 +22,9 @@ const ns::Value kRecord = ns::Value::parse(R"({
   "videos": [{"isrc": "A1", "image_url": "http://img.example/a1.jpg"}, null, "text", {"isrc": "B2"}, {"isrc": "C3"}]
 })");
 
-std::shared_ptr<Playlist> playlistFrom(const char* json) { return Playlist::initFromDictionary(ns::Value::parse(json)); }
+std::shared_ptr<Playlist> playlistFrom(const char* json) {
+  return Playlist::initFromDictionary(ns::Value::parse(json));
+}
 
 std::vector<std::string> isrcsOf(const std::optional<Playlist::Videos>& videos) {
   std::vector<std::string> isrcs;

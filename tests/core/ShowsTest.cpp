@@ -43,7 +43,8 @@ TEST_F(ShowsTest, ShowCollectsItsOwnEpisodesThenEverySeasons) {
   EXPECT_EQ(show->description(), "Behind the scenes");
   EXPECT_EQ(show->headerImageUrl(), "http://img.example/m.jpg");
   EXPECT_EQ(show->thumbnailImageUrl(), "http://img.example/t.jpg");
-  EXPECT_EQ(idsOf(show->episodes()), (std::vector<std::string>{"e1", "e2", "s1e1", "s1e2", "s1e3", "s2e1", "s2e2", "s2e3"}));
+  EXPECT_EQ(idsOf(show->episodes()),
+            (std::vector<std::string>{"e1", "e2", "s1e1", "s1e2", "s1e3", "s2e1", "s2e2", "s2e3"}));
   ASSERT_EQ(show->seasons().size(), 2u);
   const auto& first = *show->seasons()[0];
   EXPECT_EQ(first.title(), "One");
@@ -61,7 +62,8 @@ TEST_F(ShowsTest, ShowNamesAndImagesFallBackInOrder) {
     std::optional<std::string> name, header, original;
   };
   const Case cases[] = {
-      {R"({"name": "N", "title": "T", "full_image_url": "f", "header_image_url": "h", "image_url": "i"})", "N", "f", "i"},
+      {R"({"name": "N", "title": "T", "full_image_url": "f", "header_image_url": "h", "image_url": "i"})", "N", "f",
+       "i"},
       {R"({"title": "T", "header_image_url": "h", "mobile_image_url": "m"})", "T", "h", "m"},
       {R"({"name": null, "title": 7, "image_url": "i"})", "7", "i", "i"},
       {R"({"name": ["x"], "episodes": {"episode_id": "e"}, "seasons": "none"})", {}, {}, {}},
@@ -75,7 +77,8 @@ TEST_F(ShowsTest, ShowNamesAndImagesFallBackInOrder) {
     EXPECT_EQ(show->originalImageUrl(), c.original);
   }
   // A show without "image_url" takes the mobile image as its original, but gets no list image.
-  auto mobileOnly = Original::initFromDictionary(ns::Value::parse(R"({"mobile_image_url": "http://img.example/m.jpg"})"));
+  auto mobileOnly =
+      Original::initFromDictionary(ns::Value::parse(R"({"mobile_image_url": "http://img.example/m.jpg"})"));
   EXPECT_EQ(mobileOnly->originalImageUrl(), "http://img.example/m.jpg");
   EXPECT_FALSE(mobileOnly->imageUrl());
   EXPECT_FALSE(Original::initFromDictionary(ns::Value("show")));
@@ -111,7 +114,8 @@ TEST_F(ShowsTest, EpisodeKeepsAnUnsizedImageAndFindsItsPlaylist) {
 
   // Episode rows size the unsized image, adding to a query it may already have.
   useDevice(test::kRetinaPhone);
-  auto withQuery = Episode::initFromDictionary(ns::Value::parse(R"({"mobile_image_url": "http://img.example/e.jpg?v=2"})"));
+  auto withQuery =
+      Episode::initFromDictionary(ns::Value::parse(R"({"mobile_image_url": "http://img.example/e.jpg?v=2"})"));
   EXPECT_EQ(withQuery->imageUrlWithSize(122, 70),
             "http://img.example/e.jpg?v=2&width=244&height=140&crop=auto&scale=both&quality=70");
 }

@@ -20,10 +20,9 @@ TEST(StringExtrasTest, GroupsCharactersByThreeFromTheEnd) {
     const char* text;
     const char* grouped;
   };
-  for (const auto& c : {Case{"", ""}, Case{"1", "1"}, Case{"123", "123"}, Case{"1234", "1,234"},
-                        Case{"123456", "123,456"}, Case{"1234567", "1,234,567"},
-                        Case{"-123456", "-,123,456"}, Case{"abcd", "a,bcd"},
-                        Case{"éé€€", "é,é€€"}}) {
+  for (const auto& c :
+       {Case{"", ""}, Case{"1", "1"}, Case{"123", "123"}, Case{"1234", "1,234"}, Case{"123456", "123,456"},
+        Case{"1234567", "1,234,567"}, Case{"-123456", "-,123,456"}, Case{"abcd", "a,bcd"}, Case{"éé€€", "é,é€€"}}) {
     EXPECT_EQ(zarn::formattedNumberFormat(c.text), c.grouped) << c.text;
   }
 }
@@ -32,16 +31,13 @@ TEST(StringExtrasTest, EmailPatternCoversTheWholeText) {
   for (const char* valid : {"ada@example.com", "a.b+c%d@sub.example.io", "X_Y-1@host.info"}) {
     EXPECT_TRUE(zarn::isValidEmail(valid)) << valid;
   }
-  for (const char* invalid : {"", "ada@example", "ada@example.museum", "ada example@x.com",
-                              "@example.com", "ada@example.com ", "adé@example.com", "a@b.c",
-                              "a@b@c.com"}) {
+  for (const char* invalid : {"", "ada@example", "ada@example.museum", "ada example@x.com", "@example.com",
+                              "ada@example.com ", "adé@example.com", "a@b.c", "a@b@c.com"}) {
     EXPECT_FALSE(zarn::isValidEmail(invalid)) << invalid;
   }
 }
 
-TEST(StringExtrasTest, EscapedApostropheKeepsTheText) {
-  EXPECT_EQ(zarn::stringWithEscapedApostrophe("It's"), "It's");
-}
+TEST(StringExtrasTest, EscapedApostropheKeepsTheText) { EXPECT_EQ(zarn::stringWithEscapedApostrophe("It's"), "It's"); }
 
 }  // namespace
 
@@ -58,8 +54,7 @@ TEST(StringExtrasTest, UuidsAreUpperCaseCanonicalAndNeverRepeat) {
       if (j == 8 || j == 13 || j == 18 || j == 23) {
         EXPECT_EQ(uuid[j], '-');
       } else {
-        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(uuid[j])) || (uuid[j] >= 'A' && uuid[j] <= 'F'))
-            << uuid;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(uuid[j])) || (uuid[j] >= 'A' && uuid[j] <= 'F')) << uuid;
       }
     }
     EXPECT_TRUE(seen.insert(uuid).second);
@@ -90,17 +85,17 @@ TEST(StringExtrasTest, Base64RoundTripsUtf8Text) {
     const char* text;
     const char* base64;
   };
-  for (const auto& c : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
-                        Case{"Café ♫", "Q2Fmw6kg4pmr"},
-                        Case{"a longer line that would wrap at seventy-six characters in MIME",
-                             "YSBsb25nZXIgbGluZSB0aGF0IHdvdWxkIHdyYXAgYXQgc2V2ZW50eS1zaXggY2hhcmFjdGVy"
-                             "cyBpbiBNSU1F"}}) {
+  for (const auto& c :
+       {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"}, Case{"Café ♫", "Q2Fmw6kg4pmr"},
+        Case{"a longer line that would wrap at seventy-six characters in MIME",
+             "YSBsb25nZXIgbGluZSB0aGF0IHdvdWxkIHdyYXAgYXQgc2V2ZW50eS1zaXggY2hhcmFjdGVy"
+             "cyBpbiBNSU1F"}}) {
     EXPECT_EQ(zarn::toBase64String(c.text), c.base64) << c.text;
     EXPECT_EQ(zarn::decodeFromBase64String(c.base64), c.text) << c.base64;
   }
-  EXPECT_EQ(zarn::toBase64String("f\xFFo"), "Zm8=");                  // the stray byte is dropped
-  EXPECT_EQ(zarn::decodeFromBase64String("/w=="), std::nullopt);      // decodes to a non-UTF-8 byte
-  EXPECT_EQ(zarn::decodeFromBase64String("Zm9v!"), std::nullopt);     // not Base64
+  EXPECT_EQ(zarn::toBase64String("f\xFFo"), "Zm8=");               // the stray byte is dropped
+  EXPECT_EQ(zarn::decodeFromBase64String("/w=="), std::nullopt);   // decodes to a non-UTF-8 byte
+  EXPECT_EQ(zarn::decodeFromBase64String("Zm9v!"), std::nullopt);  // not Base64
 }
 
 }  // namespace

@@ -9,16 +9,15 @@ namespace {
 using zarn::SearchOptions;
 
 TEST(StringHelpersTest, AbsentAndNonTextValuesHaveNoChars) {
-  const ns::Value record = ns::Value::parse(
-      R"({"name": "Ada", "empty": "", "number": 42, "null": null, "list": ["x"]})");
+  const ns::Value record =
+      ns::Value::parse(R"({"name": "Ada", "empty": "", "number": 42, "null": null, "list": ["x"]})");
   struct Case {
     const char* key;
     bool hasChars;
     std::string orFallback;
   };
-  for (const auto& c : {Case{"name", true, "Ada"}, Case{"empty", false, "-"},
-                        Case{"number", false, "-"}, Case{"null", false, "-"},
-                        Case{"list", false, "-"}, Case{"absent", false, "-"}}) {
+  for (const auto& c : {Case{"name", true, "Ada"}, Case{"empty", false, "-"}, Case{"number", false, "-"},
+                        Case{"null", false, "-"}, Case{"list", false, "-"}, Case{"absent", false, "-"}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(zarn::hasChars(ns::member(record, c.key)), c.hasChars);
     EXPECT_EQ(zarn::charsOr(ns::member(record, c.key), "-"), c.orFallback);
@@ -78,18 +77,18 @@ TEST(StringHelpersTest, ContainsStringIgnoresCaseUnlessOptionsSayOtherwise) {
   EXPECT_FALSE(zarn::containsString("The Beatles", "stones"));
   EXPECT_FALSE(zarn::containsString("The Beatles", ""));
   EXPECT_FALSE(zarn::containsString("The Beatles", "beatles", SearchOptions::Literal));
-  EXPECT_TRUE(zarn::containsString("The Beatles", "the", SearchOptions::CaseInsensitive |
-                                                              SearchOptions::Anchored));
+  EXPECT_TRUE(zarn::containsString("The Beatles", "the", SearchOptions::CaseInsensitive | SearchOptions::Anchored));
   EXPECT_FALSE(zarn::containsString("The Beatles", "Beatles", SearchOptions::Anchored));
-  EXPECT_TRUE(zarn::containsString("The Beatles", "Beatles",
-                                   SearchOptions::Anchored | SearchOptions::Backwards));
+  EXPECT_TRUE(zarn::containsString("The Beatles", "Beatles", SearchOptions::Anchored | SearchOptions::Backwards));
 }
 
 TEST(TextUnitsTest, LengthAndPrefixNeverSplitACharacter) {
   EXPECT_EQ(zarn::utf16Length(""), 0u);
   EXPECT_EQ(zarn::utf16Length("abc"), 3u);
   EXPECT_EQ(zarn::utf16Length("é😀"), 3u);
-  EXPECT_EQ(zarn::utf16Length("a\xFF" "b"), 3u);  // a stray byte counts once
+  EXPECT_EQ(zarn::utf16Length("a\xFF"
+                              "b"),
+            3u);  // a stray byte counts once
   EXPECT_EQ(zarn::utf16Prefix("ab😀c", 3), "ab");
   EXPECT_EQ(zarn::utf16Prefix("ab😀c", 4), "ab😀");
   EXPECT_EQ(zarn::utf16Prefix("ab", 10), "ab");

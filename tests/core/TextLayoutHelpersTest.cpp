@@ -21,19 +21,23 @@ TEST(TextLayoutHelpersTest, BreaksGreedilyAndCutsWordsWiderThanTheLine) {
   const Case cases[] = {
       {"aaaa aaaa aaaa", 50, {"aaaa aaaa ", "aaaa"}},  // a finished line keeps its space
       {"aaaa aaaa", 50, {"aaaa aaaa"}},
-      {"aa  bb", 100, {"aa  bb"}},                       // double spaces stay
+      {"aa  bb", 100, {"aa  bb"}},  // double spaces stay
       {"", 50, {""}},
       {"abcdefghijklmn", 50, {"abcdefghij-", "klmn"}},   // 14 characters: cut after 10
       {"aaaaaaaaaa bb", 50, {"aaaaaaaa-", "aa", "bb"}},  // 10 characters: cut to what fits
       {"cc aaaaaaaaaa", 50, {"cc ", "aaaaaaaa-", "aa"}},
-      {"aaaaaaaaa\xF0\x9F\x98\x80" "b", 20, {"aaaaaaaaa-", "\xF0\x9F\x98\x80" "b"}},  // emoji kept whole
+      {"aaaaaaaaa\xF0\x9F\x98\x80"
+       "b",
+       20,
+       {"aaaaaaaaa-",
+        "\xF0\x9F\x98\x80"
+        "b"}},  // emoji kept whole
       // Widths nothing fits in end instead of spinning.
       {"ab cd", 0, {"-", "ab", "-", "cd"}},
       {"ab", -5, {"-", "ab"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(zarn::breakIntoLinesWithMaxWidth(c.text, c.width, kFont), c.lines)
-        << c.text << " at " << c.width;
+    EXPECT_EQ(zarn::breakIntoLinesWithMaxWidth(c.text, c.width, kFont), c.lines) << c.text << " at " << c.width;
   }
 }
 
@@ -56,8 +60,7 @@ TEST(TextLayoutHelpersTest, FontsShrinkForTheLongestWordThenTheHeightButNotBelow
     EXPECT_EQ(adjusted.pointSize(), c.pointSize) << c.text;
     EXPECT_EQ(adjusted.fontName(), font.fontName());
   }
-  const auto image =
-      zarn::imageRepresentationWithFont("aaaa", font, ui::Color::blackColor(), ui::Size{35, 1000});
+  const auto image = zarn::imageRepresentationWithFont("aaaa", font, ui::Color::blackColor(), ui::Size{35, 1000});
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size(), (ui::Size{35, 17}));
 }

@@ -9,9 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-ns::WallTime at(std::int64_t secondsSince1970) {
-  return ns::WallTime{} + std::chrono::seconds(secondsSince1970);
-}
+ns::WallTime at(std::int64_t secondsSince1970) { return ns::WallTime{} + std::chrono::seconds(secondsSince1970); }
 
 TEST(TimeHelpersTest, JsonDatesReadMillisecondsBetweenParentheses) {
   EXPECT_EQ(zarn::getDateFromJSON("/Date(1367438400000)/"), at(1367438400));
@@ -28,8 +26,8 @@ TEST(TimeHelpersTest, PlayTimesAreMinutesAndSeconds) {
     double seconds;
     const char* text;
   };
-  for (const auto& c : {Case{0, "00:00"}, Case{65, "01:05"}, Case{59.9, "00:59"},
-                        Case{3725, "62:05"}, Case{6000, "100:00"}, Case{NAN, "00:00"}}) {
+  for (const auto& c : {Case{0, "00:00"}, Case{65, "01:05"}, Case{59.9, "00:59"}, Case{3725, "62:05"},
+                        Case{6000, "100:00"}, Case{NAN, "00:00"}}) {
     EXPECT_EQ(zarn::formattedTimeFromInterval(c.seconds), c.text) << c.seconds;
   }
 }
@@ -49,7 +47,7 @@ TEST(TimeHelpersTest, FriendlyTimePicksTheLargestUnitAndRoundsAfterwards) {
       {30, 30, "time_stamp_seconds", false},
       {59.5, 60, "time_stamp_seconds", false},  // rounds after the unit was chosen
       {60, 1, "time_stamp_minute", false},
-      {90, 2, "time_stamp_minutes", false},     // 1.5 rounds away from zero
+      {90, 2, "time_stamp_minutes", false},  // 1.5 rounds away from zero
       {59.6 * 60, 60, "time_stamp_minutes", false},
       {3600, 1, "time_stamp_hour", false},
       {day, 1, "time_stamp_day", false},
@@ -64,8 +62,7 @@ TEST(TimeHelpersTest, FriendlyTimePicksTheLargestUnitAndRoundsAfterwards) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.secondsAgo);
-    const auto date = now - std::chrono::duration_cast<ns::Duration>(
-                                std::chrono::duration<double>(c.secondsAgo));
+    const auto date = now - std::chrono::duration_cast<ns::Duration>(std::chrono::duration<double>(c.secondsAgo));
     const auto parts = zarn::friendlyTimeBetween(date, now);
     EXPECT_EQ(parts.count, c.count);
     EXPECT_EQ(parts.unitKey, c.key);
@@ -100,12 +97,11 @@ const ns::WallTime kMayDayEvening = ns::WallTime{} + std::chrono::seconds(136743
 class DateTextTest : public EnvironmentTest {};
 
 TEST_F(DateTextTest, UtcStringsReadNumericOffsetsAndZ) {
-  for (const char* text : {"2013-05-01T20:00:00+0000", "2013-05-01T20:00:00Z",
-                           "2013-05-01T22:00:00+0200", "2013-05-01T15:00:00-0500"}) {
+  for (const char* text :
+       {"2013-05-01T20:00:00+0000", "2013-05-01T20:00:00Z", "2013-05-01T22:00:00+0200", "2013-05-01T15:00:00-0500"}) {
     EXPECT_EQ(zarn::getDateFromUTCString(text), kMayDayEvening) << text;
   }
-  for (const char* text : {"", "2013-05-01", "2013-05-01T20:00:00", "2013-13-01T20:00:00Z",
-                           "garbage"}) {
+  for (const char* text : {"", "2013-05-01", "2013-05-01T20:00:00", "2013-13-01T20:00:00Z", "garbage"}) {
     EXPECT_EQ(zarn::getDateFromUTCString(text), std::nullopt) << text;
   }
 }
@@ -115,13 +111,11 @@ TEST_F(DateTextTest, DaysAreDaysOfTheUsersCalendar) {
     const char* zone;
     std::int64_t secondsFromUtcMidnight;
   };
-  for (const auto& c : {Case{"UTC", 0}, Case{"America/Los_Angeles", 7 * 3600},
-                        Case{"Asia/Tokyo", -9 * 3600}}) {
+  for (const auto& c : {Case{"UTC", 0}, Case{"America/Los_Angeles", 7 * 3600}, Case{"Asia/Tokyo", -9 * 3600}}) {
     SCOPED_TRACE(c.zone);
     ns::TimeZone::setDefaultForTesting(c.zone);
     const auto midnightUtc = ns::WallTime{} + std::chrono::seconds(1367366400);  // 2013-05-01
-    EXPECT_EQ(zarn::getDateFromString("2013-05-01"),
-              midnightUtc + std::chrono::seconds(c.secondsFromUtcMidnight));
+    EXPECT_EQ(zarn::getDateFromString("2013-05-01"), midnightUtc + std::chrono::seconds(c.secondsFromUtcMidnight));
     EXPECT_EQ(zarn::getFormattedDate("2013-05-01"), "Wednesday, May 1, 2013");
   }
   EXPECT_EQ(zarn::getDateFromString("2013-02-30"), std::nullopt);

@@ -35,10 +35,10 @@ TEST_F(ViewHelpersTest, LabelsArePaddedToShowTheirTextFromTheTopOrBottom) {
   };
   const Case cases[] = {
       {"Hello", 3, 200, "Hello\n\n ", "\n\nHello"},
-      {"Hello", 1, 200, "Hello ", "Hello"},                            // fills its one line
+      {"Hello", 1, 200, "Hello ", "Hello"},                                // fills its one line
       {"aaaa aaaa aaaa", 3, 50, "aaaa aaaa aaaa\n ", "\naaaa aaaa aaaa"},  // takes two lines
       {"aaaa aaaa aaaa aaaa aaaa aaaa", 2, 50, "aaaa aaaa aaaa aaaa aaaa aaaa ",
-       "aaaa aaaa aaaa aaaa aaaa aaaa"},                                 // more than fits
+       "aaaa aaaa aaaa aaaa aaaa aaaa"},  // more than fits
       {"", 3, 200, " ", ""},
   };
   for (const auto& c : cases) {

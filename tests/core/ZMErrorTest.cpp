@@ -29,8 +29,7 @@ TEST_F(ZMErrorTest, FixedErrorsUseTheirCodesAndLocalisedTexts) {
     const char* key;
   };
   for (const auto& c : {Case{ZMError::apiRequestNullResultError(), -1, "alert_msg_server_error"},
-                        Case{ZMError::invalidArgumentsError(), 1000,
-                             "registration_error_login_invalid_argument"}}) {
+                        Case{ZMError::invalidArgumentsError(), 1000, "registration_error_login_invalid_argument"}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(c.error.domain(), ZMError::errorWithCode(0, std::nullopt).domain());
     EXPECT_EQ(c.error.code(), c.code);

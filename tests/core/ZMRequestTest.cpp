@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "Classes/core/ZMRequestManager.h"
@@ -70,7 +70,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> chosen;
     if (received.empty()) return chosen;
     for (auto& [name, value] : received[0].headers) {
-      if (name == "Content-Type" || name == "languageCulture" || name.rfind("X-", 0) == 0) chosen.emplace_back(name, value);
+      if (name == "Content-Type" || name == "languageCulture" || name.rfind("X-", 0) == 0)
+        chosen.emplace_back(name, value);
     }
     return chosen;
   }
@@ -112,7 +113,8 @@ struct ReplyCase {
   Expected sync;
 };
 
-std::function<void(zarn::service::Service&)> replying(int status, std::string body, std::string type = "application/json") {
+std::function<void(zarn::service::Service&)> replying(int status, std::string body,
+                                                      std::string type = "application/json") {
   return [=](zarn::service::Service& s) {
     s.route("GET", "/v1/case.json", [=](const Request&) { return Reply::text(body, type, status); });
   };
@@ -132,15 +134,16 @@ const ns::Value kArray = {1, 2};
 const ReplyCase kReplyCases[] = {
     {"ResultMember", replying(200, kReply.dump()), false, false, completes(kResult), completes(kResult)},
     {"WholeReply", replying(200, kReply.dump()), false, true, completes(kReply), completes(kReply)},
-    {"NoResultMember", replying(200, R"({"success": true})"), false, false, completes(ns::Value()), completes(ns::Value())},
-    {"LenientJSON", replying(200, "{\"result\": {\"id\": 7,}} // trailing comma"), false, false, completes(kResult), completes(kResult)},
+    {"NoResultMember", replying(200, R"({"success": true})"), false, false, completes(ns::Value()),
+     completes(ns::Value())},
+    {"LenientJSON", replying(200, "{\"result\": {\"id\": 7,}} // trailing comma"), false, false, completes(kResult),
+     completes(kResult)},
     {"ArrayWholeReply", replying(200, "[1, 2]"), false, true, completes(kArray), completes(kArray)},
     {"ArrayResultWanted", replying(200, "[1, 2]"), false, false,
      fails(200, "The JSON object is not an NSDictionary.", "Request Success"),
      fails(-2, "Result object is nil.", "Unkown Reason")},
     {"BareTextWholeReply", replying(200, "\"just text\""), false, true,
-     fails(200, "The JSON object is not an NSDictionary.", "Request Success"),
-     completes(ns::Value("just text"))},
+     fails(200, "The JSON object is not an NSDictionary.", "Request Success"), completes(ns::Value("just text"))},
     {"EmptyBody", replying(200, ""), false, false,
      fails(200, "Failed to create object from JSON data.", "Request Success"),
      fails(-2, "Failed to deserialize JSON object!", "Unkown Reason")},
@@ -148,25 +151,21 @@ const ReplyCase kReplyCases[] = {
      fails(200, "Failed to create object from JSON data.", "Request Success"),
      fails(-2, "Failed to deserialize JSON object!", "Unkown Reason")},
     {"NotFoundWithMessage", replying(404, R"({"success": false, "message": "No such video"})"), false, false,
-     fails(404, "No such video", "Unauthorized"),
-     fails(404, "Failed", "Unauthorized")},
+     fails(404, "No such video", "Unauthorized"), fails(404, "Failed", "Unauthorized")},
     {"UnauthorizedWithoutMessage", replying(401, R"({"success": false})"), false, false,
-     fails(401, std::nullopt, "Unauthorized"),
-     fails(401, "Failed", "Unauthorized")},
+     fails(401, std::nullopt, "Unauthorized"), fails(401, "Failed", "Unauthorized")},
     {"ServerErrorWithHTMLBody", replying(500, "<html><body>Internal Error</body></html>", "text/html"), false, false,
-     fails(500, "Request failed.", "Internal Error"),
-     fails(500, "Failed", "Internal Error")},
-    {"UnavailableWithEmptyBody", replying(503, ""), false, false,
-     fails(503, "Request failed.", "Service Unavailable"),
+     fails(500, "Request failed.", "Internal Error"), fails(500, "Failed", "Internal Error")},
+    {"UnavailableWithEmptyBody", replying(503, ""), false, false, fails(503, "Request failed.", "Service Unavailable"),
      fails(503, "Failed", "Service Unavailable")},
-    {"StatusIgnored", replying(401, kReply.dump()), true, false, completes(kResult), fails(401, "Failed", "Unauthorized")},
-    {"StatusIgnoredWholeReply", replying(401, kReply.dump()), true, true, completes(kReply), fails(401, "Failed", "Unauthorized")},
-    {"ConnectionDropped", dropping(), false, false,
-     fails(0, "Request failed.", "Unkown Reason"),
+    {"StatusIgnored", replying(401, kReply.dump()), true, false, completes(kResult),
+     fails(401, "Failed", "Unauthorized")},
+    {"StatusIgnoredWholeReply", replying(401, kReply.dump()), true, true, completes(kReply),
+     fails(401, "Failed", "Unauthorized")},
+    {"ConnectionDropped", dropping(), false, false, fails(0, "Request failed.", "Unkown Reason"),
      fails(0, "Failed", "Unkown Reason")},
     {"ConnectionDroppedStatusIgnored", dropping(), true, false,
-     fails(0, "Failed to create object from JSON data.", "Unkown Reason"),
-     fails(0, "Failed", "Unkown Reason")},
+     fails(0, "Failed to create object from JSON data.", "Unkown Reason"), fails(0, "Failed", "Unkown Reason")},
 };
 
 class ZMRequestReplyTest : public ZMRequestTest, public ::testing::WithParamInterface<ReplyCase> {};
@@ -340,7 +339,7 @@ TEST_F(ZMRequestTest, SendsOnlyTheHeadersAskedForAndAvailable) {
   auto request = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
   request->setContentType("text/plain");
   request->setDisableLocaleInHeader(true);
-  request->setAddSessionToken(true);                     // but the user has no token
+  request->setAddSessionToken(true);                               // but the user has no token
   request->addHeaderValue("application/x-thing", "content-type");  // replaces the value in its place
   Outcome outcome;
   runAsync(request, outcome);
@@ -507,9 +506,9 @@ TEST_F(ZMRequestTest, LogsRepliesMaskedAndTheTokenOnlyAsPresence) {
 
 TEST_F(ZMRequestTest, FailureReasonsFollowTheCode) {
   const std::pair<std::int64_t, const char*> table[] = {
-      {200, "Request Success"}, {400, "Bad Request"},    {401, "Unauthorized"},        {403, "Unauthorized"},
-      {404, "Unauthorized"},    {502, "Unauthorized"},   {500, "Internal Error"},      {503, "Service Unavailable"},
-      {-1, "No Connection"},    {0, "Unkown Reason"},    {-2, "Unkown Reason"},        {418, "Unkown Reason"},
+      {200, "Request Success"}, {400, "Bad Request"},  {401, "Unauthorized"},   {403, "Unauthorized"},
+      {404, "Unauthorized"},    {502, "Unauthorized"}, {500, "Internal Error"}, {503, "Service Unavailable"},
+      {-1, "No Connection"},    {0, "Unkown Reason"},  {-2, "Unkown Reason"},   {418, "Unkown Reason"},
   };
   for (auto [code, reason] : table) {
     EXPECT_EQ(ZMRequest::errorMessageForCode(code), reason) << code;

@@ -27,7 +27,8 @@ TEST(EncodingTest, Base64FollowsTheStandardAlphabetAndPadding) {
 }
 
 TEST(EncodingTest, Base64DecodingRefusesAnythingButStrictText) {
-  for (std::string_view bad : {"Zg", "Zg=", "Zm9v\n", " Zm9v", "Zm 9v", "Zm9v====", "Z===", "Zg=a", "Zm-v", "Zm9_", "===="}) {
+  for (std::string_view bad :
+       {"Zg", "Zg=", "Zm9v\n", " Zm9v", "Zm 9v", "Zm9v====", "Z===", "Zg=a", "Zm-v", "Zm9_", "===="}) {
     EXPECT_FALSE(ns::base64Decode(bad)) << bad;
   }
 }
@@ -40,7 +41,8 @@ TEST(EncodingTest, DigestsAreLowerCaseHex) {
 
 // 8-4-4-4-12 upper-case hex digits, version 4, RFC 4122 variant.
 bool hasUUIDShape(const std::string& uuid) {
-  if (uuid.size() != 36 || uuid[14] != '4' || std::string_view("89AB").find(uuid[19]) == std::string_view::npos) return false;
+  if (uuid.size() != 36 || uuid[14] != '4' || std::string_view("89AB").find(uuid[19]) == std::string_view::npos)
+    return false;
   for (std::size_t i = 0; i < uuid.size(); ++i) {
     const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
     if (dash != (uuid[i] == '-')) return false;
@@ -87,7 +89,8 @@ TEST(EncodingTest, UTF8Validation) {
   for (std::string_view good : {"", "plain", "caf\xC3\xA9", "\xE2\x99\xAB", "\xF0\x9F\x8E\xB5", "\xF4\x8F\xBF\xBF"}) {
     EXPECT_TRUE(ns::isValidUTF8(good)) << good;
   }
-  for (std::string_view bad : {"\x80", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {
+  for (std::string_view bad :
+       {"\x80", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80"}) {
     EXPECT_FALSE(ns::isValidUTF8(bad)) << bad;
   }
 }

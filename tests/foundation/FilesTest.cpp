@@ -74,7 +74,7 @@ TEST_F(FilesTest, AnAtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
 
   const auto secret = ns::libraryDirectory() / "keychain";
   ASSERT_TRUE(ns::writeFileAtomically(secret, "x", /*ownerOnly=*/true));
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(secret.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 

@@ -134,7 +134,8 @@ TEST_F(LocaleTest, NumbersAreGroupedAsTheLocaleGroupsThem) {
   EXPECT_EQ(ns::formatInteger(999, "en_US"), "999");
   EXPECT_EQ(ns::formatInteger(-1000, "en_US"), "-1,000");
   EXPECT_EQ(ns::formatInteger(1234567, "de_DE"), "1.234.567");
-  EXPECT_EQ(ns::formatInteger(1234567, "fr_FR"), "1" + ns::groupingSeparator("fr_FR") + "234" + ns::groupingSeparator("fr_FR") + "567");
+  EXPECT_EQ(ns::formatInteger(1234567, "fr_FR"),
+            "1" + ns::groupingSeparator("fr_FR") + "234" + ns::groupingSeparator("fr_FR") + "567");
   EXPECT_EQ(ns::formatDecimal(1234.5678, "en_US"), "1,234.568");
   EXPECT_EQ(ns::formatDecimal(0.5, "de_DE"), "0,5");
   EXPECT_EQ(ns::groupingSeparator("en_US"), ",");

@@ -21,7 +21,8 @@ TEST_F(NotificationCenterTest, DeliversByNameAndSenderUntilTheTokenGoes) {
     lastInfo = ns::stringForKey(n.userInfo, "kVideo");
   });
   {
-    auto onlyA = center.addObserver("kThing", [&](const ns::Notification&) { ++fromA; }, &a);
+    auto onlyA = center.addObserver(
+        "kThing", [&](const ns::Notification&) { ++fromA; }, &a);
     center.post("kThing", &a, {{"kVideo", "v1"}});
     center.post("kThing", &b);
     center.post("kOther", &a);

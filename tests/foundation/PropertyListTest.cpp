@@ -64,7 +64,8 @@ TEST(PropertyListTest, ValuesWithoutAPropertyListFormAreRefused) {
 }
 
 TEST(PropertyListTest, TextThatIsNotAPropertyListIsAnError) {
-  for (std::string_view text : {"", "garbage", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>a</key>\n<str"}) {
+  for (std::string_view text :
+       {"", "garbage", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>a</key>\n<str"}) {
     std::string error;
     EXPECT_FALSE(ns::parsePropertyList(text, &error)) << text;
     EXPECT_FALSE(error.empty());

@@ -42,7 +42,8 @@ TEST(RedactTest, CutsLongBodiesAtTwoKilobytesOnACharacterBoundary) {
 TEST(RedactTest, MasksSecretQueryItemsAndUserInformationInURLs) {
   EXPECT_EQ(ns::redact::url("https://ann:pw@api.zarn.example/v1/user/link.json?facebookToken=EAAB&id=7"),
             "https://ann:<redacted>@api.zarn.example/v1/user/link.json?facebookToken=<redacted>&id=7");
-  EXPECT_EQ(ns::redact::url("https://api.zarn.example/v1/genre/list.json"), "https://api.zarn.example/v1/genre/list.json");
+  EXPECT_EQ(ns::redact::url("https://api.zarn.example/v1/genre/list.json"),
+            "https://api.zarn.example/v1/genre/list.json");
 }
 
 TEST(RedactTest, SecretsPrintOnlyTheirPresence) {

@@ -28,9 +28,8 @@ TEST_F(RunLoopTest, RepeatingTimerFiresOncePerPeriodAndStopsWhenInvalidated) {
 TEST_F(RunLoopTest, RepeatingTimerKeepsItsPhaseWhenTheClockJumps) {
   std::vector<ns::MonoTime> fireTimes;
   const auto start = env.clock().monotonicNow();
-  auto timer = ns::Timer::scheduledTimer(2.0, true, [&](ns::Timer&) {
-    fireTimes.push_back(ns::Clock::current().monotonicNow());
-  });
+  auto timer = ns::Timer::scheduledTimer(2.0, true,
+                                         [&](ns::Timer&) { fireTimes.push_back(ns::Clock::current().monotonicNow()); });
   env.fastForwardBy(7s);
   ASSERT_EQ(fireTimes.size(), 3u);
   EXPECT_EQ(fireTimes[0] - start, 2s);
@@ -66,8 +65,8 @@ TEST_F(RunLoopTest, TasksRunInPostOrderAndTimedWorkInDueOrderTiesInPostOrder) {
   env.runUntilIdle();
   EXPECT_EQ(order, (std::vector<std::string>{"task a", "task b"}));
   env.fastForwardBy(2s);
-  EXPECT_EQ(order, (std::vector<std::string>{"task a", "task b", "after 1 s", "after 2 s (first)",
-                                             "after 2 s (second)"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"task a", "task b", "after 1 s", "after 2 s (first)", "after 2 s (second)"}));
 }
 
 TEST_F(RunLoopTest, DelayedTaskFromBackgroundThreadRunsOnMainThreadWhenDue) {

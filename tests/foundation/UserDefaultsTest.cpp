@@ -61,7 +61,8 @@ TEST_F(UserDefaultsTest, ValuesOfEveryKindSurviveARestartOfTheStore) {
   auto text = ns::readFile(standardFile());
   ASSERT_TRUE(text);
   EXPECT_EQ(text->rfind("<?xml", 0), 0u);
-  EXPECT_NE(text->find("<key>kLastAuthenticationDateKey</key>\n\t<date>2026-01-01T12:00:00Z</date>"), std::string::npos);
+  EXPECT_NE(text->find("<key>kLastAuthenticationDateKey</key>\n\t<date>2026-01-01T12:00:00Z</date>"),
+            std::string::npos);
 }
 
 TEST_F(UserDefaultsTest, ReadingsFollowThePlatform) {
@@ -81,14 +82,9 @@ TEST_F(UserDefaultsTest, ReadingsFollowThePlatform) {
     double real;
   };
   const Case cases[] = {
-      {"absent", std::nullopt, false, 0, 0},
-      {"numericText", "42", true, 42, 42},
-      {"number", "7", true, 7, 7},
-      {"real", "3.9", true, 3, 3.9},
-      {"yesText", "YES", true, 0, 0},
-      {"flag", "1", true, 1, 1},
-      {"list", std::nullopt, false, 0, 0},
-      {"date", std::nullopt, false, 0, 0},
+      {"absent", std::nullopt, false, 0, 0}, {"numericText", "42", true, 42, 42}, {"number", "7", true, 7, 7},
+      {"real", "3.9", true, 3, 3.9},         {"yesText", "YES", true, 0, 0},      {"flag", "1", true, 1, 1},
+      {"list", std::nullopt, false, 0, 0},   {"date", std::nullopt, false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

@@ -29,9 +29,7 @@ protected:
 };
 
 TEST_F(URLLoaderTest, SendsHeadersAndBodyInOrderAndReadsTheReply) {
-  service.route("POST", "/v1/echo.json", [](const Request& r) {
-    return Reply::json({{"received", r.body}}, 201);
-  });
+  service.route("POST", "/v1/echo.json", [](const Request& r) { return Reply::json({{"received", r.body}}, 201); });
   ns::URLRequest request = get("/v1/echo.json");
   request.method = "POST";
   request.headers = {{"Content-Type", "application/json; charset=utf-8"},
@@ -125,7 +123,8 @@ TEST_F(URLLoaderTest, ReusesTheConnection) {
 
 TEST_F(URLLoaderTest, RefusesWhatItMustNotSend) {
   service.route("GET", "/v1/away", [](const Request&) { return Reply::redirect("file:///etc/passwd"); });
-  service.route("GET", "/v1/moved", [this](const Request&) { return Reply::redirect(service.baseUrl() + "/v1/genre/list.json"); });
+  service.route("GET", "/v1/moved",
+                [this](const Request&) { return Reply::redirect(service.baseUrl() + "/v1/genre/list.json"); });
 
   const auto moved = ns::URLLoader::send(get("/v1/moved"));
   EXPECT_EQ(moved.statusCode, 200);

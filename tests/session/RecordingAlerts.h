@@ -29,13 +29,16 @@ public:
   }
 
   void showServerNotAvailableAlert() override { shown.push_back({"server", "", ""}); }
-  void showWrongCountryAlertWithMessage(const std::string& message) override { shown.push_back({"region", message, ""}); }
+  void showWrongCountryAlertWithMessage(const std::string& message) override {
+    shown.push_back({"region", message, ""});
+  }
   void showiTunesUpdateAlertWithMessage(const std::string& message, const std::string& link) override {
     shown.push_back({"update", message, link});
   }
   void showNoWiFiAlertWithMessage(const std::string& message) override { shown.push_back({"wifi", message, ""}); }
 
-  std::shared_ptr<ui::AlertView> showPrompt(const Prompt& prompt, std::weak_ptr<ui::AlertViewDelegate> delegate) override {
+  std::shared_ptr<ui::AlertView> showPrompt(const Prompt& prompt,
+                                            std::weak_ptr<ui::AlertViewDelegate> delegate) override {
     prompts.push_back(prompt);
     auto alert = ui::AlertView::create(prompt.title, prompt.message, std::move(delegate), prompt.cancelButtonTitle,
                                        {prompt.okButtonTitle});

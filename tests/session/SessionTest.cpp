@@ -24,7 +24,9 @@ using namespace std::chrono_literals;
 
 ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
 std::string keychainService() { return ns::Bundle::mainBundle().bundleIdentifier(); }
-std::optional<std::string> keychainToken() { return sys::Keychain::genericPassword(keychainService(), kSessionTokenKey); }
+std::optional<std::string> keychainToken() {
+  return sys::Keychain::genericPassword(keychainService(), kSessionTokenKey);
+}
 
 // A new run of the application: every process-wide object is made again from what is stored.
 void restart() { ns::resetAllSingletons(); }
@@ -240,15 +242,15 @@ TEST_F(SessionTest, ProviderOperationsNotYetOfferedCompleteOnceWithAnError) {
     link.error = error;
   });
   std::optional<zarn::Error> loginError;
-  session.loginWithEmail("fan@example.com", ns::Secret("pw"), [] { FAIL(); },
-                         [&](const zarn::Error& error) { loginError = error; });
+  session.loginWithEmail(
+      "fan@example.com", ns::Secret("pw"), [] { FAIL(); }, [&](const zarn::Error& error) { loginError = error; });
   int twitterCalls = 0;
-  session.getUserTwitterStatusesFromTimeline("", [&](bool success, const std::optional<zarn::Error>& error,
-                                                     const ns::Value&) {
-    ++twitterCalls;
-    EXPECT_FALSE(success);
-    EXPECT_TRUE(error.has_value());
-  });
+  session.getUserTwitterStatusesFromTimeline(
+      "", [&](bool success, const std::optional<zarn::Error>& error, const ns::Value&) {
+        ++twitterCalls;
+        EXPECT_FALSE(success);
+        EXPECT_TRUE(error.has_value());
+      });
   EXPECT_EQ(link.calls + twitterCalls, 0);  // never before the call returns
   env.runUntilIdle();
 

@@ -39,11 +39,13 @@ protected:
     service.replaceFixture("GET", "/v2/authentication.json", "v2/authentication/" + fixture);
     std::shared_ptr<ui::AlertView> shownBeforeTheBlock;
     bool failed = false;
-    ZMSession::sharedInstance().authenticateWithSuccessBlock([] { FAIL(); }, [&](bool) {
-      failed = true;
-      const auto visible = ui::AlertView::visibleAlerts();
-      if (visible.size() == 1) shownBeforeTheBlock = visible[0];
-    });
+    ZMSession::sharedInstance().authenticateWithSuccessBlock([] { FAIL(); },
+                                                             [&](bool) {
+                                                               failed = true;
+                                                               const auto visible = ui::AlertView::visibleAlerts();
+                                                               if (visible.size() == 1)
+                                                                 shownBeforeTheBlock = visible[0];
+                                                             });
     EXPECT_TRUE(env.runUntil([&] { return failed; }));
     return shownBeforeTheBlock;
   }
@@ -90,8 +92,8 @@ TEST_F(ShellAlertsTest, TheDebugAccessCodeIsTypedIntoTheTextPrompt) {
   ns::Settings::setForTesting(kDebugSearchTermSetting, "**opensesame**");
   ns::Settings::setForTesting(kDebugAccessCodeSetting, "c0de42");
   int posts = 0;
-  auto observer = ns::NotificationCenter::defaultCenter().addObserver(
-      kZarnTestUserWillEnterDebugScreenNotification, [&](const ns::Notification&) { ++posts; });
+  auto observer = ns::NotificationCenter::defaultCenter().addObserver(kZarnTestUserWillEnterDebugScreenNotification,
+                                                                      [&](const ns::Notification&) { ++posts; });
 
   ASSERT_TRUE(ZarnTestUser::defaultTestUser().registerIfUsingSearchSecret("**opensesame**"));
   const auto visible = ui::AlertView::visibleAlerts();

@@ -83,11 +83,11 @@ TEST_F(ZarnTestUserTest, SwitchesAndTheAccessCodeRule) {
   EXPECT_EQ(store.getDeviceToken(), "abc123");
 
   int changes = 0;
-  auto observer = ns::NotificationCenter::defaultCenter().addObserver(
-      kZarnTestUserUseTestAdNetworkChanged, [&](const ns::Notification& n) {
-        EXPECT_EQ(n.sender, &store);
-        ++changes;
-      });
+  auto observer = ns::NotificationCenter::defaultCenter().addObserver(kZarnTestUserUseTestAdNetworkChanged,
+                                                                      [&](const ns::Notification& n) {
+                                                                        EXPECT_EQ(n.sender, &store);
+                                                                        ++changes;
+                                                                      });
   store.setUseTestAdNetwork(true);
   store.setUseTestAdNetwork(true);
   EXPECT_EQ(changes, 2);

@@ -69,14 +69,15 @@ TEST_F(SmallViewsTest, ProgressBarShowsTheLeftPartOfTheBarImageUnscaledAndClamps
 TEST_F(SmallViewsTest, SegmentedControlSelectsOnEveryTouchAndDrawsOnlyWithBothTitles) {
   auto owner = std::make_shared<int>(0);
   std::vector<unsigned> sent;
-  auto control = zarn::ZarnSegmentedControl::create(ui::Rect(0, 0, 200, 30), std::string("Videos"), std::string("Tour"));
+  auto control =
+      zarn::ZarnSegmentedControl::create(ui::Rect(0, 0, 200, 30), std::string("Videos"), std::string("Tour"));
   control->setTarget(owner, [&](zarn::ZarnSegmentedControl& c) { sent.push_back(c.selectedSegmentIndex()); });
   control->displayIfNeeded();
   const auto texts = control->recordedDrawing().primitivesOfKind(Kind::Text);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].color, ui::Color::whiteColor());
   EXPECT_EQ(texts[1].color, ui::Color::white(0.76, 1));
-  EXPECT_EQ(texts[0].rect.center().x, 49.75);   // S = 99.5
+  EXPECT_EQ(texts[0].rect.center().x, 49.75);  // S = 99.5
   EXPECT_EQ(texts[1].rect.center().x, 150.25);
   const auto divider = control->recordedDrawing().primitivesOfKind(Kind::FillRect);
   ASSERT_EQ(divider.size(), 1u);

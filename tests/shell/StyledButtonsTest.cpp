@@ -19,7 +19,8 @@ namespace {
 class StyledButtonsTest : public zarn::test::EnvironmentTest {
 protected:
   static std::shared_ptr<ui::ImageView> icon(const ui::Button& button) {
-    return std::dynamic_pointer_cast<ui::ImageView>(const_cast<ui::Button&>(button).viewWithTag(zarn::kStyledButtonIconTag));
+    return std::dynamic_pointer_cast<ui::ImageView>(
+        const_cast<ui::Button&>(button).viewWithTag(zarn::kStyledButtonIconTag));
   }
   const ui::Font font = ui::Font::systemFontOfSize(15);  // one line is 18 points high
   std::shared_ptr<ui::Image> icon20 = ui::Image::imageWithSize({20, 20}, 1, "icon");
@@ -45,9 +46,9 @@ TEST_F(StyledButtonsTest, ClearBackgroundButtonFitsShortLongAndCappedTitles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto button = zarn::buttonWithClearBackgroundWithText(c.text, c.icon, font, ui::Color::whiteColor(),
-                                                          ui::Color::grayColor(), 5, c.minWidth, c.minHeight,
-                                                          c.maxWidth, c.maxHeight);
+    auto button =
+        zarn::buttonWithClearBackgroundWithText(c.text, c.icon, font, ui::Color::whiteColor(), ui::Color::grayColor(),
+                                                5, c.minWidth, c.minHeight, c.maxWidth, c.maxHeight);
     EXPECT_EQ(button->bounds(), ui::Rect(ui::Point{}, c.size));
     auto view = icon(*button);
     ASSERT_TRUE(view);
@@ -73,8 +74,8 @@ TEST_F(StyledButtonsTest, ReplacingTheIconNeedsTheTaggedView) {
 
 TEST_F(StyledButtonsTest, OtherFactoriesTakeAtLeastTheirStandardSize) {
   int taps = 0;
-  auto blue = zarn::zarnBlueButtonWithStandardWidth(100, 300, 40, "Go", icon20, 5, 14, nullptr,
-                                                    [&](ui::Control&) { ++taps; });
+  auto blue =
+      zarn::zarnBlueButtonWithStandardWidth(100, 300, 40, "Go", icon20, 5, 14, nullptr, [&](ui::Control&) { ++taps; });
   EXPECT_EQ(blue->frame().size, (ui::Size{100, 40}));
   EXPECT_EQ(blue->titleForState(ui::ControlStateNormal), " Go");
   EXPECT_TRUE(blue->tap());

@@ -56,8 +56,8 @@ TEST_F(WebBrowserTest, APageThatNeverLoadedLeavesAnEmptyTitle) {
 }
 
 TEST_F(WebBrowserTest, OnlyHttpAndHttpsPagesLoad) {
-  for (const std::string url : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,x", "zarn://tv/0",
-                                "about:blank"}) {
+  for (const std::string url :
+       {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,x", "zarn://tv/0", "about:blank"}) {
     SCOPED_TRACE(url);
     auto browser = ModalWebViewController::create();
     browser->openURL(url);

@@ -36,12 +36,9 @@ void resetEverything() {
 
 }  // namespace
 
-void TestEnvironment::addTeardown(std::function<void()> teardown) {
-  teardowns().push_back(std::move(teardown));
-}
+void TestEnvironment::addTeardown(std::function<void()> teardown) { teardowns().push_back(std::move(teardown)); }
 
-TestEnvironment::TestEnvironment()
-    : home_(makeTemporaryHome()), clock_(std::make_shared<ns::ManualClock>()) {
+TestEnvironment::TestEnvironment() : home_(makeTemporaryHome()), clock_(std::make_shared<ns::ManualClock>()) {
   resetEverything();
   ::setenv("ZARN_HOME", home_.c_str(), 1);
   ::unsetenv("ZARN_SETTINGS");

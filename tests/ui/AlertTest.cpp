@@ -16,9 +16,15 @@ class RecordingDelegate : public ui::AlertViewDelegate, public ui::ActionSheetDe
 public:
   Log log;
   void alertViewClickedButtonAtIndex(ui::AlertView&, int i) override { log.push_back("clicked " + std::to_string(i)); }
-  void alertViewWillDismissWithButtonIndex(ui::AlertView&, int i) override { log.push_back("willDismiss " + std::to_string(i)); }
-  void alertViewDidDismissWithButtonIndex(ui::AlertView&, int i) override { log.push_back("didDismiss " + std::to_string(i)); }
-  void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int i) override { log.push_back("sheet clicked " + std::to_string(i)); }
+  void alertViewWillDismissWithButtonIndex(ui::AlertView&, int i) override {
+    log.push_back("willDismiss " + std::to_string(i));
+  }
+  void alertViewDidDismissWithButtonIndex(ui::AlertView&, int i) override {
+    log.push_back("didDismiss " + std::to_string(i));
+  }
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int i) override {
+    log.push_back("sheet clicked " + std::to_string(i));
+  }
 };
 
 class AlertTest : public zarn::test::EnvironmentTest {};

@@ -19,8 +19,8 @@ class AnimationTest : public zarn::test::EnvironmentTest {};
 TEST_F(AnimationTest, ValuesApplyAtOnceAndTheCompletionWaitsForDelayPlusDuration) {
   auto view = View::create(Rect(0, 0, 10, 10));
   std::optional<bool> finished;
-  View::animateWithDuration(0.3, 0.2, ui::AnimationOptionCurveEaseOut, [&] { view->setAlpha(0); },
-                            [&](bool f) { finished = f; });
+  View::animateWithDuration(
+      0.3, 0.2, ui::AnimationOptionCurveEaseOut, [&] { view->setAlpha(0); }, [&](bool f) { finished = f; });
   EXPECT_EQ(view->alpha(), 0);
   ASSERT_EQ(ui::runningAnimations().size(), 1u);
   EXPECT_EQ(ui::runningAnimations()[0].delay, 0.2);
@@ -36,13 +36,19 @@ TEST_F(AnimationTest, ANewAnimationOfTheSameViewInterruptsTheRunningOne) {
   auto view = View::create(Rect(0, 0, 10, 10));
   auto other = View::create(Rect(0, 0, 10, 10));
   std::vector<std::string> events;
-  View::animateWithDuration(1.0, [&] { view->setFrame(Rect(0, 0, 20, 20)); },
-                            [&](bool f) { events.push_back(std::string("first ") + (f ? "finished" : "interrupted")); });
-  View::animateWithDuration(1.0, [&] { other->setAlpha(0.5); },
-                            [&](bool f) { events.push_back(std::string("other ") + (f ? "finished" : "interrupted")); });
+  View::animateWithDuration(
+      1.0, [&] { view->setFrame(Rect(0, 0, 20, 20)); },
+      [&](bool f) { events.push_back(std::string("first ") + (f ? "finished" : "interrupted")); });
+  View::animateWithDuration(
+      1.0, [&] { other->setAlpha(0.5); },
+      [&](bool f) { events.push_back(std::string("other ") + (f ? "finished" : "interrupted")); });
   env.fastForwardBy(500ms);
-  View::animateWithDuration(1.0, [&] { view->setCenter({50, 50}); },
-                            [&](bool f) { events.push_back(std::string("second ") + (f ? "finished" : "interrupted")); });
+  View::animateWithDuration(
+      1.0,
+      [&] {
+        view->setCenter({50, 50});
+      },
+      [&](bool f) { events.push_back(std::string("second ") + (f ? "finished" : "interrupted")); });
   EXPECT_TRUE(events.empty());  // the interrupted completion runs on the next run-loop turn
   env.runUntilIdle();
   EXPECT_EQ(events, (std::vector<std::string>{"first interrupted"}));
@@ -54,7 +60,8 @@ TEST_F(AnimationTest, WithAnimationsOffTheCompletionRunsOnTheNextTurnAsFinished)
   auto view = View::create(Rect(0, 0, 10, 10));
   std::optional<bool> finished;
   View::performWithoutAnimation([&] {
-    View::animateWithDuration(5.0, [&] { view->setAlpha(0.2); }, [&](bool f) { finished = f; });
+    View::animateWithDuration(
+        5.0, [&] { view->setAlpha(0.2); }, [&](bool f) { finished = f; });
   });
   EXPECT_TRUE(View::areAnimationsEnabled());
   EXPECT_FALSE(finished.has_value());

@@ -23,7 +23,8 @@ public:
   void applicationWillResignActive(ui::Application&) override { log.push_back("resign"); }
   void applicationDidEnterBackground(ui::Application&) override { log.push_back("background"); }
   void applicationWillEnterForeground(ui::Application&) override { log.push_back("foreground"); }
-  bool applicationOpenURL(ui::Application&, const std::string& url, const std::string& source, const ns::Value&) override {
+  bool applicationOpenURL(ui::Application&, const std::string& url, const std::string& source,
+                          const ns::Value&) override {
     log.push_back("open " + url + " from " + source);
     return true;
   }

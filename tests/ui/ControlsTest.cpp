@@ -37,8 +37,10 @@ TEST_F(ControlsTest, ButtonStateValuesFallBackToNormalAndATapSendsItsActions) {
   EXPECT_EQ(button->titleLabel()->frame(), Rect(26, 11, 56, 18));
 
   std::vector<std::string> events;
-  button->addTarget(this, [&](ui::Control&) { events.push_back("down"); }, ui::ControlEventTouchDown);
-  button->addTarget(this, [&](ui::Control&) { events.push_back("up inside"); }, ui::ControlEventTouchUpInside);
+  button->addTarget(
+      this, [&](ui::Control&) { events.push_back("down"); }, ui::ControlEventTouchDown);
+  button->addTarget(
+      this, [&](ui::Control&) { events.push_back("up inside"); }, ui::ControlEventTouchUpInside);
   EXPECT_TRUE(button->tap());
   EXPECT_EQ(events, (std::vector<std::string>{"down", "up inside"}));
   ui::Application::sharedApplication().beginIgnoringInteractionEvents();
@@ -100,7 +102,8 @@ TEST_F(ControlsTest, TextFieldTypingAsksTheDelegateAndTheKeyboardFollowsTheFirst
 TEST_F(ControlsTest, SwitchAndSpinnerAndPageControlKeepWhatAPersonSees) {
   auto toggle = ui::Switch::create();
   int changes = 0;
-  toggle->addTarget(nullptr, [&](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
+  toggle->addTarget(
+      nullptr, [&](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
   toggle->setOn(true);
   EXPECT_EQ(changes, 0);
   EXPECT_TRUE(toggle->tap());
@@ -142,9 +145,8 @@ TEST_F(ControlsTest, GestureRecognizersAskTheirDelegateAndCallTheirActions) {
   auto delegate = std::make_shared<OnlyOnContent>();
   delegate->blocked = handle.get();
   std::vector<std::string> seen;
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer& g) {
-    seen.push_back("tap at " + ui::toString(g.locationInView(nullptr)));
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(
+      [&](ui::GestureRecognizer& g) { seen.push_back("tap at " + ui::toString(g.locationInView(nullptr))); });
   tap->setDelegate(delegate);
   view->addGestureRecognizer(tap);
   EXPECT_TRUE(tap->tap({100, 200}));

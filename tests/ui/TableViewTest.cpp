@@ -21,7 +21,9 @@ public:
   std::vector<std::string> events;
   int made = 0;
 
-  int numberOfSectionsInTableView(ui::TableView&) override { return sections.empty() ? 1 : static_cast<int>(sections.size()); }
+  int numberOfSectionsInTableView(ui::TableView&) override {
+    return sections.empty() ? 1 : static_cast<int>(sections.size());
+  }
   int tableViewNumberOfRowsInSection(ui::TableView&, int section) override {
     return sections.empty() ? rows : sections[static_cast<std::size_t>(section)];
   }
@@ -29,7 +31,8 @@ public:
     if (sections.empty()) return std::nullopt;
     return "Section " + std::to_string(section);
   }
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const IndexPath& path) override {
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const IndexPath& path) override {
     asked.push_back(path);
     auto cell = table.dequeueReusableCellWithIdentifier("row");
     if (!cell) {
@@ -152,7 +155,8 @@ namespace {
 class Songs : public ui::TableViewController {
 public:
   int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 3; }
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const IndexPath& path) override {
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const IndexPath& path) override {
     auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "song");
     cell->textLabel()->setText("Song " + std::to_string(path.row));
     return cell;

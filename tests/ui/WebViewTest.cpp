@@ -48,9 +48,9 @@ TEST_F(WebViewTest, LoadsCommitOnArrivalAndHistoryGoesBackAndForth) {
   EXPECT_TRUE(web->followLink("https://b.example/"));
   load("https://c.example/");  // cancels the load of b
   EXPECT_TRUE(web->finishLoading("C"));
-  EXPECT_EQ(delegate->log, (Log{"should https://a.example/ 5", "start", "finish A", "should https://b.example/ 0",
-                                "start", "should https://c.example/ 5", "fail -999 https://b.example/", "start",
-                                "finish C"}));
+  EXPECT_EQ(delegate->log,
+            (Log{"should https://a.example/ 5", "start", "finish A", "should https://b.example/ 0", "start",
+                 "should https://c.example/ 5", "fail -999 https://b.example/", "start", "finish C"}));
 
   delegate->log.clear();
   ASSERT_TRUE(web->canGoBack());

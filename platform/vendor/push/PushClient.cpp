@@ -83,9 +83,8 @@ void PushClient::getSubscribedChannelsInBackground(ChannelsResultBlock block) {
     if (!error) channels = channels_;
   }
   if (!block) return;
-  ns::dispatchMain([block = std::move(block), channels = std::move(channels), error = std::move(error)] {
-    block(channels, error);
-  });
+  ns::dispatchMain(
+      [block = std::move(block), channels = std::move(channels), error = std::move(error)] { block(channels, error); });
 }
 
 void PushClient::setInstallationObject(const ns::Value& value, std::string_view key) {
@@ -122,9 +121,8 @@ void PushClient::fetchInstallationInBackground(InstallationResultBlock block) {
     if (!error) fields = savedInstallation_;
   }
   if (!block) return;
-  ns::dispatchMain([block = std::move(block), fields = std::move(fields), error = std::move(error)] {
-    block(fields, error);
-  });
+  ns::dispatchMain(
+      [block = std::move(block), fields = std::move(fields), error = std::move(error)] { block(fields, error); });
 }
 
 std::vector<std::string> PushClient::subscribedChannels() const {
