@@ -1,5 +1,7 @@
 #include "platform/foundation/Clock.h"
 
+#include <cmath>
+
 namespace ns {
 
 namespace {
@@ -10,7 +12,14 @@ std::shared_ptr<Clock>& clockSlot() {
 }
 }  // namespace
 
-Duration seconds(TimeInterval s) { return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s)); }
+Duration seconds(TimeInterval s) {
+  // Clamped to what Duration holds (about 292 years either way); not a number is no time.
+  constexpr double kLimit = std::chrono::duration_cast<std::chrono::seconds>(Duration::max()).count();
+  if (std::isnan(s)) return Duration::zero();
+  if (s >= kLimit) return Duration::max();
+  if (s <= -kLimit) return Duration::min();
+  return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
+}
 
 TimeInterval toSeconds(Duration d) { return std::chrono::duration<double>(d).count(); }
 

@@ -14,6 +14,7 @@ using MonoTime = std::chrono::steady_clock::time_point;
 
 // Seconds as a double, the unit the system's intervals are written in.
 using TimeInterval = double;
+// Clamped to Duration's range; NaN gives zero.
 Duration seconds(TimeInterval s);
 TimeInterval toSeconds(Duration d);
 

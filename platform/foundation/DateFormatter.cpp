@@ -35,7 +35,11 @@ icu::DateFormat::EStyle icuStyle(DateStyle style) {
 
 UDate toUDate(WallTime date) { return std::chrono::duration<double, std::milli>(date.time_since_epoch()).count(); }
 
-WallTime fromUDate(UDate millis) {
+// Nothing when the date lies outside what WallTime holds (about 1678 to 2261): a text can name
+// the year 9999, and converting it would overflow.
+std::optional<WallTime> fromUDate(UDate millis) {
+  constexpr auto kLimit = std::chrono::duration_cast<std::chrono::milliseconds>(WallTime::duration::max()).count();
+  if (!(millis > -static_cast<double>(kLimit) && millis < static_cast<double>(kLimit))) return std::nullopt;
   return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double, std::milli>(millis)));
 }
 

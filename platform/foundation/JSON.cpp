@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-std::string describe(const nlohmann::json::parse_error& e) {
+std::string describe(const nlohmann::json::exception& e) {
   // nlohmann's text begins with "[json.exception.parse_error.101] "; keep only the reason.
   std::string what = e.what();
   if (auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
@@ -18,11 +18,41 @@ std::string describe(const nlohmann::json::parse_error& e) {
   return what;
 }
 
+// True when brackets outside strings open more than kMaximumNestingDepth levels at some point.
+// Checked before parsing, so that no deeper document is ever built: copying, writing or reading
+// one would recurse once per level.
+bool nestedTooDeeply(std::string_view text) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaximumNestingDepth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 JSONResult parse(std::string_view text, bool allowComments) {
   JSONResult result;
+  if (nestedTooDeeply(text)) {
+    result.error = "nested deeper than " + std::to_string(kMaximumNestingDepth) + " levels";
+    return result;
+  }
   try {
     result.value = Value::parse(text.begin(), text.end(), nullptr, true, allowComments);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Every error of the library ends here, not only syntax: a number out of range ("1e400")
+    // is an out_of_range error.
     result.value = nullptr;
     result.error = describe(e);
   }

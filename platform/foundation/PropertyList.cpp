@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -13,7 +14,6 @@ namespace {
 
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
 constexpr std::int64_t kSecondsFrom1970To2001 = 978307200;
-constexpr int kMaximumDepth = 256;
 
 struct PlistFree {
   void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
@@ -27,16 +27,34 @@ bool fail(std::string* error, std::string message) {
 
 bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
+// The seconds from 2001 of a date value, when they fit the property-list date (32 bits). Checked
+// before any conversion to a time point, which would overflow for a damaged value.
+std::optional<std::int32_t> secondsFrom2001(const Value& date) {
+  const Value& member = date.find(kDateMember).value();
+  constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+  double seconds = 0;
+  if (member.is_number_float()) {
+    seconds = std::floor(member.get<double>());
+    if (!std::isfinite(seconds)) return std::nullopt;
+  } else {
+    seconds = static_cast<double>(integerValue(member));
+  }
+  seconds -= kSecondsFrom1970To2001;
+  if (seconds < kMin || seconds > kMax) return std::nullopt;
+  return static_cast<std::int32_t>(seconds);
+}
+
+// A value shaped as a date whose seconds no date can hold: a damaged file. It reads as no date.
+bool isDamagedDate(const Value& v) { return isDateValue(v) && !secondsFrom2001(v); }
+
 // Builds the libplist node of `v`; nullptr (with `error` set) when `v` cannot be a property list.
-plist_t toNode(const Value& v, int depth, std::string* error) {
-  if (depth > kMaximumDepth) return fail(error, "nested too deeply"), nullptr;
-  if (auto date = dateFromValue(v)) {
-    const std::int64_t seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(date->time_since_epoch()).count() - kSecondsFrom1970To2001;
-    if (seconds < std::numeric_limits<std::int32_t>::min() || seconds > std::numeric_limits<std::int32_t>::max()) {
-      return fail(error, "date out of the property-list range"), nullptr;
-    }
-    return plist_new_date(static_cast<std::int32_t>(seconds), 0);
+plist_t toNode(const Value& v, std::size_t depth, std::string* error) {
+  if (depth > kMaximumNestingDepth) return fail(error, "nested too deeply"), nullptr;
+  if (isDateValue(v)) {
+    const auto seconds = secondsFrom2001(v);
+    if (!seconds) return fail(error, "date out of the property-list range"), nullptr;
+    return plist_new_date(*seconds, 0);
   }
   switch (v.type()) {
     case Value::value_t::null:
@@ -88,8 +106,8 @@ plist_t toNode(const Value& v, int depth, std::string* error) {
   return fail(error, "value has no property-list form"), nullptr;
 }
 
-bool fromNode(plist_t node, int depth, Value& out, std::string* error) {
-  if (depth > kMaximumDepth) return fail(error, "nested too deeply");
+bool fromNode(plist_t node, std::size_t depth, Value& out, std::string* error) {
+  if (depth > kMaximumNestingDepth) return fail(error, "nested too deeply");
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       std::uint8_t b = 0;
@@ -140,7 +158,7 @@ bool fromNode(plist_t node, int depth, Value& out, std::string* error) {
       for (std::uint32_t i = 0; i < count; ++i) {
         Value item;
         if (!fromNode(plist_array_get_item(node, i), depth + 1, item, error)) return false;
-        out.push_back(std::move(item));
+        if (!isDamagedDate(item)) out.push_back(std::move(item));
       }
       return true;
     }
@@ -159,7 +177,7 @@ bool fromNode(plist_t node, int depth, Value& out, std::string* error) {
         }
         Value converted;
         ok = fromNode(item, depth + 1, converted, error);
-        if (ok) out[std::string(key ? key : "")] = std::move(converted);
+        if (ok && !isDamagedDate(converted)) out[std::string(key ? key : "")] = std::move(converted);
         std::free(key);
         if (!ok) break;
       }
@@ -186,8 +204,9 @@ bool isDateValue(const Value& v) {
 
 std::optional<WallTime> dateFromValue(const Value& v) {
   if (!isDateValue(v)) return std::nullopt;
-  const Value& seconds = v.find(kDateMember).value();
-  return WallTime(std::chrono::seconds(integerValue(seconds)));
+  const auto seconds = secondsFrom2001(v);
+  if (!seconds) return std::nullopt;
+  return WallTime(std::chrono::seconds(kSecondsFrom1970To2001 + *seconds));
 }
 
 Value dataValue(std::string_view bytes) { return Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end())); }

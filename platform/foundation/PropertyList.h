@@ -9,6 +9,8 @@
 //                  1970-01-01 00:00:00 UTC. Whole seconds, because that is all the XML form keeps;
 //                  dateValue() drops the fraction, so what is read back equals what was stored.
 //                  The representable range is 1932-12-13 to 2069-01-19 (32-bit seconds from 2001).
+//                  dateFromValue() gives no date outside it; a read property list drops such a
+//                  damaged date, so that it never stops the file from being written again.
 // A property list has no null and no unsigned integers above 2^63-1: such values cannot be written.
 
 #include <optional>

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
@@ -17,7 +18,7 @@ Value readSettingsFile(const std::filesystem::path& path) {
     log(LogLevel::Error, "Settings: cannot read " + path.string());
     return Value::object();
   }
-  Value parsed = Value::parse(*text, nullptr, false, true);
+  Value parsed = readJSONLenient(*text).value;
   if (!parsed.is_object()) {
     log(LogLevel::Error, "Settings: " + path.string() + " is not a JSON object; ignored");
     return Value::object();

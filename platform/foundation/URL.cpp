@@ -228,7 +228,14 @@ UrlBuilder& UrlBuilder::path(std::string_view constantText) {
 
 UrlBuilder& UrlBuilder::segment(std::string_view value) {
   if (path_.empty() || path_.back() != '/') path_ += '/';
-  path_ += escapePathSegment(value);
+  // "." and ".." would be dot segments, which every URL resolver removes (taking ".." one level
+  // up, to another endpoint). Encoded, they stay one literal segment.
+  if (value == ".")
+    path_ += "%2E";
+  else if (value == "..")
+    path_ += "%2E%2E";
+  else
+    path_ += escapePathSegment(value);
   return *this;
 }
 

@@ -85,7 +85,8 @@ public:
 
   // Appends constant text of the program's own (never an outside value) as it is.
   UrlBuilder& path(std::string_view constantText);
-  // Appends "/" (unless the path already ends with one) and the escaped value.
+  // Appends "/" (unless the path already ends with one) and the escaped value. "." and ".." are
+  // written "%2E" and "%2E%2E", so that they name a segment and never move up the path.
   UrlBuilder& segment(std::string_view value);
   UrlBuilder& segment(std::int64_t value);
   UrlBuilder& query(std::string_view name, std::string_view value);

@@ -48,13 +48,15 @@ bool boolValue(const Value& v) {
 
 std::int64_t integerValue(const Value& v) {
   if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-  if (v.is_number_integer()) return v.get<std::int64_t>();
+  // Unsigned first: is_number_integer() is true for unsigned numbers too, and one above 2^63-1
+  // would read back negative.
   if (v.is_number_unsigned()) {
     auto u = v.get<std::uint64_t>();
     return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                ? std::numeric_limits<std::int64_t>::max()
                : static_cast<std::int64_t>(u);
   }
+  if (v.is_number_integer()) return v.get<std::int64_t>();
   if (v.is_number_float()) {
     double d = v.get<double>();
     if (!std::isfinite(d)) return 0;

@@ -3,6 +3,7 @@
 // The typed readings below are the one place where a member is read as text, flag or number;
 // an absent or null member reads as the platform's zero value ("", false, 0).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 namespace ns {
 
 using Value = nlohmann::json;
+
+// How deep arrays and objects read from outside may nest (JSON and property lists). Copying,
+// comparing and writing a Value recurse once per level, so nothing deeper is ever built.
+inline constexpr std::size_t kMaximumNestingDepth = 256;
 
 // Readings of a value itself.
 std::string stringValue(const Value& v);    // text as is; a number as its decimal text; else ""

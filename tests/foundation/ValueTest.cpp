@@ -8,7 +8,7 @@ TEST(ValueTest, TypedReadingsOfMembers) {
   const ns::Value record = ns::Value::parse(R"({
     "text": "hello", "number": 42, "real": 2.75, "flagTrue": true, "null": null,
     "numericText": " 17 apples", "yesText": "Yes", "zeroText": "000", "array": [1, 2],
-    "big": 1e30, "negative": -3.9
+    "big": 1e30, "negative": -3.9, "hugeUnsigned": 18446744073709551615
   })");
   struct Case {
     const char* key;
@@ -30,6 +30,7 @@ TEST(ValueTest, TypedReadingsOfMembers) {
       {"array", "", false, 0, 0},
       {"big", "1e+30", true, INT64_MAX, 1e30},
       {"negative", "-3.9", true, -3, -3.9},
+      {"hugeUnsigned", "18446744073709551615", true, INT64_MAX, 18446744073709551615.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
