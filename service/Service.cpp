@@ -9,6 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "service/HttpServer.h"
+#include "service/LastFm.h"
 
 namespace zarn::service {
 
@@ -321,6 +322,7 @@ std::optional<std::string> Service::readFixture(std::string_view file) const {
 void addStandardRoutes(Service& service) {
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
+  addLastFmRoutes(service);
 }
 
 }  // namespace zarn::service

@@ -122,9 +122,9 @@ private:
   std::shared_ptr<State> state_;
 };
 
-// The routes every run starts with: authentication and the genre list. The authentication answers
-// "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for every
-// other outcome, for replaceFixture.
+// The routes every run starts with: authentication, the genre list and the Last.fm web service
+// (LastFm.h). The authentication answers "passed" (fixtures/v2/authentication.json);
+// fixtures/v2/authentication/ holds a reply for every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
 
 }  // namespace zarn::service

@@ -1,0 +1,111 @@
+#include "platform/vendor/googleplus/SignIn.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Encoding.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
+#include "platform/foundation/URL.h"
+#include "platform/system/Keychain.h"
+#include "platform/ui/Application.h"
+
+namespace googleplus {
+
+namespace {
+
+constexpr std::string_view kAuthorizationAccount = "googleplus.authorization";
+constexpr std::string_view kReturnPath = "/oauth2callback";
+constexpr std::string_view kAuthorizationPage = "https://accounts.google.com/o/oauth2/auth";
+
+std::string keychainService() { return ns::Bundle::mainBundle().bundleIdentifier(); }
+
+std::optional<std::string> storedAccessToken() {
+  auto token = sys::Keychain::genericPassword(keychainService(), kAuthorizationAccount);
+  if (token && token->empty()) return std::nullopt;
+  return token;
+}
+
+}  // namespace
+
+SignIn& SignIn::sharedInstance() {
+  static ns::SingletonHolder<SignIn> holder;
+  return holder.get();
+}
+
+std::string SignIn::returnURLScheme() {
+  std::string scheme = ns::Bundle::mainBundle().bundleIdentifier();
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
+}
+
+std::string SignIn::authorizationURL() const {
+  std::string scopes;
+  for (auto& scope : scopes_) scopes += (scopes.empty() ? "" : " ") + scope;
+  return ns::UrlBuilder(kAuthorizationPage)
+      .query("response_type", "code")
+      .query("client_id", clientID_)
+      .query("redirect_uri", returnURLScheme() + ":" + std::string(kReturnPath))
+      .query("scope", scopes)
+      .string();
+}
+
+bool SignIn::hasAuthInKeychain() const { return storedAccessToken().has_value(); }
+
+bool SignIn::trySilentAuthentication() {
+  const auto token = storedAccessToken();
+  if (!token) return false;
+  finish(Authentication{clientID_, ns::Secret(*token)}, std::nullopt);
+  return true;
+}
+
+void SignIn::authenticate() {
+  interactiveAuthenticationPending_ = true;
+  ui::Application::sharedApplication().openURL(authorizationURL());
+}
+
+bool SignIn::handleURL(const std::string& url, const std::string&, const ns::Value&) {
+  const auto parsed = ns::URL::parse(url);
+  if (!parsed || parsed->scheme() != returnURLScheme() || parsed->path() != kReturnPath) return false;
+  if (!interactiveAuthenticationPending_) {
+    ns::logf("Google+ sign-in: a return link arrived with no sign-in waiting for it.");
+    return true;
+  }
+  interactiveAuthenticationPending_ = false;
+
+  if (const auto code = parsed->queryValue("code"); code && !code->empty()) {
+    const std::string token = ns::uuidString();
+    sys::Keychain::setGenericPassword(keychainService(), kAuthorizationAccount, token);
+    finish(Authentication{clientID_, ns::Secret(token)}, std::nullopt);
+  } else {
+    const std::string reason = parsed->queryValue("error").value_or("no authorisation code");
+    finish(std::nullopt, Error{std::string(kErrorDomain), -1, "The sign-in was refused: " + reason});
+  }
+  return true;
+}
+
+void SignIn::signOut() { sys::Keychain::deleteGenericPassword(keychainService(), kAuthorizationAccount); }
+
+void SignIn::storeAuthorizationForTesting() {
+  sys::Keychain::setGenericPassword(keychainService(), kAuthorizationAccount, ns::uuidString());
+}
+
+void SignIn::disconnectForTesting(std::optional<Error> error) {
+  signOut();
+  interactiveAuthenticationPending_ = false;
+  ns::dispatchMain([delegate = delegate_, error = std::move(error)] {
+    if (auto alive = delegate.lock()) alive->didDisconnectWithError(error);
+  });
+}
+
+void SignIn::finish(std::optional<Authentication> auth, std::optional<Error> error) {
+  // The delegate of the moment the authentication ends hears it.
+  ns::dispatchMain([delegate = delegate_, auth = std::move(auth), error = std::move(error)] {
+    if (auto alive = delegate.lock()) alive->finishedWithAuth(auth, error);
+  });
+}
+
+}  // namespace googleplus

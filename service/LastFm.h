@@ -1,0 +1,15 @@
+#pragma once
+// The Last.fm web service as zarn-service plays it: POST "/2.0/" with a form body. It checks the
+// API key and the request signature against the settings "lastFmApiKey" and "lastFmApiSecret",
+// and answers "auth.getMobileSession" for the accounts in fixtures/2.0/accounts.json (user name ->
+// password), in Last.fm's JSON: {"session": {...}} or {"error": code, "message": text}.
+// Errors: 3 unknown method, 4 wrong user name or password, 6 missing parameter, 10 bad API key,
+// 13 bad signature.
+
+namespace zarn::service {
+
+class Service;
+
+void addLastFmRoutes(Service& service);
+
+}  // namespace zarn::service
