@@ -56,8 +56,7 @@ Reply lastFmError(int code, const char* message, int status) {
   return Reply::json({{"error", code}, {"message", message}}, status);
 }
 
-Reply mobileSession(const Service& service, const std::map<std::string, std::string>& form,
-                    const std::string& secret) {
+Reply mobileSession(const Service& service, const std::map<std::string, std::string>& form, const std::string& secret) {
   const auto username = form.find("username");
   const auto token = form.find("authToken");
   if (username == form.end() || token == form.end()) {

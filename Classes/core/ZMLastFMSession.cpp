@@ -113,9 +113,8 @@ void ZMLastFMSession::saveLastFMCredential() {
     }
     defaults().setObject(username_, kLastFMUsernameKey);
   }
-  if (!password_.empty() &&
-      sys::Keychain::setGenericPassword(keychainService(), username_, password_.reveal()) !=
-          sys::KeychainStatus::Success) {
+  if (!password_.empty() && sys::Keychain::setGenericPassword(keychainService(), username_, password_.reveal()) !=
+                                sys::KeychainStatus::Success) {
     ns::logf("***ZMLastFMSession: the password could not be stored in the keychain.");
   }
   defaults().setBool(isScrobblingOn_, kLastFMScrobblingEnabledKey);

@@ -38,12 +38,12 @@ protected:
   // Performs one call and waits for its reply.
   std::optional<CallReply> call(WebServiceClient& client, const std::string& method, lastfm::Parameters parameters) {
     std::optional<CallReply> received;
-    const CallId id = client.performMethod(method, std::move(parameters), true, "POST",
-                                           [&](CallId answered, const CallReply& reply) {
-                                             EXPECT_FALSE(received.has_value()) << "called back twice";
-                                             EXPECT_EQ(answered, id);
-                                             received = reply;
-                                           });
+    const CallId id =
+        client.performMethod(method, std::move(parameters), true, "POST", [&](CallId answered, const CallReply& reply) {
+          EXPECT_FALSE(received.has_value()) << "called back twice";
+          EXPECT_EQ(answered, id);
+          received = reply;
+        });
     EXPECT_FALSE(received.has_value()) << "called back before the call returned";
     env.runUntil([&] { return received.has_value(); });
     return received;
@@ -79,12 +79,13 @@ TEST_F(LastFmWebServiceTest, ASignedCallIsAcceptedAndSentAsLastFmExpects) {
   EXPECT_EQ(sent[0].method, "POST");
   EXPECT_EQ(sent[0].target, "/2.0/?format=json");
   const std::string token = WebServiceClient::authToken("zarnfan", "correct horse");
-  const std::string signature = WebServiceClient::signature(
-      {{"api_key", lastfm::apiKeyFromSettings()}, {"authToken", token}, {"method", "auth.getMobileSession"},
-       {"username", "zarnfan"}},
-      kSecret);
-  EXPECT_EQ(sent[0].body, "&api_key=" + lastfm::apiKeyFromSettings() + "&api_sig=" + signature +
-                              "&authToken=" + token + "&method=auth.getMobileSession&username=zarnfan");
+  const std::string signature = WebServiceClient::signature({{"api_key", lastfm::apiKeyFromSettings()},
+                                                             {"authToken", token},
+                                                             {"method", "auth.getMobileSession"},
+                                                             {"username", "zarnfan"}},
+                                                            kSecret);
+  EXPECT_EQ(sent[0].body, "&api_key=" + lastfm::apiKeyFromSettings() + "&api_sig=" + signature + "&authToken=" + token +
+                              "&method=auth.getMobileSession&username=zarnfan");
 }
 
 TEST_F(LastFmWebServiceTest, TheServiceRefusesWhatLastFmRefuses) {
@@ -97,8 +98,7 @@ TEST_F(LastFmWebServiceTest, TheServiceRefusesWhatLastFmRefuses) {
   const Case cases[] = {
       {"wrong password", [] {}, "wrong horse", 4},
       {"signed with another secret",
-       [] { ns::Settings::setForTesting("lastFmApiSecret", "ffffffffffffffffffffffffffffffff"); }, "correct horse",
-       13},
+       [] { ns::Settings::setForTesting("lastFmApiSecret", "ffffffffffffffffffffffffffffffff"); }, "correct horse", 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

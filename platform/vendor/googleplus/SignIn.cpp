@@ -95,7 +95,6 @@ void SignIn::storeAuthorizationForTesting() {
 
 void SignIn::disconnectForTesting(std::optional<Error> error) {
   signOut();
-  interactiveAuthenticationPending_ = false;
   ns::dispatchMain([delegate = delegate_, error = std::move(error)] {
     if (auto alive = delegate.lock()) alive->didDisconnectWithError(error);
   });

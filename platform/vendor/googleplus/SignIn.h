@@ -9,7 +9,8 @@
 //   is handed to the system through ui::Application::openURL, where tests read it) and finishes
 //   when Google's return link reaches handleURL: "<bundle identifier>:/oauth2callback?code=..."
 //   grants (and stores) the authorisation, "...?error=<reason>" refuses it;
-// - a disconnect (the user revoking access) drops the authorisation and tells the delegate.
+// - a disconnect (the user revoking access) drops the authorisation and tells the delegate; an
+//   interactive authentication under way can still finish.
 // Delegate calls arrive on the main queue, never before the call that caused them returns. The
 // delegate is not owned. Main thread only.
 //

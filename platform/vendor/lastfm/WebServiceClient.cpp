@@ -109,7 +109,8 @@ CallId WebServiceClient::performMethod(std::string_view method, Parameters param
                                          if (found == calls->pending.end()) return;
                                          Callback callback = std::move(found->second.callback);
                                          calls->pending.erase(found);
-                                         if (callback) callback(id, CallReply{std::move(response.body), response.error});
+                                         if (callback)
+                                           callback(id, CallReply{std::move(response.body), response.error});
                                        });
   calls_->pending[id] = Calls::Pending{std::move(task), std::move(callback)};
   return id;

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Classes/core/ZMGooglePlus.h"
+#include "Classes/core/ZMSession.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/Application.h"
+#include "platform/vendor/googleplus/Share.h"
+#include "platform/vendor/googleplus/SignIn.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+googleplus::SignIn& signIn() { return googleplus::SignIn::sharedInstance(); }
+googleplus::Share& share() { return googleplus::Share::sharedInstance(); }
+std::string returnLink(const std::string& query) {
+  return googleplus::SignIn::returnURLScheme() + ":/oauth2callback?" + query;
+}
+
+// Every value a block was called with.
+struct Calls {
+  std::vector<bool> values;
+  std::function<void(bool)> block() {
+    return [this](bool value) { values.push_back(value); };
+  }
+};
+
+class GooglePlusTest : public zarn::test::EnvironmentTest {
+protected:
+  void SetUp() override {
+    ns::Settings::setForTesting("googlePlusClientId", "123456789012.apps.googleusercontent.com");
+    ZMSession::sharedInstance();  // the facade's wrapper comes first, as at launch
+  }
+  ZMGooglePlus& googlePlus() { return ZMGooglePlus::sharedInstance(); }
+  const std::vector<std::string>& openedURLs() { return ui::Application::sharedApplication().openedURLs(); }
+};
+
+TEST_F(GooglePlusTest, AUserWhoAuthorisedEarlierIsSignedInSilently) {
+  signIn().storeAuthorizationForTesting();
+  Calls signedIn;
+  googlePlus().verifySignIn(signedIn.block());
+  EXPECT_TRUE(signedIn.values.empty());  // never before the call returns
+  env.runUntilIdle();
+
+  EXPECT_EQ(signedIn.values, std::vector<bool>{true});
+  EXPECT_TRUE(openedURLs().empty());
+  EXPECT_EQ(signIn().clientID(), "123456789012.apps.googleusercontent.com");
+  EXPECT_EQ(signIn().scopes(), (std::vector<std::string>{"https://www.googleapis.com/auth/plus.login",
+                                                         "https://www.googleapis.com/auth/plus.me"}));
+}
+
+TEST_F(GooglePlusTest, AnInteractiveSignInLeavesTheAppAndEndsWithTheReturnLink) {
+  struct Case {
+    const char* name;
+    std::string query;
+    bool granted;
+  };
+  for (const Case& c : {Case{"granted", "code=4/abc", true}, Case{"refused", "error=access_denied", false}}) {
+    SCOPED_TRACE(c.name);
+    signIn().signOut();
+    Calls signedIn;
+    googlePlus().verifySignIn(signedIn.block());
+    env.runUntilIdle();
+    ASSERT_FALSE(openedURLs().empty());
+    EXPECT_EQ(openedURLs().back().rfind("https://accounts.google.com/", 0), 0u) << openedURLs().back();
+    EXPECT_NE(openedURLs().back().find("client_id=123456789012.apps.googleusercontent.com"), std::string::npos);
+    EXPECT_TRUE(signedIn.values.empty());
+
+    EXPECT_TRUE(signIn().handleURL(returnLink(c.query), "com.google.chrome.ios", nullptr));
+    env.runUntilIdle();
+    EXPECT_EQ(signedIn.values, std::vector<bool>{c.granted});
+    EXPECT_EQ(googlePlus().isConnected(), c.granted);
+  }
+  EXPECT_FALSE(signIn().handleURL("zarn://video/USUV71300001", "", nullptr));  // not a sign-in link
+}
+
+TEST_F(GooglePlusTest, ShareNeedsAConnectionAndAURLAndEndsWithTheDialog) {
+  Calls shared;
+  EXPECT_FALSE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/watch/1"), shared.block()));
+  signIn().storeAuthorizationForTesting();
+  EXPECT_FALSE(googlePlus().shareURL(std::nullopt, shared.block()));
+  EXPECT_EQ(share().dialogsOpened(), 0);
+
+  ASSERT_TRUE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/watch/1"), shared.block()));
+  EXPECT_EQ(share().openDialogURL(), "https://www.zarn.com/watch/1");
+  share().finishSharingForTesting(true);
+  share().finishSharingForTesting(true);  // nothing on show any more
+  env.runUntilIdle();
+  EXPECT_EQ(shared.values, std::vector<bool>{true});
+}
+
+TEST_F(GooglePlusTest, EachPendingBlockRunsOnce) {
+  // A newer sign-in ends the one it replaces; a disconnect ends the pending one, and a later
+  // authentication finds nothing to call.
+  Calls first;
+  Calls second;
+  googlePlus().verifySignIn(first.block());
+  googlePlus().verifySignIn(second.block());
+  EXPECT_EQ(first.values, std::vector<bool>{false});
+  signIn().disconnectForTesting(googleplus::Error{"com.google.signin", -2, "revoked"});
+  env.runUntilIdle();
+  EXPECT_TRUE(signIn().handleURL(returnLink("code=4/abc"), "", nullptr));
+  env.runUntilIdle();
+  EXPECT_EQ(first.values, std::vector<bool>{false});
+  EXPECT_EQ(second.values, std::vector<bool>{false});
+  EXPECT_TRUE(env.logs().contains("***ZMGooglePlusSession: Authentication finished with no sign-in waiting for it."));
+
+  // The same for shares.
+  signIn().storeAuthorizationForTesting();
+  Calls firstShare;
+  Calls secondShare;
+  ASSERT_TRUE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/a"), firstShare.block()));
+  ASSERT_TRUE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/b"), secondShare.block()));
+  share().finishSharingForTesting(false);
+  env.runUntilIdle();
+  EXPECT_EQ(firstShare.values, std::vector<bool>{false});
+  EXPECT_EQ(secondShare.values, std::vector<bool>{false});
+  EXPECT_EQ(share().openDialogURL(), std::nullopt);
+}
+
+TEST_F(GooglePlusTest, TheFacadeForwardsToItsOwnWrapperWhileItIsTheDelegate) {
+  auto& session = ZMSession::sharedInstance();
+  EXPECT_FALSE(session.isConnectedToGooglePlus());
+  signIn().storeAuthorizationForTesting();
+  EXPECT_TRUE(session.isConnectedToGooglePlus());
+  Calls signedIn;
+  session.verifyConnectionToGooglePlus(signedIn.block());
+  env.runUntilIdle();
+  EXPECT_EQ(signedIn.values, std::vector<bool>{true});
+  Calls shared;
+  EXPECT_TRUE(session.shareURLToGooglePlus(ns::URL::parse("https://www.zarn.com/c"), shared.block()));
+  share().finishSharingForTesting(true);
+  env.runUntilIdle();
+  EXPECT_EQ(shared.values, std::vector<bool>{true});
+}
+
+TEST_F(GooglePlusTest, ASignInWithoutABlockIsRefused) {
+  googlePlus().verifySignIn(nullptr);
+  env.runUntilIdle();
+  EXPECT_TRUE(openedURLs().empty());
+  EXPECT_TRUE(env.logs().contains("***ZMGooglePlusSession: Failed to verifySignIn. Completion block is NULL!"));
+}
+
+}  // namespace
