@@ -323,6 +323,7 @@ void addStandardRoutes(Service& service) {
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
   addLastFmRoutes(service);
+  addPictureRoutes(service);
 }
 
 }  // namespace zarn::service

@@ -126,5 +126,7 @@ private:
 // (LastFm.h). The authentication answers "passed" (fixtures/v2/authentication.json);
 // fixtures/v2/authentication/ holds a reply for every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
+// Web pictures under "/images/" and the Graph picture-crop query "/fql" (PictureRoutes.cpp).
+void addPictureRoutes(Service& service);
 
 }  // namespace zarn::service

@@ -1,9 +1,17 @@
 #include "Classes/core/FacebookFriend.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Classes/core/ZMFacebookImageCache.h"
+#include "Classes/core/ZMRequest.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLLoader.h"
+#include "platform/vendor/imagecache/Picture.h"
 
 std::shared_ptr<FacebookFriend> FacebookFriend::initWithId(std::optional<std::string> facebookId,
                                                            std::optional<std::string> name) {
@@ -32,3 +40,128 @@ std::optional<ns::URL> FacebookFriend::headshotUrl() const {
 }
 
 std::optional<ns::URL> FacebookFriend::largeImageUrl() const { return pictureUrl(true); }
+
+std::string FacebookFriend::squareImageCacheKey() const { return "profile_square_image_" + facebookId_.value_or(""); }
+
+std::filesystem::path FacebookFriend::prepareSquareImagePath() const {
+  const std::filesystem::path folder = ns::documentsDirectory() / "images";
+  std::error_code ignored;
+  std::filesystem::create_directory(folder, ignored);
+  std::filesystem::path path = folder / (*facebookId_ + "_square.jpg");
+  ns::log("image path: " + path.string());
+  return path;
+}
+
+std::shared_ptr<ui::Image> FacebookFriend::getSquareProfileImage() {
+  if (!isValidFacebookId(facebookId_)) return nullptr;
+  auto& cache = ZMFacebookImageCache::sharedInstance();
+  if (auto image = cache.objectForKey(squareImageCacheKey())) return image;
+  const auto path = prepareSquareImagePath();
+  if (auto bytes = ns::readFile(path)) {
+    imagecache::DecodedPicture decoded = imagecache::decodePicture(*bytes);
+    if (decoded.picture) {
+      auto image = imagecache::imageOfPicture(*decoded.picture);
+      cache.setObject(image, squareImageCacheKey());
+      return image;
+    }
+    // A damaged file is fetched again; the new one replaces it.
+  }
+  requestSquareImage();
+  return nullptr;
+}
+
+std::optional<ns::URL> FacebookFriend::getSquareImageUrl() {
+  if (!isValidFacebookId(facebookId_)) return std::nullopt;
+  const auto path = prepareSquareImagePath();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    std::string url = "file://";
+    for (const auto& part : path.relative_path()) url += "/" + ns::escapePathSegment(part.string());
+    return ns::URL::parse(url);
+  }
+  requestSquareImage();
+  return std::nullopt;
+}
+
+void FacebookFriend::requestSquareImage() {
+  if (isRequesting_) return;
+  // The id is digits only (checked by the callers), so it goes into the query as it is.
+  auto request = ZMRequest::requestWithAbsoluteURL(ns::URL::parse(
+      ns::UrlBuilder(ns::Settings::string("facebookGraphBaseUrl")).path("/fql").string() +
+      "?q=SELECT+pic_crop+FROM+profile+WHERE+id=" + *facebookId_));
+  if (!request) {
+    ns::log("Fetching FB image failed...");
+    return;
+  }
+  request->setReturnFullResultInSuccessBlock(true);
+  isRequesting_ = true;
+  auto self = shared_from_this();
+  request->startAsyncWithCompletion(
+      [self](const ns::Value& reply) {
+        self->isRequesting_ = false;
+        ns::dispatchGlobal([self, reply] { self->handleResponseAsync(reply); });
+      },
+      [self](const zarn::Error&) {
+        ns::log("Fetching FB image failed...");
+        self->isRequesting_ = false;
+      });
+}
+
+namespace {
+
+struct CropSquare {
+  int left, top, right, bottom;
+};
+
+// The square of a "pic_crop" in pixels; its fractions are held to 0..1.
+CropSquare cropSquareOf(const ns::Value& crop) {
+  const auto fraction = [&](std::string_view key) {
+    return std::clamp(static_cast<float>(ns::doubleForKey(crop, key)), 0.0f, 1.0f);
+  };
+  const float width = static_cast<float>(ns::doubleForKey(crop, "width"));
+  const float height = static_cast<float>(ns::doubleForKey(crop, "height"));
+  return {static_cast<int>(std::lround(width * fraction("left"))), static_cast<int>(std::lround(height * fraction("top"))),
+          static_cast<int>(std::lround(width * fraction("right"))),
+          static_cast<int>(std::lround(height * fraction("bottom")))};
+}
+
+std::optional<imagecache::Picture> loadPicture(const ns::URL& url) {
+  ns::URLRequest request;
+  request.url = url.absoluteString();
+  request.maxBodyBytes = imagecache::kMaxPictureBytes;
+  ns::URLResponse response = ns::URLLoader::send(request);
+  if (response.error || response.statusCode < 200 || response.statusCode > 299) return std::nullopt;
+  return imagecache::decodePicture(response.body).picture;
+}
+
+}  // namespace
+
+void FacebookFriend::handleResponseAsync(const ns::Value& reply) {
+  if (!isValidFacebookId(facebookId_)) return;
+  const ns::Value* data = ns::member(reply, "data");
+  if (!data || !data->is_array() || data->empty()) return;
+  const ns::Value* crop = ns::member(data->front(), "pic_crop");
+  if (!crop || !crop->is_object()) return;
+  const std::string uri = ns::stringForKey(*crop, "uri");
+  if (uri.empty()) return;
+  const auto url = ns::URL::parse(uri);
+  if (!url || !url->isHttp()) {
+    ns::log("***FacebookFriend: picture not loaded from a URL that is not http or https");
+    return;
+  }
+  const CropSquare square = cropSquareOf(*crop);
+  if (square.right <= square.left || square.bottom <= square.top) return;
+  const auto picture = loadPicture(*url);
+  if (!picture) return;
+  const imagecache::Picture cropped = imagecache::cropPicture(*picture, square.left, square.top,
+                                                              square.right - square.left, square.bottom - square.top);
+  const std::string jpeg = imagecache::encodeJpeg(cropped, 100);
+  if (jpeg.empty()) return;
+  if (auto decoded = imagecache::decodePicture(jpeg); decoded.picture) {
+    ZMFacebookImageCache::sharedInstance().setObject(imagecache::imageOfPicture(*decoded.picture),
+                                                     squareImageCacheKey());
+  }
+  if (!ns::writeFileAtomically(prepareSquareImagePath(), jpeg)) return;
+  ns::NotificationCenter::defaultCenter().post(kFacebookSquareImageReadyNotification, this, nullptr,
+                                               std::any(*facebookId_));
+}

@@ -2,13 +2,27 @@
 // One Facebook friend of the signed-in user, as the friends screen lists them: friends with an
 // account of the service (with their service user id, through which their public playlists are
 // fetched) and friends the user can invite. A plain object, not an entity.
+//
+// It also carries a square-avatar loader: the friend's Facebook profile picture cropped to the
+// square Facebook gives for it, kept in ZMFacebookImageCache under "profile_square_image_<id>" and
+// in Documents/images/<id>_square.jpg. getSquareProfileImage gives the avatar from memory or from
+// the file, else starts one crop query to the Graph host (none while one is running) and gives
+// nothing; the reply is handled on a global queue (handleResponseAsync), which loads the picture
+// (http or https only, under the image cache's decode rules), crops it, encodes it as JPEG at full
+// quality, caches it, writes the file atomically and posts kFacebookSquareImageReadyNotification
+// (sender: the friend; attachment: the Facebook id as std::string). Only a digits-only Facebook id
+// is ever sent or becomes a file name.
 
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
 
 namespace ui {
 class Image;
@@ -16,7 +30,9 @@ class Image;
 
 class Playlist;
 
-class FacebookFriend {
+inline constexpr std::string_view kFacebookSquareImageReadyNotification = "kFacebookSquareImageReadyNotification";
+
+class FacebookFriend : public std::enable_shared_from_this<FacebookFriend> {
 public:
   using Playlists = std::vector<std::shared_ptr<Playlist>>;
 
@@ -28,6 +44,14 @@ public:
   // unless the Facebook id is digits only.
   std::optional<ns::URL> headshotUrl() const;
   std::optional<ns::URL> largeImageUrl() const;
+
+  // The cropped square avatar from memory or from its file; nothing while it is being fetched.
+  std::shared_ptr<ui::Image> getSquareProfileImage();
+  // The avatar file's URL ("file://<path>") when the file exists; otherwise nothing, fetching it as
+  // getSquareProfileImage does.
+  std::optional<ns::URL> getSquareImageUrl();
+  // Crops, caches and stores the avatar of a crop-query reply; meant for a background thread.
+  void handleResponseAsync(const ns::Value& reply);
 
   const std::optional<std::string>& name() const { return name_; }
   void setName(std::optional<std::string> v) { name_ = std::move(v); }
@@ -53,6 +77,11 @@ public:
 
 private:
   std::optional<ns::URL> pictureUrl(bool large) const;
+  std::string squareImageCacheKey() const;
+  // Documents/images/<id>_square.jpg, making the folder when missing; logs the path.
+  std::filesystem::path prepareSquareImagePath() const;
+  // Starts the crop query unless one is running.
+  void requestSquareImage();
 
   std::optional<std::string> name_;
   std::optional<std::string> facebookId_;
@@ -61,4 +90,6 @@ private:
   std::optional<std::string> zarnToken_;
   std::optional<std::string> zarnId_;
   Playlists playlists_;
+  // An avatar request is running: set on the caller's thread, cleared on the main thread.
+  std::atomic<bool> isRequesting_{false};
 };

@@ -1,0 +1,8 @@
+#include "Classes/core/ZMFacebookImageCache.h"
+
+#include "platform/foundation/Singleton.h"
+
+ZMFacebookImageCache& ZMFacebookImageCache::sharedInstance() {
+  static ns::SingletonHolder<ZMFacebookImageCache> holder;
+  return holder.get();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The image cache: web pictures by URL, kept in memory and on disk, downloaded for a delegate.
+//
+//   auto& manager = imagecache::WebImageManager::sharedManager();
+//   if (auto image = manager.imageWithURL(url)) show(image);      // memory, else disk, at once
+//   else manager.downloadWithURL(url, delegate);                   // later, on the main thread
+//
+// Entries are keyed by the URL's absolute string. On disk each is the picture's own bytes in
+// Library/Caches/ImageCache, in a file named by the SHA-256 hex of that string, written atomically.
+// A download is decoded on a global queue (Picture.h: header first, pixel cap, whole decode), stored
+// in memory and on disk, and only then reported on the main queue: the form with user information
+// first, then the form with the image alone. A download that fails (no URL, transport, an HTTP
+// status outside 2xx, a body that is not a picture or is too large) reports the failure instead.
+// Either way the manager then lets go of the delegate, which it holds strongly until that moment.
+// Downloads, cancels and their callbacks belong to the main thread; the lookup works on any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
+
+namespace ns {
+class URLTask;
+}
+namespace ui {
+class Image;
+}
+
+namespace imagecache {
+
+class MemoryCache;
+
+enum class DownloadError { MissingURL, Transport, Status, NotAPicture, TooLarge };
+
+struct DownloadFailure {
+  DownloadError code = DownloadError::Transport;
+  std::string description;
+};
+
+class WebImageManagerDelegate {
+public:
+  virtual ~WebImageManagerDelegate() = default;
+  virtual void webImageManagerDidFinishWithImage(const std::shared_ptr<ui::Image>& image) {}
+  virtual void webImageManagerDidFinishWithImageAndUserInfo(const std::shared_ptr<ui::Image>& image,
+                                                           const ns::Value& userInfo) {}
+  virtual void webImageManagerDidFailWithError(const DownloadFailure& failure) {}
+  // What cancelForDelegate matches: this object, unless a stand-in answers for the object it serves.
+  virtual const void* delegateIdentity() const { return this; }
+};
+
+class WebImageManager : public std::enable_shared_from_this<WebImageManager> {
+public:
+  static WebImageManager& sharedManager();
+
+  WebImageManager();
+  ~WebImageManager();
+
+  // The picture stored under the URL: from memory, else read and decoded from disk on the calling
+  // thread (and then kept in memory); nothing when neither holds it.
+  std::shared_ptr<ui::Image> imageWithURL(const std::optional<ns::URL>& url);
+  // Starts a download of `url` for `delegate`. Without a delegate nothing starts; without a URL
+  // the delegate gets the failure MissingURL on the main queue.
+  void downloadWithURL(const std::optional<ns::URL>& url, std::shared_ptr<WebImageManagerDelegate> delegate,
+                       ns::Value userInfo = nullptr);
+  // Drops every pending download whose delegate has this identity: no callback arrives for it.
+  void cancelForDelegate(const void* identity);
+
+  // Empties the memory cache, as the platform does when memory runs low; the disk keeps its entries.
+  void clearMemory();
+  // Downloads whose delegate is still held.
+  std::size_t pendingDownloadCount() const { return pending_.size(); }
+
+  // The disk file of a URL's absolute string.
+  static std::filesystem::path diskPathForKey(std::string_view key);
+
+private:
+  struct Pending {
+    const void* identity = nullptr;
+    std::shared_ptr<WebImageManagerDelegate> delegate;
+    ns::Value userInfo;
+    std::shared_ptr<ns::URLTask> task;
+  };
+  struct Outcome {
+    std::shared_ptr<ui::Image> image;
+    DownloadFailure failure;
+  };
+  static Outcome fetch(const ns::URL& url, const ns::URLTask& task, MemoryCache& memory,
+                       const std::filesystem::path& diskPath);
+  void finish(std::uint64_t id, const Outcome& outcome);
+
+  std::shared_ptr<MemoryCache> memory_;
+  std::map<std::uint64_t, Pending> pending_;
+  std::uint64_t nextId_ = 1;
+};
+
+}  // namespace imagecache
