@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Touch.h"
 
 namespace ui {
 
@@ -62,22 +63,23 @@ void Control::sendActionsForControlEvents(unsigned events) {
   }
 }
 
-bool Control::isTouchable() const {
-  if (!enabled_ || !touchesReachTheApplication()) return false;
-  for (const View* v = this; v; v = v->superviewPointer()) {
-    if (v->isHidden() || !v->isUserInteractionEnabled() || v->alpha() < 0.01) return false;
-  }
-  return true;
+Point Control::centerOfBounds() const { return {bounds().midX(), bounds().midY()}; }
+
+bool Control::isTouchable() const { return enabled_ && touchAtPointReaches(*this, centerOfBounds()); }
+
+bool Control::tap() { return tapAt(centerOfBounds()); }
+
+bool Control::tapAt(Point point) {
+  auto keep = weak_from_this().lock();
+  return tapWhereViewShows(*this, point).control == this;
 }
 
-bool Control::tap() {
-  if (!isTouchable()) return false;
+void Control::handleTap(Point) {
   auto keep = weak_from_this().lock();
   setHighlighted(true);
   sendActionsForControlEvents(ControlEventTouchDown);
   setHighlighted(false);
   sendActionsForControlEvents(ControlEventTouchUpInside);
-  return true;
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #pragma once
 // Controls: enabled, selected and highlighted state, and target/action pairs for control events.
-// A touch is a method call: tap() does what a person's tap does (touch down, touch up inside) when the
-// control would receive it; sendActionsForControlEvents sends events directly.
+// A touch is a method call: tap() is a person's tap where the control shows, routed from the screen
+// down (Touch.h), so it reaches the control only when a finger could: the control is enabled, in a
+// visible window (or in the alert that is up), visible, interactive, inside its ancestors' bounds
+// and not covered. sendActionsForControlEvents sends events directly.
 
 #include <functional>
 #include <vector>
@@ -75,18 +77,22 @@ public:
   // Runs, in the order they were added, the actions registered for any of `events`.
   void sendActionsForControlEvents(unsigned events);
 
-  // A person's tap: nothing happens unless the control is enabled, visible and interactive (its
-  // ancestors too); then touch down (highlighted), touch up inside (not highlighted). Answers
-  // whether the tap reached the control.
-  virtual bool tap();
-  // Whether a person could touch it now.
+  // A person's tap at the centre of the control (tapAt: at a point of its bounds). Answers whether
+  // the tap reached this control.
+  bool tap();
+  bool tapAt(Point point);
+  // Whether a person's finger at the control's centre would reach it now.
   bool isTouchable() const;
+  // What a tap that reached the control does (called by the touch routing): by default touch down
+  // (highlighted), then touch up inside (not highlighted).
+  virtual void handleTap(Point point);
 
 protected:
   // Called when enabled, selected or highlighted changed.
   virtual void stateDidChange() {}
 
 private:
+  Point centerOfBounds() const;
   struct Target {
     const void* target;
     Action action;

@@ -43,12 +43,10 @@ void ActivityIndicatorView::describeProperties(std::vector<std::string>& out) co
 
 Switch::Switch(Rect frame) : Control(Rect(frame.origin, Size{79, 27})) {}
 
-bool Switch::tap() {
-  if (!isTouchable()) return false;
+void Switch::handleTap(Point) {
   auto keep = weak_from_this().lock();
   on_ = !on_;
   sendActionsForControlEvents(ControlEventValueChanged);
-  return true;
 }
 
 void Switch::describeProperties(std::vector<std::string>& out) const {
@@ -67,17 +65,21 @@ void PageControl::setCurrentPage(int page) { current_ = std::clamp(page, 0, std:
 bool PageControl::showsDots() const { return !isHidden() && !(hidesForSinglePage_ && pages_ <= 1); }
 
 bool PageControl::tapForward() {
-  if (!isTouchable() || current_ + 1 >= pages_) return false;
-  ++current_;
-  sendActionsForControlEvents(ControlEventValueChanged);
-  return true;
+  const int before = current_;
+  return tapAt({bounds().width() * 0.75, bounds().midY()}) && current_ != before;
 }
 
 bool PageControl::tapBackward() {
-  if (!isTouchable() || current_ == 0) return false;
-  --current_;
+  const int before = current_;
+  return tapAt({bounds().width() * 0.25, bounds().midY()}) && current_ != before;
+}
+
+void PageControl::handleTap(Point point) {
+  const int next = point.x >= bounds().midX() ? current_ + 1 : current_ - 1;
+  if (next < 0 || next >= pages_) return;
+  auto keep = weak_from_this().lock();
+  current_ = next;
   sendActionsForControlEvents(ControlEventValueChanged);
-  return true;
 }
 
 void PageControl::describeProperties(std::vector<std::string>& out) const {

@@ -49,7 +49,7 @@ public:
   void setOn(bool on, bool animated = false) { on_ = on; }
   std::optional<Color> onTintColor() const { return onTintColor_; }
   void setOnTintColor(std::optional<Color> color) { onTintColor_ = color; }
-  bool tap() override;
+  void handleTap(Point point) override;
 
   Size sizeThatFits(Size) const override { return {79, 27}; }
   void describeProperties(std::vector<std::string>& out) const override;
@@ -76,9 +76,10 @@ public:
   // True when a person sees it (not hidden, and not a single page when hidesForSinglePage).
   bool showsDots() const;
 
+  // A person's tap on the right or left half.
   bool tapForward();
   bool tapBackward();
-  bool tap() override { return tapForward(); }
+  void handleTap(Point point) override;
 
   Size sizeThatFits(Size) const override { return sizeForNumberOfPages(pages_); }
   void describeProperties(std::vector<std::string>& out) const override;

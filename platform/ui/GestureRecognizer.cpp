@@ -1,8 +1,10 @@
 #include "platform/ui/GestureRecognizer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -25,21 +27,40 @@ void GestureRecognizer::setEnabled(bool enabled) {
 }
 
 Point GestureRecognizer::locationInView(const View* view) const {
-  if (!view_ || !view || view == view_) return location_;
-  return view_->convertPointToView(location_, view);
+  return view ? view->convertPointFromView(location_, nullptr) : location_;
 }
 
-bool GestureRecognizer::admit(View* touchedView) {
+void GestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) {
+  if (other && other.get() != this) mustFail_.push_back(other);
+}
+
+bool GestureRecognizer::waitsFor(const GestureRecognizer& other) const {
+  return std::any_of(mustFail_.begin(), mustFail_.end(), [&](const auto& w) { return w.lock().get() == &other; });
+}
+
+bool GestureRecognizer::receivesTouchOn(View& touchedView) {
   if (!enabled_ || !view_ || !view_->isUserInteractionEnabled() || view_->isHidden()) return false;
-  if (!touchesReachTheApplication()) return false;
   auto delegate = delegate_.lock();
-  if (delegate && !delegate->shouldReceiveTouch(*this, touchedView ? *touchedView : *view_)) return false;
-  if (delegate && !delegate->gestureRecognizerShouldBegin(*this)) {
+  return !delegate || delegate->shouldReceiveTouch(*this, touchedView);
+}
+
+bool GestureRecognizer::recognizesSimultaneouslyWith(GestureRecognizer& other) {
+  auto mine = delegate_.lock();
+  if (mine && mine->shouldRecognizeSimultaneously(*this, other)) return true;
+  auto theirs = other.delegate_.lock();
+  return theirs && theirs->shouldRecognizeSimultaneously(other, *this);
+}
+
+bool GestureRecognizer::tryToBegin() {
+  auto delegate = delegate_.lock();
+  if (!canBegin() || (delegate && !delegate->gestureRecognizerShouldBegin(*this))) {
     state_ = State::Failed;
     return false;
   }
   return true;
 }
+
+void GestureRecognizer::reset() { state_ = State::Possible; }
 
 void GestureRecognizer::setState(State state) {
   state_ = state;
@@ -49,39 +70,73 @@ void GestureRecognizer::setState(State state) {
   for (const auto& t : targets) t.action(*this);
 }
 
-bool TapGestureRecognizer::tap(Point location, View* touchedView) {
-  location_ = location;
-  if (!admit(touchedView)) return false;
-  setState(State::Ended);
-  setState(State::Possible);
-  return true;
+// A vector of the window turned into `view`'s coordinates (and back): the difference of two
+// converted points, so that the view's position does not count.
+Point GestureRecognizer::windowVectorIn(Point vector, const View* view) const {
+  if (!view) return vector;
+  const Point a = view->convertPointFromView(location_, nullptr);
+  const Point b = view->convertPointFromView({location_.x + vector.x, location_.y + vector.y}, nullptr);
+  return {b.x - a.x, b.y - a.y};
 }
 
-bool PanGestureRecognizer::begin(Point location, Point velocity, View* touchedView) {
-  location_ = location;
-  translation_ = {};
-  velocity_ = velocity;
-  if (!admit(touchedView)) return false;
-  setState(State::Began);
-  return true;
+Point GestureRecognizer::windowVectorFrom(Point vector, const View* view) const {
+  if (!view) return vector;
+  const Point a = view->convertPointToView({0, 0}, nullptr);
+  const Point b = view->convertPointToView(vector, nullptr);
+  return {b.x - a.x, b.y - a.y};
+}
+
+bool TapGestureRecognizer::tap(Point location, int taps) {
+  if (!view()) return false;
+  auto keep = shared_from_this();
+  const auto outcome = tapWhereViewShows(*view(), location, taps);
+  return std::find(outcome.recognized.begin(), outcome.recognized.end(), this) != outcome.recognized.end();
+}
+
+bool PanGestureRecognizer::begin(Point location, Point translation, Point velocity) {
+  if (!view()) return false;
+  if (drag_) drag_->cancel();
+  drag_ = Drag::touchDown(screenPointOf(*view(), location));
+  drag_->moveBy(windowVectorFrom(translation, view()), windowVectorFrom(velocity, view()));
+  if (drag_->isTakenBy(*this)) return true;
+  drag_->cancel();
+  drag_.reset();
+  return false;
 }
 
 void PanGestureRecognizer::change(Point translation, Point velocity) {
-  if (state() != State::Began && state() != State::Changed) return;
-  translation_ = translation;
-  velocity_ = velocity;
-  setState(State::Changed);
+  if (drag_) drag_->moveBy(windowVectorFrom(translation, view()), windowVectorFrom(velocity, view()));
 }
 
 void PanGestureRecognizer::end(Point velocity) {
-  if (state() != State::Began && state() != State::Changed) return;
-  velocity_ = velocity;
-  setState(State::Ended);
+  if (!drag_) return;
+  auto drag = std::move(drag_);
+  drag->lift(windowVectorFrom(velocity, view()));
 }
 
 void PanGestureRecognizer::cancel() {
-  if (state() != State::Began && state() != State::Changed) return;
-  setState(State::Cancelled);
+  if (!drag_) return;
+  auto drag = std::move(drag_);
+  drag->cancel();
+}
+
+bool SwipeGestureRecognizer::matches() const {
+  const double dx = translation_.x, dy = translation_.y;
+  const bool horizontal = std::abs(dx) >= std::abs(dy);
+  if (horizontal && std::abs(dx) >= kMinimumDistance) {
+    return (direction_ & (dx > 0 ? SwipeDirectionRight : SwipeDirectionLeft)) != 0;
+  }
+  if (!horizontal && std::abs(dy) >= kMinimumDistance) {
+    return (direction_ & (dy > 0 ? SwipeDirectionDown : SwipeDirectionUp)) != 0;
+  }
+  return false;
+}
+
+bool LongPressGestureRecognizer::press(Point location, ns::TimeInterval duration) {
+  if (!view()) return false;
+  auto keep = shared_from_this();
+  const auto outcome = pressAtScreenPoint(screenPointOf(*view(), location), duration);
+  return std::find(outcome.recognized.begin(), outcome.recognized.end(), this) != outcome.recognized.end();
 }
 
 }  // namespace ui

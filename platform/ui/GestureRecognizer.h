@@ -1,18 +1,32 @@
 #pragma once
-// Gesture recognizers without touch physics: a test (or the device shell) tells a recognizer what the
-// person did (a tap at a point, a pan with a translation and a velocity) and the recognizer asks its
-// delegate, changes state and calls its actions as the platform's would.
+// Gesture recognizers without touch physics. A person's touches are method calls routed from the
+// screen down (Touch.h): the touch lands on the view a hit test finds, and the recognizers of that
+// view and of its ancestors take part. Among them the platform's arbitration holds:
+// - a recognizer receives the touch only when enabled, attached to an interactive view and its
+//   delegate's shouldReceiveTouch agrees;
+// - before it begins it asks its own rule (a scroll view's pan begins only along an axis it can
+//   scroll) and then its delegate's gestureRecognizerShouldBegin; a refusal makes it fail;
+// - recognizers nearer the touched view try first; once one has begun, the others fail unless one of
+//   the two delegates allows simultaneous recognition;
+// - one that must wait for another to fail (requireGestureRecognizerToFail) begins only after that
+//   one failed, and fails when that one succeeds;
+// - with cancelsTouchesInView (the default) a recognizer that succeeds takes the touch away from
+//   the touched view (a control gets touch-cancel, a table row is not selected).
+//
+// Translation and velocity are kept in window coordinates and read in any view's coordinates.
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
 
 class View;
 class GestureRecognizer;
+class Drag;
 
 class GestureRecognizerDelegate {
 public:
@@ -43,15 +57,38 @@ public:
   std::weak_ptr<GestureRecognizerDelegate> delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
   View* view() const { return view_; }
-  // Where the touch is, in `view`'s coordinates (the recognizer's view when null).
+  // Where the touch is, in `view`'s coordinates (the window's when null).
   Point locationInView(const View* view) const;
+  // This recognizer begins only once `other` has failed.
+  void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
+
+  // The arbitration's questions (used by the touch routing).
+  bool receivesTouchOn(View& touchedView);
+  bool recognizesSimultaneouslyWith(GestureRecognizer& other);
+  bool waitsFor(const GestureRecognizer& other) const;
+  // The recognizer's own rule, then its delegate: on a refusal the state becomes Failed.
+  bool tryToBegin();
+  // Back to Possible once the touch is over.
+  void reset();
+
+  // Touch routing feeds these (window coordinates) and moves the state (calling the actions for
+  // Began, Changed, Ended and Cancelled).
+  void transitionTo(State state) { setState(state); }
+  void setLocationInWindow(Point location) { location_ = location; }
+  void setMovement(Point translation, Point velocity) {
+    translation_ = translation;
+    velocity_ = velocity;
+  }
 
 protected:
-  // Whether a touch on `touchedView` may start the gesture: enabled, attached, its view interactive,
-  // and the delegate agrees to receive the touch and to begin.
-  bool admit(View* touchedView);
+  // The recognizer's own condition to begin (default: yes).
+  virtual bool canBegin() { return true; }
   void setState(State state);  // calls the actions for Began, Changed, Ended and Cancelled
-  Point location_;             // in the recognizer's view
+  Point windowVectorIn(Point vector, const View* view) const;
+  Point windowVectorFrom(Point vector, const View* view) const;
+  Point location_;  // window coordinates
+  Point translation_;
+  Point velocity_;
 
 private:
   friend class View;
@@ -62,6 +99,7 @@ private:
   View* view_ = nullptr;
   std::vector<Target> targets_;
   std::weak_ptr<GestureRecognizerDelegate> delegate_;
+  std::vector<std::weak_ptr<GestureRecognizer>> mustFail_;
   State state_ = State::Possible;
   bool enabled_ = true;
   bool cancelsTouchesInView_ = true;
@@ -72,9 +110,9 @@ public:
   using GestureRecognizer::GestureRecognizer;
   int numberOfTapsRequired() const { return taps_; }
   void setNumberOfTapsRequired(int taps) { taps_ = taps; }
-  // A tap at `location` (the recognizer's view coordinates), landing on `touchedView` (the
-  // recognizer's view when null). Answers whether it was recognised.
-  bool tap(Point location, View* touchedView = nullptr);
+  // A person's tap at `location` (the recognizer's view coordinates), routed from the screen down:
+  // answers whether this recognizer recognised it. `taps` is the number of taps in quick succession.
+  bool tap(Point location, int taps = 1);
 
 private:
   int taps_ = 1;
@@ -83,21 +121,57 @@ private:
 class PanGestureRecognizer : public GestureRecognizer {
 public:
   using GestureRecognizer::GestureRecognizer;
-  // Translation and velocity in the recognizer's view (points and points per second); the
-  // coordinates of other views are taken as the same.
-  Point translationInView(const View* view) const { return translation_; }
-  void setTranslation(Point translation, const View* view) { translation_ = translation; }
-  Point velocityInView(const View* view) const { return velocity_; }
+  // Translation since the touch went down and velocity (points per second), in `view`'s
+  // coordinates (the window's when null).
+  Point translationInView(const View* view) const { return windowVectorIn(translation_, view); }
+  void setTranslation(Point translation, const View* view) { translation_ = windowVectorFrom(translation, view); }
+  Point velocityInView(const View* view) const { return windowVectorIn(velocity_, view); }
 
-  // A drag, step by step. begin answers whether the gesture started (the delegate may refuse).
-  bool begin(Point location, Point velocity, View* touchedView = nullptr);
+  // A person's drag starting at `location` (the recognizer's view coordinates), routed from the
+  // screen down (Touch.h): begin moves the finger by `translation` and answers whether this
+  // recognizer began; change and end continue the same drag.
+  bool begin(Point location, Point translation, Point velocity = {});
   void change(Point translation, Point velocity);
   void end(Point velocity);
   void cancel();
+private:
+  std::shared_ptr<Drag> drag_;
+};
+
+enum SwipeDirection : unsigned {
+  SwipeDirectionRight = 1 << 0,
+  SwipeDirectionLeft = 1 << 1,
+  SwipeDirectionUp = 1 << 2,
+  SwipeDirectionDown = 1 << 3,
+};
+
+// Recognises a drag that travels at least kMinimumDistance mostly along one of its directions.
+class SwipeGestureRecognizer : public GestureRecognizer {
+public:
+  static constexpr double kMinimumDistance = 30;
+  using GestureRecognizer::GestureRecognizer;
+  unsigned direction() const { return direction_; }
+  void setDirection(unsigned direction) { direction_ = direction; }
+  // The arbitration's rule: the movement so far is a swipe in one of the directions.
+  bool matches() const;
 
 private:
-  Point translation_;
-  Point velocity_;
+  unsigned direction_ = SwipeDirectionRight;
+};
+
+// Recognises a finger held still for minimumPressDuration (0.5 s): Began at that moment, Ended
+// when the finger lifts.
+class LongPressGestureRecognizer : public GestureRecognizer {
+public:
+  using GestureRecognizer::GestureRecognizer;
+  ns::TimeInterval minimumPressDuration() const { return minimumPressDuration_; }
+  void setMinimumPressDuration(ns::TimeInterval duration) { minimumPressDuration_ = duration; }
+  // A person's press at `location` (the recognizer's view coordinates) held for `duration`,
+  // routed from the screen down; answers whether this recognizer recognised it.
+  bool press(Point location, ns::TimeInterval duration);
+
+private:
+  ns::TimeInterval minimumPressDuration_ = 0.5;
 };
 
 }  // namespace ui

@@ -1,13 +1,26 @@
 #pragma once
 // A scroll view: content size, offset and inset, paging and the delegate callbacks. The content
-// offset is the bounds' origin. A person's drag is driven by the caller: beginDragging, dragTo (each
-// step reports didScroll), endDragging; after a drag that decelerates, or one released outside the
-// content, the view settles (on the next page when paging, else inside the content) at once and
-// reports the deceleration's callbacks.
+// offset is the bounds' origin.
+//
+// A person's drag reaches the view through its own pan recognizer (panGestureRecognizer), routed
+// from the screen down with the other recognizers (GestureRecognizer.h, Touch.h); it begins only
+// along an axis the view can scroll (content larger than the bounds, or always-bounce), so a
+// horizontal drag on a vertical table goes to a horizontal recognizer around it. beginDragging,
+// dragTo and endDragging drive such a drag from the centre of the view.
+//
+// At the end of a drag the view projects where its momentum would carry it (the velocity in points
+// per millisecond times rate / (1 - rate), the deceleration rate being per millisecond), settles
+// that on a page when paging and inside the content, and offers it to the delegate's
+// scrollViewWillEndDragging, which may change it. When the target differs from the offset (or the
+// content was pulled past its edge), the view decelerates on the run loop's clock: didScroll at
+// every frame (1/60 s), then didEndDecelerating. Pulled past an edge, it settles against the inset
+// in force while it moves (a pull-to-reload header may change it in didEndDragging).
 
 #include <memory>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -19,6 +32,9 @@ public:
   virtual ~ScrollViewDelegate() = default;
   virtual void scrollViewDidScroll(ScrollView& scrollView) {}
   virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
+  // `velocity` in points per millisecond (positive: the offset grows); `targetContentOffset` may
+  // be changed.
+  virtual void scrollViewWillEndDragging(ScrollView& scrollView, Point velocity, Point& targetContentOffset) {}
   virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
   virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) {}
   virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
@@ -40,7 +56,8 @@ public:
 
   Point contentOffset() const { return bounds().origin; }
   // Reports didScroll when the offset changed; animated, the new offset applies at once and
-  // scrollViewDidEndScrollingAnimation follows after kScrollAnimationDuration.
+  // scrollViewDidEndScrollingAnimation follows after kScrollAnimationDuration (not when the offset
+  // did not change).
   void setContentOffset(Point offset, bool animated = false);
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size) { contentSize_ = size; }
@@ -84,24 +101,50 @@ public:
   bool isDragging() const { return dragging_; }
   bool isTracking() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
+  std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const { return pan_; }
+  // The duration of a frame of deceleration.
+  static constexpr ns::TimeInterval kFrameInterval = 1.0 / 60;
 
   std::weak_ptr<ScrollViewDelegate> scrollDelegate() const { return delegate_; }
   void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // A person's drag (nothing happens while scrolling is disabled).
+  // A person's drag from the centre of the view: the finger goes down (answers whether it lands on
+  // the view or its content), moves so that the content would follow to `contentOffset`, and
+  // lifts, with a flick of kFlickSpeed in the last direction when `decelerate`, else at rest.
+  static constexpr double kFlickSpeed = 500;
   bool beginDragging();
   void dragTo(Point contentOffset);
   void endDragging(bool decelerate);
-  // The whole drag from the current offset to `offset`, released without momentum.
+  // The whole drag from the current offset to `offset`; answers whether the view took it.
   bool dragToAndRelease(Point offset, bool decelerate = false);
   // A tap on the status bar.
   bool scrollToTop();
 
   void describeProperties(std::vector<std::string>& out) const override;
 
+  // Whether a drag along `translation` (the view's coordinates) can scroll the content.
+  bool canScrollAlong(Point translation) const;
+
 private:
-  Point settledOffset() const;
+  void panned(PanGestureRecognizer& pan);
+  void releaseDrag(Point velocityPerSecond);
+  Point clampedOffset(Point offset) const;
+  Point pagedOffset(Point offset, Point velocity) const;
+  void startDeceleration(Point target, bool bounce, ns::TimeInterval duration);
+  void decelerationFrame();
+  void stopDeceleration();
   std::weak_ptr<ScrollViewDelegate> delegate_;
+  std::shared_ptr<PanGestureRecognizer> pan_;
+  std::shared_ptr<Drag> personDrag_;
+  Point personDragStart_;
+  Point personLastStep_;
+  Point dragStartOffset_;
+  struct Deceleration {
+    Point from, target;
+    bool bounce = false;
+    ns::TimeInterval start = 0, duration = 0;
+    ns::TimerHandle timer;
+  } deceleration_;
   Size contentSize_;
   EdgeInsets contentInset_;
   EdgeInsets indicatorInsets_;

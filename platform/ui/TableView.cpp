@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
 
 namespace ui {
 
@@ -448,7 +449,18 @@ void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
 
 bool TableView::tapRowAtIndexPath(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);
-  if (!cell || !isUserInteractionEnabled() || isHidden() || !touchesReachTheApplication()) return false;
+  if (!cell) return false;
+  // The finger lands on the part of the row that is in view.
+  const Rect shown = cell->frame().intersection(bounds());
+  if (shown.isEmpty()) return false;
+  auto keep = std::static_pointer_cast<TableView>(shared_from_this());
+  const auto outcome = tapWhereViewShows(*this, {shown.midX(), shown.midY()});
+  return outcome.rowTable == this && outcome.rowSelected;
+}
+
+bool TableView::selectRowByTouch(const IndexPath& path) {
+  auto cell = cellForRowAtIndexPath(path);
+  if (!cell) return false;
   if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return false;
   auto keep = std::static_pointer_cast<TableView>(shared_from_this());
   auto delegate = delegate_.lock();
@@ -485,7 +497,8 @@ bool TableView::tapRowAtIndexPath(const IndexPath& path) {
 bool TableView::tapAccessoryButtonForRowAtIndexPath(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);
   if (!cell || cell->accessoryType() != TableViewCellAccessoryType::DetailDisclosureButton) return false;
-  if (!touchesReachTheApplication()) return false;
+  const Rect row = cell->frame();
+  if (!touchAtPointReaches(*this, {row.maxX() - 22, row.midY()})) return false;
   if (auto d = delegate_.lock()) d->tableViewAccessoryButtonTappedForRowWithIndexPath(*this, path);
   return true;
 }

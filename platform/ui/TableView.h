@@ -182,8 +182,11 @@ public:
   std::vector<IndexPath> indexPathsForSelectedRows() const;
   void selectRowAtIndexPath(const IndexPath& path, bool animated, TableViewScrollPosition position);
   void deselectRowAtIndexPath(const IndexPath& path, bool animated);
-  // A person's tap on a visible row; answers whether the row was selected.
+  // A person's tap on the shown part of a visible row, routed from the screen down (Touch.h);
+  // answers whether the row was selected.
   bool tapRowAtIndexPath(const IndexPath& path);
+  // What a touch that reached the row's cell does (called by the touch routing).
+  bool selectRowByTouch(const IndexPath& path);
   // A person's tap on the row's detail disclosure button.
   bool tapAccessoryButtonForRowAtIndexPath(const IndexPath& path);
   // A person's swipe and delete (or the editing control): asks canEdit, then commits.

@@ -105,10 +105,7 @@ void TextField::pressReturn() {
   sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
 }
 
-bool TextField::tap() {
-  if (!isTouchable()) return false;
-  return becomeFirstResponder();
-}
+void TextField::handleTap(Point) { becomeFirstResponder(); }
 
 // What the field shows of its text: a dot per character for secure entry.
 std::string TextField::shownText() const {

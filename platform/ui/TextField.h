@@ -137,7 +137,7 @@ public:
   bool clear();        // the clear button
   void pressReturn();  // asks textFieldShouldReturn, sends editing-did-end-on-exit
   // A tap: the field becomes first responder.
-  bool tap() override;
+  void handleTap(Point point) override;
 
   // The text a person sees: dots for secure entry, the placeholder while empty.
   std::string displayedText() const;

@@ -8,6 +8,7 @@
 #include "Classes/shell/ZMSpinnerV3.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Animator.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -105,10 +106,12 @@ TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
   EXPECT_EQ(button->center(), ui::Point(160, 100));
   EXPECT_EQ(button->frame().size, ui::Image::imageNamed("btn_buy_tickets_bg.png")->size());
   EXPECT_EQ(button->titleForState(ui::ControlStateNormal), ns::localizedString("refresh_button_title"));
+  auto window = zarn::test::showOnScreen(panel);
   EXPECT_TRUE(button->tap());  // nobody up the chain answers: nothing happens
   auto holder = ui::View::create(owner->bounds());
   owner->addSubview(holder);
   holder->addSubview(panel);
+  window->addSubview(owner);
   EXPECT_TRUE(button->tap());
   EXPECT_EQ(owner->refreshes, 1);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMetrics.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -78,6 +79,7 @@ TEST_F(StyledButtonsTest, OtherFactoriesTakeAtLeastTheirStandardSize) {
       zarn::zarnBlueButtonWithStandardWidth(100, 300, 40, "Go", icon20, 5, 14, nullptr, [&](ui::Control&) { ++taps; });
   EXPECT_EQ(blue->frame().size, (ui::Size{100, 40}));
   EXPECT_EQ(blue->titleForState(ui::ControlStateNormal), " Go");
+  auto window = zarn::test::showOnScreen(blue);
   EXPECT_TRUE(blue->tap());
   EXPECT_EQ(taps, 1);
 
@@ -109,6 +111,7 @@ TEST_F(StyledButtonsTest, ImageBarItemWrapsAButtonOfTheImageSize) {
   auto button = std::dynamic_pointer_cast<ui::Button>(container->subviews().at(0));
   ASSERT_TRUE(button);
   EXPECT_EQ(button->frame(), ui::Rect(0, 0, 30, 24));
+  auto window = zarn::test::showOnScreen(container);
   EXPECT_TRUE(button->tap());
   EXPECT_EQ(taps, 1);
 }

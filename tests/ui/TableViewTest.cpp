@@ -6,12 +6,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using ui::IndexPath;
 using ui::Rect;
+using namespace std::chrono_literals;
 
 class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
@@ -85,12 +87,18 @@ TEST_F(TableViewTest, PersonsTapSelectsAsThePlatformTellsTheDelegate) {
   auto table = ui::TableView::create(Rect(0, 0, 320, 480));
   table->setDataSource(rows);
   table->setDelegate(rows);
+  EXPECT_FALSE(table->tapRowAtIndexPath({0, 1}));  // in no window
+  auto window = zarn::test::showOnScreen(table);
   EXPECT_TRUE(table->tapRowAtIndexPath({0, 1}));
   EXPECT_TRUE(table->tapRowAtIndexPath({0, 2}));
   EXPECT_FALSE(table->tapRowAtIndexPath({0, 3}));
   EXPECT_FALSE(table->tapRowAtIndexPath({0, 50}));  // not on screen
   EXPECT_EQ(rows->events, (std::vector<std::string>{"willSelect [0, 1]", "didSelect [0, 1]", "willSelect [0, 2]",
                                                     "didDeselect [0, 1]", "didSelect [0, 2]", "willSelect [0, 3]"}));
+  // Row 10 lies below the window's edge: its cell exists but no finger reaches it.
+  table->setFrame(Rect(0, 0, 320, 960));
+  EXPECT_NE(table->cellForRowAtIndexPath({0, 15}), nullptr);
+  EXPECT_FALSE(table->tapRowAtIndexPath({0, 15}));
   EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
   EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
   table->deselectRowAtIndexPath({0, 2}, true);
@@ -141,9 +149,14 @@ TEST_F(TableViewTest, PagingScrollViewSettlesOnTheNearestPageAfterADrag) {
   scroll->setScrollDelegate(pager);
   scroll->setContentSize({960, 200});
   scroll->setPagingEnabled(true);
+  auto window = zarn::test::showOnScreen(scroll);
   EXPECT_TRUE(scroll->dragToAndRelease({500, 0}));
-  EXPECT_EQ(pager->events, (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerating",
-                                                     "didEndDecelerating at {640, 0}"}));
+  EXPECT_EQ(pager->events, (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerating"}));
+  EXPECT_TRUE(scroll->isDecelerating());
+  env.fastForwardBy(250ms);
+  EXPECT_TRUE(scroll->isDecelerating());
+  env.fastForwardBy(100ms);
+  EXPECT_EQ(pager->events.back(), "didEndDecelerating at {640, 0}");
   scroll->setScrollEnabled(false);
   EXPECT_FALSE(scroll->dragToAndRelease({0, 0}));
 }

@@ -1,0 +1,325 @@
+#include "platform/ui/Touch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+using State = GestureRecognizer::State;
+
+// The alert or sheet on top, when one is up: it takes every touch.
+std::shared_ptr<View> modalPanel() {
+  auto alerts = AlertView::visibleAlerts();
+  if (!alerts.empty()) return alerts.back();
+  auto sheets = ActionSheet::visibleActionSheets();
+  if (!sheets.empty()) return sheets.back();
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<Window>> windowsFromTheTop() {
+  auto windows = Application::sharedApplication().windows();
+  std::erase_if(windows, [](const auto& w) { return w->isHidden() || !w->screen()->isMainScreen(); });
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+  std::reverse(windows.begin(), windows.end());
+  return windows;
+}
+
+const View* rootOf(const View& view) {
+  const View* root = &view;
+  while (root->superviewPointer()) root = root->superviewPointer();
+  return root;
+}
+
+bool visibleAndInteractive(const View& view) {
+  for (const View* v = &view; v; v = v->superviewPointer()) {
+    if (v->isHidden() || !v->isUserInteractionEnabled() || v->alpha() < 0.01) return false;
+  }
+  return true;
+}
+
+// Where a touch aimed at `point` of `target` lands. Inside a modal panel geometry is not
+// modelled: its views are reached when visible and interactive.
+std::shared_ptr<View> landingView(View& target, Point point) {
+  if (!touchesReachTheApplication()) return nullptr;
+  if (auto panel = modalPanel()) {
+    if (rootOf(target) != panel.get() || !visibleAndInteractive(target)) return nullptr;
+    return target.shared_from_this();
+  }
+  return viewReachedByTouchAt(screenPointOf(target, point));
+}
+
+// The control a touch on `view` reaches: the view itself or its nearest control ancestor.
+Control* controlFor(View* view) {
+  for (View* v = view; v; v = v->superviewPointer()) {
+    if (auto* control = dynamic_cast<Control*>(v)) return control;
+  }
+  return nullptr;
+}
+
+// The table and the cell a touch on `view` lands in.
+std::pair<TableView*, TableViewCell*> cellFor(View* view) {
+  for (View* v = view; v; v = v->superviewPointer()) {
+    if (auto* cell = dynamic_cast<TableViewCell*>(v)) {
+      for (View* t = cell->superviewPointer(); t; t = t->superviewPointer()) {
+        if (auto* table = dynamic_cast<TableView*>(t)) return {table, cell};
+      }
+      break;
+    }
+  }
+  return {nullptr, nullptr};
+}
+
+// The recognizers of the touched view and its ancestors, nearest first, that receive the touch.
+// Those above `control` are left out: a control's own tap wins over its ancestors' recognizers.
+template <class Kind>
+std::vector<std::shared_ptr<GestureRecognizer>> recognizersFor(View& touched, const View* control = nullptr) {
+  std::vector<std::shared_ptr<GestureRecognizer>> found;
+  bool aboveControl = false;
+  for (View* v = &touched; v; v = v->superviewPointer()) {
+    if (!aboveControl) {
+      for (const auto& r : v->gestureRecognizers()) {
+        if (dynamic_cast<Kind*>(r.get()) && r->receivesTouchOn(touched)) found.push_back(r);
+      }
+    }
+    if (v == control) aboveControl = true;
+  }
+  return found;
+}
+
+bool succeeded(const GestureRecognizer& r) {
+  return r.state() == State::Began || r.state() == State::Changed || r.state() == State::Ended;
+}
+
+// Whether `candidate` must not begin now that `winners` succeeded.
+bool blockedBy(GestureRecognizer& candidate, const std::vector<std::shared_ptr<GestureRecognizer>>& winners) {
+  return std::any_of(winners.begin(), winners.end(), [&](const auto& w) {
+    return !w->recognizesSimultaneouslyWith(candidate) || candidate.waitsFor(*w);
+  });
+}
+
+// Discrete recognizers (taps, presses): nearest first; the first that may begin is recognised
+// (Ended), later ones only alongside it.
+std::vector<GestureRecognizer*> recognizeDiscrete(const std::vector<std::shared_ptr<GestureRecognizer>>& candidates,
+                                                  Point screenPoint, bool& cancels) {
+  std::vector<std::shared_ptr<GestureRecognizer>> won;
+  for (const auto& c : candidates) {
+    c->setLocationInWindow(screenPoint);
+    if (blockedBy(*c, won) || !c->tryToBegin()) continue;
+    c->transitionTo(State::Ended);
+    cancels = cancels || c->cancelsTouchesInView();
+    won.push_back(c);
+  }
+  for (const auto& c : candidates) c->reset();
+  std::vector<GestureRecognizer*> result;
+  for (const auto& w : won) result.push_back(w.get());
+  return result;
+}
+
+void deliverTap(TapOutcome& outcome, Point screenPoint) {
+  View* touched = outcome.touchedView.get();
+  if (Control* control = controlFor(touched)) {
+    if (!control->isEnabled()) return;
+    outcome.control = control;
+    control->handleTap(control->convertPointFromView(screenPoint, nullptr));
+    return;
+  }
+  if (auto [table, cell] = cellFor(touched); table) {
+    outcome.rowTable = table;
+    if (auto path = table->indexPathForCell(*cell)) outcome.rowSelected = table->selectRowByTouch(*path);
+  }
+}
+
+template <class Kind>
+TapOutcome discreteTouch(std::shared_ptr<View> touched, Point screenPoint,
+                         const std::function<bool(GestureRecognizer&)>& applies) {
+  TapOutcome outcome;
+  outcome.touchedView = std::move(touched);
+  if (!outcome.touchedView) return outcome;
+  auto keep = outcome.touchedView;
+  Control* control = controlFor(keep.get());
+  auto candidates = recognizersFor<Kind>(*keep, control && control->isEnabled() ? control : nullptr);
+  std::erase_if(candidates, [&](const auto& r) { return !applies(*r); });
+  bool cancels = false;
+  outcome.recognized = recognizeDiscrete(candidates, screenPoint, cancels);
+  if (!cancels) deliverTap(outcome, screenPoint);
+  return outcome;
+}
+
+bool isContinuous(const GestureRecognizer& r) {
+  return dynamic_cast<const PanGestureRecognizer*>(&r) || dynamic_cast<const SwipeGestureRecognizer*>(&r);
+}
+
+}  // namespace
+
+Point screenPointOf(const View& view, Point point) { return view.convertPointToView(point, nullptr); }
+
+std::shared_ptr<View> viewReachedByTouchAt(Point screenPoint) {
+  if (!touchesReachTheApplication() || modalPanel()) return nullptr;
+  for (const auto& window : windowsFromTheTop()) {
+    if (auto hit = window->hitTest(screenPoint)) return hit;
+  }
+  return nullptr;
+}
+
+bool touchAtPointReaches(const View& view, Point point) {
+  auto landed = landingView(const_cast<View&>(view), point);
+  if (!landed || !landed->isDescendantOfView(&view)) return false;
+  Control* control = controlFor(landed.get());
+  return !control || control == &view || !control->isDescendantOfView(&view);
+}
+
+TapOutcome tapAtScreenPoint(Point screenPoint, int taps) {
+  return discreteTouch<TapGestureRecognizer>(viewReachedByTouchAt(screenPoint), screenPoint, [&](GestureRecognizer& r) {
+    return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() == taps;
+  });
+}
+
+TapOutcome tapWhereViewShows(View& view, Point point, int taps) {
+  if (!modalPanel()) return tapAtScreenPoint(screenPointOf(view, point), taps);
+  return discreteTouch<TapGestureRecognizer>(landingView(view, point), screenPointOf(view, point),
+                                             [&](GestureRecognizer& r) {
+                                               return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() ==
+                                                      taps;
+                                             });
+}
+
+TapOutcome pressAtScreenPoint(Point screenPoint, ns::TimeInterval duration) {
+  TapOutcome outcome;
+  outcome.touchedView = viewReachedByTouchAt(screenPoint);
+  if (!outcome.touchedView) return outcome;
+  auto keep = outcome.touchedView;
+  auto candidates = recognizersFor<LongPressGestureRecognizer>(*keep);
+  std::erase_if(candidates, [&](const auto& r) {
+    return static_cast<LongPressGestureRecognizer&>(*r).minimumPressDuration() > duration;
+  });
+  std::vector<std::shared_ptr<GestureRecognizer>> won;
+  bool cancels = false;
+  for (const auto& c : candidates) {
+    c->setLocationInWindow(screenPoint);
+    if (blockedBy(*c, won) || !c->tryToBegin()) continue;
+    c->transitionTo(State::Began);
+    cancels = cancels || c->cancelsTouchesInView();
+    won.push_back(c);
+  }
+  for (const auto& w : won) {
+    w->transitionTo(State::Ended);
+    outcome.recognized.push_back(w.get());
+  }
+  for (const auto& c : candidates) c->reset();
+  if (!cancels) deliverTap(outcome, screenPoint);
+  return outcome;
+}
+
+// Drags ---------------------------------------------------------------------------------------------
+
+std::shared_ptr<Drag> Drag::touchDown(Point screenPoint) {
+  auto drag = std::shared_ptr<Drag>(new Drag());
+  drag->start_ = screenPoint;
+  drag->touched_ = viewReachedByTouchAt(screenPoint);
+  if (!drag->touched_) return drag;
+  for (View* v = drag->touched_.get(); v; v = v->superviewPointer()) {
+    for (const auto& r : v->gestureRecognizers()) {
+      if (isContinuous(*r) && r->receivesTouchOn(*drag->touched_)) drag->candidates_.push_back(r);
+    }
+  }
+  if (Control* control = controlFor(drag->touched_.get()); control && control->isEnabled()) {
+    drag->control_ = std::static_pointer_cast<Control>(control->shared_from_this());
+    control->setHighlighted(true);
+    control->sendActionsForControlEvents(ControlEventTouchDown);
+  }
+  return drag;
+}
+
+Drag::~Drag() {
+  if (!over_) finish(false, {});
+}
+
+bool Drag::isTakenBy(const GestureRecognizer& recognizer) const {
+  return std::any_of(active_.begin(), active_.end(), [&](const auto& r) { return r.get() == &recognizer; });
+}
+
+void Drag::moveBy(Point translation, Point velocity) {
+  if (over_ || !touched_) return;
+  translation_ = translation;
+  const Point location{start_.x + translation.x, start_.y + translation.y};
+  for (const auto& c : candidates_) {
+    c->setLocationInWindow(location);
+    c->setMovement(translation, velocity);
+  }
+  for (const auto& a : active_) {
+    if (a->state() == State::Began || a->state() == State::Changed) a->transitionTo(State::Changed);
+  }
+  arbitrate();
+  if (auto control = control_.lock(); control && !touchCancelled_) {
+    const bool inside = control->pointInside(control->convertPointFromView(location, nullptr));
+    control->setHighlighted(inside);
+    control->sendActionsForControlEvents(inside ? ControlEventTouchDragInside : ControlEventTouchDragOutside);
+  }
+}
+
+void Drag::arbitrate() {
+  for (const auto& c : candidates_) {
+    if (c->state() != State::Possible) continue;
+    if (blockedBy(*c, active_)) {
+      c->transitionTo(State::Failed);
+      continue;
+    }
+    const bool waiting = std::any_of(candidates_.begin(), candidates_.end(), [&](const auto& o) {
+      return o != c && c->waitsFor(*o) && o->state() == State::Possible;
+    });
+    if (waiting) continue;
+    auto* swipe = dynamic_cast<SwipeGestureRecognizer*>(c.get());
+    if (swipe && !swipe->matches()) continue;  // not a swipe yet
+    if (!c->tryToBegin()) continue;
+    c->transitionTo(swipe ? State::Ended : State::Began);
+    active_.push_back(c);
+    if (c->cancelsTouchesInView()) cancelTouchInView();
+  }
+}
+
+void Drag::cancelTouchInView() {
+  if (touchCancelled_) return;
+  touchCancelled_ = true;
+  if (auto control = control_.lock()) {
+    control->setHighlighted(false);
+    control->sendActionsForControlEvents(ControlEventTouchCancel);
+  }
+}
+
+void Drag::lift(Point velocity) { finish(true, velocity); }
+
+void Drag::cancel() { finish(false, {}); }
+
+void Drag::finish(bool lifted, Point velocity) {
+  if (over_) return;
+  over_ = true;
+  for (const auto& a : active_) {
+    if (a->state() != State::Began && a->state() != State::Changed) continue;
+    a->setMovement(translation_, velocity);
+    a->transitionTo(lifted ? State::Ended : State::Cancelled);
+  }
+  if (auto control = control_.lock(); control && !touchCancelled_) {
+    const Point location{start_.x + translation_.x, start_.y + translation_.y};
+    const bool inside = control->pointInside(control->convertPointFromView(location, nullptr));
+    control->setHighlighted(false);
+    if (!lifted) {
+      control->sendActionsForControlEvents(ControlEventTouchCancel);
+    } else {
+      control->sendActionsForControlEvents(inside ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
+    }
+  }
+  for (const auto& c : candidates_) c->reset();
+}
+
+}  // namespace ui
