@@ -21,9 +21,6 @@ namespace {
 
 ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
 
-// The keychain item of the session token lives under the application's bundle identifier.
-std::string keychainService() { return ns::Bundle::mainBundle().bundleIdentifier(); }
-
 std::optional<std::string> storedText(std::string_view key) {
   const ns::Value value = defaults().objectForKey(key);
   if (!value.is_string()) return std::nullopt;
@@ -38,7 +35,7 @@ void storeBool(bool value, std::string_view key) {
 // The stored session token. An older version kept it in the user defaults: it moves to the
 // keychain once and leaves the defaults (it stays there only when the keychain cannot take it).
 std::optional<std::string> loadSessionToken() {
-  const std::string service = keychainService();
+  const std::string service = sessionTokenKeychainService();
   std::optional<std::string> token = sys::Keychain::genericPassword(service, kSessionTokenKey);
   if (!defaults().hasKey(kSessionTokenKey)) return token;
 
@@ -60,6 +57,8 @@ int linkStatusFor(const std::optional<zarn::Error>& error) {
 }
 
 }  // namespace
+
+std::string sessionTokenKeychainService() { return ns::Bundle::mainBundle().bundleIdentifier() + ".session"; }
 
 ZMSession& ZMSession::sharedInstance() {
   static ns::SingletonHolder<ZMSession> holder([] { return create(); });
@@ -150,7 +149,7 @@ void ZMSession::writeSessionToken(const ns::Secret& token, const std::string& za
   AnalyticsManager::defaultManager().logUserIsLoggedIn(true);
   AnalyticsManager::defaultManager().logUserID(zarnID);
 
-  if (sys::Keychain::setGenericPassword(keychainService(), kSessionTokenKey, token.reveal()) !=
+  if (sys::Keychain::setGenericPassword(sessionTokenKeychainService(), kSessionTokenKey, token.reveal()) !=
       sys::KeychainStatus::Success) {
     ns::logf("***ZMSession: Could not store the session token; the session lasts for this run only.");
   }
@@ -319,7 +318,8 @@ void ZMSession::logoutAndWipeUserData() {
   emailSession_->logout();
   facebookConnection_->disconnect();
 
-  if (sys::Keychain::deleteGenericPassword(keychainService(), kSessionTokenKey) == sys::KeychainStatus::IOError) {
+  if (sys::Keychain::deleteGenericPassword(sessionTokenKeychainService(), kSessionTokenKey) ==
+      sys::KeychainStatus::IOError) {
     ns::logf("***ZMSession: Could not remove the stored session token.");
   }
   defaults().removeObjectForKey(kSavedZarnIDKey);

@@ -50,6 +50,10 @@ inline constexpr std::string_view kSkippedLoginPromptKey = "skippedLoginPrompt";
 // The session token: the keychain item's account name, and the user-defaults key where older
 // versions kept it.
 inline constexpr std::string_view kSessionTokenKey = "session_token";
+// The keychain service of the session token: the bundle identifier with ".session". Not the bare
+// bundle identifier, under which the Last.fm passwords are kept by user name (a Last.fm user could
+// be called "session_token").
+std::string sessionTokenKeychainService();
 
 // Seven days: how long after a sign-out the sign-in landing screen stays away.
 inline constexpr double kLongTimeSinceLastLogoutSeconds = 604800.0;

@@ -162,7 +162,9 @@ TEST_F(LastFMSessionTest, ANewerSignInCancelsTheOneInFlight) {
 
 TEST_F(LastFMSessionTest, LogOutForgetsTheUserAndThePassword) {
   session().setIsLastFmScrobblingEnabled(true);
+  ASSERT_TRUE(connect("rock&roll=fan", "p&ss=w+rd 1").success);
   ASSERT_TRUE(connect("zarnfan", "correct horse").success);
+  EXPECT_EQ(keychainPassword("rock&roll=fan"), std::nullopt);  // the earlier user's password goes
 
   session().logoutFromLastFm();
   EXPECT_FALSE(session().isConnectedToLastFm());
@@ -173,6 +175,16 @@ TEST_F(LastFMSessionTest, LogOutForgetsTheUserAndThePassword) {
   EXPECT_FALSE(session().isConnectedToLastFm());
   EXPECT_EQ(session().lastFmState(), 1);
   EXPECT_EQ(session().lastFMSession().username(), "");
+}
+
+TEST_F(LastFMSessionTest, ALastFmUserNamedLikeTheSessionTokenLeavesTheSessionAlone) {
+  session().writeSessionToken(ns::Secret("service-token"), "1234");
+  ASSERT_TRUE(connect("session_token", "another horse").success);
+  session().logoutFromLastFm();
+
+  restart();
+  EXPECT_TRUE(session().isLoggedIntoZARN());
+  EXPECT_EQ(session().sessionToken().reveal(), "service-token");
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 
 ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
-std::string keychainService() { return ns::Bundle::mainBundle().bundleIdentifier(); }
 std::optional<std::string> keychainToken() {
-  return sys::Keychain::genericPassword(keychainService(), kSessionTokenKey);
+  return sys::Keychain::genericPassword(sessionTokenKeychainService(), kSessionTokenKey);
 }
 
 // A new run of the application: every process-wide object is made again from what is stored.
@@ -60,9 +59,9 @@ TEST_F(SessionTest, HalfAStoredSessionStartsSignedOutAndStaysStored) {
   for (const Case& c : {Case{"token, empty id", "token-1", ""}, Case{"token, no id", "token-1", std::nullopt},
                         Case{"id, no token", std::nullopt, "1234"}, Case{"empty token, id", "", "1234"}}) {
     SCOPED_TRACE(c.name);
-    sys::Keychain::deleteGenericPassword(keychainService(), kSessionTokenKey);
+    sys::Keychain::deleteGenericPassword(sessionTokenKeychainService(), kSessionTokenKey);
     defaults().removeObjectForKey(kSavedZarnIDKey);
-    if (c.token) sys::Keychain::setGenericPassword(keychainService(), kSessionTokenKey, *c.token);
+    if (c.token) sys::Keychain::setGenericPassword(sessionTokenKeychainService(), kSessionTokenKey, *c.token);
     if (c.zarnID) defaults().setObject(*c.zarnID, kSavedZarnIDKey);
 
     restart();
@@ -86,7 +85,7 @@ TEST_F(SessionTest, ATokenLeftInTheUserDefaultsMovesToTheKeychainOnce) {
   EXPECT_FALSE(defaults().hasKey(kSessionTokenKey));
 
   // A half session is moved as well, and still ignored.
-  sys::Keychain::deleteGenericPassword(keychainService(), kSessionTokenKey);
+  sys::Keychain::deleteGenericPassword(sessionTokenKeychainService(), kSessionTokenKey);
   defaults().setObject("legacy-half", kSessionTokenKey);
   defaults().removeObjectForKey(kSavedZarnIDKey);
   restart();

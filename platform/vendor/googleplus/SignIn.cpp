@@ -17,11 +17,11 @@ namespace googleplus {
 
 namespace {
 
-constexpr std::string_view kAuthorizationAccount = "googleplus.authorization";
+constexpr std::string_view kAuthorizationAccount = "authorization";
 constexpr std::string_view kReturnPath = "/oauth2callback";
 constexpr std::string_view kAuthorizationPage = "https://accounts.google.com/o/oauth2/auth";
 
-std::string keychainService() { return ns::Bundle::mainBundle().bundleIdentifier(); }
+std::string keychainService() { return ns::Bundle::mainBundle().bundleIdentifier() + ".googleplus"; }
 
 std::optional<std::string> storedAccessToken() {
   auto token = sys::Keychain::genericPassword(keychainService(), kAuthorizationAccount);

@@ -3,7 +3,7 @@
 // scopes asked for and the delegate that hears how authentication ended.
 //
 // Nothing here reaches Google. The authorisation the user gave lives in the keychain (service: the
-// bundle identifier; account "googleplus.authorization"), so it survives restarts:
+// bundle identifier with ".googleplus"; account "authorization"), so it survives restarts:
 // - a silent authentication starts only when one is held, and finishes with it;
 // - the interactive one leaves the application for Google's authorisation page (the page's address
 //   is handed to the system through ui::Application::openURL, where tests read it) and finishes
