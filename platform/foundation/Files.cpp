@@ -42,11 +42,17 @@ fs::path resourcesDirectory() {
 
 fs::path resourcePath(std::string_view name) { return resourcesDirectory() / fs::path(name); }
 
+namespace {
+
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+
+}  // namespace
+
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, bool ownerOnly) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   std::random_device random;
-  const fs::path temporary = path.string() + ".tmp-" + std::to_string(random());
+  const fs::path temporary = path.string() + std::string(kTemporaryInfix) + std::to_string(random());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
   if (fd < 0) return false;
   bool ok = true;
@@ -73,6 +79,19 @@ std::optional<std::string> readFile(const fs::path& path) {
   out << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return out.str();
+}
+
+void removeInterruptedWrites(const fs::path& path) {
+  const std::string prefix = path.filename().string() + std::string(kTemporaryInfix);
+  std::error_code ec;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(prefix) && name.size() > prefix.size()) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
 }
 
 }  // namespace ns

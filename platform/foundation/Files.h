@@ -25,4 +25,8 @@ std::filesystem::path resourcePath(std::string_view name);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, bool ownerOnly = false);
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
+// Removes what writes of `path` interrupted by a kill left behind (its ".tmp-*" siblings). A store
+// calls it when it opens its file, before any write of its own.
+void removeInterruptedWrites(const std::filesystem::path& path);
+
 }  // namespace ns

@@ -3,20 +3,46 @@
 #include <array>
 #include <cctype>
 
+#include "platform/foundation/Encoding.h"
 #include "platform/foundation/JSON.h"
 
 namespace ns::redact {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kSecretNames = {
-    "session_token", "token",  "access_token", "accessToken", "facebookToken", "authToken",
-    "password",      "secret", "sk",           "api_key",     "api_sig"};
+// Parts that make a name secret wherever they appear in it, once case and word separators are
+// gone ("X-ZARN-Session-Token", "sessionToken", "refresh_token", "private.key" all match).
+constexpr std::array<std::string_view, 11> kSecretParts = {"token",      "secret",        "passw",   "pwd",
+                                                           "key",        "signature",     "session", "cookie",
+                                                           "credential", "authorization", "bearer"};
+// Short names that are secret only as a whole, or (signatures) as the end of a name.
+constexpr std::array<std::string_view, 3> kSecretNames = {"sk", "auth", "pin"};
+constexpr std::string_view kSecretEnding = "sig";
 
 constexpr std::string_view kTruncated = "...(truncated)";
 
-bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '%';
+}
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+// The name as compared: percent escapes undone (twice, for names encoded twice), lower case,
+// only letters and digits.
+std::string comparable(std::string_view name) {
+  std::string decoded(name);
+  for (int round = 0; round < 2 && decoded.find('%') != std::string::npos; ++round) {
+    auto once = percentDecode(decoded);
+    if (!once) break;
+    decoded = std::move(*once);
+  }
+  std::string out;
+  for (char c : decoded) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
 
 // The longest prefix of `text` of at most `limit` bytes that does not split a UTF-8 sequence.
 std::string_view prefixOnCharacterBoundary(std::string_view text, std::size_t limit) {
@@ -34,6 +60,19 @@ std::string cutWithMarker(std::string_view text) {
 
 std::string truncated(std::string text) { return text.size() <= kMaxLoggedBytes ? text : cutWithMarker(text); }
 
+std::string maskPairs(std::string_view text);
+
+void maskMembers(Value& value);
+
+// A string value may itself carry secrets: JSON encoded once more, or "name=value" text.
+std::string maskedString(const std::string& text) {
+  if (JSONResult inner = readJSON(text); inner.ok()) {
+    maskMembers(inner.value);
+    return writeJSON(inner.value);
+  }
+  return maskPairs(text);
+}
+
 void maskMembers(Value& value) {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
@@ -45,24 +84,29 @@ void maskMembers(Value& value) {
     }
   } else if (value.is_array()) {
     for (auto& element : value) maskMembers(element);
+  } else if (value.is_string()) {
+    value = maskedString(value.get_ref<const std::string&>());
   }
 }
 
-// The end of a value that starts at `at`: a quoted string (escapes skipped), a bracketed object or
-// array (strings inside skipped), or bare text up to a separator. An unterminated value runs to
-// the end, so a value cut off by truncation is masked whole.
-std::size_t endOfValue(std::string_view text, std::size_t at) {
-  const char first = text[at];
-  if (first == '"' || first == '\'') {
-    for (std::size_t i = at + 1; i < text.size(); ++i) {
-      if (text[i] == '\\') {
-        ++i;
-      } else if (text[i] == first) {
-        return i + 1;
-      }
-    }
-    return text.size();
+// The end of a quoted value starting at `at` whose quote is `quote` (one byte, or a backslash and
+// a quote inside text that was escaped once more).
+std::size_t endOfQuoted(std::string_view text, std::size_t at, std::string_view quote) {
+  for (std::size_t i = at + quote.size(); i < text.size(); ++i) {
+    if (text.substr(i, quote.size()) == quote) return i + quote.size();
+    if (text[i] == '\\') ++i;
   }
+  return text.size();
+}
+
+// The end of a value that starts at `at`: a quoted string (escapes skipped), a bracketed object or
+// array (strings inside skipped), or bare text. Bare text after ":" runs to the end of the line (a
+// header line's value holds spaces: "Authorization: Bearer abc"), after "=" to a separator. An
+// unterminated value runs to the end, so a value cut off by truncation is masked whole.
+std::size_t endOfValue(std::string_view text, std::size_t at, char assignment) {
+  const char first = text[at];
+  if (isQuote(first)) return endOfQuoted(text, at, text.substr(at, 1));
+  if (first == '\\' && at + 1 < text.size() && isQuote(text[at + 1])) return endOfQuoted(text, at, text.substr(at, 2));
   if (first == '{' || first == '[') {
     int depth = 0;
     bool inString = false;
@@ -83,17 +127,16 @@ std::size_t endOfValue(std::string_view text, std::size_t at) {
     }
     return text.size();
   }
+  const std::string_view stops = assignment == ':' ? "\r\n,}]&\"'\\" : " \t\r\n&,;}]<\"'\\";
   std::size_t i = at;
-  while (i < text.size() && !isSpace(text[i]) &&
-         std::string_view("&,;}]<\"'").find(text[i]) == std::string_view::npos) {
-    ++i;
-  }
+  while (i < text.size() && stops.find(text[i]) == std::string_view::npos) ++i;
+  while (i > at && isSpace(text[i - 1])) --i;
   return i;
 }
 
 // Masks the values of secret names in text that is not (whole) JSON: form bodies, query strings,
-// JSON cut short, HTML. A name is a whole word followed by an optional closing quote, then ":" or
-// "=".
+// header lines, JSON cut short or escaped once more, HTML. A name is a whole word followed by an
+// optional closing quote (escaped or not), then ":" or "=".
 std::string maskPairs(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -111,21 +154,26 @@ std::string maskPairs(std::string_view text) {
     if (!secret) continue;
 
     std::size_t j = i;
-    if (j < text.size() && (text[j] == '"' || text[j] == '\'')) ++j;
+    if (j < text.size() && text[j] == '\\') ++j;
+    if (j < text.size() && isQuote(text[j])) ++j;
     while (j < text.size() && isSpace(text[j])) ++j;
     if (j >= text.size() || (text[j] != ':' && text[j] != '=')) continue;
-    ++j;
+    const char assignment = text[j++];
     while (j < text.size() && isSpace(text[j])) ++j;
     out.append(text.substr(i, j - i));
     if (j >= text.size()) {
       i = j;
       continue;
     }
-    const std::size_t valueEnd = endOfValue(text, j);
-    const bool quoted = text[j] == '"' || text[j] == '\'';
-    if (quoted) out += text[j];
+    const std::size_t valueEnd = endOfValue(text, j, assignment);
+    std::string_view quote;
+    if (isQuote(text[j])) quote = text.substr(j, 1);
+    if (text[j] == '\\' && j + 1 < text.size() && isQuote(text[j + 1])) quote = text.substr(j, 2);
+    out += quote;
     out += kMask;
-    if (quoted && valueEnd > j + 1 && text[valueEnd - 1] == text[j]) out += text[j];
+    if (!quote.empty() && valueEnd >= j + 2 * quote.size() &&
+        text.substr(valueEnd - quote.size(), quote.size()) == quote)
+      out += quote;
     i = valueEnd;
   }
   return out;
@@ -134,15 +182,14 @@ std::string maskPairs(std::string_view text) {
 }  // namespace
 
 bool isSecretName(std::string_view name) {
-  for (std::string_view secret : kSecretNames) {
-    if (secret.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; same && i < name.size(); ++i) {
-      same = std::tolower(static_cast<unsigned char>(secret[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-    }
-    if (same) return true;
+  const std::string plain = comparable(name);
+  for (std::string_view part : kSecretParts) {
+    if (plain.find(part) != std::string::npos) return true;
   }
-  return false;
+  for (std::string_view whole : kSecretNames) {
+    if (plain == whole) return true;
+  }
+  return plain.ends_with(kSecretEnding);
 }
 
 std::string json(std::string_view body) {
@@ -171,7 +218,11 @@ std::string url(std::string_view url) {
       if (colon != std::string::npos && colon < at) text.replace(colon + 1, at - colon - 1, kMask);
     }
   }
-  return maskPairs(text);
+  // Names are looked for in the query and fragment only: a host or a path may hold "key" or
+  // "session" followed by ":" without anything secret.
+  const std::size_t query = text.find_first_of("?#");
+  if (query == std::string::npos) return text;
+  return text.substr(0, query) + maskPairs(std::string_view(text).substr(query));
 }
 
 std::string presence(const Secret& secret) { return secret.empty() ? "(unset)" : "(set)"; }

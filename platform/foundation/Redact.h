@@ -2,11 +2,14 @@
 // What may be written to a log about replies, request bodies, URLs and secrets.
 //
 // Reply and request bodies are logged only at debug level and only through json(): the values of
-// secret members (session_token, token, access_token, accessToken, facebookToken, authToken,
-// password, secret, sk, api_key, api_sig; names compared without regard to case) become
-// "<redacted>", at any depth, and the text is cut at 2 KB. URLs are logged only through url(),
-// which masks the same names in query items and any user information. A secret itself is logged
-// only as its presence.
+// secret members become "<redacted>", at any depth, also inside string values that hold JSON or
+// "name=value" text, and the text is cut at 2 KB. A name is secret when, compared without regard
+// to case, word separators and percent escapes, it contains token, secret, passw, pwd, key,
+// signature, session, cookie, credential, authorization or bearer, ends in "sig", or is sk, auth
+// or pin ("session_token", "sessionToken", "X-ZARN-Private-Key", "api%5Fkey"). Masking errs on the
+// side of hiding: "tokens" or "keyword" are masked too. URLs are logged only through url(), which
+// masks the same names in the query and any user information. A secret itself is logged only as
+// its presence.
 //
 //   ns::logf(ns::LogLevel::Debug, "return string: {}", ns::redact::json(response.body));
 //   ns::logf("url: {}", ns::redact::url(url.absoluteString()));
@@ -27,7 +30,8 @@ inline constexpr std::string_view kMask = "<redacted>";
 bool isSecretName(std::string_view name);
 
 // A body for a debug log line: JSON with its secret members masked (compact), or any other text
-// with "name=value" and "name": value pairs of secret names masked; at most kMaxLoggedBytes bytes
+// with "name=value", "name": value and header-line ("Name: value" to the end of the line) pairs of
+// secret names masked, also where the quotes are escaped once more; at most kMaxLoggedBytes bytes
 // (cut on a character boundary, "...(truncated)" appended).
 std::string json(std::string_view body);
 

@@ -44,6 +44,7 @@ UserDefaults& UserDefaults::standard() {
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) { load(); }
 
 void UserDefaults::load() {
+  removeInterruptedWrites(file_);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file_, ec))) return;
   std::string reason;

@@ -10,6 +10,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
+#include "platform/system/SealedBox.h"
 
 namespace sys {
 
@@ -24,13 +25,22 @@ std::mutex& fileMutex() {
 }
 
 fs::path keychainPath() { return ns::libraryDirectory() / "keychain.json"; }
+fs::path keyPath() { return ns::libraryDirectory() / "keychain.key"; }
 
-bool isItem(const ns::Value& item) {
-  return item.is_object() && item.contains("service") && item["service"].is_string() && item.contains("account") &&
-         item["account"].is_string() && item.contains("secret") && item["secret"].is_string();
+bool isText(const ns::Value& item, std::string_view name) {
+  const ns::Value* member = ns::member(item, name);
+  return member && member->is_string();
 }
 
-void setAside(const fs::path& path) {
+// An item as stored: its secret sealed, or (written by an older version) in clear.
+bool isStoredItem(const ns::Value& item) {
+  return isText(item, "service") && isText(item, "account") && (isText(item, "sealed") || isText(item, "secret"));
+}
+
+// What a sealed secret belongs to: moved to another item, it no longer opens.
+std::string owner(const ns::Value& item) { return ns::writeJSON(ns::Value::array({item["service"], item["account"]})); }
+
+void setAside(const fs::path& path, std::string_view what) {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(ns::Clock::current().now().time_since_epoch()).count();
   fs::path aside;
@@ -41,26 +51,72 @@ void setAside(const fs::path& path) {
   std::error_code ec;
   fs::rename(path, aside, ec);
   ns::log(ns::LogLevel::Error,
-          "Keychain: the item file could not be read; moved aside to " + aside.filename().string());
+          "Keychain: the " + std::string(what) + " could not be read; moved aside to " + aside.filename().string());
 }
 
-// The items array; a damaged file is moved aside and reads as empty.
+// The key that seals the secrets, kept in its own owner-only file so that the item file alone
+// reveals nothing. nullopt when there is none (or it is damaged).
+std::optional<std::string> readKey() {
+  auto key = ns::readFile(keyPath());
+  if (!key || key->size() != sys::kSealKeyBytes) return std::nullopt;
+  return key;
+}
+
+std::optional<std::string> keyForWriting() {
+  if (auto key = readKey()) return key;
+  ns::removeInterruptedWrites(keyPath());
+  if (fs::exists(keyPath())) setAside(keyPath(), "key file");
+  std::string key = sys::newSealKey();
+  if (!ns::writeFileAtomically(keyPath(), key, /*ownerOnly=*/true)) return std::nullopt;
+  return key;
+}
+
+bool saveItems(const ns::Value& items);
+
+// The items with their secrets in clear (in memory only). A file that cannot be read, or whose
+// secrets do not open with the key, is moved aside and reads as empty; secrets an older version
+// wrote in clear are sealed at once.
 ns::Value loadItems() {
   const fs::path path = keychainPath();
+  ns::removeInterruptedWrites(path);
   auto text = ns::readFile(path);
   if (!text) return ns::Value::array();
   auto parsed = ns::readJSON(*text);
-  const ns::Value* items = parsed ? ns::member(parsed.value, "items") : nullptr;
-  if (!items || !items->is_array() || !std::all_of(items->begin(), items->end(), isItem)) {
-    setAside(path);
+  ns::Value items;
+  if (const ns::Value* stored = parsed ? ns::member(parsed.value, "items") : nullptr) items = *stored;
+  bool readable = items.is_array() && std::all_of(items.begin(), items.end(), isStoredItem);
+  bool inClear = false;
+  const std::optional<std::string> key = readable ? readKey() : std::nullopt;
+  for (auto it = items.begin(); readable && it != items.end(); ++it) {
+    ns::Value& item = *it;
+    if (!isText(item, "sealed")) {
+      inClear = true;
+      continue;
+    }
+    auto secret =
+        key ? sys::openSealedSecret(*key, item["sealed"].get_ref<const std::string&>(), owner(item)) : std::nullopt;
+    readable = secret.has_value();
+    if (readable) item = {{"service", item["service"]}, {"account", item["account"]}, {"secret", *secret}};
+  }
+  if (!readable) {
+    setAside(path, "item file");
     return ns::Value::array();
   }
-  return *items;
+  if (inClear) saveItems(items);
+  return items;
 }
 
 bool saveItems(const ns::Value& items) {
-  const ns::Value document = {{"version", 1}, {"items", items}};
-  if (ns::writeFileAtomically(keychainPath(), ns::writeJSON(document, true), /*ownerOnly=*/true)) return true;
+  const std::optional<std::string> key = keyForWriting();
+  ns::Value stored = ns::Value::array();
+  for (const ns::Value& item : items) {
+    if (!key) break;
+    stored.push_back({{"service", item["service"]},
+                      {"account", item["account"]},
+                      {"sealed", sys::sealSecret(*key, item["secret"].get_ref<const std::string&>(), owner(item))}});
+  }
+  const ns::Value document = {{"version", 2}, {"items", stored}};
+  if (key && ns::writeFileAtomically(keychainPath(), ns::writeJSON(document, true), /*ownerOnly=*/true)) return true;
   ns::log(ns::LogLevel::Error, "Keychain: the item file could not be written");
   return false;
 }

@@ -2,9 +2,12 @@
 // The keychain: generic password items, one secret per (service, account).
 //
 // Items live in one file in the application home (Library/keychain.json), readable and writable
-// by its owner only (0600), rewritten atomically on every change. A file that cannot be read as a
-// keychain is moved aside (keychain.json.damaged-<time>) and never overwritten in place. Secrets
-// are never logged.
+// by its owner only (0600), rewritten atomically on every change. Each secret is sealed
+// (AES-256-GCM, bound to its service and account) with a key kept in a second owner-only file
+// (Library/keychain.key), so that the item file alone, copied or backed up, reveals nothing.
+// Secrets an older version stored in clear are sealed when the file is next read. A file that
+// cannot be read as a keychain, or whose secrets do not open, is moved aside
+// (keychain.json.damaged-<time>) and never overwritten in place. Secrets are never logged.
 
 #include <optional>
 #include <string>

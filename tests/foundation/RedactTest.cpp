@@ -11,7 +11,7 @@ TEST(RedactTest, MasksSecretMembersOfJSONAtAnyDepth) {
                                   "items": [{"access_token": {"x": 1}}, {"name": "Ann"}]})"),
             R"({"items":[{"access_token":"<redacted>"},{"name":"Ann"}],)"
             R"("result":{"session_token":"<redacted>","user":{"Password":"<redacted>"}}})");
-  EXPECT_EQ(ns::redact::json(R"(["token", {"tokens": "kept"}])"), R"(["token",{"tokens":"kept"}])");
+  EXPECT_EQ(ns::redact::json(R"(["token", {"title": "kept"}])"), R"(["token",{"title":"kept"}])");
 }
 
 TEST(RedactTest, MasksPairsInTextThatIsNotJSON) {
@@ -20,6 +20,36 @@ TEST(RedactTest, MasksPairsInTextThatIsNotJSON) {
   EXPECT_EQ(ns::redact::json(R"(<p>{"sk": "k\"ey", "facebookToken" : [1, "]"], "n": 1</p>)"),
             R"(<p>{"sk": "<redacted>", "facebookToken" : <redacted>, "n": 1</p>)");
   EXPECT_EQ(ns::redact::json("the token of the day"), "the token of the day");
+}
+
+TEST(RedactTest, SecretsHideUnderAnyNameFormAndEncoding) {
+  const struct {
+    const char* body;
+    const char* logged;
+  } cases[] = {
+      // Names of the sensitive families, whatever their case and word separators.
+      {R"({"sessionToken": "a", "refresh_token": "b", "ID-Token": "c", "private_key": "d", "apiKey": "e",
+           "oauth_signature": "f", "X-ZARN-Session-Token": "g", "Cookie": "h", "user": "ann"})",
+       R"({"Cookie":"<redacted>","ID-Token":"<redacted>","X-ZARN-Session-Token":"<redacted>","apiKey":"<redacted>",)"
+       R"("oauth_signature":"<redacted>","private_key":"<redacted>","refresh_token":"<redacted>",)"
+       R"("sessionToken":"<redacted>","user":"ann"})"},
+      // Inside string values: JSON encoded once more, and pairs in text.
+      {R"({"payload": "{\"session_token\": \"s3\", \"n\": 1}", "note": "sent password=hunter2 today"})",
+       R"({"note":"sent password=<redacted> today","payload":"{\"n\":1,\"session_token\":\"<redacted>\"}"})"},
+      {R"("{\"token\": \"t\"}")", R"("{\"token\":\"<redacted>\"}")"},
+      // Header lines: the value runs to the end of the line.
+      {"Authorization: Bearer abc def\nX-ZARN-Private-Key: k1\nAccept: */*",
+       "Authorization: <redacted>\nX-ZARN-Private-Key: <redacted>\nAccept: */*"},
+      // Escaped quotes and percent-encoded names.
+      {R"(body={\"session_token\":\"s3\",\"n\":1)", R"(body={\"session_token\":\"<redacted>\",\"n\":1)"},
+      {"api%5Fkey=k&session%255Ftoken=t&q=rock", "api%5Fkey=<redacted>&session%255Ftoken=<redacted>&q=rock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(ns::redact::json(c.body), c.logged);
+  }
+  EXPECT_EQ(ns::redact::url("https://key.zarn.example:8443/session/list.json?accessToken=x&page=2"),
+            "https://key.zarn.example:8443/session/list.json?accessToken=<redacted>&page=2");
 }
 
 TEST(RedactTest, CutsLongBodiesAtTwoKilobytesOnACharacterBoundary) {

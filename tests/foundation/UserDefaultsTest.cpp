@@ -182,4 +182,14 @@ TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAreAllKept) {
   }
 }
 
+TEST_F(UserDefaultsTest, LeftoversOfAnInterruptedWriteAreRemovedWhenTheStoreOpens) {
+  ns::UserDefaults::standard().setObject("US", "country_code");
+  const fs::path leftover = standardFile().string() + ".tmp-4242";
+  ASSERT_TRUE(ns::writeFileAtomically(leftover, "<?xml half written"));
+
+  auto& defaults = restart();
+  EXPECT_EQ(defaults.stringForKey("country_code"), "US");
+  EXPECT_EQ(filesNextToStore(), std::vector<fs::path>{standardFile()});
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JSON.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -17,6 +18,7 @@ using sys::KeychainStatus;
 class KeychainTest : public zarn::test::EnvironmentTest {
 protected:
   std::filesystem::path file() const { return env.home() / "Library" / "keychain.json"; }
+  std::filesystem::path keyFile() const { return env.home() / "Library" / "keychain.key"; }
 };
 
 TEST_F(KeychainTest, AddsReadsUpdatesAndDeletesItems) {
@@ -48,10 +50,51 @@ TEST_F(KeychainTest, ItemsLiveInAnOwnerOnlyFileThatSurvivesARestart) {
   EXPECT_EQ(info.st_mode & 0777, 0600);
 
   const auto saved = ns::readFile(file());
+  const auto key = ns::readFile(keyFile());
+  ASSERT_TRUE(saved && key);
+  EXPECT_EQ(saved->find("p@ss w0rd"), std::string::npos);
+  ASSERT_EQ(::stat(keyFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+
   zarn::test::TestEnvironment restarted;  // a fresh process state, another home
   ASSERT_TRUE(ns::writeFileAtomically(restarted.home() / "Library" / "keychain.json", *saved, true));
+  EXPECT_FALSE(Keychain::genericPassword("com.zarn.app", "listener")) << "the item file alone opens nothing";
+  ASSERT_TRUE(ns::writeFileAtomically(restarted.home() / "Library" / "keychain.json", *saved, true));
+  ASSERT_TRUE(ns::writeFileAtomically(restarted.home() / "Library" / "keychain.key", *key, true));
   EXPECT_EQ(Keychain::genericPassword("com.zarn.app", "listener"), "p@ss w0rd");
   EXPECT_FALSE(restarted.logs().contains("p@ss w0rd"));
+}
+
+TEST_F(KeychainTest, SecretsStoredInClearAreSealedOnTheNextRead) {
+  ASSERT_TRUE(ns::writeFileAtomically(
+      file(), R"({"version": 1, "items": [{"service": "s", "account": "a", "secret": "old clear"}]})", true));
+  EXPECT_EQ(Keychain::genericPassword("s", "a"), "old clear");
+  const auto text = ns::readFile(file());
+  EXPECT_EQ(text->find("old clear"), std::string::npos) << *text;
+  EXPECT_EQ(Keychain::genericPassword("s", "a"), "old clear");
+}
+
+TEST_F(KeychainTest, ASealedSecretMovedToAnotherItemDoesNotOpen) {
+  ASSERT_EQ(Keychain::setGenericPassword("s", "ann", "ann's"), KeychainStatus::Success);
+  ASSERT_EQ(Keychain::setGenericPassword("s", "bob", "bob's"), KeychainStatus::Success);
+  auto document = ns::readJSON(*ns::readFile(file())).value;
+  std::swap(document["items"][0]["sealed"], document["items"][1]["sealed"]);
+  ASSERT_TRUE(ns::writeFileAtomically(file(), ns::writeJSON(document), true));
+
+  EXPECT_FALSE(Keychain::genericPassword("s", "ann"));
+  EXPECT_TRUE(env.logs().contains("Keychain: the item file could not be read"));
+}
+
+TEST_F(KeychainTest, LeftoversOfAnInterruptedWriteAreRemovedOnOpen) {
+  ASSERT_EQ(Keychain::setGenericPassword("s", "a", "kept"), KeychainStatus::Success);
+  const auto leftover = file().string() + ".tmp-12345";
+  ASSERT_TRUE(ns::writeFileAtomically(leftover, "half a secret", true));
+  const auto unrelated = file().parent_path() / "other.json.tmp-1";
+  ASSERT_TRUE(ns::writeFileAtomically(unrelated, "not ours", true));
+
+  EXPECT_EQ(Keychain::genericPassword("s", "a"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 TEST_F(KeychainTest, ADamagedFileIsSetAsideNotOverwritten) {
