@@ -122,8 +122,8 @@ private:
   std::shared_ptr<State> state_;
 };
 
-// The routes every run starts with: authentication, the genre list and the Last.fm web service
-// (LastFm.h). The authentication answers "passed" (fixtures/v2/authentication.json);
+// The routes every run starts with: authentication, the genre list, the Last.fm web service
+// (LastFm.h) and the pictures (addPictureRoutes). The authentication answers "passed" (fixtures/v2/authentication.json);
 // fixtures/v2/authentication/ holds a reply for every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
 // Web pictures under "/images/" and the Graph picture-crop query "/fql" (PictureRoutes.cpp).
