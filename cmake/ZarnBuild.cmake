@@ -11,7 +11,8 @@ if(ZARN_CCACHE)
 endif()
 
 add_library(zarn_build_flags INTERFACE)
-target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Designated initialisers leave the members they skip at their defaults on purpose.
+target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_include_directories(zarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
 if(ZARN_SANITIZE)
   target_compile_options(zarn_build_flags INTERFACE

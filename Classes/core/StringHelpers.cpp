@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include <unicode/uchar.h>
-
 #include "Classes/core/TextUnits.h"
 #include "platform/foundation/Encoding.h"
+#include "platform/foundation/TextCase.h"
 
 namespace zarn {
 
@@ -18,15 +17,13 @@ struct Characters {
   std::vector<std::size_t> offsets;  // one more than values: the end of the text
 };
 
-Characters characters(std::string_view text, bool foldCase) {
+Characters characters(std::string_view text, bool fold) {
   Characters result;
   std::size_t offset = 0;
   while (offset < text.size()) {
     auto c = decodeUtf8At(text, offset);
     char32_t value = c.codePoint;
-    if (foldCase && value <= 0x10FFFF) {
-      value = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(value), U_FOLD_CASE_DEFAULT));
-    }
+    if (fold && value <= 0x10FFFF) value = ns::foldCase(value);
     result.values.push_back(value);
     result.offsets.push_back(offset);
     offset += c.size;

@@ -1,14 +1,12 @@
 #include "Classes/core/TourEvent.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "Classes/core/Artist.h"
 #include "Classes/core/CollectionHelpers.h"
 #include "Classes/core/DeviceTraits.h"
 #include "Classes/core/EntityReadings.h"
 #include "Classes/core/TimeHelpers.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextCase.h"
 
 using zarn::DeviceTraits;
 using zarn::getDateFromUTCString;
@@ -18,13 +16,6 @@ using zarn::stringForKey;
 using zarn::urlForKey;
 
 namespace {
-
-// Upper case by the characters' own mapping, whatever the user's locale.
-std::string uppercased(const std::string& text) {
-  std::string upper;
-  icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()).toUTF8String(upper);
-  return upper;
-}
 
 std::optional<std::string> formattedDateFromUTC(const std::optional<std::string>& text) {
   return text ? getFormattedDateFromUTC(*text) : std::nullopt;
@@ -69,7 +60,7 @@ std::optional<std::string> TourEvent::performers() const {
 std::optional<std::string> TourEvent::formattedStartDate() const {
   if (DeviceTraits::isTabletIdiom()) {
     auto line = formattedDateFromUTC(stringForKey(properties(), "startdate"));
-    return line ? std::optional(uppercased(*line)) : std::nullopt;
+    return line ? std::optional(ns::uppercased(*line)) : std::nullopt;
   }
   if (auto line = formattedDateFromUTC(startDateStr_)) return line;
   return startDateStr_ ? getFormattedDate(*startDateStr_) : std::nullopt;

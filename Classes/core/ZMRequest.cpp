@@ -13,6 +13,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/foundation/Value.h"
 
@@ -32,17 +33,11 @@ constexpr std::string_view kLogPrefix = "***ZMRequest: ";
 
 void logLine(std::string_view text) { ns::log(std::string(kLogPrefix).append(text)); }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // Sets a header the way the platform's request does: a name already present keeps its place and
 // takes the new value.
 void setHeader(ns::HTTPHeaders& headers, std::string_view name, std::string value) {
   for (auto& [existing, existingValue] : headers) {
-    if (equalsIgnoringCase(existing, name)) {
+    if (ns::equalsIgnoringCase(existing, name)) {
       existingValue = std::move(value);
       return;
     }
@@ -123,6 +118,22 @@ void ZMRequest::addHeaderValue(std::string_view value, std::string_view key) {
   }
   headerValues_.emplace_back(value);
   headerKeys_.emplace_back(key);
+}
+
+void ZMRequest::cancel() {
+  std::lock_guard lock(doneLock_);
+  task_.cancel();
+}
+
+void ZMRequest::setTask(ns::URLTaskHandle task) {
+  std::lock_guard lock(doneLock_);
+  task_ = std::move(task);
+}
+
+zarn::Error ZMRequest::cancelledError() { return errorForCode(kCancelledCode, "The request was cancelled."); }
+
+bool ZMRequest::isCancelledError(const zarn::Error& error) {
+  return error.domain() == kErrorDomain && error.code() == kCancelledCode;
 }
 
 bool ZMRequest::done() const {
@@ -224,18 +235,30 @@ void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandle
     return;
   }
 
+  // The blocks are shared by the reply and a cancellation; the task runs exactly one of them.
+  struct Blocks {
+    CompletionBlock completion;
+    ErrorHandler errorHandler;
+  };
+  auto blocks = std::make_shared<Blocks>(Blocks{std::move(completion), std::move(errorHandler)});
+  // Weak: the task lives in this request, and a request dropped unanswered must not keep itself.
+  auto task = ns::URLTask::create([weak = weak_from_this(), blocks] {
+    blocks->errorHandler(cancelledError());
+    if (auto self = weak.lock()) self->setDone(true);
+  });
+  setTask(ns::URLTaskHandle(task));
+
   // The request's headers read the device and the user's locale, which belong to the main
   // thread: they are read here, before the send leaves it.
-  ns::dispatchGlobal([self = shared_from_this(), request = makeURLRequest(*url, LocaleForm::Hyphenated),
+  ns::dispatchGlobal([self = shared_from_this(), task, request = makeURLRequest(*url, LocaleForm::Hyphenated),
                       ignoreStatus = ignoreStatusCodeReturnSuccessBlock_, fullResult = returnFullResultInSuccessBlock_,
-                      completion = std::move(completion), errorHandler = std::move(errorHandler)]() mutable {
-    Outcome outcome = self->asyncOutcome(ns::URLLoader::send(request), ignoreStatus, fullResult);
-    ns::dispatchMain([self = std::move(self), outcome = std::move(outcome), completion = std::move(completion),
-                      errorHandler = std::move(errorHandler)] {
+                      blocks]() mutable {
+    Outcome outcome = self->asyncOutcome(ns::URLLoader::send(request, task.get()), ignoreStatus, fullResult);
+    task->deliverOnMain([self = std::move(self), outcome = std::move(outcome), blocks] {
       if (outcome.error) {
-        errorHandler(*outcome.error);
+        blocks->errorHandler(*outcome.error);
       } else {
-        completion(outcome.result);
+        blocks->completion(outcome.result);
       }
       self->setDone(true);
     });
@@ -272,8 +295,11 @@ void ZMRequest::startSyncWithCompletion(const CompletionBlock& completion, const
 
   Outcome outcome;
   if (const std::optional<ns::URL> url = generateFullURL()) {
-    outcome = syncOutcome(ns::URLLoader::send(makeURLRequest(*url, LocaleForm::AsIdentified)), *url,
-                          returnFullResultInSuccessBlock_);
+    auto task = ns::URLTask::create();
+    setTask(ns::URLTaskHandle(task));
+    const ns::URLResponse response = ns::URLLoader::send(makeURLRequest(*url, LocaleForm::AsIdentified), task.get());
+    outcome = task->isCancelled() ? Outcome{cancelledError(), nullptr}
+                                  : syncOutcome(response, *url, returnFullResultInSuccessBlock_);
   } else {
     logLine("Failed to start. URL is invalid.");
     logLine("Sync request failed. NSData result is nil.");

@@ -21,6 +21,10 @@
 // by the synchronous one) unless disabled; the extra headers in the order added; the private key
 // of this device when asked for; the session token when asked for and the user has one. A header
 // named twice keeps its first place and takes the later value. Time-out: 10 s.
+//
+// cancel() drops the reply: a started request then runs its error handler once with the
+// cancelled error (code kCancelledCode), on the main queue for the asynchronous start, on the
+// calling thread for the synchronous one, and the reply that comes later is never delivered.
 
 #include <cstdint>
 #include <functional>
@@ -35,11 +39,10 @@
 
 #include "Classes/core/ZarnError.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/URLLoader.h"
 
 namespace ns {
 using Value = nlohmann::json;
-struct URLRequest;
-struct URLResponse;
 }  // namespace ns
 
 class ZMRequestManager;
@@ -54,6 +57,8 @@ public:
   static constexpr std::string_view kErrorDomain = "ZARN";
   static constexpr double kTimeoutSeconds = 10.0;
   static constexpr std::string_view kDefaultContentType = "application/json; charset=utf-8";
+  // The code of the error a cancelled request ends with (the platform's cancelled code).
+  static constexpr std::int64_t kCancelledCode = -999;
 
   // A request for `path` (with its query) under the API base, or nothing when the path is empty.
   // One leading "/" is dropped. The path is used as it is: callers put outside values (ids,
@@ -72,6 +77,10 @@ public:
   // Sends on the calling thread and runs one of the blocks there before returning. A missing
   // block is refused like the asynchronous start refuses it.
   void startSyncWithCompletion(const CompletionBlock& completion, const ErrorHandler& errorHandler);
+  // Stops the send in flight (any thread); nothing happens once the request has answered.
+  void cancel();
+  static zarn::Error cancelledError();
+  static bool isCancelledError(const zarn::Error& error);
 
   // The URL the request goes to: the absolute URL, or the API base (secure or not, both following
   // the staging switch at this moment), "/" and the relative path, on the API proxy's host when
@@ -135,11 +144,13 @@ private:
   Outcome syncOutcome(const ns::URLResponse& response, const ns::URL& url, bool fullResult) const;
   // Refuses a start without both blocks; true when refused.
   bool refuseMissingBlocks(bool hasCompletion, bool hasErrorHandler, std::string_view variant);
+  void setTask(ns::URLTaskHandle task);
 
   std::optional<ns::URL> absoluteURL_;
   std::string contentType_;
-  mutable std::mutex doneLock_;
+  mutable std::mutex doneLock_;  // also guards task_
   bool done_ = false;
+  ns::URLTaskHandle task_;
   std::string httpVerb_ = "GET";
   bool useAbsoluteURL_ = false;
   bool disableLocaleInHeader_ = false;

@@ -32,6 +32,10 @@ std::vector<std::shared_ptr<ZMRequest>> ZMRequestManager::liveRequests() const {
   return liveRequests_;
 }
 
+void ZMRequestManager::cancelAllRequests() {
+  for (auto& request : liveRequests()) request->cancel();
+}
+
 void ZMRequestManager::collect() {
   // The finished requests are released after the lock is let go, so that newRequest() on
   // another thread never waits for their destruction.

@@ -22,6 +22,10 @@ public:
   // A new request with every field at its default, owned by the manager.
   std::shared_ptr<ZMRequest> newRequest();
 
+  // Cancels every live request (ZMRequest::cancel): each one in flight ends with the cancelled
+  // error, and no reply that comes later is delivered.
+  void cancelAllRequests();
+
   // The live requests in creation order (a copy).
   std::vector<std::shared_ptr<ZMRequest>> liveRequests() const;
 

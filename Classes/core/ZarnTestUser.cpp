@@ -4,9 +4,6 @@
 #include <array>
 #include <utility>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "Classes/core/StandardAlerts.h"
 #include "Classes/core/ZMError.h"
 #include "Classes/core/ZMSession.h"
@@ -16,6 +13,7 @@
 #include "platform/foundation/Secret.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/vendor/push/PushClient.h"
 
@@ -33,14 +31,6 @@ bool switchValue(std::string_view key) { return defaults().boolForKey(key); }
 void storeSwitch(bool value, std::string_view key) {
   defaults().setBool(value, key);
   defaults().synchronize();
-}
-
-std::string lowercased(const std::string& text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
 }
 
 std::optional<zarn::Error> toError(const std::optional<push::Error>& error) {
@@ -102,7 +92,7 @@ bool ZarnTestUser::needSecureCodeConfirmation() const {
 
 bool ZarnTestUser::registerIfUsingSearchSecret(const std::string& term) {
   const std::string searchTerm = ns::Settings::string(kDebugSearchTermSetting);
-  if (searchTerm.empty() || lowercased(term) != searchTerm) return false;
+  if (searchTerm.empty() || ns::lowercased(term) != searchTerm) return false;
 
   if (needSecureCodeConfirmation()) {
     StandardAlerts::Prompt prompt;

@@ -1,5 +1,6 @@
 #include "platform/foundation/Dispatch.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -21,9 +22,12 @@ public:
     {
       std::lock_guard lock(mutex_);
       (priority == QueuePriority::High ? high_ : normal_).push_back(std::move(task));
+      outstanding_.fetch_add(1);
     }
     wake_.notify_one();
   }
+
+  bool idle() const { return outstanding_.load() == 0; }
 
   void waitIdle() {
     std::unique_lock lock(mutex_);
@@ -63,6 +67,9 @@ private:
       {
         std::lock_guard lock(mutex_);
         --busy_;
+        // Woken under the pool's lock, so that waitIdle() returns only after the main loop was
+        // told: nothing touches the main loop once a test has seen the pool idle and reset it.
+        if (outstanding_.fetch_sub(1) == 1) RunLoop::main().wake();
       }
       idle_.notify_all();
     }
@@ -74,6 +81,7 @@ private:
   std::deque<Task> high_;
   std::deque<Task> normal_;
   unsigned busy_ = 0;
+  std::atomic<unsigned> outstanding_{0};  // queued plus running; read without the lock
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
@@ -104,5 +112,7 @@ void dispatchMainSync(const Task& task) {
 bool isMainThread() { return RunLoop::main().isLoopThread(); }
 
 void waitForGlobalQueues() { GlobalQueues::shared().waitIdle(); }
+
+bool globalQueuesIdle() { return GlobalQueues::shared().idle(); }
 
 }  // namespace ns

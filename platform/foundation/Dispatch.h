@@ -19,5 +19,9 @@ bool isMainThread();
 
 // Blocks until every global-queue task has finished (tests and shutdown).
 void waitForGlobalQueues();
+// No global-queue task is queued or running. When the pool becomes idle it wakes the main run
+// loop, so that a test can wait for "the workers are done or the main queue has work" without a
+// real-time bound (RunLoop::waitForWorkOr).
+bool globalQueuesIdle();
 
 }  // namespace ns

@@ -107,12 +107,29 @@ bool RunLoop::hasPendingTasks() const {
   return !tasks_.empty();
 }
 
+bool RunLoop::readyLocked() const {
+  if (!tasks_.empty()) return true;
+  return !timed_.empty() && timed_.top().due <= Clock::current().monotonicNow();
+}
+
+bool RunLoop::hasReadyWork() const {
+  std::lock_guard lock(mutex_);
+  return readyLocked();
+}
+
+void RunLoop::waitForWorkOr(const std::function<bool()>& condition) {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [&] { return stopped_ || readyLocked() || condition(); });
+}
+
+void RunLoop::wake() {
+  std::lock_guard lock(mutex_);
+  wake_.notify_all();
+}
+
 void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline) {
   std::unique_lock lock(mutex_);
-  auto ready = [this] {
-    if (stopped_ || !tasks_.empty()) return true;
-    return !timed_.empty() && timed_.top().due <= Clock::current().monotonicNow();
-  };
+  auto ready = [this] { return stopped_ || readyLocked(); };
   if (ready()) return;
   std::optional<std::chrono::steady_clock::time_point> until = deadline;
   if (!timed_.empty() && !Clock::current().isManual()) {

@@ -44,9 +44,16 @@ public:
   // Runs until `done` holds or `realTimeLimit` of real time has passed; true when `done` held.
   bool runUntil(const std::function<bool()>& done, Duration realTimeLimit);
   void stop();
+  // Waits until a task is ready, stop() was called or `condition` holds. `condition` is checked
+  // at every wake(); it must not take locks that are held while calling wake().
+  void waitForWorkOr(const std::function<bool()>& condition);
+  // Wakes a waiting loop so that it checks its condition again (any thread).
+  void wake();
 
   std::optional<MonoTime> nextDueTime() const;
   bool hasPendingTasks() const;
+  // A task posted, or a timer or delayed task due now.
+  bool hasReadyWork() const;
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
 
 private:
@@ -60,6 +67,7 @@ private:
   };
   // Waits for a post, a stop, the next due time (real clock only) or `deadline`.
   void waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline);
+  bool readyLocked() const;
 
   std::thread::id thread_;
   mutable std::mutex mutex_;

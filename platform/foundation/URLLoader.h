@@ -1,23 +1,31 @@
 #pragma once
-// HTTP over libcurl: the platform's URL loading.
+// HTTP: the platform's URL loading, over a replaceable transport.
 //
-// send() blocks the calling thread (any thread) until the reply, a transport failure or the
-// time-out. Redirects are followed like the platform does; only http and https are spoken, also
-// on redirects; certificates are always verified; connections are reused across calls; the body
-// is capped. A request with side effects (not GET, HEAD or OPTIONS) goes over a new connection, so
-// that it is never sent twice. When no complete response came, the status is 0, headers and body are empty and
-// `error` says why.
+// send() blocks the calling thread (any thread) until the reply, a transport failure, a
+// cancellation or the time-out. The loader checks every request before anything is sent (an http
+// or https URL, a method that is a token, header values without line breaks) and follows
+// redirects itself, one exchange at a time over the transport:
+// - at most 16; 303 (and 301/302 after a POST) continue as GET without the body;
+// - only to http and https, and never from https down to http (URLErrorCode::InsecureRedirect);
+// - a redirect to another scheme, host or port drops the credential headers (isCredentialHeader):
+//   a session token or key given to one server never reaches another.
+// When no complete response came, the status is 0, headers and body are empty and `error` says why.
 //
 // sendAsync() runs the same send on a global queue and hands the response to `completion` on the
-// main queue.
+// main queue, exactly once. It returns a handle: cancelling or destroying the handle drops the
+// reply, and `completion` then gets a response with URLErrorCode::Cancelled instead.
 //
 //   ns::URLRequest request{.method = "POST", .url = url, .headers = {{"Content-Type", type}}, .body = json};
-//   ns::URLLoader::sendAsync(std::move(request), [](ns::URLResponse response) { ... });
+//   task_ = ns::URLLoader::sendAsync(std::move(request), [weak](ns::URLResponse response) { ... });
+//
+// The transport is libcurl by default; tests install an in-memory one (MemoryTransport.h) with
+// URLLoader::useTransport. The test environment puts the default back between tests.
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,22 +43,29 @@ using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
 // The first value of the header `name`, compared without regard to case.
 std::optional<std::string> headerValue(const HTTPHeaders& headers, std::string_view name);
 
+// Whether a header carries a credential: Authorization, Proxy-Authorization, Cookie, or a name
+// that speaks of a token, key, secret, password, session, signature or auth (any case, any
+// separators). Such headers are never carried to another server on a redirect.
+bool isCredentialHeader(std::string_view name);
+
 inline constexpr std::size_t kDefaultMaxBodyBytes = 32 * 1024 * 1024;
+inline constexpr int kMaxRedirects = 16;  // as many as the platform follows
 
 struct URLRequest {
   std::string method = "GET";
   std::string url;
   HTTPHeaders headers;
   std::string body;             // sent as is when not empty (and for POST)
-  TimeInterval timeout = 60.0;  // seconds for the whole exchange
+  TimeInterval timeout = 60.0;  // seconds for each exchange
   std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 enum class URLErrorCode {
   None,
-  BadURL,          // the URL does not parse
-  UnsupportedURL,  // not http or https (also a redirect to another scheme)
-  InvalidRequest,  // a method or header that cannot be sent safely
+  BadURL,            // the URL (or a redirect's Location) does not parse
+  UnsupportedURL,    // not http or https (also a redirect to another scheme)
+  InsecureRedirect,  // a redirect from https to plain http
+  InvalidRequest,    // a method or header that cannot be sent safely
   TimedOut,
   CannotFindHost,
   CannotConnect,
@@ -70,6 +85,9 @@ struct URLError {
   explicit operator bool() const { return code != URLErrorCode::None; }
 };
 
+// An error with the platform's wording for `code`.
+URLError makeURLError(URLErrorCode code, std::string detail = {});
+
 struct URLResponse {
   int statusCode = 0;   // 0 when no complete response came
   HTTPHeaders headers;  // of the final response, after redirects
@@ -78,25 +96,80 @@ struct URLResponse {
   URLError error;
 
   std::optional<std::string> header(std::string_view name) const { return headerValue(headers, name); }
+  // A response that carries only `error` (status 0), for `url`.
+  static URLResponse failure(URLError error, std::string url = {});
 };
 
-// A send that can be cancelled from any thread; a cancelled send ends with URLErrorCode::Cancelled.
-class URLTask {
+// One send in flight. cancel() may come from any thread; the transfer stops at its next check.
+// For sends that answer on the main queue, the task also makes the answer happen exactly once:
+// whichever comes first of the delivery and the cancellation runs, the other is dropped.
+class URLTask : public std::enable_shared_from_this<URLTask> {
 public:
-  void cancel() { cancelled_.store(true); }
+  // `onCancel` runs on the main queue when the task is cancelled before its delivery ran.
+  static std::shared_ptr<URLTask> create(Task onCancel = {});
+
+  void cancel();
   bool isCancelled() const { return cancelled_.load(); }
+  const std::atomic<bool>& cancelledFlag() const { return cancelled_; }
+  // Posts `delivery` to the main queue, where it runs unless the task was cancelled first.
+  void deliverOnMain(Task delivery);
+
+  explicit URLTask(Task onCancel) : onCancel_(std::move(onCancel)) {}
 
 private:
+  // Marks the task answered; true for the first caller only. Releases onCancel_.
+  bool settle(Task* onCancel);
+
   std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;
+  bool settled_ = false;
+  Task onCancel_;
 };
+
+// Owns a send: destroying the handle cancels the send (unless detached).
+class [[nodiscard]] URLTaskHandle {
+public:
+  URLTaskHandle() = default;
+  explicit URLTaskHandle(std::shared_ptr<URLTask> task) : task_(std::move(task)) {}
+  URLTaskHandle(URLTaskHandle&& other) noexcept = default;
+  URLTaskHandle& operator=(URLTaskHandle&& other) noexcept;
+  URLTaskHandle(const URLTaskHandle&) = delete;
+  URLTaskHandle& operator=(const URLTaskHandle&) = delete;
+  ~URLTaskHandle() { cancel(); }
+
+  void cancel();
+  // Lets the send finish and deliver without this handle.
+  void detach() { task_.reset(); }
+  bool isCancelled() const { return task_ && task_->isCancelled(); }
+  explicit operator bool() const { return task_ != nullptr; }
+
+private:
+  std::shared_ptr<URLTask> task_;
+};
+
+// What carries one exchange: a checked request to its server and the server's answer, redirects
+// not followed. It returns early with URLErrorCode::Cancelled once `cancelled` holds.
+class URLTransport {
+public:
+  virtual ~URLTransport() = default;
+  virtual URLResponse exchange(const URLRequest& request, const std::atomic<bool>& cancelled) = 0;
+};
+
+// The libcurl transport: certificates always verified, connections kept open between sends, a
+// request with side effects (not GET, HEAD or OPTIONS) over a new connection so that it is never
+// sent twice, the body capped.
+std::shared_ptr<URLTransport> curlTransport();
 
 class URLLoader {
 public:
   using Completion = std::function<void(URLResponse)>;
 
   static URLResponse send(const URLRequest& request, const URLTask* task = nullptr);
-  static std::shared_ptr<URLTask> sendAsync(URLRequest request, Completion completion,
-                                            QueuePriority priority = QueuePriority::Default);
+  static URLTaskHandle sendAsync(URLRequest request, Completion completion,
+                                 QueuePriority priority = QueuePriority::Default);
+
+  // Sends go over `transport` from now on; nullptr puts back the libcurl one.
+  static void useTransport(std::shared_ptr<URLTransport> transport);
 };
 
 }  // namespace ns

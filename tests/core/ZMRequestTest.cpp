@@ -469,6 +469,40 @@ TEST_F(ZMRequestTest, TheCollectorReleasesFinishedRequestsOnlyWithinFiveSeconds)
   EXPECT_EQ(ZMRequestManager::sharedInstance().liveRequests().size(), 1u);
 }
 
+// However late the cancel comes, a started request ends once: with the cancelled error while
+// its reply has not been delivered (in flight, or already waiting on the main queue), else with
+// the reply it had.
+TEST_F(ZMRequestTest, ACancelledRequestEndsOnceWithTheCancelledError) {
+  service.inject("GET", "/v1/slow.json", Fault::delayed(5s));
+  enum class When { InFlight, ReplyQueued, Answered, ByTheManager };
+  for (const When when : {When::InFlight, When::ReplyQueued, When::Answered, When::ByTheManager}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    const bool slow = when == When::InFlight || when == When::ByTheManager;
+    auto request = ZMRequest::requestWithRelativeURL(slow ? "/v1/slow.json" : "/v1/genre/list.json");
+    Outcome outcome;
+    request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler());
+    if (when == When::ReplyQueued) ns::waitForGlobalQueues();
+    if (when == When::Answered) env.runUntilIdle();
+    if (when == When::ByTheManager) {
+      ZMRequestManager::sharedInstance().cancelAllRequests();
+    } else {
+      request->cancel();
+    }
+    env.runUntilIdle();  // a cancelled transfer stops at once, long before the delay
+
+    EXPECT_EQ(outcome.calls(), 1);
+    EXPECT_TRUE(request->done());
+    EXPECT_EQ(outcome.thread, mainThread);
+    if (when == When::Answered) {
+      EXPECT_EQ(outcome.completions, 1);
+    } else {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_TRUE(ZMRequest::isCancelledError(*outcome.error));
+      EXPECT_EQ(outcome.error->domain(), "ZARN");
+    }
+  }
+}
+
 TEST_F(ZMRequestTest, ASynchronousRequestRunsItsBlockOnTheCallingThread) {
   auto request = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
   Outcome outcome;

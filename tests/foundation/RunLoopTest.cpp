@@ -1,4 +1,5 @@
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,7 +71,6 @@ TEST_F(RunLoopTest, TasksRunInPostOrderAndTimedWorkInDueOrderTiesInPostOrder) {
 }
 
 TEST_F(RunLoopTest, DelayedTaskFromBackgroundThreadRunsOnMainThreadWhenDue) {
-  std::atomic<bool> posted{false};
   bool ranOnMain = false;
   bool ran = false;
   ns::dispatchGlobal([&] {
@@ -79,9 +79,8 @@ TEST_F(RunLoopTest, DelayedTaskFromBackgroundThreadRunsOnMainThreadWhenDue) {
       ran = true;
       ranOnMain = ns::isMainThread();
     });
-    posted = true;
   });
-  ASSERT_TRUE(env.runUntil([&] { return posted.load(); }));
+  env.runUntilIdle();
   env.fastForwardBy(2900ms);
   EXPECT_FALSE(ran);
   env.fastForwardBy(100ms);
@@ -103,8 +102,29 @@ TEST_F(RunLoopTest, HighPriorityGlobalWorkAndMainSyncReachTheirThreads) {
     ns::dispatchMainSync([&] { syncRanOnMain = ns::isMainThread(); });
     finished = true;
   });
-  ASSERT_TRUE(env.runUntil([&] { return finished.load(); }));
+  env.runUntilIdle();
+  EXPECT_TRUE(finished.load());
   EXPECT_TRUE(syncRanOnMain.load());
+}
+
+// Work that hops between the workers and the main queue, a worker that waits for the main
+// thread, and work still running when runUntilIdle is called: all done when it returns.
+TEST_F(RunLoopTest, RunUntilIdleWaitsForTheWorkersAndWhatTheyPost) {
+  std::vector<std::string> steps;  // written on the main thread only
+  std::atomic<int> spins{0};
+  ns::dispatchGlobal([&] {
+    while (spins.fetch_add(1) < 100000) {}  // busy for a while, without sleeping
+    ns::dispatchMain([&] {
+      steps.push_back("main 1");
+      ns::dispatchGlobal([&] {
+        ns::dispatchMainSync([&] { steps.push_back("main sync"); });
+        ns::dispatchGlobal([&] { ns::dispatchMain([&] { steps.push_back("main 2"); }); });
+      });
+    });
+  });
+  env.runUntilIdle();
+  EXPECT_EQ(steps, (std::vector<std::string>{"main 1", "main sync", "main 2"}));
+  EXPECT_TRUE(ns::globalQueuesIdle());
 }
 
 TEST_F(RunLoopTest, RunReturnsWhenStopped) {

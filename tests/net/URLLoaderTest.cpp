@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/MemoryTransport.h"
+#include "platform/foundation/Value.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
@@ -154,7 +156,7 @@ TEST_F(URLLoaderTest, RefusesWhatItMustNotSend) {
 TEST_F(URLLoaderTest, AsyncSendDeliversOnTheMainThread) {
   std::optional<ns::URLResponse> delivered;
   bool onMain = false;
-  ns::URLLoader::sendAsync(get("/v1/genre/list.json"), [&](ns::URLResponse response) {
+  ns::URLTaskHandle task = ns::URLLoader::sendAsync(get("/v1/genre/list.json"), [&](ns::URLResponse response) {
     onMain = ns::isMainThread();
     delivered = std::move(response);
   });
@@ -163,14 +165,202 @@ TEST_F(URLLoaderTest, AsyncSendDeliversOnTheMainThread) {
   EXPECT_EQ(delivered->statusCode, 200);
 }
 
-TEST_F(URLLoaderTest, CancelledAsyncSendReportsCancelled) {
+TEST_F(URLLoaderTest, CancellingStopsTheTransferAndReportsCancelledOnce) {
   service.inject("GET", "/v1/slow.json", Fault::delayed(std::chrono::seconds(5)));
+  int calls = 0;
   std::optional<ns::URLResponse> delivered;
-  auto task = ns::URLLoader::sendAsync(get("/v1/slow.json"), [&](ns::URLResponse r) { delivered = std::move(r); });
-  task->cancel();
-  ASSERT_TRUE(env.runUntil([&] { return delivered.has_value(); }));
+  ns::URLTaskHandle task = ns::URLLoader::sendAsync(get("/v1/slow.json"), [&](ns::URLResponse r) {
+    ++calls;
+    delivered = std::move(r);
+  });
+  task.cancel();
+  env.runUntilIdle();  // the worker's transfer stops at its next check, well before the delay
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(delivered->statusCode, 0);
   EXPECT_EQ(delivered->error.code, ns::URLErrorCode::Cancelled);
+}
+
+// Redirects to another server: the credential headers stay behind, the others go along.
+TEST_F(URLLoaderTest, RedirectsCarryCredentialsOnlyToTheSameServer) {
+  zarn::service::Service other;
+  ASSERT_NE(other.start(), 0);
+  other.fixture("GET", "/v1/genre/list.json");
+  const std::string sameHostByName = "http://localhost:" + std::to_string(service.port());
+  service.route("GET", "/v1/to/:where", [&](const Request& r) {
+    const std::string where = r.params.at("where");
+    if (where == "here") return Reply::redirect("/v1/genre/list.json");
+    if (where == "port") return Reply::redirect(other.baseUrl() + "/v1/genre/list.json");
+    return Reply::redirect(sameHostByName + "/v1/genre/list.json");
+  });
+  ns::URLRequest request = get("");
+  request.headers = {{"X-ZARN-Session-Token", "dummy-token"},
+                     {"X-ZARN-Private-Key", "dummy-key"},
+                     {"Authorization", "Bearer dummy"},
+                     {"Cookie", "s=1"},
+                     {"languageCulture", "en-US"}};
+
+  struct Case {
+    std::string where;
+    zarn::service::Service& lands;
+    bool keepsCredentials;
+  };
+  for (const Case& c : {Case{"here", service, true}, Case{"port", other, false}, Case{"host", service, false}}) {
+    SCOPED_TRACE(c.where);
+    service.clearRequests();
+    other.clearRequests();
+    request.url = service.baseUrl() + "/v1/to/" + c.where;
+    const ns::URLResponse response = ns::URLLoader::send(request);
+    ASSERT_EQ(response.statusCode, 200) << response.error.detail;
+    const auto arrived = c.lands.requestsTo("/v1/genre/list.json");
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0].header("languageCulture"), "en-US");
+    for (const char* name : {"X-ZARN-Session-Token", "X-ZARN-Private-Key", "Authorization", "Cookie"}) {
+      EXPECT_EQ(arrived[0].header(name).has_value(), c.keepsCredentials) << name;
+    }
+  }
+}
+
+TEST_F(URLLoaderTest, CredentialHeaderNames) {
+  for (const char* name : {"X-ZARN-Session-Token", "x-zarn-private-key", "Authorization", "Proxy-Authorization",
+                           "Cookie", "api_key", "X-Refresh-Token", "Client-Secret", "X-Signature"}) {
+    EXPECT_TRUE(ns::isCredentialHeader(name)) << name;
+  }
+  for (const char* name : {"Content-Type", "languageCulture", "Accept", "User-Agent", "Keep-Alive"}) {
+    EXPECT_FALSE(ns::isCredentialHeader(name)) << name;
+  }
+}
+
+// The in-memory transport, for tests that only need replies ------------------------------------
+
+class MemoryTransportTest : public zarn::test::EnvironmentTest {
+protected:
+  std::shared_ptr<ns::MemoryTransport> transport = std::make_shared<ns::MemoryTransport>();
+  MemoryTransportTest() { ns::URLLoader::useTransport(transport); }
+};
+
+TEST_F(MemoryTransportTest, AnswersByMethodAndPatternLatestFirst) {
+  using Answer = ns::MemoryTransport;
+  transport->answer("GET", "/v1/artist/*", Answer::json({{"result", "any artist"}}));
+  transport->answer("GET", "/v1/artist/42/*", Answer::json({{"result", "artist 42"}}));
+  transport->answer("POST", "/v1/artist/*", Answer::failure(ns::URLErrorCode::TimedOut));
+  transport->answer("*", "http://other.example/*", Answer::text("elsewhere"));
+
+  auto send = [](std::string method, std::string url) {
+    return ns::URLLoader::send(ns::URLRequest{.method = std::move(method), .url = std::move(url)});
+  };
+  EXPECT_EQ(send("GET", "http://api.example/v1/artist/42/videos.json?max=20").body, R"({"result":"artist 42"})");
+  EXPECT_EQ(send("GET", "http://api.example/v1/artist/7.json").body, R"({"result":"any artist"})");
+  EXPECT_EQ(send("POST", "http://api.example/v1/artist/7.json").error.code, ns::URLErrorCode::TimedOut);
+  EXPECT_EQ(send("DELETE", "http://other.example/x").body, "elsewhere");
+  const auto unanswered = send("GET", "http://api.example/v1/nothing.json");
+  EXPECT_EQ(unanswered.statusCode, 404);
+  EXPECT_FALSE(unanswered.error);
+
+  ASSERT_EQ(transport->requests().size(), 5u);
+  EXPECT_EQ(transport->requestsTo("/v1/artist/42/videos.json")[0].target, "/v1/artist/42/videos.json?max=20");
+}
+
+// A cancelled send completes once with the cancelled error, and the reply that was already on
+// its way to the main queue is dropped; destroying the handle cancels the same way.
+TEST_F(MemoryTransportTest, ACancelledSendCompletesOnceAndItsLateReplyIsDropped) {
+  transport->answer("GET", "/v1/genre/list.json", ns::MemoryTransport::json({{"result", ns::Value::array()}}));
+  const ns::URLRequest request{.url = "http://api.example/v1/genre/list.json"};
+
+  for (const bool byDestroying : {false, true}) {
+    SCOPED_TRACE(byDestroying ? "destroyed" : "cancelled");
+    std::vector<ns::URLResponse> delivered;
+    {
+      ns::URLTaskHandle task = ns::URLLoader::sendAsync(request, [&](ns::URLResponse r) { delivered.push_back(r); });
+      ns::waitForGlobalQueues();  // the reply has been sent and waits on the main queue
+      if (!byDestroying) task.cancel();
+    }
+    env.runUntilIdle();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].error.code, ns::URLErrorCode::Cancelled);
+    EXPECT_EQ(delivered[0].statusCode, 0);
+  }
+
+  // Detached, a send runs to its reply.
+  std::optional<ns::URLResponse> delivered;
+  ns::URLLoader::sendAsync(request, [&](ns::URLResponse r) { delivered = r; }).detach();
+  env.runUntilIdle();
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(delivered->statusCode, 200);
+}
+
+TEST_F(MemoryTransportTest, RedirectsFollowTheSameRules) {
+  using Answer = ns::MemoryTransport;
+  transport->answer("*", "https://api.example/v1/down", Answer::redirect("http://api.example/v1/plain"));
+  transport->answer("POST", "https://api.example/v1/form", Answer::redirect("/v1/done", 303));
+  transport->answer("POST", "https://api.example/v1/keep", Answer::redirect("/v1/done", 307));
+  transport->answer("*", "https://api.example/v1/loop", Answer::redirect("/v1/loop"));
+  transport->answer("*", "https://api.example/v1/done", Answer::json({{"ok", true}}));
+
+  const auto down = ns::URLLoader::send({.url = "https://api.example/v1/down"});
+  EXPECT_EQ(down.error.code, ns::URLErrorCode::InsecureRedirect);
+  EXPECT_EQ(down.statusCode, 0);
+  EXPECT_TRUE(transport->requestsTo("/v1/plain").empty());
+
+  const ns::URLRequest post{.method = "POST",
+                            .url = "https://api.example/v1/form",
+                            .headers = {{"Content-Type", "application/json"}, {"X-ZARN-Session-Token", "t"}},
+                            .body = "{}"};
+  EXPECT_EQ(ns::URLLoader::send(post).url, "https://api.example/v1/done");
+  ns::URLRequest kept = post;
+  kept.url = "https://api.example/v1/keep";
+  ASSERT_EQ(ns::URLLoader::send(kept).statusCode, 200);
+  const auto done = transport->requestsTo("/v1/done");
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].method, "GET");  // 303: the form is not posted again
+  EXPECT_EQ(done[0].body, "");
+  EXPECT_FALSE(done[0].header("Content-Type"));
+  EXPECT_EQ(done[0].header("X-ZARN-Session-Token"), "t");  // same server
+  EXPECT_EQ(done[1].method, "POST");                       // 307 keeps the method and the body
+  EXPECT_EQ(done[1].body, "{}");
+
+  EXPECT_EQ(ns::URLLoader::send({.url = "https://api.example/v1/loop"}).error.code, ns::URLErrorCode::TooManyRedirects);
+  EXPECT_EQ(transport->requestsTo("/v1/loop").size(), static_cast<std::size_t>(ns::kMaxRedirects + 1));
+}
+
+// One table over both transports: what the in-memory transport records is what the service
+// received from libcurl for the same request.
+TEST_F(URLLoaderTest, TheInMemoryTransportRecordsWhatCurlSends) {
+  for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+    service.route(method, "/v1/*", [](const Request&) { return Reply::json({{"success", true}}); });
+  }
+  const std::vector<ns::URLRequest> table = {
+      {.url = "/v1/video/USRV81300123.json?max=20&sort=MostRecent"},
+      {.method = "POST",
+       .url = "/v1/user/playlist.json",
+       .headers = {{"Content-Type", "application/json; charset=utf-8"}, {"languageCulture", "en-US"}},
+       .body = R"({"title":"R&B"})"},
+      {.method = "DELETE", .url = "/v1/user/playlist/12.json", .headers = {{"X-ZARN-Session-Token", "t"}}},
+      {.method = "PUT", .url = "/v1/search.json?q=a%20b%2Bc", .headers = {{"X-Empty", ""}}, .body = "x"},
+      {.url = "/v1/a/b/../c.json"},
+  };
+  auto memory = std::make_shared<ns::MemoryTransport>();
+  for (const ns::URLRequest& row : table) {
+    SCOPED_TRACE(row.method + " " + row.url);
+    ns::URLRequest request = row;
+    request.url = service.baseUrl() + row.url;
+    service.clearRequests();
+    ns::URLLoader::useTransport(nullptr);
+    ASSERT_EQ(ns::URLLoader::send(request).statusCode, 200);
+    ns::URLLoader::useTransport(memory);
+    ns::URLLoader::send(request);
+
+    const auto wire = service.requests();
+    ASSERT_EQ(wire.size(), 1u);
+    const ns::SentRequest recorded = memory->requests().back();
+    EXPECT_EQ(recorded.method, wire[0].method);
+    EXPECT_EQ(recorded.target, wire[0].target);
+    EXPECT_EQ(recorded.body, wire[0].body);
+    ns::HTTPHeaders callerHeaders;  // what curl adds itself (Host, Accept, ...) is the transport's
+    for (auto& [name, value] : wire[0].headers) {
+      if (ns::headerValue(request.headers, name)) callerHeaders.emplace_back(name, value);
+    }
+    EXPECT_EQ(recorded.headers, callerHeaders);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/URLLoader.h"
 
 namespace zarn::test {
 
@@ -31,6 +32,7 @@ std::filesystem::path makeTemporaryHome() {
 void resetEverything() {
   ns::waitForGlobalQueues();
   for (auto& teardown : teardowns()) teardown();
+  ns::URLLoader::useTransport(nullptr);
   ns::resetAllSingletons();
 }
 
@@ -56,7 +58,14 @@ TestEnvironment::~TestEnvironment() {
   std::filesystem::remove_all(home_, ec);
 }
 
-void TestEnvironment::runUntilIdle() { ns::RunLoop::main().runUntilIdle(); }
+void TestEnvironment::runUntilIdle() {
+  auto& loop = ns::RunLoop::main();
+  for (;;) {
+    loop.runUntilIdle();
+    if (ns::globalQueuesIdle() && !loop.hasReadyWork()) return;
+    loop.waitForWorkOr(ns::globalQueuesIdle);
+  }
+}
 
 void TestEnvironment::fastForwardBy(ns::Duration d) {
   auto& loop = ns::RunLoop::main();

@@ -32,12 +32,15 @@ public:
   const std::filesystem::path& home() const { return home_; }
   ns::LogCapture& logs() { return logs_; }
 
-  // Runs every task that is ready now, and what those tasks post, until nothing is ready.
+  // Runs every task that is ready now, and what those tasks post, until nothing is ready on the
+  // main loop and the global queues are idle: work a test started on the workers (an in-memory
+  // send, a parse) is done when this returns, with no real-time bound. Delayed tasks in the
+  // future stay pending (fastForwardBy moves to them).
   void runUntilIdle();
   // Moves the manual clock forward by `d`, running every timer and delayed task that falls due
   // in due-time order, with the clock set to each one's due time while it runs.
   void fastForwardBy(ns::Duration d);
-  // For work on real background threads: runs the main loop until `done` holds or the real-time
+  // For work that waits on real sockets: runs the main loop until `done` holds or the real-time
   // limit passes. Returns whether `done` held.
   bool runUntil(const std::function<bool()>& done, ns::Duration realTimeLimit = 10s);
 
