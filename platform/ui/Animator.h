@@ -26,8 +26,10 @@ public:
 
   void begin(ns::TimeInterval duration, ns::TimeInterval delay, unsigned options);
   void commit(View::Completion completion);
-  // Called by the setters of animatable properties.
-  void noteChange(View& view);
+  // Called by the setters of animatable properties, with the values before the change.
+  void noteChange(View& view, AnimatableProperty property, const PresentationValues& before);
+  // What the view shows now (View::presentation).
+  PresentationValues presentation(const View& view) const;
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
 
@@ -39,19 +41,25 @@ public:
   void stopLayerAnimations(View& view);
 
 private:
+  // One property of one view, animated from one value to another.
+  struct Track {
+    const View* view;
+    std::weak_ptr<View> weakView;
+    AnimatableProperty property;
+    PresentationValues from, to;
+  };
   struct Running {
     AnimationInfo info;
-    std::vector<std::weak_ptr<View>> views;
-    std::vector<const View*> identities;
+    std::vector<Track> tracks;
     View::Completion completion;
+    ns::MonoTime start{};
     ns::TimeInterval total = 0;
     ns::TimerHandle timer;
   };
   struct Open {
     ns::TimeInterval duration, delay;
     unsigned options;
-    std::vector<std::weak_ptr<View>> views;
-    std::vector<const View*> identities;
+    std::vector<Track> tracks;
   };
   struct LayerRun {
     std::uint64_t id;
@@ -59,6 +67,7 @@ private:
     std::weak_ptr<View> weakView;
     std::string key;
     View::Completion onStop;
+    ns::MonoTime start{};
     ns::TimerHandle timer;
   };
   void finish(std::uint64_t id);

@@ -134,6 +134,7 @@ public:
   void change(Point translation, Point velocity);
   void end(Point velocity);
   void cancel();
+
 private:
   std::shared_ptr<Drag> drag_;
 };

@@ -21,7 +21,7 @@ protected:
   }
 };
 
-ns::TimeInterval now() { return ns::toSeconds(ns::Clock::current().monotonicNow().time_since_epoch()); }
+ns::MonoTime now() { return ns::Clock::current().monotonicNow(); }
 
 Point direction(Point v) {
   const double length = std::hypot(v.x, v.y);
@@ -54,8 +54,10 @@ Point ScrollView::clampedOffset(Point offset) const {
 
 bool ScrollView::canScrollAlong(Point translation) const {
   const Size size = bounds().size;
-  const bool canX = alwaysBounceHorizontal_ || contentSize_.width + contentInset_.left + contentInset_.right > size.width;
-  const bool canY = alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > size.height;
+  const bool canX =
+      alwaysBounceHorizontal_ || contentSize_.width + contentInset_.left + contentInset_.right > size.width;
+  const bool canY =
+      alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > size.height;
   if (translation.x == 0 && translation.y == 0) return canX || canY;
   return std::abs(translation.x) >= std::abs(translation.y) ? canX : canY;
 }
@@ -183,7 +185,7 @@ void ScrollView::decelerationFrame() {
   auto keep = weak_from_this().lock();
   // Settling back from past an edge aims at the inset in force now.
   if (deceleration_.bounce) deceleration_.target = clampedOffset(deceleration_.target);
-  const double p = std::clamp((now() - deceleration_.start) / deceleration_.duration, 0.0, 1.0);
+  const double p = std::clamp(ns::toSeconds(now() - deceleration_.start) / deceleration_.duration, 0.0, 1.0);
   const double eased = 1 - std::pow(1 - p, 3);
   const Point from = deceleration_.from, to = deceleration_.target;
   if (p >= 1 - 1e-9) {

@@ -142,7 +142,8 @@ private:
   struct Deceleration {
     Point from, target;
     bool bounce = false;
-    ns::TimeInterval start = 0, duration = 0;
+    ns::MonoTime start{};
+    ns::TimeInterval duration = 0;
     ns::TimerHandle timer;
   } deceleration_;
   Size contentSize_;

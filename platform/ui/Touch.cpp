@@ -187,11 +187,9 @@ TapOutcome tapAtScreenPoint(Point screenPoint, int taps) {
 
 TapOutcome tapWhereViewShows(View& view, Point point, int taps) {
   if (!modalPanel()) return tapAtScreenPoint(screenPointOf(view, point), taps);
-  return discreteTouch<TapGestureRecognizer>(landingView(view, point), screenPointOf(view, point),
-                                             [&](GestureRecognizer& r) {
-                                               return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() ==
-                                                      taps;
-                                             });
+  return discreteTouch<TapGestureRecognizer>(
+      landingView(view, point), screenPointOf(view, point),
+      [&](GestureRecognizer& r) { return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() == taps; });
 }
 
 TapOutcome pressAtScreenPoint(Point screenPoint, ns::TimeInterval duration) {

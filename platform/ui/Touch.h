@@ -38,7 +38,7 @@ bool touchAtPointReaches(const View& view, Point point);
 struct TapOutcome {
   std::shared_ptr<View> touchedView;
   std::vector<GestureRecognizer*> recognized;
-  Control* control = nullptr;      // the control that handled the tap
+  Control* control = nullptr;     // the control that handled the tap
   TableView* rowTable = nullptr;  // the table whose row the tap selected (or tried to)
   bool rowSelected = false;
 };

@@ -81,44 +81,55 @@ View::~View() {
 
 // Geometry ------------------------------------------------------------------------------------------
 
-Rect View::frame() const {
-  const Size s = bounds_.size;
-  const Point a = layer_.anchorPoint;
-  Rect local(-a.x * s.width, -a.y * s.height, s.width, s.height);
-  if (!transform_.isIdentity()) local = transform_.apply(local);
-  return local.offsetBy(center_.x, center_.y);
-}
+Rect View::frame() const { return modelValues().frame(); }
 
 void View::setFrame(const Rect& frame) {
   const Rect old = this->frame();
   if (old == frame) return;
+  const PresentationValues before = modelValues();
   const Size oldSize = bounds_.size;
   const Point a = layer_.anchorPoint;
-  bounds_.size = frame.size;
-  center_ = {frame.x() + a.x * frame.width(), frame.y() + a.y * frame.height()};
-  noteAnimatableChange();
+  const AffineTransform& t = transform_;
+  // Under a transform that keeps the axes (scales, quarter turns) the bounds take the size whose
+  // transformed box is the frame, as on the platform; under any other the frame's size is taken.
+  Size size = frame.size;
+  if (!t.isIdentity() && t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0) {
+    size = {frame.width() / std::abs(t.a), frame.height() / std::abs(t.d)};
+  } else if (!t.isIdentity() && t.a == 0 && t.d == 0 && t.b != 0 && t.c != 0) {
+    size = {frame.height() / std::abs(t.b), frame.width() / std::abs(t.c)};
+  }
+  bounds_.size = size;
+  // The centre sits where the anchor point's image lands inside the frame.
+  const Rect local = (t.isIdentity() ? Rect(-a.x * size.width, -a.y * size.height, size.width, size.height)
+                                     : t.apply(Rect(-a.x * size.width, -a.y * size.height, size.width, size.height)));
+  center_ = {frame.x() - local.x(), frame.y() - local.y()};
+  if (before.center != center_) noteAnimatableChange(AnimatableProperty::Position, before);
+  if (before.bounds != bounds_) noteAnimatableChange(AnimatableProperty::Bounds, before);
   if (oldSize != bounds_.size) sizeChanged(oldSize);
 }
 
 void View::setBounds(const Rect& bounds) {
   if (bounds == bounds_) return;
+  const PresentationValues before = modelValues();
   const Rect old = bounds_;
   bounds_ = bounds;
-  noteAnimatableChange();
+  noteAnimatableChange(AnimatableProperty::Bounds, before);
   if (old.size != bounds_.size) sizeChanged(old.size);
   if (old.origin != bounds_.origin) boundsOriginDidChange();
 }
 
 void View::setCenter(Point center) {
   if (center == center_) return;
+  const PresentationValues before = modelValues();
   center_ = center;
-  noteAnimatableChange();
+  noteAnimatableChange(AnimatableProperty::Position, before);
 }
 
 void View::setTransform(const AffineTransform& transform) {
   if (transform == transform_) return;
+  const PresentationValues before = modelValues();
   transform_ = transform;
-  noteAnimatableChange();
+  noteAnimatableChange(AnimatableProperty::Transform, before);
 }
 
 void View::sizeChanged(Size oldSize) {
@@ -147,8 +158,9 @@ void View::applyAutoresizing(Size oldSuper, Size newSuper) {
 void View::setAlpha(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha == alpha_) return;
+  const PresentationValues before = modelValues();
   alpha_ = alpha;
-  noteAnimatableChange();
+  noteAnimatableChange(AnimatableProperty::Opacity, before);
 }
 
 void View::setHidden(bool hidden) {
@@ -161,8 +173,9 @@ void View::setHidden(bool hidden) {
 
 void View::setBackgroundColor(std::optional<Color> color) {
   if (color == backgroundColor_) return;
+  const PresentationValues before = modelValues();
   backgroundColor_ = color;
-  noteAnimatableChange();
+  noteAnimatableChange(AnimatableProperty::BackgroundColor, before);
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
@@ -418,7 +431,22 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
 
 // Animations ----------------------------------------------------------------------------------------
 
-void View::noteAnimatableChange() { Animator::shared().noteChange(*this); }
+void View::noteAnimatableChange(AnimatableProperty property, const PresentationValues& before) {
+  Animator::shared().noteChange(*this, property, before);
+}
+
+PresentationValues View::modelValues() const {
+  return {center_, bounds_, alpha_, transform_, backgroundColor_, layer_.anchorPoint};
+}
+
+PresentationValues View::presentation() const { return Animator::shared().presentation(*this); }
+
+Rect PresentationValues::frame() const {
+  const Size s = bounds.size;
+  Rect local(-anchorPoint.x * s.width, -anchorPoint.y * s.height, s.width, s.height);
+  if (!transform.isIdentity()) local = transform.apply(local);
+  return local.offsetBy(center.x, center.y);
+}
 
 void View::animateWithDuration(ns::TimeInterval duration, const Animations& animations, Completion completion) {
   animateWithDuration(duration, 0, AnimationOptionNone, animations, std::move(completion));
@@ -437,7 +465,7 @@ void View::transitionWithView(const std::shared_ptr<View>& view, ns::TimeInterva
   animateWithDuration(
       duration, 0, options,
       [&] {
-        if (view) view->noteAnimatableChange();
+        if (view) view->noteAnimatableChange(AnimatableProperty::Contents, view->modelValues());
         if (animations) animations();
       },
       std::move(completion));

@@ -70,6 +70,21 @@ enum AnimationOptions : unsigned {
   AnimationOptionCurveLinear = 3 << 16,
 };
 
+// The animatable properties of a view, by the layer's key they animate.
+enum class AnimatableProperty { Position, Bounds, Opacity, Transform, BackgroundColor, Contents };
+
+// What the screen shows of a view's animatable properties: the model values, or during an
+// animation the values it has reached (View::presentation).
+struct PresentationValues {
+  Point center;
+  Rect bounds;
+  double alpha = 1;
+  AffineTransform transform;
+  std::optional<Color> backgroundColor;
+  Point anchorPoint{0.5, 0.5};
+  Rect frame() const;
+};
+
 class View : public std::enable_shared_from_this<View> {
 public:
   explicit View(Rect frame = {});
@@ -105,6 +120,13 @@ public:
   const Layer& layer() const { return layer_; }
   // Sets the layer's anchor point; the center stays, the frame moves.
   void setAnchorPoint(Point anchor) { layer_.anchorPoint = anchor; }
+  // The model values (what the properties read) and the presentation values (what is on screen
+  // now: during a view animation each animated property runs from its old value to its new one
+  // along the animation's curve on the run loop's clock; a key-frame "position" layer animation
+  // moves the center through its values at its key times, and keeps the last one when it is not
+  // removed on completion and fills forwards).
+  PresentationValues modelValues() const;
+  PresentationValues presentation() const;
 
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
@@ -227,8 +249,9 @@ protected:
   virtual void boundsSizeDidChange(Size oldSize) {}
   // Called after the bounds' origin changed (a scroll view's content offset).
   virtual void boundsOriginDidChange() {}
-  // Called by setters of animatable properties, so that a running animation block sees the change.
-  void noteAnimatableChange();
+  // Called by setters of animatable properties with the values before the change, so that a
+  // running animation block sees the change.
+  void noteAnimatableChange(AnimatableProperty property, const PresentationValues& before);
 
 private:
   friend class UpdateCycle;

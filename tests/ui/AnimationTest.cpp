@@ -94,3 +94,86 @@ TEST_F(AnimationTest, LayerAnimationStaysUntilItEndsUnlessItFillsForwards) {
 }
 
 }  // namespace
+
+namespace {
+
+class PresentationTest : public zarn::test::EnvironmentTest {};
+
+TEST_F(PresentationTest, AFadeSurvivesAnUnrelatedMoveAndShowsItsProgress) {
+  auto view = View::create(Rect(0, 0, 100, 100));
+  std::vector<std::string> events;
+  View::animateWithDuration(
+      1.0, 0, ui::AnimationOptionCurveLinear, [&] { view->setAlpha(0); },
+      [&](bool f) { events.push_back(std::string("fade ") + (f ? "finished" : "interrupted")); });
+  env.fastForwardBy(250ms);
+  View::animateWithDuration(
+      0.5, 0, ui::AnimationOptionCurveLinear,
+      [&] {
+        view->setCenter({150, 50});
+      },
+      [&](bool f) { events.push_back(std::string("move ") + (f ? "finished" : "interrupted")); });
+  env.fastForwardBy(250ms);
+  // Half way through the fade the view still shows; the model already reads the end value.
+  EXPECT_EQ(view->alpha(), 0);
+  EXPECT_DOUBLE_EQ(view->presentation().alpha, 0.5);
+  EXPECT_DOUBLE_EQ(view->presentation().center.x, 100);
+  EXPECT_EQ(view->center(), (ui::Point{150, 50}));
+  env.fastForwardBy(500ms);
+  EXPECT_EQ(events, (std::vector<std::string>{"move finished", "fade finished"}));
+  EXPECT_EQ(view->presentation().alpha, 0);
+
+  // A second fade of the same property does interrupt.
+  View::animateWithDuration(
+      1.0, [&] { view->setAlpha(1); }, [&](bool f) { events.push_back(f ? "in" : "in cut"); });
+  View::animateWithDuration(1.0, [&] { view->setAlpha(0.5); });
+  env.runUntilIdle();
+  EXPECT_EQ(events.back(), "in cut");
+}
+
+TEST_F(PresentationTest, KeyFramePositionFollowsItsKeyTimesAndStaysWhenItFillsForwards) {
+  auto view = View::create(Rect(0, 0, 20, 20));
+  ui::LayerAnimation slide;
+  slide.keyPath = "position";
+  slide.values = {{10, 10}, {110, 10}, {110, 110}};
+  slide.keyTimes = {0, 0.8, 1};
+  slide.timingFunctions = {"linear", "linear"};
+  slide.duration = 1;
+  slide.removedOnCompletion = false;
+  slide.fillMode = "forwards";
+  bool stopped = false;
+  view->addLayerAnimation("slide", slide, [&](bool finished) { stopped = finished; });
+  // The dictionary key is not the key path: the layer knows the animation by its key path.
+  EXPECT_EQ(view->presentation().center, (ui::Point{10, 10}));
+  view->removeAllLayerAnimations();
+  view->addLayerAnimation("position", slide, [&](bool finished) { stopped = finished; });
+  env.fastForwardBy(400ms);
+  EXPECT_EQ(view->presentation().center, (ui::Point{60, 10}));
+  env.fastForwardBy(500ms);
+  EXPECT_EQ(view->presentation().center, (ui::Point{110, 60}));
+  env.fastForwardBy(200ms);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(view->presentation().center, (ui::Point{110, 110}));
+  EXPECT_EQ(view->center(), (ui::Point{10, 10}));
+  view->removeAllLayerAnimations();
+  EXPECT_EQ(view->presentation().center, (ui::Point{10, 10}));
+}
+
+TEST_F(PresentationTest, FramesOfTurnedAndScaledViewsKeepTheirBounds) {
+  // A landscape box: a quarter turn, then a frame of odd width.
+  auto box = View::create(Rect(0, 0, 200, 100));
+  box->setTransform(ui::AffineTransform::makeRotation(M_PI / 2));
+  box->setFrame(Rect(10, 20, 101, 57));
+  EXPECT_EQ(box->frame(), Rect(10, 20, 101, 57));
+  EXPECT_EQ(box->bounds().size, (ui::Size{57, 101}));
+  box->setBounds(Rect(0, 0, 80, 40));
+  EXPECT_EQ(box->center(), (ui::Point{60.5, 48.5}));
+  EXPECT_EQ(box->frame().size, (ui::Size{40, 80}));
+
+  auto scaled = View::create(Rect(0, 0, 10, 10));
+  scaled->setTransform(ui::AffineTransform::makeScale(2, 0.5));
+  scaled->setFrame(Rect(0, 0, 100, 50));
+  EXPECT_EQ(scaled->bounds().size, (ui::Size{50, 100}));
+  EXPECT_EQ(scaled->frame(), Rect(0, 0, 100, 50));
+}
+
+}  // namespace
