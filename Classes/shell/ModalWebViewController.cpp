@@ -129,10 +129,16 @@ void ModalWebViewController::restoreView(const ns::Value& state) {
 }
 
 bool ModalWebViewController::webViewShouldStartLoadWithRequest(ui::WebView&, const ns::URLRequest& request,
-                                                               ui::WebViewNavigationType) {
+                                                               ui::WebViewNavigationType type) {
   const auto url = ns::URL::parse(request.url);
   if (!url || !url->isHttp()) {
-    ns::log(ns::LogLevel::Warning, "***ModalWebViewController: only http and https pages load here; load refused");
+    // A link of the page to something that is not a web page (mail, a telephone number, the
+    // store, the application's own links) goes through the gate that decides who opens it.
+    if (type == ui::WebViewNavigationType::LinkClicked) {
+      UrlOpener::sharedOpener().openURL(request.url);
+    } else {
+      ns::log(ns::LogLevel::Warning, "***ModalWebViewController: only http and https pages load here; load refused");
+    }
     return false;
   }
   loadingURL_ = request.url;

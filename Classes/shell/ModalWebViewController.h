@@ -4,7 +4,8 @@
 // request, wrap it in a navigation controller with a close button of their own and present it.
 //
 // Only http and https pages load; links of the page load in the same view (browsing is its job).
-// Handing the page to the system browser goes through the UrlOpener gate.
+// A link of the page with another scheme (mailto, tel, the store, the application's own) is handed
+// to the UrlOpener gate, as is the page handed to the system browser.
 
 #include <memory>
 #include <optional>

@@ -21,12 +21,8 @@ RefreshDataView::RefreshDataView(ui::Rect frame) : ui::View(frame), button_(ui::
 }
 
 void RefreshDataView::sendRefreshUpTheChain() {
-  for (auto view = superview(); view; view = view->superview()) {
-    if (auto* target = dynamic_cast<RefreshDataViewDelegate*>(view.get())) {
-      target->refreshData();
-      return;
-    }
-  }
+  ui::sendActionUpTheChain<RefreshDataViewDelegate>(button_.get(),
+                                                    [](RefreshDataViewDelegate& target) { target.refreshData(); });
 }
 
 }  // namespace zarn

@@ -1,8 +1,8 @@
 #pragma once
 // A dimmed panel (black at alpha 0.5) with one refresh button, for a screen whose data failed to
-// load. The button's tap asks for a refresh the way the platform's responder chain would: the
-// button was wired before any delegate could be set, so the request goes to the nearest view up
-// the chain, the panel's own superviews, that answers RefreshDataViewDelegate.
+// load. The button's tap asks for a refresh with no target: the button was wired before any
+// delegate could be set, so the request travels the responder chain (ui/Responder.h) to the first
+// view or controller that adopts RefreshDataViewDelegate.
 
 #include <memory>
 

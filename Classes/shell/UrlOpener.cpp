@@ -18,7 +18,6 @@ namespace {
 constexpr std::array<std::string_view, 7> kSystemSchemes = {"http", "https", "mailto",   "tel",
                                                             "sms",  "itms",  "itms-apps"};
 constexpr std::array<std::string_view, 2> kOwnSchemes = {"zarn", "zarnhd"};
-constexpr std::array<std::string_view, 3> kStoreSchemes = {"https", "itms", "itms-apps"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& list, std::string_view value) {
@@ -64,11 +63,6 @@ UrlRoute UrlOpener::routeFor(std::string_view url) {
     return UrlRoute::InApp;
   }
   return UrlRoute::Dropped;
-}
-
-bool UrlOpener::isStoreLink(std::string_view url) {
-  const auto scheme = schemeOf(url);
-  return scheme && contains(kStoreSchemes, *scheme);
 }
 
 bool UrlOpener::openURL(const std::string& url) {

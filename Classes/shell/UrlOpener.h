@@ -24,8 +24,6 @@ public:
 
   // The road a link takes (the scheme table above).
   static UrlRoute routeFor(std::string_view url);
-  // True for the links an update prompt may open: https and the store's schemes (itms, itms-apps).
-  static bool isStoreLink(std::string_view url);
 
   // Sends the link down its road; answers whether it was opened (by the system or the in-app
   // handler). A dropped link, or an in-app link while no handler is installed, answers false.

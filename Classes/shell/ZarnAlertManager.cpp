@@ -75,11 +75,7 @@ void ZarnAlertManager::alertViewClickedButtonAtIndex(ui::AlertView& alert, int b
   } else if (alert.tag() == kUpdateAlertTag && buttonIndex == alert.firstOtherButtonIndex()) {
     const auto* update = dynamic_cast<ZarnAlert*>(&alert);
     const std::string link = update ? ns::stringValue(update->userInfo()) : std::string();
-    if (UrlOpener::isStoreLink(link)) {
-      UrlOpener::sharedOpener().openURL(link);
-    } else {
-      ns::log(ns::LogLevel::Warning, "***ZarnAlertManager: the update link is not an https or store link; not opened");
-    }
+    UrlOpener::sharedOpener().openURL(link);
   } else if (alert.tag() == kNoInternetAlertTag) {
     std::erase_if(alerts_, [&](const auto& shown) { return shown.get() == &alert; });
   }

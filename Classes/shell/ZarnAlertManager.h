@@ -24,8 +24,9 @@ class ZarnAlertManager : public ui::AlertViewDelegate, public std::enable_shared
 public:
   static ZarnAlertManager& defaultManager();
 
-  // The update alert has no cancel button: it stays until its one button opens the link, which
-  // must be an https or store link (anything else is logged and not opened).
+  // The update alert has no cancel button: it stays until its one button hands the link to
+  // UrlOpener, the gate of every link (web, store and the other system links open; the rest is
+  // dropped with a log line).
   void showiTunesUpdateAlertWithMessage(const std::string& message, const std::string& iTunesUrl);
   void showContentNotAvailableAlert();
   void showServerNotAvailableAlert();

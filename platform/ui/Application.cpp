@@ -40,7 +40,18 @@ void Application::setStatusBarOrientation(InterfaceOrientation orientation, bool
 Rect Application::statusBarFrame() const {
   if (statusBarHidden_) return Rect();
   const Rect screen = Screen::mainScreen()->bounds();
-  if (isLandscape(statusBarOrientation_)) return Rect(0, 0, kStatusBarHeight, screen.height());
+  // Along the interface's top edge: the screen's right side for LandscapeRight, its left side for
+  // LandscapeLeft, its bottom upside down.
+  switch (statusBarOrientation_) {
+    case InterfaceOrientation::LandscapeRight:
+      return Rect(screen.width() - kStatusBarHeight, 0, kStatusBarHeight, screen.height());
+    case InterfaceOrientation::LandscapeLeft:
+      return Rect(0, 0, kStatusBarHeight, screen.height());
+    case InterfaceOrientation::PortraitUpsideDown:
+      return Rect(0, screen.height() - kStatusBarHeight, screen.width(), kStatusBarHeight);
+    case InterfaceOrientation::Portrait:
+      break;
+  }
   return Rect(0, 0, screen.width(), kStatusBarHeight);
 }
 
@@ -214,18 +225,26 @@ bool ApplicationLifecycle::rotateInterfaceTo(InterfaceOrientation orientation, d
   const InterfaceOrientation old = app.statusBarOrientation();
   auto window = app.keyWindow();
   if (orientation == old || !window || !window->rootViewController()) return false;
-  auto top = window->rootViewController();
-  while (auto presented = top->presentedViewController()) top = presented;
+  // The controller on show decides; the whole hierarchy of the window turns with it.
+  std::vector<std::shared_ptr<ViewController>> shown{window->rootViewController()};
+  while (auto presented = shown.back()->presentedViewController()) shown.push_back(presented);
+  auto top = shown.back();
   unsigned allowed = top->supportedInterfaceOrientations();
   if (auto d = app.delegate()) allowed &= d->applicationSupportedInterfaceOrientationsForWindow(app, window.get());
   if (!top->shouldAutorotate() || !(allowed & maskOf(orientation))) return false;
-  top->forEachRotatingController([&](ViewController& c) { c.willRotateToInterfaceOrientation(orientation, duration); });
+  auto everyController = [&](const std::function<void(ViewController&)>& step) {
+    for (const auto& c : shown) c->forEachRotatingController(step);
+  };
+  everyController([&](ViewController& c) { c.willRotateToInterfaceOrientation(orientation, duration); });
   app.setStatusBarOrientation(orientation);
-  if (top->isViewLoaded() && top->view()->superviewPointer() == window.get())
-    applyOrientation(*top->view(), *window, orientation);
-  top->forEachRotatingController(
-      [&](ViewController& c) { c.willAnimateRotationToInterfaceOrientation(orientation, duration); });
-  top->forEachRotatingController([&](ViewController& c) { c.didRotateFromInterfaceOrientation(old); });
+  for (const auto& c : shown) {
+    if (c->isViewLoaded() && c->view()->superviewPointer() == window.get() &&
+        c->modalPresentationStyle() != ModalPresentationStyle::FormSheet) {
+      applyOrientation(*c->view(), *window, orientation);
+    }
+  }
+  everyController([&](ViewController& c) { c.willAnimateRotationToInterfaceOrientation(orientation, duration); });
+  everyController([&](ViewController& c) { c.didRotateFromInterfaceOrientation(old); });
   return true;
 }
 

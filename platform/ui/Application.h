@@ -16,6 +16,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Responder.h"
 
 namespace ui {
 
@@ -81,7 +82,7 @@ struct ApplicationError {
 };
 
 // The application delegate. Every callback is optional (empty by default).
-class ApplicationDelegate {
+class ApplicationDelegate : public Responder {
 public:
   virtual ~ApplicationDelegate() = default;
   // Launch options: an object with the UIApplicationLaunchOptions... keys (null when none).
@@ -108,9 +109,11 @@ public:
   }
 };
 
-class Application {
+class Application : public Responder {
 public:
   static Application& sharedApplication();
+  // The end of the responder chain: the delegate.
+  Responder* nextResponder() const override { return delegate_.get(); }
   static constexpr double kStatusBarHeight = 20;
 
   // The application keeps its delegate, as the process entry that made it does.

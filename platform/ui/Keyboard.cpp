@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 
 namespace ui {
@@ -27,15 +28,42 @@ Keyboard& Keyboard::shared() {
 
 Rect Keyboard::frame() const {
   const Rect screen = Screen::mainScreen()->bounds();
-  const double height = Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad ? 264 : 216;
-  return Rect(0, screen.height() - height, screen.width(), height);
+  const bool pad = Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad;
+  const double w = screen.width(), h = screen.height();
+  // The keyboard rises from the interface's bottom edge, wherever that lies on the screen.
+  switch (Application::sharedApplication().statusBarOrientation()) {
+    case InterfaceOrientation::Portrait:
+      return Rect(0, h - (pad ? 264 : 216), w, pad ? 264 : 216);
+    case InterfaceOrientation::PortraitUpsideDown:
+      return Rect(0, 0, w, pad ? 264 : 216);
+    case InterfaceOrientation::LandscapeRight:
+      return Rect(0, 0, pad ? 352 : 162, h);
+    case InterfaceOrientation::LandscapeLeft:
+      return Rect(w - (pad ? 352 : 162), 0, pad ? 352 : 162, h);
+  }
+  return Rect();
+}
+
+// The frame moved off the screen past the interface's bottom edge.
+static Rect offScreen(const Rect& frame) {
+  switch (Application::sharedApplication().statusBarOrientation()) {
+    case InterfaceOrientation::Portrait:
+      return frame.offsetBy(0, frame.height());
+    case InterfaceOrientation::PortraitUpsideDown:
+      return frame.offsetBy(0, -frame.height());
+    case InterfaceOrientation::LandscapeRight:
+      return frame.offsetBy(-frame.width(), 0);
+    case InterfaceOrientation::LandscapeLeft:
+      return frame.offsetBy(frame.width(), 0);
+  }
+  return frame;
 }
 
 void Keyboard::show() {
   if (visible_) return;
   visible_ = true;
   const Rect end = frame();
-  const Rect begin = end.offsetBy(0, end.height());
+  const Rect begin = offScreen(end);
   post(UIKeyboardWillShowNotification, begin, end);
   post(UIKeyboardDidShowNotification, begin, end);
 }
@@ -44,7 +72,7 @@ void Keyboard::hide() {
   if (!visible_) return;
   visible_ = false;
   const Rect begin = frame();
-  const Rect end = begin.offsetBy(0, begin.height());
+  const Rect end = offScreen(begin);
   post(UIKeyboardWillHideNotification, begin, end);
   post(UIKeyboardDidHideNotification, begin, end);
 }

@@ -5,7 +5,9 @@
 // "UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification", "UIKeyboardWillHideNotification",
 // "UIKeyboardDidHideNotification", with userInfo {"UIKeyboardFrameBeginUserInfoKey": [x, y, w, h],
 // "UIKeyboardFrameEndUserInfoKey": [x, y, w, h], "UIKeyboardAnimationDurationUserInfoKey": 0.25}
-// in screen coordinates. The keyboard is 216 points high on a phone and 264 on a tablet (portrait).
+// in screen coordinates. The keyboard is 216 points high on a phone and 264 on a tablet in
+// portrait, 162 and 352 in landscape, along the interface's bottom edge (in landscape a side of the
+// screen: the left one for LandscapeRight, the right one for LandscapeLeft).
 
 #include <string_view>
 
@@ -25,7 +27,7 @@ class Keyboard {
 public:
   static Keyboard& shared();
   bool isVisible() const { return visible_; }
-  // The keyboard's frame on the main screen when up.
+  // The keyboard's frame on the main screen when up, for the status bar's orientation.
   Rect frame() const;
   void show();
   void hide();

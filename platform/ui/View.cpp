@@ -8,9 +8,11 @@
 
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/UpdateCycle.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -386,6 +388,15 @@ std::shared_ptr<View> View::hitTest(Point point) {
 }
 
 // First responder -----------------------------------------------------------------------------------
+
+Responder* currentFirstResponder() { return responders().first.lock().get(); }
+
+Responder* View::nextResponder() const {
+  if (controller_) return controller_;
+  if (superview_) return superview_;
+  if (const_cast<View*>(this)->asWindow()) return &Application::sharedApplication();
+  return nullptr;
+}
 
 bool View::becomeFirstResponder() {
   if (!canBecomeFirstResponder()) return false;

@@ -19,6 +19,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Responder.h"
 
 namespace ui {
 
@@ -85,7 +86,9 @@ struct PresentationValues {
   Rect frame() const;
 };
 
-class View : public std::enable_shared_from_this<View> {
+class ViewController;
+
+class View : public Responder, public std::enable_shared_from_this<View> {
 public:
   explicit View(Rect frame = {});
   static std::shared_ptr<View> create(Rect frame = {}) { return std::make_shared<View>(frame); }
@@ -204,6 +207,12 @@ public:
   // The deepest visible, interactive view that contains the point (in this view's coordinates).
   std::shared_ptr<View> hitTest(Point point);
 
+  // The responder chain (Responder.h): the owning controller, else the superview; a window's is
+  // the application.
+  Responder* nextResponder() const override;
+  // The controller whose view this is (set by ViewController::setView), when there is one.
+  ViewController* viewController() const { return controller_; }
+
   // First responder: one view at a time (text fields, mostly).
   virtual bool canBecomeFirstResponder() const { return false; }
   virtual bool becomeFirstResponder();
@@ -255,6 +264,8 @@ protected:
 
 private:
   friend class UpdateCycle;
+  friend class ViewController;
+  ViewController* controller_ = nullptr;
   void applyAutoresizing(Size oldSuperviewSize, Size newSuperviewSize);
   void sizeChanged(Size oldSize);
   void detachSubview(View& child);

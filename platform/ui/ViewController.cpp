@@ -26,6 +26,7 @@ ViewController::ViewController() { registry().push_back(this); }
 
 ViewController::~ViewController() {
   std::erase(registry(), this);
+  if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
   for (auto& child : children_) {
     if (child->parent_ == this) child->parent_ = nullptr;
   }
@@ -44,7 +45,16 @@ std::shared_ptr<View> ViewController::view() {
   return view_;
 }
 
-void ViewController::setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+void ViewController::setView(std::shared_ptr<View> view) {
+  if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
+  view_ = std::move(view);
+  if (view_) view_->controller_ = this;
+}
+
+Responder* ViewController::nextResponder() const {
+  if (view_ && view_->superviewPointer()) return view_->superviewPointer();
+  return presenting_.lock().get();
+}
 
 void ViewController::loadView() {
   auto view = View::create(Screen::mainScreen()->applicationFrame());
@@ -62,10 +72,20 @@ std::shared_ptr<NavigationItem> ViewController::navigationItem() {
   return navigationItem_;
 }
 
+bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
+  const unsigned usual = Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad
+                             ? InterfaceOrientationMaskAll
+                             : InterfaceOrientationMaskAllButUpsideDown;
+  return (usual & maskOf(orientation)) != 0;
+}
+
 unsigned ViewController::supportedInterfaceOrientations() {
-  return Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad
-             ? InterfaceOrientationMaskAll
-             : InterfaceOrientationMaskAllButUpsideDown;
+  unsigned mask = 0;
+  for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::PortraitUpsideDown,
+                 InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft}) {
+    if (shouldAutorotateToInterfaceOrientation(o)) mask |= maskOf(o);
+  }
+  return mask;
 }
 
 // Containment ------------------------------------------------------------------------------------

@@ -37,7 +37,7 @@ enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, 
 enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet, CurrentContext };
 enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
 public:
   static constexpr ns::TimeInterval kTransitionDuration = 0.35;
 
@@ -45,6 +45,10 @@ public:
   virtual ~ViewController();
   ViewController(const ViewController&) = delete;
   ViewController& operator=(const ViewController&) = delete;
+
+  // The responder chain: the view's superview; a presented controller whose view has none, the
+  // presenting controller.
+  Responder* nextResponder() const override;
 
   // The view, loaded on first use: loadView, then viewDidLoad.
   std::shared_ptr<View> view();
@@ -109,10 +113,11 @@ public:
   }
   virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
 
-  // Orientation answers (the platform's defaults).
-  virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
-    return orientation == InterfaceOrientation::Portrait;
-  }
+  // Orientation answers. The newer rule (supportedInterfaceOrientations) is asked; where a
+  // controller does not answer it, its default asks the older rule
+  // (shouldAutorotateToInterfaceOrientation) for each orientation, whose default allows the
+  // device's usual set (every orientation on a tablet, all but upside down on a phone).
+  virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation);
   virtual bool shouldAutorotate() { return true; }
   virtual unsigned supportedInterfaceOrientations();
   virtual void willRotateToInterfaceOrientation(InterfaceOrientation orientation, ns::TimeInterval duration) {}

@@ -95,12 +95,12 @@ TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
   EXPECT_EQ(badge->label()->frame(), ui::Rect(40, 0, 86, 44));
   EXPECT_EQ(badge->label()->text(), ns::localizedString("process_Loading"));
 
-  struct Screen : ui::View, zarn::RefreshDataViewDelegate {
-    using ui::View::View;
+  struct Screen : ui::ViewController, zarn::RefreshDataViewDelegate {
     int refreshes = 0;
     void refreshData() override { ++refreshes; }
   };
-  auto owner = std::make_shared<Screen>(ui::Rect(0, 0, 320, 480));
+  auto screen = std::make_shared<Screen>();
+  auto owner = screen->view();
   auto panel = zarn::RefreshDataView::create(ui::Rect(0, 0, 320, 200));
   auto button = panel->refreshButton();
   EXPECT_EQ(button->center(), ui::Point(160, 100));
@@ -113,7 +113,7 @@ TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
   holder->addSubview(panel);
   window->addSubview(owner);
   EXPECT_TRUE(button->tap());
-  EXPECT_EQ(owner->refreshes, 1);
+  EXPECT_EQ(screen->refreshes, 1);
 }
 
 }  // namespace

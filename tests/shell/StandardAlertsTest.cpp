@@ -120,12 +120,12 @@ TEST_F(StandardAlertsTest, WrongRegionAlertEndsTheProcessThroughTheTerminateHook
   EXPECT_EQ(status, 0);
 }
 
-TEST_F(StandardAlertsTest, UpdateAlertOpensOnlyHttpsAndStoreLinks) {
+TEST_F(StandardAlertsTest, UpdateAlertHandsItsLinkToTheLinkGate) {
   const std::vector<std::pair<std::string, bool>> links = {
       {"https://itunes.example.com/app/zarn/id1", true},
       {"itms-apps://itunes.example.com/app/id1", true},
       {"itms://itunes.example.com/app/id1", true},
-      {"http://itunes.example.com/app/id1", false},
+      {"http://itunes.example.com/app/id1", true},
       {"javascript:alert(1)", false},
       {"zarn://video/USABC", false},
       {"not a link", false},

@@ -70,6 +70,11 @@ TEST_F(WebBrowserTest, OnlyHttpAndHttpsPagesLoad) {
   EXPECT_FALSE(browser->webView()->followLink("javascript:steal()"));
   EXPECT_FALSE(browser->webView()->isLoading());
   EXPECT_EQ(browser->URL(), "http://zarn.example/");
+  // A page's link that is not a web page goes to the gate: mail opens, a script is still dropped.
+  auto& app = ui::Application::sharedApplication();
+  EXPECT_FALSE(browser->webView()->followLink("mailto:fans@zarn.example"));
+  ASSERT_EQ(app.openedURLs().size(), 1u);
+  EXPECT_EQ(app.openedURLs().back(), "mailto:fans@zarn.example");
 }
 
 TEST_F(WebBrowserTest, PersistKeepsOnlyARealPageAndShareHandsItToTheGate) {

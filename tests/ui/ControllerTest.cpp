@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -163,6 +165,104 @@ TEST_F(ControllerTest, RotationAsksTheControllerOnShowAndTurnsItsView) {
   EXPECT_FALSE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeLeft));
   EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait));
   EXPECT_EQ(root->view()->frame(), ui::Rect(0, 20, 320, 460));
+}
+
+}  // namespace
+
+namespace {
+
+// Only the older rule: landscape only.
+class OldStyleLandscape : public Screen {
+public:
+  using Screen::Screen;
+  Log* rotations = nullptr;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) override { return ui::isLandscape(o); }
+  void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, ns::TimeInterval) override {
+    rotations->push_back("presented willRotate " + std::to_string(static_cast<int>(o)));
+  }
+};
+
+class Root : public Screen {
+public:
+  using Screen::Screen;
+  Log* rotations = nullptr;
+  void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, ns::TimeInterval) override {
+    rotations->push_back("root willRotate " + std::to_string(static_cast<int>(o)));
+  }
+};
+
+TEST_F(ControllerTest, TheOlderRuleAnswersWhereTheNewerIsNotAndTheWholeHierarchyTurns) {
+  Log rotations;
+  auto root = std::make_shared<Root>("R", log);
+  root->rotations = &rotations;
+  auto window = showInWindow(root);
+  auto player = std::make_shared<OldStyleLandscape>("P", log);
+  player->rotations = &rotations;
+  EXPECT_EQ(player->supportedInterfaceOrientations(), ui::InterfaceOrientationMaskLandscape);
+  // Neither rule answered: the phone's usual set.
+  EXPECT_EQ(root->supportedInterfaceOrientations(), ui::InterfaceOrientationMaskAllButUpsideDown);
+  root->presentViewController(player, false);
+  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeLeft));
+  EXPECT_EQ(rotations, (Log{"root willRotate 4", "presented willRotate 4"}));
+  EXPECT_FALSE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait));
+
+  // The status bar and the keyboard follow the interface's edges on the screen.
+  auto& app = ui::Application::sharedApplication();
+  EXPECT_EQ(app.statusBarFrame(), ui::Rect(0, 0, 20, 480));
+  EXPECT_EQ(ui::Keyboard::shared().frame(), ui::Rect(158, 0, 162, 480));
+  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeRight));
+  EXPECT_EQ(app.statusBarFrame(), ui::Rect(300, 0, 20, 480));
+  EXPECT_EQ(ui::Keyboard::shared().frame(), ui::Rect(0, 0, 162, 480));
+}
+
+// The refresh panel's interface, as a screen adopts it.
+class Refreshing {
+public:
+  virtual ~Refreshing() = default;
+  virtual void refreshData() = 0;
+};
+
+class RefreshingScreen : public Screen, public Refreshing {
+public:
+  using Screen::Screen;
+  int refreshes = 0;
+  void refreshData() override { ++refreshes; }
+};
+
+TEST_F(ControllerTest, AnActionWithNoTargetTravelsTheResponderChainToTheControllerThatAdoptsIt) {
+  auto screen = std::make_shared<RefreshingScreen>("S", log);
+  auto window = showInWindow(screen);
+  auto holder = ui::View::create(ui::Rect(0, 0, 320, 200));
+  screen->view()->addSubview(holder);
+  auto button = ui::Button::create(ui::Rect(0, 0, 100, 40));
+  holder->addSubview(button);
+
+  std::vector<ui::Responder*> chain;
+  for (ui::Responder* r = button.get(); r; r = r->nextResponder()) chain.push_back(r);
+  auto& app = ui::Application::sharedApplication();
+  EXPECT_EQ(chain, (std::vector<ui::Responder*>{button.get(), holder.get(), screen->view().get(), screen.get(),
+                                                window.get(), &app}));
+  EXPECT_EQ(screen->view()->viewController(), screen.get());
+
+  button->addTarget(
+      nullptr,
+      [&](ui::Control& sender) {
+        ui::sendActionUpTheChain<Refreshing>(&sender, [](Refreshing& r) { r.refreshData(); });
+      },
+      ui::ControlEventTouchUpInside);
+  EXPECT_TRUE(button->tap());
+  EXPECT_EQ(screen->refreshes, 1);
+
+  // A presented controller passes actions on to the one that presents it once its view is out.
+  auto sheet = std::make_shared<Screen>("Sheet", log);
+  screen->presentViewController(sheet, false);
+  sheet->view()->removeFromSuperview();
+  EXPECT_EQ(sheet->nextResponder(), screen.get());
+  EXPECT_TRUE(ui::sendActionUpTheChain<Refreshing>(sheet.get(), [](Refreshing& r) { r.refreshData(); }));
+  EXPECT_EQ(screen->refreshes, 2);
+  // Nobody up the chain adopts it: nothing happens.
+  auto loose = ui::View::create();
+  EXPECT_FALSE(ui::sendActionUpTheChain<Refreshing>(loose.get(), [](Refreshing& r) { r.refreshData(); }));
 }
 
 }  // namespace
