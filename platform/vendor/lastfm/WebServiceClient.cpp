@@ -86,7 +86,6 @@ CallId WebServiceClient::performMethod(std::string_view method, Parameters param
                                        std::string_view httpMethod, Callback callback) {
   parameters["method"] = std::string(method);
   if (signedCall) {
-    parameters.erase(std::string(kSignatureName));
     parameters[std::string(kSignatureName)] = signature(parameters, configuration_.sharedSecret.reveal());
   }
 
