@@ -40,7 +40,7 @@ std::string apiKeyFromSettings() { return ns::Settings::string("lastFmApiKey"); 
 
 struct WebServiceClient::Calls {
   struct Pending {
-    std::shared_ptr<ns::URLTask> task;
+    ns::URLTaskHandle task;  // dropping it cancels the send
     Callback callback;
   };
   CallId lastId = 0;
@@ -50,11 +50,7 @@ struct WebServiceClient::Calls {
 WebServiceClient::WebServiceClient(Configuration configuration)
     : configuration_(std::move(configuration)), calls_(std::make_shared<Calls>()) {}
 
-WebServiceClient::~WebServiceClient() {
-  for (auto& [id, call] : calls_->pending) {
-    if (call.task) call.task->cancel();
-  }
-}
+WebServiceClient::~WebServiceClient() = default;
 
 std::string WebServiceClient::authToken(std::string_view username, std::string_view password) {
   return ns::md5Hex(std::string(username) + ns::md5Hex(password));
@@ -116,10 +112,7 @@ CallId WebServiceClient::performMethod(std::string_view method, Parameters param
 }
 
 void WebServiceClient::cancel(CallId call) {
-  auto found = calls_->pending.find(call);
-  if (found == calls_->pending.end()) return;
-  if (found->second.task) found->second.task->cancel();
-  calls_->pending.erase(found);
+  calls_->pending.erase(call);
 }
 
 }  // namespace lastfm
