@@ -59,7 +59,7 @@ void WebImageManager::downloadWithURL(const std::optional<ns::URL>& url,
                                       std::shared_ptr<WebImageManagerDelegate> delegate, ns::Value userInfo) {
   if (!delegate) return;
   const std::uint64_t id = nextId_++;
-  auto task = std::make_shared<ns::URLTask>();
+  auto task = ns::URLTask::create();
   pending_[id] = Pending{delegate->delegateIdentity(), std::move(delegate), std::move(userInfo), task};
   std::weak_ptr<WebImageManager> weakSelf = weak_from_this();
   if (!url) {
