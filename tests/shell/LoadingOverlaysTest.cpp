@@ -8,6 +8,7 @@
 #include "Classes/shell/ZMSpinnerV3.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/ViewController.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
