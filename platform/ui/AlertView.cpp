@@ -286,10 +286,16 @@ void ActionSheet::showIn(const std::shared_ptr<View>& view) {
 void ActionSheet::showInView(const std::shared_ptr<View>& view) { showIn(view); }
 
 void ActionSheet::showFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool) {
+  if (visible_) return;
+  fromItem_ = item;
   showIn(item ? item->customView() : nullptr);
 }
 
-void ActionSheet::showFromRect(const Rect&, const std::shared_ptr<View>& view, bool) { showIn(view); }
+void ActionSheet::showFromRect(const Rect& rect, const std::shared_ptr<View>& view, bool) {
+  if (visible_) return;
+  fromRect_ = rect;
+  showIn(view);
+}
 
 void ActionSheet::didChangeVisibility() {
   auto& list = shown().sheets;
@@ -298,6 +304,8 @@ void ActionSheet::didChangeVisibility() {
   } else {
     std::erase_if(list, [this](const auto& s) { return s.get() == this; });
     shownIn_.reset();
+    fromRect_.reset();
+    fromItem_.reset();
   }
 }
 

@@ -173,8 +173,11 @@ public:
   void showInView(const std::shared_ptr<View>& view);
   void showFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool animated);
   void showFromRect(const Rect& rect, const std::shared_ptr<View>& view, bool animated);
-  // The view it was shown in (or from), while shown.
+  // The view it was shown in (or from), while shown; the rectangle or bar item it was shown
+  // from (a tablet shows such a sheet in a popover pointing at it).
   std::shared_ptr<View> shownInView() const { return shownIn_.lock(); }
+  std::optional<Rect> shownFromRect() const { return fromRect_; }
+  std::shared_ptr<BarButtonItem> shownFromBarButtonItem() const { return fromItem_.lock(); }
   static std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets();
 
   void layoutSubviews() override;
@@ -192,6 +195,8 @@ private:
   int destructiveIndex_ = -1;
   ActionSheetStyle style_ = ActionSheetStyle::Automatic;
   std::weak_ptr<View> shownIn_;
+  std::optional<Rect> fromRect_;
+  std::weak_ptr<BarButtonItem> fromItem_;
   std::shared_ptr<Label> titleLabel_;
 };
 

@@ -1,0 +1,102 @@
+#pragma once
+// A toolbar with bar items, and the tablet's popover controller. A shown popover is kept alive by
+// the kit until it is dismissed (callers need not keep it); its content controller appears and
+// disappears with it. A person's tap outside (tapOutside) asks the delegate's shouldDismiss, then
+// dismisses and tells didDismiss; dismissal by program tells nobody, as on the platform.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+class Toolbar : public View {
+public:
+  explicit Toolbar(Rect frame = {}) : View(frame.isEmpty() ? Rect(frame.origin, Size{320, 44}) : frame) {}
+  static std::shared_ptr<Toolbar> create(Rect frame = {}) { return std::make_shared<Toolbar>(frame); }
+  const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }
+  void setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
+  BarStyle barStyle() const { return barStyle_; }
+  void setBarStyle(BarStyle style) { barStyle_ = style; }
+  std::optional<Color> tintColor() const { return tint_; }
+  void setTintColor(std::optional<Color> color) { tint_ = color; }
+  bool isTranslucent() const { return translucent_; }
+  void setTranslucent(bool translucent) { translucent_ = translucent; }
+  // A person's tap on an item (a finger must reach the toolbar).
+  bool pressItemAtIndex(int index);
+  void describeProperties(std::vector<std::string>& out) const override;
+
+private:
+  std::vector<std::shared_ptr<BarButtonItem>> items_;
+  BarStyle barStyle_ = BarStyle::Default;
+  std::optional<Color> tint_;
+  bool translucent_ = false;
+};
+
+enum PopoverArrowDirection : unsigned {
+  PopoverArrowDirectionUp = 1 << 0,
+  PopoverArrowDirectionDown = 1 << 1,
+  PopoverArrowDirectionLeft = 1 << 2,
+  PopoverArrowDirectionRight = 1 << 3,
+  PopoverArrowDirectionAny = 15,
+};
+
+class PopoverController;
+
+class PopoverControllerDelegate {
+public:
+  virtual ~PopoverControllerDelegate() = default;
+  virtual bool popoverControllerShouldDismissPopover(PopoverController& popover) { return true; }
+  virtual void popoverControllerDidDismissPopover(PopoverController& popover) {}
+};
+
+class PopoverController : public std::enable_shared_from_this<PopoverController> {
+public:
+  explicit PopoverController(std::shared_ptr<ViewController> content);
+  static std::shared_ptr<PopoverController> create(std::shared_ptr<ViewController> content) {
+    return std::make_shared<PopoverController>(std::move(content));
+  }
+
+  std::shared_ptr<ViewController> contentViewController() const { return content_; }
+  void setContentViewController(std::shared_ptr<ViewController> content) { content_ = std::move(content); }
+  Size popoverContentSize() const { return contentSize_; }
+  void setPopoverContentSize(Size size, bool animated = false) { contentSize_ = size; }
+  std::weak_ptr<PopoverControllerDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::weak_ptr<PopoverControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+  const std::vector<std::weak_ptr<View>>& passthroughViews() const { return passthrough_; }
+  void setPassthroughViews(std::vector<std::weak_ptr<View>> views) { passthrough_ = std::move(views); }
+
+  void presentPopoverFromRect(const Rect& rect, const std::shared_ptr<View>& inView, unsigned arrowDirections,
+                              bool animated);
+  void presentPopoverFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, unsigned arrowDirections,
+                                       bool animated);
+  void dismissPopoverAnimated(bool animated);
+  bool isPopoverVisible() const { return visible_; }
+  // Where it points while shown.
+  std::optional<Rect> presentedFromRect() const { return fromRect_; }
+  std::shared_ptr<View> presentedInView() const { return inView_.lock(); }
+  std::shared_ptr<BarButtonItem> presentedFromBarButtonItem() const { return fromItem_.lock(); }
+  unsigned arrowDirections() const { return arrows_; }
+
+  // A person's tap outside the popover (on none of its passthrough views).
+  bool tapOutside();
+  static std::vector<std::shared_ptr<PopoverController>> visiblePopovers();
+
+private:
+  void present(bool animated);
+  std::shared_ptr<ViewController> content_;
+  Size contentSize_{320, 216};
+  std::weak_ptr<PopoverControllerDelegate> delegate_;
+  std::vector<std::weak_ptr<View>> passthrough_;
+  bool visible_ = false;
+  std::optional<Rect> fromRect_;
+  std::weak_ptr<View> inView_;
+  std::weak_ptr<BarButtonItem> fromItem_;
+  unsigned arrows_ = PopoverArrowDirectionAny;
+};
+
+}  // namespace ui

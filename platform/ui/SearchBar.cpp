@@ -1,0 +1,82 @@
+#include "platform/ui/SearchBar.h"
+
+#include "platform/ui/Touch.h"
+
+namespace ui {
+
+SearchBar::SearchBar(Rect frame)
+    : View(frame.isEmpty() ? Rect(frame.origin, Size{320, 44}) : frame),
+      field_(TextField::create(Rect(5, 7, bounds().width() - 10, 30))) {
+  field_->setAutoresizingMask(AutoresizingFlexibleWidth);
+  addSubview(field_);
+}
+
+// The bar's own field and buttons are parts of it: a finger reaches the bar when it lands on any.
+bool SearchBar::reachable() const {
+  auto landed = viewReachedByTouchAt(screenPointOf(*this, {bounds().midX(), bounds().midY()}));
+  return landed && landed->isDescendantOfView(this);
+}
+
+bool SearchBar::becomeFirstResponder() {
+  if (field_->isFirstResponder()) return true;
+  auto d = delegate_.lock();
+  if (d && !d->searchBarShouldBeginEditing(*this)) return false;
+  if (!field_->becomeFirstResponder()) return false;
+  if (d) d->searchBarTextDidBeginEditing(*this);
+  return true;
+}
+
+bool SearchBar::resignFirstResponder() {
+  if (!field_->isFirstResponder()) return true;
+  field_->resignFirstResponder();
+  if (auto d = delegate_.lock()) d->searchBarTextDidEndEditing(*this);
+  return true;
+}
+
+bool SearchBar::tapField() {
+  if (!reachable()) return false;
+  auto keep = weak_from_this().lock();
+  return becomeFirstResponder();
+}
+
+bool SearchBar::typeText(const std::string& characters) {
+  if (!field_->isFirstResponder()) return false;
+  auto keep = weak_from_this().lock();
+  const std::string before = field_->text();
+  if (!field_->typeText(characters)) return false;
+  if (field_->text() != before) {
+    if (auto d = delegate_.lock()) d->searchBarTextDidChange(*this, field_->text());
+  }
+  return true;
+}
+
+bool SearchBar::pressSearchButton() {
+  if (!field_->isFirstResponder()) return false;
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate_.lock()) d->searchBarSearchButtonClicked(*this);
+  return true;
+}
+
+bool SearchBar::tapCancelButton() {
+  if (!showsCancel_ || !reachable()) return false;
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
+  return true;
+}
+
+bool SearchBar::tapScopeButton(int index) {
+  if (!showsScopeBar_ || index < 0 || index >= static_cast<int>(scopes_.size()) || !reachable()) return false;
+  auto keep = weak_from_this().lock();
+  if (index == scope_) return true;
+  scope_ = index;
+  if (auto d = delegate_.lock()) d->searchBarSelectedScopeButtonIndexDidChange(*this, index);
+  return true;
+}
+
+void SearchBar::describeProperties(std::vector<std::string>& out) const {
+  View::describeProperties(out);
+  out.push_back("text=\"" + field_->text() + "\"");
+  if (showsCancel_) out.emplace_back("cancel");
+}
+
+}  // namespace ui
