@@ -86,9 +86,9 @@ std::optional<ns::URL> FacebookFriend::getSquareImageUrl() {
 void FacebookFriend::requestSquareImage() {
   if (isRequesting_) return;
   // The id is digits only (checked by the callers), so it goes into the query as it is.
-  auto request = ZMRequest::requestWithAbsoluteURL(ns::URL::parse(
-      ns::UrlBuilder(ns::Settings::string("facebookGraphBaseUrl")).path("/fql").string() +
-      "?q=SELECT+pic_crop+FROM+profile+WHERE+id=" + *facebookId_));
+  auto request = ZMRequest::requestWithAbsoluteURL(
+      ns::URL::parse(ns::UrlBuilder(ns::Settings::string("facebookGraphBaseUrl")).path("/fql").string() +
+                     "?q=SELECT+pic_crop+FROM+profile+WHERE+id=" + *facebookId_));
   if (!request) {
     ns::log("Fetching FB image failed...");
     return;
@@ -120,7 +120,8 @@ CropSquare cropSquareOf(const ns::Value& crop) {
   };
   const float width = static_cast<float>(ns::doubleForKey(crop, "width"));
   const float height = static_cast<float>(ns::doubleForKey(crop, "height"));
-  return {static_cast<int>(std::lround(width * fraction("left"))), static_cast<int>(std::lround(height * fraction("top"))),
+  return {static_cast<int>(std::lround(width * fraction("left"))),
+          static_cast<int>(std::lround(height * fraction("top"))),
           static_cast<int>(std::lround(width * fraction("right"))),
           static_cast<int>(std::lround(height * fraction("bottom")))};
 }

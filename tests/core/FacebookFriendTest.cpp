@@ -73,8 +73,8 @@ protected:
   }
   static ns::Value reply(ns::Value crop) { return {{"data", ns::Value::array({{{"pic_crop", std::move(crop)}}})}}; }
   ns::Value crop(const std::string& uri, double left, double right, double top, double bottom) const {
-    return {{"uri", uri}, {"width", 100}, {"height", 200}, {"left", left}, {"right", right}, {"top", top},
-            {"bottom", bottom}};
+    return {{"uri", uri},     {"width", 100}, {"height", 200},   {"left", left},
+            {"right", right}, {"top", top},   {"bottom", bottom}};
   }
   std::string pictureUrl() const { return test::LocalService::baseUrl() + "/images/tall-100x200.png"; }
 };

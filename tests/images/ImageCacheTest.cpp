@@ -32,7 +32,8 @@ struct RecordingDelegate : imagecache::WebImageManagerDelegate {
     image = i;
     onMainThread = onMainThread && ns::isMainThread();
   }
-  void webImageManagerDidFinishWithImageAndUserInfo(const std::shared_ptr<ui::Image>& i, const ns::Value& info) override {
+  void webImageManagerDidFinishWithImageAndUserInfo(const std::shared_ptr<ui::Image>& i,
+                                                    const ns::Value& info) override {
     calls.push_back("image+info:" + info.dump());
   }
   void webImageManagerDidFailWithError(const imagecache::DownloadFailure& f) override {
@@ -134,9 +135,8 @@ TEST_F(WebImageManagerTest, DownloadIsStoredInMemoryAndOnDiskBeforeItIsReported)
 }
 
 TEST_F(WebImageManagerTest, FailedDownloadsReportTheFailureAndStoreNothing) {
-  service.route("GET", "/broken.png", [](const zarn::service::Request&) {
-    return zarn::service::Reply::text("", "image/png", 500);
-  });
+  service.route("GET", "/broken.png",
+                [](const zarn::service::Request&) { return zarn::service::Reply::text("", "image/png", 500); });
   service.inject("GET", "/dropped.png", zarn::service::Fault::dropped());
   struct Case {
     const char* label;

@@ -31,9 +31,8 @@ protected:
     return std::dynamic_pointer_cast<ui::ActivityIndicatorView>(v.viewWithTag(kRemoteImageActivityIndicatorTag));
   }
   int indicatorCount(const ui::View& v) {
-    return static_cast<int>(std::count_if(v.subviews().begin(), v.subviews().end(), [](const auto& s) {
-      return s->tag() == kRemoteImageActivityIndicatorTag;
-    }));
+    return static_cast<int>(std::count_if(v.subviews().begin(), v.subviews().end(),
+                                          [](const auto& s) { return s->tag() == kRemoteImageActivityIndicatorTag; }));
   }
   // Puts the picture into the image cache.
   std::shared_ptr<ui::Image> cache(const ns::URL& picture) {
@@ -200,10 +199,8 @@ TEST(ScaleAndCropTest, FillsTheSizeAndCentresTheOverflow) {
     ui::Size image, target;
     ui::Rect drawn;
   } cases[] = {
-      {{200, 100}, {100, 100}, {-50, 0, 200, 100}},
-      {{100, 200}, {100, 100}, {0, -50, 100, 200}},
-      {{50, 25}, {100, 100}, {-50, 0, 200, 100}},
-      {{100, 100}, {100, 100}, {0, 0, 100, 100}},
+      {{200, 100}, {100, 100}, {-50, 0, 200, 100}}, {{100, 200}, {100, 100}, {0, -50, 100, 200}},
+      {{50, 25}, {100, 100}, {-50, 0, 200, 100}},   {{100, 100}, {100, 100}, {0, 0, 100, 100}},
       {{50, 50}, {100, 100}, {0, 0, 100, 100}},
   };
   for (const auto& c : cases) {

@@ -68,12 +68,13 @@ void WebImageManager::downloadWithURL(const std::optional<ns::URL>& url,
     });
     return;
   }
-  ns::dispatchGlobal([weakSelf, id, url = *url, task, memory = memory_, diskPath = diskPathForKey(url->absoluteString())] {
-    Outcome outcome = fetch(url, *task, *memory, diskPath);
-    ns::dispatchMain([weakSelf, id, outcome = std::move(outcome)] {
-      if (auto self = weakSelf.lock()) self->finish(id, outcome);
-    });
-  });
+  ns::dispatchGlobal(
+      [weakSelf, id, url = *url, task, memory = memory_, diskPath = diskPathForKey(url->absoluteString())] {
+        Outcome outcome = fetch(url, *task, *memory, diskPath);
+        ns::dispatchMain([weakSelf, id, outcome = std::move(outcome)] {
+          if (auto self = weakSelf.lock()) self->finish(id, outcome);
+        });
+      });
 }
 
 WebImageManager::Outcome WebImageManager::fetch(const ns::URL& url, const ns::URLTask& task, MemoryCache& memory,
@@ -84,7 +85,8 @@ WebImageManager::Outcome WebImageManager::fetch(const ns::URL& url, const ns::UR
   request.maxBodyBytes = kMaxPictureBytes;
   ns::URLResponse response = ns::URLLoader::send(request, &task);
   if (response.error.code == ns::URLErrorCode::ResponseTooLarge) {
-    return {nullptr, {DownloadError::TooLarge, "the picture is larger than " + std::to_string(kMaxPictureBytes) + " bytes"}};
+    return {nullptr,
+            {DownloadError::TooLarge, "the picture is larger than " + std::to_string(kMaxPictureBytes) + " bytes"}};
   }
   if (response.error) return {nullptr, {DownloadError::Transport, response.error.description}};
   if (response.statusCode < 200 || response.statusCode > 299) {
@@ -93,7 +95,8 @@ WebImageManager::Outcome WebImageManager::fetch(const ns::URL& url, const ns::UR
   PictureError error;
   auto image = imageOfBytes(response.body, url.absoluteString(), error);
   if (error == PictureError::TooLarge) {
-    return {nullptr, {DownloadError::TooLarge, "the picture has more than " + std::to_string(kMaxPicturePixels) + " pixels"}};
+    return {nullptr,
+            {DownloadError::TooLarge, "the picture has more than " + std::to_string(kMaxPicturePixels) + " pixels"}};
   }
   if (!image) return {nullptr, {DownloadError::NotAPicture, "the body is not a picture"}};
   memory.put(url.absoluteString(), image);

@@ -48,7 +48,7 @@ public:
   virtual ~WebImageManagerDelegate() = default;
   virtual void webImageManagerDidFinishWithImage(const std::shared_ptr<ui::Image>& image) {}
   virtual void webImageManagerDidFinishWithImageAndUserInfo(const std::shared_ptr<ui::Image>& image,
-                                                           const ns::Value& userInfo) {}
+                                                            const ns::Value& userInfo) {}
   virtual void webImageManagerDidFailWithError(const DownloadFailure& failure) {}
   // What cancelForDelegate matches: this object, unless a stand-in answers for the object it serves.
   virtual const void* delegateIdentity() const { return this; }
