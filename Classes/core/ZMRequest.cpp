@@ -122,12 +122,16 @@ void ZMRequest::addHeaderValue(std::string_view value, std::string_view key) {
 
 void ZMRequest::cancel() {
   std::lock_guard lock(doneLock_);
+  cancelled_ = true;
   task_.cancel();
 }
 
 void ZMRequest::setTask(ns::URLTaskHandle task) {
   std::lock_guard lock(doneLock_);
   task_ = std::move(task);
+  // A cancel that came before the send began (or while it was being prepared on another thread)
+  // still ends the request with the cancelled error.
+  if (cancelled_) task_.cancel();
 }
 
 zarn::Error ZMRequest::cancelledError() { return errorForCode(kCancelledCode, "The request was cancelled."); }

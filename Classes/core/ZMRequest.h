@@ -24,7 +24,8 @@
 //
 // cancel() drops the reply: a started request then runs its error handler once with the
 // cancelled error (code kCancelledCode), on the main queue for the asynchronous start, on the
-// calling thread for the synchronous one, and the reply that comes later is never delivered.
+// calling thread for the synchronous one, and the reply that comes later is never delivered. A
+// request cancelled before it starts ends the same way when it starts, without sending.
 
 #include <cstdint>
 #include <functional>
@@ -77,7 +78,8 @@ public:
   // Sends on the calling thread and runs one of the blocks there before returning. A missing
   // block is refused like the asynchronous start refuses it.
   void startSyncWithCompletion(const CompletionBlock& completion, const ErrorHandler& errorHandler);
-  // Stops the send in flight (any thread); nothing happens once the request has answered.
+  // Stops the send in flight, or the one a later start would make (any thread); nothing happens
+  // once the request has answered.
   void cancel();
   static zarn::Error cancelledError();
   static bool isCancelledError(const zarn::Error& error);
@@ -148,8 +150,9 @@ private:
 
   std::optional<ns::URL> absoluteURL_;
   std::string contentType_;
-  mutable std::mutex doneLock_;  // also guards task_
+  mutable std::mutex doneLock_;  // also guards task_ and cancelled_
   bool done_ = false;
+  bool cancelled_ = false;
   ns::URLTaskHandle task_;
   std::string httpVerb_ = "GET";
   bool useAbsoluteURL_ = false;

@@ -469,23 +469,24 @@ TEST_F(ZMRequestTest, TheCollectorReleasesFinishedRequestsOnlyWithinFiveSeconds)
   EXPECT_EQ(ZMRequestManager::sharedInstance().liveRequests().size(), 1u);
 }
 
-// However late the cancel comes, a started request ends once: with the cancelled error while
-// its reply has not been delivered (in flight, or already waiting on the main queue), else with
-// the reply it had.
+// However early or late the cancel comes, a request ends once: with the cancelled error while
+// its reply has not been delivered (not yet sent, in flight, or already waiting on the main
+// queue), else with the reply it had.
 TEST_F(ZMRequestTest, ACancelledRequestEndsOnceWithTheCancelledError) {
   service.inject("GET", "/v1/slow.json", Fault::delayed(5s));
-  enum class When { InFlight, ReplyQueued, Answered, ByTheManager };
-  for (const When when : {When::InFlight, When::ReplyQueued, When::Answered, When::ByTheManager}) {
+  enum class When { BeforeStart, InFlight, ReplyQueued, Answered, ByTheManager };
+  for (const When when : {When::BeforeStart, When::InFlight, When::ReplyQueued, When::Answered, When::ByTheManager}) {
     SCOPED_TRACE(static_cast<int>(when));
     const bool slow = when == When::InFlight || when == When::ByTheManager;
     auto request = ZMRequest::requestWithRelativeURL(slow ? "/v1/slow.json" : "/v1/genre/list.json");
     Outcome outcome;
+    if (when == When::BeforeStart) request->cancel();
     request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler());
     if (when == When::ReplyQueued) ns::waitForGlobalQueues();
     if (when == When::Answered) env.runUntilIdle();
     if (when == When::ByTheManager) {
       ZMRequestManager::sharedInstance().cancelAllRequests();
-    } else {
+    } else if (when != When::BeforeStart) {
       request->cancel();
     }
     env.runUntilIdle();  // a cancelled transfer stops at once, long before the delay
@@ -501,6 +502,33 @@ TEST_F(ZMRequestTest, ACancelledRequestEndsOnceWithTheCancelledError) {
       EXPECT_EQ(outcome.error->domain(), "ZARN");
     }
   }
+  EXPECT_EQ(service.requestsTo("/v1/genre/list.json").size(), 2u) << "a request cancelled before its start was sent";
+}
+
+// A synchronous send cancelled from another thread returns at once with the cancelled error,
+// on its own thread, instead of waiting for the slow reply.
+TEST_F(ZMRequestTest, ASynchronousRequestCancelledFromAnotherThreadEndsWithTheCancelledError) {
+  service.inject("GET", "/v1/slow.json", Fault::delayed(5s));
+  auto request = ZMRequest::requestWithRelativeURL("/v1/slow.json");
+  Outcome outcome;
+  std::thread::id worker;
+  std::atomic<bool> finished{false};
+  ns::dispatchGlobal([&] {
+    worker = std::this_thread::get_id();
+    request->startSyncWithCompletion(outcome.completion(), outcome.errorHandler());
+    finished = true;
+  });
+  // The service holds the request: it is on the wire.
+  ASSERT_TRUE(env.runUntil([&] { return service.requestsTo("/v1/slow.json").size() == 1; }));
+  request->cancel();
+  env.runUntilIdle();
+
+  EXPECT_TRUE(finished.load());
+  ASSERT_EQ(outcome.calls(), 1);
+  ASSERT_TRUE(outcome.error);
+  EXPECT_TRUE(ZMRequest::isCancelledError(*outcome.error));
+  EXPECT_EQ(outcome.thread, worker);
+  EXPECT_TRUE(request->done());
 }
 
 TEST_F(ZMRequestTest, ASynchronousRequestRunsItsBlockOnTheCallingThread) {
