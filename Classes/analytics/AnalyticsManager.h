@@ -2,8 +2,11 @@
 // The one analytics facade through which every part of the application reports what the user is
 // and does. Every report is fire and forget: it returns nothing and reports no failure.
 //
-// So far this holds only the reports the session and the video model make; they are accepted and not yet passed on
-// to any measurement client (the analytics subsystem builds the facade whole).
+// The shell and the subsystems above it call the facade directly. The core sits below it and
+// reports through its CoreAnalytics interface, which installAnalyticsManager() points here.
+//
+// So far this holds only the reports the core makes; they are accepted and not yet passed on to
+// any measurement client (the analytics subsystem builds the facade whole).
 
 #include <optional>
 #include <string>
@@ -22,3 +25,10 @@ public:
   // "playback_error" with its ISRC, the stored country code and the ISRC again as "action".
   void playbackError(const std::string& isrc);
 };
+
+namespace zarn {
+
+// Makes the facade the one the core reports to (start-up, before the first report).
+void installAnalyticsManager();
+
+}  // namespace zarn

@@ -1,7 +1,7 @@
 #include "Classes/core/Video.h"
 
-#include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/core/CollectionHelpers.h"
+#include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/DeviceTraits.h"
 #include "Classes/core/EntityReadings.h"
 #include "Classes/core/Genre.h"
@@ -166,7 +166,7 @@ void Video::fetchRenditions() {
   const auto result = ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo(*isrc_, error);
   // Without a result the renditions stay absent and the next use asks again.
   if (!result || !result->is_object()) {
-    AnalyticsManager::defaultManager().playbackError(*isrc_);
+    CoreAnalytics::current()->playbackError(*isrc_);
     return;
   }
   takeRenditionInfo(*result);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/StringExtras.h"
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZMEmailUser.h"
@@ -146,8 +146,9 @@ void ZMSession::writeSessionToken(const ns::Secret& token, const std::string& za
     zarnID_ = zarnID;
     lastLoggedInUserID_ = zarnID;
   }
-  AnalyticsManager::defaultManager().logUserIsLoggedIn(true);
-  AnalyticsManager::defaultManager().logUserID(zarnID);
+  const auto analytics = CoreAnalytics::current();
+  analytics->logUserIsLoggedIn(true);
+  analytics->logUserID(zarnID);
 
   if (sys::Keychain::setGenericPassword(sessionTokenKeychainService(), kSessionTokenKey, token.reveal()) !=
       sys::KeychainStatus::Success) {

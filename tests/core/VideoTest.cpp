@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/ProviderAvailability.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/ZMVideo.h"
@@ -320,9 +321,11 @@ TEST_F(VideoTest, FormattedViewCountGroupsDigitsAndNamesTheUnit) {
 TEST_F(VideoTest, FetchesOnDemandLeaveTheirFieldsAbsentUntilTheServiceAnswers) {
   // The older catalogue operations are not available yet: nothing is filled, nothing breaks, and
   // each use asks again.
+  const auto analytics = RecordingCoreAnalytics::install();
   auto video = Video::initFromDictionary(kDetailRecord);
   EXPECT_FALSE(video->currentStreamURL());
   EXPECT_FALSE(video->renditions());
+  EXPECT_EQ(analytics->reports(), (std::vector<std::string>{"playbackError USV111300001"}));
   EXPECT_FALSE(video->webURL());
   EXPECT_FALSE(video->shortURL());
   std::optional<zarn::Error> error;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/ProviderAvailability.h"
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZMEmailUser.h"
@@ -33,7 +34,9 @@ void restart() { ns::resetAllSingletons(); }
 class SessionTest : public zarn::test::EnvironmentTest {};
 
 TEST_F(SessionTest, AStoredSessionSurvivesARestartWithTheTokenInTheKeychainOnly) {
+  const auto analytics = RecordingCoreAnalytics::install();
   ZMSession::sharedInstance().writeSessionToken(ns::Secret("secret-token-7"), "1234");
+  EXPECT_EQ(analytics->reports(), (std::vector<std::string>{"logUserIsLoggedIn true", "logUserID 1234"}));
   EXPECT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
   EXPECT_EQ(ZMSession::sharedInstance().lastLoggedInUserID(), "1234");
 
