@@ -1,6 +1,8 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -14,6 +16,20 @@ namespace {
 constexpr double kGroupedInset = 10;
 
 std::string supplementaryKey(char kind, int section) { return std::string(1, kind) + std::to_string(section); }
+
+template <class T>
+bool contains(const std::vector<T>& values, const T& value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// Where a row's index path goes when the row at `from` moves to `to`.
+IndexPath afterMove(const IndexPath& path, const IndexPath& from, const IndexPath& to) {
+  if (path == from) return to;
+  IndexPath moved = path;
+  if (moved.section == from.section && moved.row > from.row) --moved.row;
+  if (moved.section == to.section && moved.row >= to.row) ++moved.row;
+  return moved;
+}
 
 }  // namespace
 
@@ -64,7 +80,15 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 
 void TableView::setEditing(bool editing, bool animated) {
   editing_ = editing;
-  for (auto& [path, cell] : visible_) cell->setEditing(editing, animated);
+  for (auto& [path, cell] : visible_) prepareCell(*cell, path, animated);
+}
+
+void TableView::prepareCell(TableViewCell& cell, const IndexPath& path, bool animated) {
+  const bool selected = contains(selected_, path);
+  if (cell.isSelected() != selected) cell.setSelected(selected, false);
+  if (cell.isEditing() != editing_) cell.setEditing(editing_, animated);
+  auto source = dataSource_.lock();
+  cell.setRowMovable(source && source->tableViewCanMoveRowAtIndexPath(*this, path));
 }
 
 // Geometry ----------------------------------------------------------------------------------------
@@ -271,23 +295,133 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 
 void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation) { reloadData(); }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  pending_.insertedRows.insert(pending_.insertedRows.end(), paths.begin(), paths.end());
+  if (updateDepth_ == 0) applyUpdates();
 }
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+  pending_.deletedRows.insert(pending_.deletedRows.end(), paths.begin(), paths.end());
+  if (updateDepth_ == 0) applyUpdates();
 }
-void TableView::insertSections(const std::vector<int>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
+
+void TableView::insertSections(const std::vector<int>& sections, TableViewRowAnimation) {
+  pending_.insertedSections.insert(pending_.insertedSections.end(), sections.begin(), sections.end());
+  if (updateDepth_ == 0) applyUpdates();
 }
-void TableView::deleteSections(const std::vector<int>&, TableViewRowAnimation) {
-  if (updateDepth_ == 0) reloadData();
+
+void TableView::deleteSections(const std::vector<int>& sections, TableViewRowAnimation) {
+  pending_.deletedSections.insert(pending_.deletedSections.end(), sections.begin(), sections.end());
+  if (updateDepth_ == 0) applyUpdates();
 }
 
 void TableView::beginUpdates() { ++updateDepth_; }
 
 void TableView::endUpdates() {
-  if (updateDepth_ > 0 && --updateDepth_ == 0) reloadData();
+  if (updateDepth_ > 0 && --updateDepth_ == 0) applyUpdates();
+}
+
+bool TableView::PendingUpdates::empty() const {
+  return deletedSections.empty() && insertedSections.empty() && deletedRows.empty() && insertedRows.empty();
+}
+
+void TableView::applyUpdates() {
+  const PendingUpdates updates = std::move(pending_);
+  pending_ = {};
+  if (visible_.empty() && selected_.empty()) {
+    // Nothing on show to keep: the counts are read afresh.
+    reloadGeometry();
+    layoutIfNeeded();
+    return;
+  }
+  std::vector<int> oldCounts;
+  for (const auto& section : sections_) oldCounts.push_back(static_cast<int>(section.rowHeights.size()));
+  geometryValid_ = false;
+  ensureGeometry();
+  std::vector<int> newCounts;
+  for (const auto& section : sections_) newCounts.push_back(static_cast<int>(section.rowHeights.size()));
+  const int oldSections = static_cast<int>(oldCounts.size()), newSections = static_cast<int>(newCounts.size());
+
+  // The sections that stay fill, in order, the new sections that were not inserted; within each,
+  // the rows that stay fill the new rows that were not inserted.
+  auto slots = [](int count, auto&& taken) {
+    std::vector<int> free;
+    for (int i = 0; i < count; ++i) {
+      if (!taken(i)) free.push_back(i);
+    }
+    return free;
+  };
+  const auto keptSections = slots(oldSections, [&](int s) { return contains(updates.deletedSections, s); });
+  const auto sectionSlots = slots(newSections, [&](int s) { return contains(updates.insertedSections, s); });
+  bool consistent = keptSections.size() == sectionSlots.size();
+  for (const auto& path : updates.deletedRows) {
+    consistent = consistent && path.section >= 0 && path.section < oldSections && path.row >= 0 &&
+                 path.row < oldCounts[static_cast<std::size_t>(path.section)];
+  }
+  for (const auto& path : updates.insertedRows) {
+    consistent = consistent && path.section >= 0 && path.section < newSections && path.row >= 0 &&
+                 path.row < newCounts[static_cast<std::size_t>(path.section)];
+  }
+  std::vector<int> sectionMap(oldCounts.size(), -1);
+  std::vector<std::vector<int>> rowMap(oldCounts.size());
+  for (std::size_t i = 0; consistent && i < keptSections.size(); ++i) {
+    const int from = keptSections[i], to = sectionSlots[i];
+    sectionMap[static_cast<std::size_t>(from)] = to;
+    const auto keptRows = slots(oldCounts[static_cast<std::size_t>(from)], [&](int r) {
+      return contains(updates.deletedRows, IndexPath{from, r});
+    });
+    const auto rowSlots = slots(newCounts[static_cast<std::size_t>(to)], [&](int r) {
+      return contains(updates.insertedRows, IndexPath{to, r});
+    });
+    consistent = keptRows.size() == rowSlots.size();
+    auto& rows = rowMap[static_cast<std::size_t>(from)];
+    rows.assign(static_cast<std::size_t>(oldCounts[static_cast<std::size_t>(from)]), -1);
+    for (std::size_t r = 0; consistent && r < keptRows.size(); ++r)
+      rows[static_cast<std::size_t>(keptRows[r])] = rowSlots[r];
+  }
+  if (!consistent) {
+    ns::logf(ns::LogLevel::Error,
+             "***ui::TableView: the inserted and deleted rows do not match the data source's counts; reloading");
+    reloadData();
+    return;
+  }
+  const bool sectionsMoved = !updates.deletedSections.empty() || !updates.insertedSections.empty();
+  if (sectionsMoved) {
+    for (auto& [key, view] : supplementary_) view->removeFromSuperview();
+    supplementary_.clear();
+  }
+  remapRows([&](const IndexPath& path) -> std::optional<IndexPath> {
+    if (path.section < 0 || path.section >= oldSections) return std::nullopt;
+    const auto& rows = rowMap[static_cast<std::size_t>(path.section)];
+    if (path.row < 0 || path.row >= static_cast<int>(rows.size()) || rows[static_cast<std::size_t>(path.row)] < 0) {
+      return std::nullopt;
+    }
+    return IndexPath{sectionMap[static_cast<std::size_t>(path.section)], rows[static_cast<std::size_t>(path.row)]};
+  });
+}
+
+void TableView::remapRows(const std::function<std::optional<IndexPath>(const IndexPath&)>& newPathOf) {
+  auto keep = shared_from_this();
+  std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> kept;
+  for (auto& [path, cell] : visible_) {
+    if (auto moved = newPathOf(path)) {
+      kept.emplace_back(*moved, cell);
+    } else {
+      enqueue(cell);
+    }
+  }
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  visible_ = std::move(kept);
+  std::vector<IndexPath> selected;
+  for (const auto& path : selected_) {
+    if (auto moved = newPathOf(path)) selected.push_back(*moved);
+  }
+  selected_ = std::move(selected);
+  geometryValid_ = false;
+  ensureGeometry();
+  for (auto& [path, cell] : visible_) prepareCell(*cell, path, false);
+  setNeedsLayout();
+  layoutIfNeeded();
 }
 
 // Layout ------------------------------------------------------------------------------------------
@@ -319,8 +453,7 @@ void TableView::tile() {
       continue;
     }
     cell->setFrame(cellRect(path));
-    cell->setSelected(std::find(selected_.begin(), selected_.end(), path) != selected_.end());
-    if (cell->isEditing() != editing_) cell->setEditing(editing_, false);
+    prepareCell(*cell, path, false);
     insertSubview(cell, 0);
     cell->layoutIfNeeded();
     visible_.insert(std::upper_bound(visible_.begin(), visible_.end(), path,
@@ -508,6 +641,79 @@ bool TableView::commitDeleteAtIndexPath(const IndexPath& path) {
   if (!source || !isValid(path) || !source->tableViewCanEditRowAtIndexPath(*this, path)) return false;
   source->tableViewCommitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
   return true;
+}
+
+// Moving rows by their reorder control --------------------------------------------------------------
+
+std::optional<IndexPath> TableView::nearestRow(Point point) {
+  ensureGeometry();
+  std::optional<IndexPath> best;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+    const auto& section = sections_[static_cast<std::size_t>(s)];
+    double y = section.top + section.headerHeight;
+    for (int r = 0; r < static_cast<int>(section.rowHeights.size()); ++r) {
+      const double h = section.rowHeights[static_cast<std::size_t>(r)];
+      const double distance = point.y < y ? y - point.y : point.y >= y + h ? point.y - (y + h) + 0.5 : 0;
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = IndexPath{s, r};
+      }
+      y += h;
+    }
+  }
+  return best;
+}
+
+void TableView::reorderControlDragged(TableViewCell& cell, PanGestureRecognizer& pan) {
+  using State = GestureRecognizer::State;
+  auto keep = shared_from_this();
+  switch (pan.state()) {
+    case State::Began:
+      reorderFrom_ = indexPathForCell(cell);
+      reorderCellCenter_ = cell.center();
+      bringSubviewToFront(cell.shared_from_this());
+      [[fallthrough]];
+    case State::Changed:
+      // The row follows the finger up and down.
+      if (reorderFrom_) cell.setCenter({reorderCellCenter_.x, reorderCellCenter_.y + pan.translationInView(this).y});
+      return;
+    case State::Ended: {
+      const auto from = std::exchange(reorderFrom_, std::nullopt);
+      auto source = dataSource_.lock();
+      if (!from || !source) break;
+      IndexPath to = nearestRow(pan.locationInView(this)).value_or(*from);
+      if (auto d = delegate_.lock()) to = d->tableViewTargetIndexPathForMoveFromRowAtIndexPath(*this, *from, to);
+      if (to == *from || !isValid(to)) break;
+      source->tableViewMoveRowAtIndexPath(*this, *from, to);
+      reorderMoved_ = true;
+      remapRows([&](const IndexPath& path) -> std::optional<IndexPath> { return afterMove(path, *from, to); });
+      return;
+    }
+    case State::Cancelled:
+      reorderFrom_.reset();
+      break;
+    default:
+      return;
+  }
+  // Back to its place.
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+bool TableView::dragRowWithReorderControl(const IndexPath& from, const IndexPath& to) {
+  auto cell = cellForRowAtIndexPath(from);
+  auto control = cell ? cell->reorderControl() : nullptr;
+  if (!control || !isValid(to)) return false;
+  auto keep = shared_from_this();
+  const Point grip = convertPointFromView({control->bounds().midX(), control->bounds().midY()}, control.get());
+  const Point start = screenPointOf(*this, grip);
+  const Point end = screenPointOf(*this, {grip.x, rectForRowAtIndexPath(to).midY()});
+  reorderMoved_ = false;
+  auto drag = Drag::touchDown(start);
+  drag->moveBy({end.x - start.x, end.y - start.y}, {});
+  drag->lift({});
+  return std::exchange(reorderMoved_, false);
 }
 
 void TableView::describeProperties(std::vector<std::string>& out) const {

@@ -18,7 +18,21 @@
 // Selection by the program (selectRowAtIndexPath, deselectRowAtIndexPath) tells no delegate; a
 // person's tap (tapRowAtIndexPath) asks willSelect, deselects the previous row (didDeselect), selects
 // and reports didSelect, as the platform does.
+//
+// Inserting and deleting rows or sections (the data source has already changed) keeps every other
+// row's cell and selection, moved to the row's new index path, and asks the data source only for
+// the inserted rows that come into view (and rows that the change brings into view). Inside
+// beginUpdates ... endUpdates the changes apply together at the end, as the platform's do:
+// deletions name the rows and sections as they were, insertions as they are now. Changes that do
+// not add up to the data source's new counts are logged and the table reloads.
+//
+// Moving rows: while the table is editing, a cell that shows its reorder control in a row whose
+// data source answers tableViewCanMoveRowAtIndexPath gets the control (TableViewCell.h). A person
+// drags it: the row follows the finger and, on release, goes to the row under the finger (as the
+// delegate's targetIndexPathForMove may change it); the data source is told
+// (tableViewMoveRowAtIndexPath) and the table moves its cells without asking for any.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +107,11 @@ public:
   virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView& table, const IndexPath& path) {
     return TableViewCellEditingStyle::Delete;
   }
+  // Where a row dragged by its reorder control goes when let go over `proposed`.
+  virtual IndexPath tableViewTargetIndexPathForMoveFromRowAtIndexPath(TableView& table, const IndexPath& from,
+                                                                      const IndexPath& proposed) {
+    return proposed;
+  }
 };
 
 class TableView : public ScrollView {
@@ -148,7 +167,7 @@ public:
   void reloadData();
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
   void reloadSections(const std::vector<int>& sections, TableViewRowAnimation animation);
-  // The data source has already changed: the table reloads (no animation is modelled).
+  // The data source has already changed (no animation is modelled; see above).
   void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
   void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
   void insertSections(const std::vector<int>& sections, TableViewRowAnimation animation);
@@ -191,6 +210,11 @@ public:
   bool tapAccessoryButtonForRowAtIndexPath(const IndexPath& path);
   // A person's swipe and delete (or the editing control): asks canEdit, then commits.
   bool commitDeleteAtIndexPath(const IndexPath& path);
+  // A person's drag of the reorder control of the visible row `from` to where the row `to` shows
+  // now, routed from the screen down; answers whether the row moved.
+  bool dragRowWithReorderControl(const IndexPath& from, const IndexPath& to);
+  // What a drag of a cell's reorder control does (called by the control's recognizer).
+  void reorderControlDragged(TableViewCell& cell, PanGestureRecognizer& pan);
 
   void layoutSubviews() override;
   void describeProperties(std::vector<std::string>& out) const override;
@@ -209,6 +233,17 @@ private:
     double top = 0;  // y of the header
     double height() const;
   };
+  struct PendingUpdates {
+    std::vector<int> deletedSections, insertedSections;
+    std::vector<IndexPath> deletedRows, insertedRows;
+    bool empty() const;
+  };
+  void applyUpdates();
+  // Moves the cells on show and the selection to their rows' new index paths (no value: the row
+  // is gone), then lays the table out again.
+  void remapRows(const std::function<std::optional<IndexPath>(const IndexPath&)>& newPathOf);
+  void prepareCell(TableViewCell& cell, const IndexPath& path, bool animated);
+  std::optional<IndexPath> nearestRow(Point point);
   void reloadGeometry();
   void ensureGeometry();
   void enqueue(const std::shared_ptr<TableViewCell>& cell);
@@ -234,6 +269,10 @@ private:
   bool allowsSelectionDuringEditing_ = false;
   bool editing_ = false;
   int updateDepth_ = 0;
+  PendingUpdates pending_;
+  std::optional<IndexPath> reorderFrom_;
+  Point reorderCellCenter_;
+  bool reorderMoved_ = false;
 
   bool geometryValid_ = false;
   std::vector<Section> sections_;

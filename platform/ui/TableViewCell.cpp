@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 
 namespace ui {
 
@@ -20,7 +22,22 @@ double measuredHeight(const Label& label, double width) {
   return sizeWithFont(label.text(), label.font(), Size{width, limit}, LineBreakMode::WordWrap).height;
 }
 
+TableView* tableOf(View& view) {
+  for (View* v = view.superviewPointer(); v; v = v->superviewPointer()) {
+    if (auto* table = dynamic_cast<TableView*>(v)) return table;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+TableViewCellReorderControl::TableViewCellReorderControl(Rect frame) : View(frame) {
+  addGestureRecognizer(std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
+    auto* cell = dynamic_cast<TableViewCell*>(superviewPointer());
+    TableView* table = cell ? tableOf(*cell) : nullptr;
+    if (table) table->reorderControlDragged(*cell, static_cast<PanGestureRecognizer&>(g));
+  }));
+}
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(Rect(0, 0, 320, 44)),
@@ -121,6 +138,23 @@ void TableViewCell::updateHighlight() {
   }
 }
 
+std::shared_ptr<TableViewCellReorderControl> TableViewCell::reorderControl() {
+  layoutIfNeeded();
+  return reorderControl_ && reorderControl_->superviewPointer() == this ? reorderControl_ : nullptr;
+}
+
+void TableViewCell::layoutReorderControl() {
+  const bool shown = editing_ && showsReorderControl_ && rowMovable_;
+  if (!shown) {
+    if (reorderControl_) reorderControl_->removeFromSuperview();
+    return;
+  }
+  if (!reorderControl_) reorderControl_ = std::make_shared<TableViewCellReorderControl>();
+  const Rect b = bounds();
+  reorderControl_->setFrame(Rect(b.width() - kReorderControlWidth, 0, kReorderControlWidth, b.height()));
+  if (reorderControl_->superviewPointer() != this) addSubview(reorderControl_);
+}
+
 Size TableViewCell::currentAccessorySize() const {
   if (accessoryView_) return accessoryView_->frame().size;
   return accessorySize(editing_ ? editingAccessoryType_ : accessoryType_);
@@ -130,10 +164,12 @@ void TableViewCell::layoutSubviews() {
   const Rect b = bounds();
   if (backgroundView_) backgroundView_->setFrame(b);
   if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
+  layoutReorderControl();
+  const double handle = reorderControl_ && reorderControl_->superviewPointer() == this ? kReorderControlWidth : 0;
   const Size accessory = currentAccessorySize();
-  const double reserved = accessory.width > 0 ? accessory.width + 2 * kMargin : 0;
+  const double reserved = (accessory.width > 0 ? accessory.width + 2 * kMargin : 0) + handle;
   if (accessoryView_) {
-    accessoryView_->setFrame(Rect(b.width() - kMargin - accessory.width, (b.height() - accessory.height) / 2,
+    accessoryView_->setFrame(Rect(b.width() - handle - kMargin - accessory.width, (b.height() - accessory.height) / 2,
                                   accessory.width, accessory.height));
   }
   const double indent = indentationLevel_ * indentationWidth_;

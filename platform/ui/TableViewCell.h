@@ -12,6 +12,9 @@
 //   wide, right-aligned, the detail label after it.
 // - Default fonts: text bold system 18 (Subtitle and Default), detail system 14 grey (Subtitle),
 //   17 (Value1, Value2).
+// - While editing, a cell that shows its reorder control (showsReorderControl) in a row its table
+//   lets move gets a TableViewCellReorderControl, kReorderControlWidth wide and as high as the cell,
+//   at its right edge; the accessory and the content view move left of it.
 // Selecting or highlighting a cell highlights its labels and image view.
 
 #include <memory>
@@ -29,6 +32,14 @@ enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
 enum class TableViewCellSelectionStyle { None, Blue, Gray };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
+
+// The handle a person drags to move a row while the table is editing. A drag that starts on it
+// belongs to its own recognizer (TableView.h), so recognizers around the table may refuse such a
+// touch by this type.
+class TableViewCellReorderControl : public View {
+public:
+  explicit TableViewCellReorderControl(Rect frame = {});
+};
 
 class TableViewCell : public View {
 public:
@@ -71,7 +82,18 @@ public:
   void setEditing(bool editing) { setEditing(editing, false); }
   virtual void setEditing(bool editing, bool animated);
   bool showsReorderControl() const { return showsReorderControl_; }
-  void setShowsReorderControl(bool shows) { showsReorderControl_ = shows; }
+  void setShowsReorderControl(bool shows) {
+    showsReorderControl_ = shows;
+    setNeedsLayout();
+  }
+  // The reorder control on show (laid out first), else null.
+  std::shared_ptr<TableViewCellReorderControl> reorderControl();
+  // Set by the table: whether its data source lets this cell's row move.
+  void setRowMovable(bool movable) {
+    rowMovable_ = movable;
+    setNeedsLayout();
+  }
+  static constexpr double kReorderControlWidth = 32;
   int indentationLevel() const { return indentationLevel_; }
   void setIndentationLevel(int level) {
     indentationLevel_ = level;
@@ -91,6 +113,7 @@ public:
 
 private:
   void updateHighlight();
+  void layoutReorderControl();
   Size currentAccessorySize() const;
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
@@ -108,6 +131,8 @@ private:
   bool highlighted_ = false;
   bool editing_ = false;
   bool showsReorderControl_ = false;
+  bool rowMovable_ = false;
+  std::shared_ptr<TableViewCellReorderControl> reorderControl_;
   int indentationLevel_ = 0;
   double indentationWidth_ = 10;
 };

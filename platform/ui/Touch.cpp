@@ -97,10 +97,6 @@ std::vector<std::shared_ptr<GestureRecognizer>> recognizersFor(View& touched, co
   return found;
 }
 
-bool succeeded(const GestureRecognizer& r) {
-  return r.state() == State::Began || r.state() == State::Changed || r.state() == State::Ended;
-}
-
 // Whether `candidate` must not begin now that `winners` succeeded.
 bool blockedBy(GestureRecognizer& candidate, const std::vector<std::shared_ptr<GestureRecognizer>>& winners) {
   return std::any_of(winners.begin(), winners.end(), [&](const auto& w) {

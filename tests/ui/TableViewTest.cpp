@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/Touch.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -142,6 +143,120 @@ public:
     events.push_back("didEndDecelerating at " + ui::toString(s.contentOffset()));
   }
 };
+
+// Rows named by their items, so that a cell shows which item it was made for.
+class Items : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+  std::vector<std::string> items;
+  std::vector<IndexPath> asked;
+  std::vector<std::string> moves;
+  bool movable = true;
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(items.size()); }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const IndexPath& path) override {
+    asked.push_back(path);
+    auto cell = table.dequeueReusableCellWithIdentifier("item");
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "item");
+    cell->textLabel()->setText(items[static_cast<std::size_t>(path.row)]);
+    cell->setShowsReorderControl(true);
+    return cell;
+  }
+  bool tableViewCanMoveRowAtIndexPath(ui::TableView&, const IndexPath&) override { return movable; }
+  void tableViewMoveRowAtIndexPath(ui::TableView&, const IndexPath& from, const IndexPath& to) override {
+    moves.push_back(ui::toString(from) + " -> " + ui::toString(to));
+    auto item = items[static_cast<std::size_t>(from.row)];
+    items.erase(items.begin() + from.row);
+    items.insert(items.begin() + to.row, item);
+  }
+  static std::vector<std::string> shown(ui::TableView& table) {
+    std::vector<std::string> texts;
+    for (const auto& cell : table.visibleCells()) texts.push_back(cell->textLabel()->text());
+    return texts;
+  }
+};
+
+std::shared_ptr<ui::TableView> tableOf(const std::shared_ptr<Items>& items) {
+  auto table = ui::TableView::create(Rect(0, 0, 320, 200));  // rows 0 to 4 in view
+  table->setDataSource(items);
+  table->setDelegate(items);
+  table->layoutIfNeeded();
+  items->asked.clear();
+  return table;
+}
+
+TEST_F(TableViewTest, InsertingAndDeletingRowsKeepsTheOtherCellsAndTheSelection) {
+  auto items = std::make_shared<Items>();
+  items->items = {"a", "b", "c", "d", "e", "f", "g"};
+  auto table = tableOf(items);
+  table->selectRowAtIndexPath({0, 3}, false, ui::TableViewScrollPosition::None);
+  auto d = table->cellForRowAtIndexPath({0, 3});
+
+  // One batch: deletions name the rows as they were, insertions as they are now.
+  items->items = {"b", "x", "y", "c", "d", "e", "f", "g"};
+  table->beginUpdates();
+  table->insertRowsAtIndexPaths({{0, 1}, {0, 2}}, ui::TableViewRowAnimation::Fade);
+  table->deleteRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::None);
+  EXPECT_TRUE(items->asked.empty());  // nothing happens before the batch ends
+  table->endUpdates();
+  EXPECT_EQ(items->asked, (std::vector<IndexPath>{{0, 1}, {0, 2}}));
+  EXPECT_EQ(Items::shown(*table), (std::vector<std::string>{"b", "x", "y", "c", "d"}));
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 4}));
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 4}), d);
+  EXPECT_TRUE(d->isSelected());
+  EXPECT_EQ(d->frame(), Rect(0, 176, 320, 44));
+
+  // Deleting the selected row drops the selection and brings the next row into view.
+  items->asked.clear();
+  items->items.erase(items->items.begin() + 4);
+  table->deleteRowsAtIndexPaths({{0, 4}}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(items->asked, (std::vector<IndexPath>{{0, 4}}));
+  EXPECT_EQ(Items::shown(*table), (std::vector<std::string>{"b", "x", "y", "c", "e"}));
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+
+  // Changes that do not add up to the new count: the table reloads rather than show wrong rows.
+  items->asked.clear();
+  items->items.push_back("h");
+  table->selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::None);
+  table->deleteRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+  EXPECT_EQ(Items::shown(*table), (std::vector<std::string>{"b", "x", "y", "c", "e"}));
+  EXPECT_EQ(items->asked.size(), 5u);
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+}
+
+TEST_F(TableViewTest, APersonMovesARowByItsReorderControlWhileEditing) {
+  auto items = std::make_shared<Items>();
+  items->items = {"a", "b", "c", "d", "e", "f"};
+  auto table = tableOf(items);
+  auto window = zarn::test::showOnScreen(table);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->reorderControl(), nullptr);  // not editing
+  EXPECT_FALSE(table->dragRowWithReorderControl({0, 0}, {0, 2}));
+
+  table->setEditing(true);
+  auto a = table->cellForRowAtIndexPath({0, 0});
+  auto grip = a->reorderControl();
+  ASSERT_NE(grip, nullptr);
+  EXPECT_EQ(grip->frame(),
+            Rect(320 - ui::TableViewCell::kReorderControlWidth, 0, ui::TableViewCell::kReorderControlWidth, 44));
+  // What a finger on the grip touches is the control itself (recognizers around may refuse it).
+  EXPECT_EQ(ui::viewReachedByTouchAt(ui::screenPointOf(*grip, {16, 22})), grip);
+
+  table->selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::None);
+  EXPECT_TRUE(table->dragRowWithReorderControl({0, 0}, {0, 2}));
+  EXPECT_EQ(items->moves, (std::vector<std::string>{"[0, 0] -> [0, 2]"}));
+  EXPECT_TRUE(items->asked.empty());  // the table moves its own cells
+  EXPECT_EQ(Items::shown(*table), (std::vector<std::string>{"b", "c", "a", "d", "e"}));
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 2}), a);
+  EXPECT_EQ(a->frame(), Rect(0, 88, 320, 44));
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 0}));
+  EXPECT_EQ(table->contentOffset(), (ui::Point{0, 0}));  // the drag did not scroll the table
+
+  // Let go where it started, nothing moves; a data source that keeps its rows still shows no grip.
+  EXPECT_FALSE(table->dragRowWithReorderControl({0, 3}, {0, 3}));
+  items->movable = false;
+  table->setEditing(true);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->reorderControl(), nullptr);
+  EXPECT_EQ(items->moves.size(), 1u);
+}
 
 TEST_F(TableViewTest, PagingScrollViewSettlesOnTheNearestPageAfterADrag) {
   auto pager = std::make_shared<Pager>();

@@ -221,6 +221,15 @@ TEST_F(TouchTest, APanOfATableIsNotStolenByTheContainersRecognizer) {
   EXPECT_TRUE(table->dragToAndRelease({0, 250}));
   EXPECT_EQ(table->contentOffset(), (Point{0, 250}));
   EXPECT_EQ(slides, (std::vector<std::string>{"{0, -50}", "{0, -50}"}));  // began, ended
+
+  // Driven from the recognizer itself, should-begin reads the translation the drag begins with.
+  pan->setDelegate(rule);
+  slides.clear();
+  EXPECT_TRUE(pan->begin({160, 300}, {40, 4}, {900, 0}));
+  EXPECT_EQ(slides, (std::vector<std::string>{"{40, 4}"}));
+  pan->end({900, 0});
+  EXPECT_FALSE(pan->begin({160, 300}, {4, 40}));  // the table takes a vertical drag
+  EXPECT_EQ(slides.size(), 2u);
 }
 
 TEST_F(TouchTest, MovementReadsInEachViewsCoordinatesAndSwipesAndPressesRecognise) {
