@@ -15,25 +15,6 @@ namespace zarn::service {
 
 namespace {
 
-std::string formDecode(std::string_view text) {
-  std::string spaced(text);
-  std::replace(spaced.begin(), spaced.end(), '+', ' ');
-  return ns::percentDecode(spaced).value_or(spaced);
-}
-
-std::map<std::string, std::string> readForm(std::string_view body) {
-  std::map<std::string, std::string> form;
-  while (!body.empty()) {
-    const std::size_t end = std::min(body.find('&'), body.size());
-    const std::string_view item = body.substr(0, end);
-    body.remove_prefix(std::min(end + 1, body.size()));
-    if (item.empty()) continue;
-    const std::size_t eq = item.find('=');
-    form[formDecode(item.substr(0, eq))] = eq == std::string_view::npos ? "" : formDecode(item.substr(eq + 1));
-  }
-  return form;
-}
-
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -78,7 +59,7 @@ Reply mobileSession(const Service& service, const std::map<std::string, std::str
 
 void addLastFmRoutes(Service& service) {
   service.route("POST", "/2.0/", [&service](const Request& request) {
-    const auto form = readForm(request.body);
+    const auto form = request.form();
     const std::string secret = ns::Settings::string("lastFmApiSecret");
     const auto apiKey = form.find("api_key");
     if (apiKey == form.end() || apiKey->second != ns::Settings::string("lastFmApiKey")) {

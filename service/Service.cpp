@@ -10,6 +10,7 @@
 #include "platform/foundation/JSON.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
+#include "service/UserAccounts.h"
 
 namespace zarn::service {
 
@@ -192,6 +193,21 @@ ns::Value Request::jsonBody() const {
   return parsed ? parsed.value : ns::Value();
 }
 
+std::map<std::string, std::string> Request::form() const {
+  auto formUnescape = [](std::string_view text) {
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), '+', ' ');
+    return unescape(spaced);
+  };
+  std::map<std::string, std::string> fields;
+  for (std::string_view item : split(body, '&')) {
+    if (item.empty()) continue;
+    const std::size_t eq = item.find('=');
+    fields[formUnescape(item.substr(0, eq))] = eq == std::string_view::npos ? "" : formUnescape(item.substr(eq + 1));
+  }
+  return fields;
+}
+
 Reply Reply::json(const ns::Value& value, int status) {
   return Reply{status, ns::writeJSON(value), "application/json", {}};
 }
@@ -324,6 +340,7 @@ void addStandardRoutes(Service& service) {
   service.fixture("GET", "/v1/genre/list.json");
   addLastFmRoutes(service);
   addPictureRoutes(service);
+  addUserAccountRoutes(service);
 }
 
 }  // namespace zarn::service

@@ -49,6 +49,9 @@ struct Request {
   std::optional<std::string> query(std::string_view name) const;
   // The body read as JSON (null when it is not JSON).
   ns::Value jsonBody() const;
+  // The body read as a form ("name=value" pairs joined by "&", "+" for a space), names and values
+  // unescaped; a name given twice keeps its last value.
+  std::map<std::string, std::string> form() const;
 };
 
 struct Reply {
@@ -123,8 +126,9 @@ private:
 };
 
 // The routes every run starts with: authentication, the genre list, the Last.fm web service
-// (LastFm.h) and the pictures (addPictureRoutes). The authentication answers "passed" (fixtures/v2/authentication.json);
-// fixtures/v2/authentication/ holds a reply for every other outcome, for replaceFixture.
+// (LastFm.h), the pictures (addPictureRoutes) and the account calls (UserAccounts.h). The
+// authentication answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/
+// holds a reply for every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
 // Web pictures under "/images/" and the Graph picture-crop query "/fql" (PictureRoutes.cpp).
 void addPictureRoutes(Service& service);

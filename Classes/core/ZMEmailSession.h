@@ -3,8 +3,30 @@
 // e-mail and password, password reset, verification mail, and linking the signed-in account to a
 // Facebook identity. The session facade owns the one instance and is its delegate.
 //
-// In this version only the stored profile is kept here (logout removes it); every web-API
-// operation completes with the "not available" error (ProviderAvailability.h). Main thread only.
+// Every operation first checks its arguments: a missing block or an empty required value writes
+// one line starting "***ZMEmailSession: " and nothing is sent or called. Otherwise exactly one of
+// the blocks runs, once, on the main queue. Form and query values are percent-encoded (UTF-8, "&",
+// "=", "+", "%", "#" and spaces included), so they reach the service unchanged; requests that
+// carry a password or a token go to the secure base through the API proxy.
+//
+// Outcomes:
+// - Registration and sign-in succeed when the reply's "success" is true and it holds a non-empty
+//   "user_id" and "session_token": the previous stored profile is replaced by the reply's
+//   "result", the link to Facebook recorded when the record names one, the delegate handed the
+//   token and id, "has ever logged in" set and ZM_USER_DID_LOG_IN_TO_ZARN_NOTIFICATION posted
+//   (before the success block after a sign-in, after it after a registration). A reply claiming
+//   success without the token or id fails with ZMError's null-result error, the profile already
+//   stored. Other replies fail with ZMError ("error_code", "message"). A sign-in is judged by its
+//   reply whatever the HTTP status; a registration that gets an HTTP error fails with the request
+//   layer's error and stores nothing.
+// - Password reset, verification mail and the session-token forms of linking succeed on any reply
+//   the request layer accepts, except one whose "success" is explicitly false: that fails with
+//   ZMError ("error_code", "message").
+// - Linking and unlinking with the Facebook token complete with YES when "success" is true, else
+//   with an error of the domain "zarn.linkFacebook" or "zarn.unlinkFacebook" whose code is the
+//   reply's "status_code" (0 when absent). Request errors reach every failure block as they are.
+//
+// Main thread only.
 
 #include <functional>
 #include <memory>
@@ -12,11 +34,22 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Classes/core/ZarnError.h"
 #include "platform/foundation/Secret.h"
 
+namespace ns {
+using Value = nlohmann::json;
+}  // namespace ns
+
+class ZMEmailUser;
+
 // The user-defaults key of the signed-in account's stored profile (ZMEmailUser::archive()).
 inline constexpr std::string_view kEmailUserKey = "email-user";
+// The domains of the errors of refused Facebook links.
+inline constexpr std::string_view kLinkFacebookErrorDomain = "zarn.linkFacebook";
+inline constexpr std::string_view kUnlinkFacebookErrorDomain = "zarn.unlinkFacebook";
 
 class ZMEmailSessionDelegate {
 public:
@@ -36,9 +69,15 @@ public:
 
   const std::weak_ptr<ZMEmailSessionDelegate>& delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<ZMEmailSessionDelegate> delegate) { delegate_ = std::move(delegate); }
+  // A holder the provider never fills: the signed-in profile is read back from the user defaults
+  // (ZMSession::emailUserInfo).
+  const std::shared_ptr<ZMEmailUser>& user() const { return user_; }
+  void setUser(std::shared_ptr<ZMEmailUser> user) { user_ = std::move(user); }
 
   void isUsernameAvailable(const std::string& username, AvailabilityHandler completionHandler, ErrorBlock errorBlock);
   void isEmailAvailable(const std::string& email, EmailAvailabilityHandler completionHandler, ErrorBlock errorBlock);
+  // The e-mail address is the account's user name too; `username` is checked but not sent, and
+  // `gender` is not sent. An empty Facebook token sends "facebook=" empty.
   void registerWithUsername(const std::string& username, const ns::Secret& password, const std::string& email,
                             const std::string& birthday, const std::string& firstName, const std::string& lastName,
                             const std::string& gender, const ns::Secret& fbToken, SuccessBlock successBlock,
@@ -47,15 +86,25 @@ public:
                       FailureBlock failureBlock);
   void resetPasswordForEmail(const std::string& email, SuccessBlock successBlock, FailureBlock failureBlock);
   void resendVerificationForEmail(const std::string& email, SuccessBlock successBlock, FailureBlock failureBlock);
-  // The Facebook id is not sent; the token goes to the service.
+  // Linking the signed-in account (its session token goes with the request). The Facebook id is
+  // not sent; the Facebook token goes to the service.
   void linkFBAccount(const std::optional<std::string>& facebookID, const ns::Secret& accessToken,
                      LinkCompletion completion);
   void unlinkFBAccount(const std::optional<std::string>& facebookID, LinkCompletion completion);
+  // The same with success and failure blocks. The session token is checked but not sent: the
+  // request carries the session's own token.
+  void linkFacebookAccountWithSessionToken(const ns::Secret& sessionToken, const ns::Secret& fbAccessToken,
+                                           SuccessBlock successBlock, FailureBlock failureBlock);
+  void unlinkFacebookAccountWithSessionToken(const ns::Secret& sessionToken, SuccessBlock successBlock,
+                                             FailureBlock failureBlock);
 
   // Removes the stored profile ("email-user").
   void logout();
+  // Stores the profile of a user record (ZMEmailUser::fromUserRecord) under "email-user".
+  void storeUserInfoDictionary(const ns::Value& userRecord);
   void deleteUserInfo();
 
 private:
+  std::shared_ptr<ZMEmailUser> user_;
   std::weak_ptr<ZMEmailSessionDelegate> delegate_;
 };

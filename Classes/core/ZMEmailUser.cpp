@@ -1,6 +1,9 @@
 #include "Classes/core/ZMEmailUser.h"
 
+#include <limits>
 #include <utility>
+
+#include "Classes/core/CollectionHelpers.h"
 
 namespace {
 
@@ -23,7 +26,40 @@ std::optional<ns::URL> url(const ns::Value& archive, const char* key) {
   return value ? ns::URL::parse(*value) : std::nullopt;
 }
 
+std::optional<ns::URL> recordURL(const ns::Value& record, const char* key) {
+  const auto value = zarn::stringForKey(record, key);
+  return value ? ns::URL::parse(*value) : std::nullopt;
+}
+
+// A number, its fraction dropped, when the field can hold it; anything else (null, text, a
+// negative or too large number) gives 0 rather than a wrapped or invented id.
+std::uint32_t recordUid(const ns::Value& record) {
+  const ns::Value* value = ns::member(record, "uid");
+  if (!value || !value->is_number()) return 0;
+  const std::int64_t number = ns::integerValue(*value);
+  if (number < 0 || number > std::numeric_limits<std::uint32_t>::max()) return 0;
+  return static_cast<std::uint32_t>(number);
+}
+
 }  // namespace
+
+ZMEmailUser ZMEmailUser::fromUserRecord(const ns::Value& record) {
+  ZMEmailUser user;
+  user.smallPictureURL = recordURL(record, "pic_small");
+  user.username = zarn::stringForKey(record, "username");
+  user.aboutMe = zarn::stringForKey(record, "about_me");
+  user.largePictureURL = recordURL(record, "pic_large");
+  user.emailAddress = zarn::stringForKey(record, "email");
+  user.gender = zarn::stringForKey(record, "gender");
+  user.mediumPictureURL = recordURL(record, "pic_medium");
+  user.uid = recordUid(record);
+  user.fbId = zarn::stringForKey(record, "fbid");
+  user.lastname = zarn::stringForKey(record, "lastname");
+  user.fullname = zarn::stringForKey(record, "fullname");
+  user.firstname = zarn::stringForKey(record, "firstname");
+  user.birthday = zarn::stringForKey(record, "birthday");
+  return user;
+}
 
 ns::Value ZMEmailUser::archive() const {
   ns::Value archive = ns::Value::object();

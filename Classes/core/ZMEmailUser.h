@@ -2,6 +2,11 @@
 // The profile of the account signed in with e-mail and password, as the session keeps it in the
 // user defaults ("email-user"). Strings and URLs are absent when the service gave none or gave
 // null.
+//
+// Built from the web API's user record: "username", "about_me", "email", "gender", "fbid",
+// "lastname", "fullname", "firstname" and "birthday" as text (a number as its decimal text);
+// "pic_small", "pic_medium" and "pic_large" as URLs (absent when the text is not a URL); "uid" as
+// an unsigned 32-bit number, 0 when it is absent, not a number, or out of that range.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +24,8 @@ public:
   ns::Value archive() const;
   // The profile of a stored form; nothing unless `archived` is a dictionary.
   static std::shared_ptr<ZMEmailUser> unarchive(const ns::Value& archived);
+  // The profile of a user record; every field absent (uid 0) unless `record` is a dictionary.
+  static ZMEmailUser fromUserRecord(const ns::Value& record);
 
   std::optional<ns::URL> smallPictureURL;
   std::optional<std::string> username;

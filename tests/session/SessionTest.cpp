@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/ProviderAvailability.h"
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZMEmailUser.h"
 #include "Classes/core/ZMUser.h"
@@ -229,7 +228,7 @@ TEST_F(SessionTest, TheLinkingTableUsesTheEmailUserElseTheFacebookUser) {
   EXPECT_FALSE(defaults().hasKey(kLinkedAccountInfoKey));
 }
 
-TEST_F(SessionTest, ProviderOperationsNotYetOfferedCompleteOnceWithAnError) {
+TEST_F(SessionTest, LinkingWithoutFacebookAndATimelineWithoutANameCompleteOnceWithAFailure) {
   auto& session = ZMSession::sharedInstance();
   struct Link {
     int calls = 0;
@@ -243,9 +242,6 @@ TEST_F(SessionTest, ProviderOperationsNotYetOfferedCompleteOnceWithAnError) {
     link.status = status;
     link.error = error;
   });
-  std::optional<zarn::Error> loginError;
-  session.loginWithEmail(
-      "fan@example.com", ns::Secret("pw"), [] { FAIL(); }, [&](const zarn::Error& error) { loginError = error; });
   int twitterCalls = 0;
   session.getUserTwitterStatusesFromTimeline(
       "", [&](bool success, const std::optional<zarn::Error>& error, const ns::Value&) {
@@ -262,8 +258,6 @@ TEST_F(SessionTest, ProviderOperationsNotYetOfferedCompleteOnceWithAnError) {
   EXPECT_EQ(link.status, ZMSession::kLinkStatusFacebookConnectionFailed);
   EXPECT_TRUE(link.error.has_value());
   EXPECT_FALSE(defaults().hasKey(kLinkedAccountInfoKey));
-  ASSERT_TRUE(loginError.has_value());
-  EXPECT_EQ(loginError->domain(), zarn::kNotAvailableErrorDomain);
   EXPECT_EQ(twitterCalls, 1);
 }
 

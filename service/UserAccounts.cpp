@@ -1,0 +1,162 @@
+#include "service/UserAccounts.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Settings.h"
+#include "service/Service.h"
+
+namespace zarn::service {
+
+namespace {
+
+constexpr std::string_view kAccountsFixture = "v1/user/accounts.json";
+
+ns::Value accounts(const Service& service) {
+  const auto parsed = ns::readJSON(service.readFixture(kAccountsFixture).value_or(""));
+  return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
+}
+
+const ns::Value* accountByEmail(const ns::Value& all, const std::string& email) {
+  const auto found = all.find(email);
+  return found == all.end() ? nullptr : &*found;
+}
+
+const ns::Value* accountBySessionToken(const ns::Value& all, const std::optional<std::string>& token) {
+  if (!token || token->empty()) return nullptr;
+  for (const auto& account : all) {
+    if (account.value("session_token", "") == *token) return &account;
+  }
+  return nullptr;
+}
+
+std::string text(const ns::Value& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+bool hasFacebookId(const ns::Value& account) {
+  const auto record = account.find("result");
+  return record != account.end() && record->is_object() && !text(*record, "fbid").empty();
+}
+
+Reply refusal(int errorCode, const std::string& message, int status) {
+  return Reply::json({{"success", false}, {"error_code", errorCode}, {"message", message}}, status);
+}
+
+Reply linkRefusal(int statusCode, const std::string& message) {
+  return Reply::json({{"success", false}, {"status_code", statusCode}, {"message", message}});
+}
+
+Reply signedIn(const std::string& userID, const std::string& token, const ns::Value& record) {
+  return Reply::json({{"success", true}, {"user_id", userID}, {"session_token", token}, {"result", record}});
+}
+
+bool carriesPrivateKey(const Request& request) {
+  const auto key = request.header("X-ZARN-Private-Key");
+  return key && !key->empty() &&
+         (*key == ns::Settings::string("apiPrivateKeyHighDensityOrTablet") ||
+          *key == ns::Settings::string("apiPrivateKeyStandardPhone"));
+}
+
+// The first of `names` missing from the form, if any.
+std::optional<std::string> missingField(const std::map<std::string, std::string>& form,
+                                        std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (!form.contains(name)) return name;
+  }
+  return std::nullopt;
+}
+
+Reply registration(const Service& service, const Request& request) {
+  if (!carriesPrivateKey(request)) return refusal(3, "Missing or wrong private key.", 403);
+  const auto form = request.form();
+  if (auto missing = missingField(form, {"username", "password", "email", "birthday", "firstname", "lastname",
+                                         "deviceid", "locale", "facebook"})) {
+    return refusal(10, "Missing field: " + *missing, 400);
+  }
+  const std::string& email = form.at("email");
+  if (accountByEmail(accounts(service), email)) {
+    return refusal(20, "An account with this e-mail address already exists.", 200);
+  }
+  const std::string& facebook = form.at("facebook");
+  ns::Value record = {{"uid", 2001},
+                      {"username", form.at("username")},
+                      {"email", email},
+                      {"firstname", form.at("firstname")},
+                      {"lastname", form.at("lastname")},
+                      {"fullname", form.at("firstname") + " " + form.at("lastname")},
+                      {"birthday", form.at("birthday")},
+                      {"gender", nullptr},
+                      {"fbid", facebook.empty() ? ns::Value() : ns::Value("555000222")}};
+  return signedIn("2001", "st-2001-new", record);
+}
+
+Reply signIn(const Service& service, const Request& request) {
+  if (!carriesPrivateKey(request)) return refusal(3, "Missing or wrong private key.", 403);
+  const auto form = request.form();
+  if (auto missing = missingField(form, {"username", "password"}))
+    return refusal(10, "Missing field: " + *missing, 400);
+  const ns::Value all = accounts(service);
+  const ns::Value* account = accountByEmail(all, form.at("username"));
+  if (!account || text(*account, "password") != form.at("password")) {
+    return refusal(12, "Wrong e-mail address or password.", 401);
+  }
+  return signedIn(text(*account, "user_id"), text(*account, "session_token"), account->value("result", ns::Value()));
+}
+
+Reply mailToAccount(const Service& service, const Request& request) {
+  if (!accountByEmail(accounts(service), request.query("email").value_or(""))) {
+    return refusal(14, "No account uses this e-mail address.", 200);
+  }
+  return Reply::json({{"success", true}});
+}
+
+}  // namespace
+
+void addUserAccountRoutes(Service& service) {
+  service.route("GET", "/v1/user/IsUsernameAvailable.json", [&service](const Request& request) {
+    const std::string username = request.query("username").value_or("");
+    bool taken = false;
+    for (const auto& account : accounts(service)) {
+      const auto record = account.find("result");
+      taken = taken || (record != account.end() && record->is_object() && text(*record, "username") == username);
+    }
+    return Reply::json({{"success", true}, {"result", !taken}});
+  });
+  service.route("GET", "/v1/user/IsEmailAvailable.json", [&service](const Request& request) {
+    const ns::Value all = accounts(service);
+    const ns::Value* account = accountByEmail(all, request.query("email").value_or(""));
+    return Reply::json(
+        {{"success", true},
+         {"result",
+          {{"found_email", account != nullptr}, {"found_facebook", account != nullptr && hasFacebookId(*account)}}}});
+  });
+  service.route("POST", "/v1/user/register.json",
+                [&service](const Request& request) { return registration(service, request); });
+  service.route("POST", "/v1/user/login.json", [&service](const Request& request) { return signIn(service, request); });
+  service.route("GET", "/v1/user/ResetPassword.json",
+                [&service](const Request& request) { return mailToAccount(service, request); });
+  service.route("GET", "/v1/user/ResendVerification.json",
+                [&service](const Request& request) { return mailToAccount(service, request); });
+  service.route("GET", "/v1/user/LinkAccount.json", [&service](const Request& request) {
+    const ns::Value all = accounts(service);
+    if (!accountBySessionToken(all, request.header("X-ZARN-Session-Token"))) {
+      return linkRefusal(401, "Unknown session.");
+    }
+    if (request.query("facebookToken").value_or("").empty()) return linkRefusal(400, "Missing Facebook token.");
+    return Reply::json({{"success", true}});
+  });
+  service.route("GET", "/v1/user/UnlinkAccount.json", [&service](const Request& request) {
+    const ns::Value all = accounts(service);
+    const ns::Value* account = accountBySessionToken(all, request.header("X-ZARN-Session-Token"));
+    if (!account) return linkRefusal(401, "Unknown session.");
+    if (request.query("provider") != "1") return linkRefusal(400, "Unknown provider.");
+    if (!hasFacebookId(*account)) return linkRefusal(404, "No Facebook account is linked.");
+    return Reply::json({{"success", true}});
+  });
+}
+
+}  // namespace zarn::service

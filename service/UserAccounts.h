@@ -1,0 +1,30 @@
+#pragma once
+// The service's account calls as zarn-service plays them, under "/v1/user/". The accounts are
+// fixtures/v1/user/accounts.json (e-mail address -> password, user id, session token and the user
+// record "result"); nothing a call does is kept, so a registration succeeds for every address
+// that is not listed and signs nobody in for later calls.
+//
+// - GET IsUsernameAvailable.json?username=, IsEmailAvailable.json?email=: "result" is whether the
+//   user name is free, or {"found_email", "found_facebook"} (the account has a Facebook id).
+// - POST register.json, login.json: form bodies, with the private key header (one of the two
+//   settings) or HTTP 403. Success: {"success": true, "user_id", "session_token", "result"}.
+//   A known address registers as {"success": false, "error_code": 20, "message"} with HTTP 200;
+//   a wrong address or password signs in as {"success": false, "error_code": 12, "message"} with
+//   HTTP 401; a missing form field gives error 10 with HTTP 400.
+// - GET ResetPassword.json?email=, ResendVerification.json?email=: {"success": true} for a known
+//   address, else {"success": false, "error_code": 14, "message"} with HTTP 200.
+// - GET LinkAccount.json?facebookToken=, UnlinkAccount.json?provider=1 with the session-token
+//   header of an account: {"success": true}, or {"success": false, "status_code", "message"} with
+//   HTTP 200: 401 for an unknown session, 400 for an empty Facebook token or another provider,
+//   404 for unlinking an account that has no Facebook id.
+//
+// Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,
+// v1/user/IsEmailAvailable/without-found-facebook.json, v1/user/server-error.json (with 500).
+
+namespace zarn::service {
+
+class Service;
+
+void addUserAccountRoutes(Service& service);
+
+}  // namespace zarn::service
