@@ -18,12 +18,17 @@ ui::Size measure(const std::string& text, const ui::Font& font, ui::Size within)
   return text.empty() ? ui::Size{} : ui::sizeWithFont(text, font, within, ui::LineBreakMode::WordWrap);
 }
 
-ui::Size sizeOf(const std::shared_ptr<ui::Image>& image) { return image ? image->size() : ui::Size{}; }
-
-// Stretched over the whole button from 5.0 on with the given insets, else with a left cap.
+// Stretched over the whole button from 5.0 on with the given insets, else with a left cap (nothing
+// when the image is missing).
 std::shared_ptr<ui::Image> stretched(const std::shared_ptr<ui::Image>& image, ui::EdgeInsets insets, double leftCap,
                                      double topCap = 0) {
+  if (!image) return nullptr;
   return systemIsAtLeast5() ? image->resizableImage(insets) : image->stretchableImage(leftCap, topCap);
+}
+
+std::shared_ptr<ui::Image> stretchableNamed(const std::string& name) {
+  auto image = ui::Image::imageNamed(name);
+  return image ? image->stretchableImage(3, 3) : nullptr;
 }
 
 std::shared_ptr<ui::Button> customButton(double width, double height) {
@@ -44,7 +49,7 @@ std::shared_ptr<ui::Button> buttonWithClearBackgroundWithText(const std::optiona
   button->setAdjustsImageWhenHighlighted(true);
   auto icon = ui::ImageView::withImage(foregroundImage);
   icon->setTag(kStyledButtonIconTag);
-  const ui::Size iconSize = sizeOf(foregroundImage);
+  const ui::Size iconSize = ui::sizeOf(foregroundImage);
   const ui::Size textSize = measure(text.value_or(""), font, {maxWidth - iconSize.width - space, maxHeight});
 
   const double width = std::min(maxWidth, std::max(textSize.width + space + iconSize.width + 4, minWidth));
@@ -77,11 +82,10 @@ std::shared_ptr<ui::Button> zarnBlueGrayButtonWithStandardWidth(double standardW
                                                                 std::shared_ptr<ui::Image> foregroundImage) {
   const ui::Font font = ui::Font::boldSystemFontOfSize(14);
   const double textWidth = measure(text, font, {standardWidth, maxHeight}).width;
-  auto button = customButton(std::max(standardWidth, textWidth + sizeOf(foregroundImage).width + 5 + 10), maxHeight);
-  button->setBackgroundImage(ui::Image::imageNamed("buttonGrayStretchable.png")->stretchableImage(3, 3),
-                             ui::ControlStateNormal);
-  button->setBackgroundImage(ui::Image::imageNamed("buttonBlueOnePixel.png")->stretchableImage(3, 3),
-                             ui::ControlStateHighlighted);
+  auto button =
+      customButton(std::max(standardWidth, textWidth + ui::sizeOf(foregroundImage).width + 5 + 10), maxHeight);
+  button->setBackgroundImage(stretchableNamed("buttonGrayStretchable.png"), ui::ControlStateNormal);
+  button->setBackgroundImage(stretchableNamed("buttonBlueOnePixel.png"), ui::ControlStateHighlighted);
   if (!text.empty()) button->setTitle(" " + text);
   button->titleLabel()->setFont(font);
   button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
@@ -92,7 +96,7 @@ std::shared_ptr<ui::Button> zarnBlueGrayButtonWithStandardWidth(double standardW
 
 std::shared_ptr<ui::Button> facebookLoginButtonWithTarget(const void* target, ui::Control::Action action) {
   auto image = ui::Image::imageNamed("facebook_login_button.png");
-  const ui::Size imageSize = image->size();
+  const ui::Size imageSize = ui::sizeOf(image);
   const double half = std::ceil(imageSize.width / 2);
   const std::string title = ns::localizedString("facebook_login_resizable_button");
   const ui::Font font = ui::Font::boldSystemFontOfSize(20);
@@ -118,12 +122,12 @@ std::shared_ptr<ui::Button> zarnBlueButtonWithStandardWidth(double standardWidth
                                                             double imageTextSpace, double fontSize, const void* target,
                                                             ui::Control::Action action) {
   auto image = ui::Image::imageNamed("blue_button_big.png");
-  const double half = image->size().width / 2;
+  const double half = ui::sizeOf(image).width / 2;
   const ui::Font font = ui::Font::boldSystemFontOfSize(fontSize);
   const double textWidth = measure(text, font, {standardWidth, maxHeight}).width;
 
-  auto button =
-      customButton(std::max(standardWidth, textWidth + sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
+  auto button = customButton(
+      std::max(standardWidth, textWidth + ui::sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
   button->setBackgroundImage(stretched(image, {0, half - 1, 0, half}, half - 1), ui::ControlStateNormal);
   button->setTitle(" " + text);
   button->titleLabel()->setFont(font);
@@ -140,7 +144,7 @@ std::shared_ptr<ui::Button> buttonWith1PixelImage(std::shared_ptr<ui::Image> ima
                                                   double minWidth, double maxHeight, double imageTextSpace) {
   const double titleWidth = measure(title, font, {maxWidth, maxHeight}).width;
   auto button =
-      customButton(std::max(minWidth, titleWidth + sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
+      customButton(std::max(minWidth, titleWidth + ui::sizeOf(foregroundImage).width + 3 * imageTextSpace), maxHeight);
   if (image) button->setBackgroundImage(stretched(image, {}, 0), ui::ControlStateNormal);
   button->setTitle(" " + title);
   button->titleLabel()->setFont(font);

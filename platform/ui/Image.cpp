@@ -63,7 +63,7 @@ bool readPngSize(const std::string& path, int& width, int& height) {
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   Size size;
-  if (name.empty()) return std::make_shared<Image>(name, size, 1);
+  if (name.empty()) return nullptr;
   if (manifestSize(name, size) || manifestSize(name + ".png", size)) return std::make_shared<Image>(name, size, 1);
   const Float scale = scaleOfName(name);
   for (const std::string& file : {name, name + ".png"}) {
@@ -72,7 +72,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
       return std::make_shared<Image>(name, Size{w / scale, h / scale}, scale);
     }
   }
-  return std::make_shared<Image>(name, size, scale);
+  return nullptr;
 }
 
 std::shared_ptr<Image> Image::imageWithSize(Size size, Float scale, std::string name) {

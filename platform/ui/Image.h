@@ -1,12 +1,13 @@
 #pragma once
 // Images are names and sizes: nothing is decoded or drawn.
 //
-// imageNamed(name) always answers an image that carries the name. Its size in points comes from
+// imageNamed(name) answers an image of the bundle, carrying the name, or nothing (null) for a name
+// the bundle does not have, so that code which shows an image only when there is one behaves as on
+// the platform. The bundle has the image, and its size in points comes from
 //   1. Resources/images.json, an object of name -> [width, height] in points (the name as asked, or
 //      with ".png" added), for artwork that the bundle does not ship as a file;
 //   2. else the PNG header of Resources/<name> (or <name>.png): pixels divided by the scale, which is
-//      2 for a name ending in "@2x" (before the extension), else 1;
-//   3. else zero: the image exists by name only (hasContents() is false).
+//      2 for a name ending in "@2x" (before the extension), else 1.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace ui {
 
 class Image {
 public:
+  // Null for an empty or unknown name.
   static std::shared_ptr<Image> imageNamed(const std::string& name);
   // An image made by the program (a rendering, a download), of `size` points at `scale`.
   static std::shared_ptr<Image> imageWithSize(Size size, Float scale = 1, std::string name = {});
@@ -39,6 +41,9 @@ private:
   Float scale_ = 1;
   EdgeInsets capInsets_;
 };
+
+// The size of an image that may be missing (zero when there is none).
+inline Size sizeOf(const std::shared_ptr<Image>& image) { return image ? image->size() : Size{}; }
 
 // Reads the pixel size from a PNG file's header; false when the file is not a readable PNG.
 bool readPngSize(const std::string& path, int& width, int& height);

@@ -128,7 +128,7 @@ TEST_F(StyledButtonsTest, NavigationBarBackgroundBeforeAndFrom5) {
   ui::useDeviceProfile(profile);
   auto oldBar = std::make_shared<ui::NavigationBar>(ui::Rect(0, 0, 320, 44));
   zarn::setBackgroundImage(*oldBar, first);
-  zarn::setBackgroundImage(*oldBar, ui::Image::imageNamed("other.png"));  // the first image stays
+  zarn::setBackgroundImage(*oldBar, ui::Image::imageWithSize({320, 44}, 1, "other.png"));  // the first image stays
   auto background = std::dynamic_pointer_cast<ui::ImageView>(oldBar->viewWithTag(zarn::kNavigationBarBackgroundTag));
   ASSERT_TRUE(background);
   EXPECT_EQ(background->image(), first);

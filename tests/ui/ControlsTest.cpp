@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "tests/support/OnScreen.h"
@@ -73,6 +74,27 @@ public:
     return true;
   }
 };
+
+TEST_F(ControlsTest, AnImageOfTheBundleOrNothing) {
+  struct Case {
+    const char* name;
+    bool found;
+    ui::Size size;
+  };
+  for (const Case& c : {Case{"arrow_right.png", true, {8, 12}}, Case{"arrow_right", true, {8, 12}},
+                        Case{"no_such_artwork.png", false, {}}, Case{"", false, {}}}) {
+    SCOPED_TRACE(c.name);
+    auto image = ui::Image::imageNamed(c.name);
+    EXPECT_EQ(image != nullptr, c.found);
+    EXPECT_EQ(ui::sizeOf(image), c.size);
+  }
+  // A cell shows its image view only when there is an image: the text keeps the left edge.
+  auto cell = ui::TableViewCell::create();
+  cell->imageView()->setImage(ui::Image::imageNamed("no_such_artwork.png"));
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->imageView()->superview(), nullptr);
+  EXPECT_EQ(cell->textLabel()->frame().x(), 10);
+}
 
 TEST_F(ControlsTest, TextFieldTypingAsksTheDelegateAndTheKeyboardFollowsTheFirstResponder) {
   auto delegate = std::make_shared<FieldDelegate>();
