@@ -166,6 +166,19 @@ TEST_F(HUDAlertTest, TheBoxTurnsWithTheStatusBar) {
   EXPECT_EQ(center.alertView()->transform(), ui::AffineTransform::makeRotation(std::numbers::pi));
 }
 
+TEST_F(HUDAlertTest, ABoxOfOddWidthKeepsItsSizeWhenItTurnsToLandscape) {
+  auto& center = QXAlertCenter::defaultCenter();
+  center.postAlertWithMessage(std::string("Turned over"), nullptr, false, false, false);
+  env.fastForwardBy(1s);
+  const ui::Size size = center.alertView()->bounds().size;
+  ASSERT_EQ(std::fmod(size.width, 2), 1);
+  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+  env.fastForwardBy(1s);
+  EXPECT_EQ(center.alertView()->bounds().size, size);
+  // On screen it stands across: as high as it is wide.
+  EXPECT_EQ(center.alertView()->frame().size, (ui::Size{size.height, size.width}));
+}
+
 TEST_F(HUDAlertTest, KeyboardHandlersCentreTheBoxInTheFreeArea) {
   auto& center = QXAlertCenter::defaultCenter();
   center.postAlertWithMessage(std::string("Typing"), nullptr, false, false, false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,55 @@ TEST_F(TableViewTest, PagingScrollViewSettlesOnTheNearestPageAfterADrag) {
   EXPECT_EQ(pager->events.back(), "didEndDecelerating at {640, 0}");
   scroll->setScrollEnabled(false);
   EXPECT_FALSE(scroll->dragToAndRelease({0, 0}));
+}
+
+// Settles a drag on the nearest whole page, as a carousel does without paging.
+class Snapper : public Pager {
+public:
+  void scrollViewWillEndDragging(ui::ScrollView&, ui::Point velocity, ui::Point& target) override {
+    const ui::Point offered{std::round(target.x * 10) / 10, target.y};  // to a tenth of a point
+    events.push_back("willEndDragging " + ui::toString(velocity) + " -> " + ui::toString(offered));
+    target.x = std::round(target.x / 320) * 320;
+  }
+  void scrollViewDidEndScrollingAnimation(ui::ScrollView& s) override {
+    events.push_back("didEndScrollingAnimation at " + ui::toString(s.contentOffset()));
+  }
+};
+
+TEST_F(TableViewTest, ADragOffersItsTargetAndDeceleratesOnTheClockAndOnlyAMoveEndsAnAnimation) {
+  auto snapper = std::make_shared<Snapper>();
+  auto scroll = ui::ScrollView::create(Rect(0, 0, 320, 200));
+  scroll->setScrollDelegate(snapper);
+  scroll->setContentSize({960, 200});
+  auto window = zarn::test::showOnScreen(scroll);
+
+  // A flick at 500 points per second: momentum would carry the content to 349.5; the delegate
+  // makes it 320, which the content reaches on the clock.
+  EXPECT_TRUE(scroll->dragToAndRelease({100, 0}, true));
+  EXPECT_EQ(snapper->events, (std::vector<std::string>{"willBeginDragging", "willEndDragging {0.5, 0} -> {349.5, 0}",
+                                                       "didEndDragging decelerating"}));
+  env.fastForwardBy(300ms);
+  EXPECT_TRUE(scroll->isDecelerating());
+  EXPECT_GT(scroll->contentOffset().x, 100);
+  EXPECT_LT(scroll->contentOffset().x, 320);
+  env.fastForwardBy(2s);
+  EXPECT_EQ(snapper->events.back(), "didEndDecelerating at {320, 0}");
+  EXPECT_FALSE(scroll->isDecelerating());
+
+  // Let go at rest where the delegate keeps it: nothing decelerates.
+  snapper->events.clear();
+  EXPECT_TRUE(scroll->dragToAndRelease({640, 0}));
+  EXPECT_EQ(snapper->events,
+            (std::vector<std::string>{"willBeginDragging", "willEndDragging {0, 0} -> {640, 0}", "didEndDragging"}));
+
+  // An animated scroll reports its end only when the content moved.
+  snapper->events.clear();
+  scroll->setContentOffset({640, 0}, true);
+  env.fastForwardBy(1s);
+  EXPECT_TRUE(snapper->events.empty());
+  scroll->setContentOffset({320, 0}, true);
+  env.fastForwardBy(1s);
+  EXPECT_EQ(snapper->events, (std::vector<std::string>{"didEndScrollingAnimation at {320, 0}"}));
 }
 
 }  // namespace
