@@ -31,6 +31,13 @@ void AnalyticsManager::logUserID(const std::optional<std::string>&) {}
 
 void AnalyticsManager::playbackError(const std::string&) {}
 
+// Not passed on yet: audience measurement is not built in this version.
+void AnalyticsManager::logLeftNavExpand() {}
+
+void AnalyticsManager::logLeftNavCollapse() {}
+
+void AnalyticsManager::logLeftNavForIndexPath(int, int) {}
+
 namespace zarn {
 
 void installAnalyticsManager() { CoreAnalytics::install(std::make_shared<CoreReportsToFacade>()); }

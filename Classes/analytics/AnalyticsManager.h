@@ -24,6 +24,13 @@ public:
   // A video could not be played because its renditions request gave no result: the usage event
   // "playback_error" with its ISRC, the stored country code and the ISRC again as "action".
   void playbackError(const std::string& isrc);
+
+  // The side menu was opened / closed (the menu container's pan, tap and home button), and an entry
+  // was chosen (the left menu passes section 0 with the entry, or the tablet's row, as the row).
+  // Declared for their callers; audience measurement, which they feed, is not built yet.
+  void logLeftNavExpand();
+  void logLeftNavCollapse();
+  void logLeftNavForIndexPath(int section, int row);
 };
 
 namespace zarn {

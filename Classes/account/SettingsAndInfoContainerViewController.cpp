@@ -1,0 +1,4 @@
+#include "Classes/account/SettingsAndInfoContainerViewController.h"
+
+SettingsAndInfoContainerViewController::SettingsAndInfoContainerViewController()
+    : NotBuiltYetViewController("SettingsAndInfoContainerViewController") {}

@@ -1,0 +1,3 @@
+#include "Classes/browse/ArtistViewController.h"
+
+ArtistViewController::ArtistViewController() : NotBuiltYetViewController("ArtistViewController") {}

@@ -1,0 +1,3 @@
+#include "Classes/browse/MusicMapViewController.h"
+
+MusicMapViewController::MusicMapViewController() : NotBuiltYetViewController("MusicMapViewController") {}

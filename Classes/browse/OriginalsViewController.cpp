@@ -1,0 +1,3 @@
+#include "Classes/browse/OriginalsViewController.h"
+
+OriginalsViewController::OriginalsViewController() : NotBuiltYetViewController("OriginalsViewController") {}

@@ -1,0 +1,3 @@
+#include "Classes/browse/VideoListViewController.h"
+
+VideoListViewController::VideoListViewController() : NotBuiltYetViewController("VideoListViewController") {}

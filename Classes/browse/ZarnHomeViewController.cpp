@@ -1,0 +1,3 @@
+#include "Classes/browse/ZarnHomeViewController.h"
+
+ZarnHomeViewController::ZarnHomeViewController() : NotBuiltYetViewController("ZarnHomeViewController") {}

@@ -1,0 +1,3 @@
+#include "Classes/playlists/FriendsViewController.h"
+
+FriendsViewController::FriendsViewController() : NotBuiltYetViewController("FriendsViewController") {}

@@ -1,0 +1,3 @@
+#include "Classes/playlists/MatchesViewController.h"
+
+MatchesViewController::MatchesViewController() : NotBuiltYetViewController("MatchesViewController") {}

@@ -1,0 +1,3 @@
+#include "Classes/playlists/PlaylistViewController.h"
+
+PlaylistViewController::PlaylistViewController() : NotBuiltYetViewController("PlaylistViewController") {}

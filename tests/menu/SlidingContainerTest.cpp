@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include "Classes/analytics/ZarnDebugViewController.h"
+#include "Classes/core/Video.h"
+#include "Classes/core/ZarnTestUser.h"
+#include "Classes/player/PlayerNotifications.h"
+#include "Classes/player/PostVideoViewController.h"
+#include "Classes/shell/LeftNavHooks.h"
+#include "Classes/shell/ShellNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Touch.h"
+#include "tests/menu/MenuShell.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using ui::Point;
+using zarn::test::MenuShell;
+using namespace std::chrono_literals;
+
+class SlidingContainerTest : public zarn::test::EnvironmentTest {
+protected:
+  void SetUp() override { shell.menu->fromTheLeftMenuTableViewControllerTheUserSelectedIndexIs(0); }
+
+  void openAtOnce() {
+    shell.menu->showLeftController(false);
+    env.runUntilIdle();
+  }
+  void settle() {
+    env.fastForwardBy(1s);
+    env.runUntilIdle();
+  }
+
+  MenuShell shell;
+};
+
+// A drag of the content as a person makes it: down at `start` (content coordinates), recognised
+// after moving by `first` at `velocity` pt/s, then each move (translation since the touch went down,
+// horizontal velocity), then lifted at `release` pt/s.
+struct Move {
+  Point translation;
+  double velocity;
+};
+struct Drag {
+  Point start;
+  Point first;
+  double velocity;
+  std::vector<Move> moves;
+  double release;
+};
+
+TEST_F(SlidingContainerTest, ReleasesSettleByTheirSpeedAndWhereTheyEnd) {
+  struct Row {
+    const char* name;
+    bool startOpen;
+    Drag drag;
+    bool animated;                // a key-frame animation was added
+    std::vector<double> centres;  // its x values
+    std::vector<double> keyTimes;
+    double duration;
+    bool open;  // the final state
+    double contentX;
+  };
+  const double w = 320, span = 160;
+  const double fast = span / 801 + 0.3;
+  const std::vector<Row> rows = {
+      {"opening fast bounces past the menu",
+       false,
+       {{50, 200}, {10, 0}, 300, {{{100, 0}, 300}}, 801},
+       true,
+       {260, w / 2 + span + 10, w / 2 + span},
+       {0, 1 - 0.3 / fast, 1},
+       fast,
+       true,
+       160},
+      {"opening at 800 pt/s slides without a bounce, for the distance left",
+       false,
+       {{50, 200}, {10, 0}, 300, {{{100, 0}, 300}}, 800},
+       true,
+       {260, w / 2 + span},
+       {0, 1},
+       0.3 * 60 / 160,
+       true,
+       160},
+      {"closing fast bounces short of the content's place",
+       true,
+       {{50, 200}, {-10, 0}, -300, {{{-100, 0}, -300}}, -801},
+       true,
+       {220, w / 2 - 10, w / 2},
+       {0, 1 - 0.3 / fast, 1},
+       fast,
+       false,
+       0},
+      {"closing slowly from near the start takes almost the full 0.3 s",
+       true,
+       {{50, 200}, {-10, 0}, -300, {{{-150, 0}, -300}}, -100},
+       true,
+       {170, w / 2},
+       {0, 1},
+       0.3 * 10 / 160,
+       false,
+       0},
+      {"turning back before the release closes",
+       false,
+       {{50, 200}, {10, 0}, 300, {{{120, 0}, 300}, {{90, 0}, -801}}, -801},
+       true,
+       {250, w / 2 - 10, w / 2},
+       {0, 1 - 0.3 / fast, 1},
+       fast,
+       false,
+       0},
+      {"a left drag while closed moves nothing and closes at once",
+       false,
+       {{200, 200}, {-10, 0}, -300, {{{-60, 0}, -300}}, -900},
+       false,
+       {},
+       {},
+       0,
+       false,
+       0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.startOpen) openAtOnce();
+    auto pan = shell.menu->pan();
+    ASSERT_TRUE(pan->begin(row.drag.start, row.drag.first, {row.drag.velocity, 0}));
+    for (const auto& move : row.drag.moves) pan->change(move.translation, {move.velocity, 0});
+    pan->end({row.drag.release, 0});
+
+    const auto& animations = shell.content()->layer().animations;
+    ASSERT_EQ(animations.size(), row.animated ? 1u : 0u);
+    if (row.animated) {
+      const auto& slide = animations.begin()->second;
+      EXPECT_EQ(slide.keyPath, "position");
+      std::vector<double> centres;
+      for (const auto& p : slide.values) centres.push_back(p.x);
+      ASSERT_EQ(centres.size(), row.centres.size());
+      for (std::size_t i = 0; i < centres.size(); ++i) EXPECT_NEAR(centres[i], row.centres[i], 1e-9);
+      ASSERT_EQ(slide.keyTimes.size(), row.keyTimes.size());
+      for (std::size_t i = 0; i < row.keyTimes.size(); ++i) EXPECT_NEAR(slide.keyTimes[i], row.keyTimes[i], 1e-9);
+      EXPECT_NEAR(slide.duration, row.duration, 1e-9);
+      EXPECT_FALSE(slide.removedOnCompletion);
+      EXPECT_EQ(slide.fillMode, "forwards");
+      // Touches reach nothing of the container until the animation ends.
+      EXPECT_FALSE(shell.menu->view()->isUserInteractionEnabled());
+      auto touched = ui::viewReachedByTouchAt({300, 300});
+      EXPECT_FALSE(touched && touched->isDescendantOfView(shell.menu->view().get()));
+    }
+    settle();
+    EXPECT_EQ(shell.menu->isShowingLeftView(), row.open);
+    EXPECT_DOUBLE_EQ(shell.contentX(), row.contentX);
+    EXPECT_TRUE(shell.content()->layer().animations.empty());
+    EXPECT_TRUE(shell.menu->view()->isUserInteractionEnabled());
+    EXPECT_EQ(shell.menu->tap()->isEnabled(), row.open);
+    shell.menu->showRootController(false);
+    env.runUntilIdle();
+  }
+}
+
+TEST_F(SlidingContainerTest, PastTheMenuTheContentCreepsToTwentyPointsBeyondAndNoFurther) {
+  auto pan = shell.menu->pan();
+  ASSERT_TRUE(pan->begin({50, 200}, {10, 0}, {300, 0}));
+  pan->change({100, 0}, {300, 0});
+  EXPECT_DOUBLE_EQ(shell.contentX(), 100);
+  pan->change({250, 0}, {300, 0});  // 250 would reach 1.25 x the menu width: not applied
+  EXPECT_DOUBLE_EQ(shell.contentX(), 100);
+  pan->change({155, 0}, {300, 0});
+  pan->change({170, 0}, {300, 0});  // the finger's place: past the menu's edge for the first time
+  EXPECT_DOUBLE_EQ(shell.contentX(), 170);
+  std::vector<double> seen;
+  for (int i = 0; i < 60; ++i) {
+    pan->change({180.0 + i, 0}, {300, 0});
+    seen.push_back(shell.contentX());
+  }
+  EXPECT_NEAR(seen[0], 170.45, 1e-9);
+  EXPECT_NEAR(seen[1], 170.90, 1e-9);
+  EXPECT_GE(seen.back(), 180);
+  EXPECT_LT(seen.back(), 180.45);
+  EXPECT_DOUBLE_EQ(seen[40], seen.back());
+  pan->end({100, 0});
+  settle();
+  EXPECT_DOUBLE_EQ(shell.contentX(), 160);
+}
+
+TEST_F(SlidingContainerTest, APanBeginsOnlyForAHorizontalDragSlowerThan2000PointsPerSecond) {
+  struct Row {
+    const char* name;
+    Point translation;
+    Point velocity;
+    bool begins;
+  };
+  const Row rows[] = {
+      {"horizontal", {30, 5}, {300, 0}, true},
+      {"more vertical than horizontal", {5, 20}, {100, 300}, false},
+      {"diagonal", {20, 20}, {300, 300}, false},
+      {"at 2000 pt/s", {30, 0}, {2000, 0}, false},
+      {"just under 2000 pt/s", {30, 0}, {1999, 0}, true},
+      {"a fast left drag", {-30, 0}, {-2500, 0}, true},
+      {"no movement", {0, 0}, {300, 0}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto pan = shell.menu->pan();
+    EXPECT_EQ(pan->begin({50, 200}, row.translation, row.velocity), row.begins);
+    pan->cancel();
+    settle();
+  }
+}
+
+TEST_F(SlidingContainerTest, ATapClosesTheMenuOnlyOnTheUncoveredContent) {
+  EXPECT_FALSE(ui::tapAtScreenPoint({240, 200}).recognized.size());  // closed: the tap is off
+  openAtOnce();
+  EXPECT_TRUE(shell.menu->tap()->isEnabled());
+  EXPECT_TRUE(ui::tapAtScreenPoint({80, 200}).recognized.empty());  // on the menu
+  settle();
+  EXPECT_TRUE(shell.menu->isShowingLeftView());
+  EXPECT_EQ(ui::tapAtScreenPoint({240, 200}).recognized.size(), 1u);  // on the content strip
+  EXPECT_FALSE(shell.menu->tap()->isEnabled());
+  settle();
+  EXPECT_FALSE(shell.menu->isShowingLeftView());
+  EXPECT_DOUBLE_EQ(shell.contentX(), 0);
+  EXPECT_EQ(shell.menu->leftViewController()->view()->superview(), nullptr);
+}
+
+TEST_F(SlidingContainerTest, TheMenuNotificationsComeAsTheAnimationsStart) {
+  std::vector<std::string> posted;
+  auto& center = ns::NotificationCenter::defaultCenter();
+  auto expanded = center.addObserver(kLeftMenuExpendedNotification, [&](const auto&) { posted.push_back("expanded"); });
+  auto closed = center.addObserver(kLeftMenuClosedNotification, [&](const auto&) { posted.push_back("closed"); });
+
+  shell.menu->homeButtonTapped();
+  EXPECT_EQ(posted, std::vector<std::string>{"expanded"});
+  EXPECT_DOUBLE_EQ(shell.content()->presentation().frame().x(), 0);  // not moved yet
+  EXPECT_FALSE(shell.menu->tap()->isEnabled());
+  env.fastForwardBy(150ms);
+  EXPECT_NEAR(shell.content()->presentation().frame().x(), 80, 40);
+  env.fastForwardBy(150ms);
+  env.runUntilIdle();
+  EXPECT_TRUE(shell.menu->tap()->isEnabled());
+  EXPECT_TRUE(shell.content()->isUserInteractionEnabled());
+
+  shell.menu->homeButtonTapped();
+  EXPECT_EQ(posted, (std::vector<std::string>{"expanded", "closed"}));
+  EXPECT_DOUBLE_EQ(shell.content()->presentation().frame().x(), 160);
+  EXPECT_TRUE(shell.menu->isShowingLeftView());  // the menu goes when the content is back
+  settle();
+  EXPECT_FALSE(shell.menu->isShowingLeftView());
+  EXPECT_DOUBLE_EQ(shell.content()->layer().shadowOpacity, 0);
+}
+
+TEST_F(SlidingContainerTest, ClosingRightAfterOpeningLeavesTheMenuClosed) {
+  shell.menu->homeButtonTapped();
+  env.fastForwardBy(100ms);
+  shell.menu->homeButtonTapped();
+  settle();
+  EXPECT_FALSE(shell.menu->isShowingLeftView());
+  EXPECT_FALSE(shell.menu->tap()->isEnabled());
+  EXPECT_DOUBLE_EQ(shell.contentX(), 0);
+
+  // And opening while the closing runs keeps the menu open.
+  openAtOnce();
+  shell.menu->showRootController(true);
+  env.fastForwardBy(100ms);
+  shell.menu->showLeftController(true);
+  settle();
+  EXPECT_TRUE(shell.menu->isShowingLeftView());
+  EXPECT_NE(shell.menu->leftViewController()->view()->superview(), nullptr);
+  EXPECT_TRUE(shell.menu->tap()->isEnabled());
+}
+
+TEST_F(SlidingContainerTest, TheHomeButtonInTheBarTogglesTheMenuAndTheOpenedMenuShowsUnderTheContent) {
+  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell.menu->rootViewController());
+  ASSERT_TRUE(nav);
+  auto item = nav->viewControllers().front()->navigationItem()->leftBarButtonItem();
+  ASSERT_TRUE(item);
+  auto button = std::dynamic_pointer_cast<ui::Button>(item->customView());
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->name(), "Nav_Bar_Home_Button.png");
+  EXPECT_DOUBLE_EQ(button->imageEdgeInsets().left, 10);
+  EXPECT_FALSE(nav->viewControllers().front()->navigationItem()->rightBarButtonItem());
+
+  EXPECT_TRUE(button->tap());
+  settle();
+  EXPECT_TRUE(shell.menu->isShowingLeftView());
+  EXPECT_DOUBLE_EQ(shell.contentX(), 160);
+  auto menuView = shell.menu->leftViewController()->view();
+  EXPECT_EQ(shell.menu->view()->subviews().front(), menuView);
+  EXPECT_EQ(menuView->frame(), ui::Rect(0, 0, 320, shell.menu->view()->bounds().height()));
+  EXPECT_EQ(shell.menu->leftViewController()->appearanceState(), ui::AppearanceState::Appeared);
+  const auto& layer = shell.content()->layer();
+  EXPECT_DOUBLE_EQ(layer.shadowOpacity, 0.8);
+  EXPECT_EQ(layer.shadowPath, shell.menu->view()->bounds());
+
+  EXPECT_TRUE(button->tap());
+  settle();
+  EXPECT_FALSE(shell.menu->isShowingLeftView());
+  EXPECT_EQ(shell.menu->leftViewController()->appearanceState(), ui::AppearanceState::Disappeared);
+}
+
+class Hooked : public ui::ViewController, public LeftNavHooks {
+public:
+  std::vector<std::string> calls;
+  void leftNavDidShow() override { calls.push_back("show"); }
+  void leftNavDidHide() override { calls.push_back("hide"); }
+};
+
+TEST_F(SlidingContainerTest, TheScreenOnTopHearsTheMenuAndTheTabletMenuIsWider) {
+  ui::useDeviceProfile(ui::DeviceProfile::pad768x1024at1());
+  MenuShell pad;
+  auto screen = std::make_shared<Hooked>();
+  pad.menu->setRootViewController(ui::NavigationController::create(screen));
+  pad.menu->showLeftController(true);
+  settle();
+  EXPECT_DOUBLE_EQ(pad.contentX(), 240);
+  pad.menu->showRootController(true);
+  settle();
+  EXPECT_EQ(screen->calls, (std::vector<std::string>{"show", "hide"}));
+}
+
+TEST_F(SlidingContainerTest, AnEndedVideoPushesItsPostVideoScreenAndTheDebugScreenFlipsIn) {
+  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell.menu->rootViewController());
+  auto& center = ns::NotificationCenter::defaultCenter();
+  center.post(kPostVideoNOtification, nullptr, ns::Value{{"kVideoSessionType", 101}});  // no video: ignored
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+  auto video = Video::initFromDictionary(ns::Value{{"id", 7}, {"title", "Song"}});
+  ASSERT_TRUE(video);
+  center.post(kPostVideoNOtification, nullptr, ns::Value{{"kVideoSessionType", 101}}, video);
+  settle();
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  auto post = std::dynamic_pointer_cast<PostVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->video(), video);
+  EXPECT_EQ(post->playbackType(), 101);
+  EXPECT_TRUE(env.logs().contains("***PostVideoViewController: this screen is not built yet"));
+
+  center.post(kZarnTestUserWillEnterDebugScreenNotification);
+  settle();
+  // Presented over the whole interface (the root navigation controller hosts every presentation).
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(shell.rootNav->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto debug = std::dynamic_pointer_cast<ZarnDebugViewController>(presented->topViewController());
+  ASSERT_TRUE(debug);
+  EXPECT_EQ(debug->modalTransitionStyle(), ui::ModalTransitionStyle::FlipHorizontal);
+}
+
+TEST_F(SlidingContainerTest, APushNeedsANavigationControllerOnShow) {
+  shell.menu->setRootViewController(std::make_shared<ui::ViewController>());
+  shell.menu->pushViewController(std::make_shared<ui::ViewController>(), false);
+  EXPECT_TRUE(env.logs().contains("root controller is not a navigation controller."));
+}
+
+}  // namespace
