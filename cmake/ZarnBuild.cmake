@@ -14,6 +14,10 @@ add_library(zarn_build_flags INTERFACE)
 # Designated initialisers leave the members they skip at their defaults on purpose.
 target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_include_directories(zarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# Main-thread checks (platform/foundation/ThreadCheck.h) fail loudly in debug and sanitizer builds.
+if(ZARN_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  target_compile_definitions(zarn_build_flags INTERFACE ZARN_THREAD_CHECKS)
+endif()
 if(ZARN_SANITIZE)
   target_compile_options(zarn_build_flags INTERFACE
       -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Keychain.h"
 
@@ -140,6 +141,7 @@ std::string ZMSession::getUserUDID() {
 // Storing a session
 
 void ZMSession::writeSessionToken(const ns::Secret& token, const std::string& zarnID) {
+  NS_ASSERT_MAIN_THREAD();
   {
     std::lock_guard lock(mutex_);
     sessionToken_ = token;
@@ -202,6 +204,7 @@ bool ZMSession::beenLongTimeSinceLastLogout() const {
 
 void ZMSession::authenticateWithSuccessBlock(std::function<void()> successBlock,
                                              std::function<void(bool)> failureBlock) {
+  NS_ASSERT_MAIN_THREAD();
   if (!successBlock) {
     ns::logf("***ZMSession: Failed to authenticate. Success block is NULL!");
     return;
@@ -217,6 +220,7 @@ void ZMSession::authenticateWithSuccessBlock(std::function<void()> successBlock,
 
 void ZMSession::setFacebookAccount(const std::optional<std::string>& facebookID,
                                    const std::optional<std::string>& email) {
+  NS_ASSERT_MAIN_THREAD();
   if (!facebookID || !email) return;
   ns::Value table = defaults().dictionaryForKey(kLinkedAccountInfoKey);
   if (!table.is_object()) table = ns::Value::object();
@@ -226,6 +230,7 @@ void ZMSession::setFacebookAccount(const std::optional<std::string>& facebookID,
 }
 
 void ZMSession::setEmailAccountUnlinkedWithFacebook(const std::optional<std::string>& email) {
+  NS_ASSERT_MAIN_THREAD();
   if (!email) return;
   ns::Value table = defaults().dictionaryForKey(kLinkedAccountInfoKey);
   if (!table.is_object()) return;
@@ -247,6 +252,7 @@ bool ZMSession::isCurrentLoggedInAccountLinkedToFacebook() const {
 }
 
 void ZMSession::clearLinkingHistory() {
+  NS_ASSERT_MAIN_THREAD();
   defaults().removeObjectForKey(kLinkedAccountInfoKey);
   defaults().synchronize();
 }
@@ -254,6 +260,7 @@ void ZMSession::clearLinkingHistory() {
 // Linking operations
 
 void ZMSession::linkFacebookAccount(LinkCompletion completion) {
+  NS_ASSERT_MAIN_THREAD();
   if (isConnectedToFacebook()) {
     linkConnectedFacebookAccount(std::move(completion));
     return;
@@ -292,6 +299,7 @@ void ZMSession::linkConnectedFacebookAccount(LinkCompletion completion) {
 }
 
 void ZMSession::unlinkFacebookAccount(LinkCompletion completion) {
+  NS_ASSERT_MAIN_THREAD();
   const auto facebookUser = facebookUserInfo();
   emailSession_->unlinkFBAccount(facebookUser ? facebookUser->facebookID : std::nullopt,
                                  [weak = weak_from_this(), completion = std::move(completion)](
@@ -316,6 +324,7 @@ void ZMSession::unlinkFacebookAccount(LinkCompletion completion) {
 // Sign-out
 
 void ZMSession::logoutAndWipeUserData() {
+  NS_ASSERT_MAIN_THREAD();
   emailSession_->logout();
   facebookConnection_->disconnect();
 
@@ -354,6 +363,7 @@ std::shared_ptr<ZMEmailUser> ZMSession::emailUserInfo() const {
 }
 
 void ZMSession::connectToFacebook(ConnectCompletion completion) {
+  NS_ASSERT_MAIN_THREAD();
   auto failed = [completion] {
     if (completion) completion(false, kLinkStatusFacebookConnectionFailed);
   };
@@ -381,12 +391,14 @@ void ZMSession::registerWithUsername(const std::string& username, const ns::Secr
                                      const std::string& lastName, const std::string& gender, const ns::Secret& fbToken,
                                      ZMEmailSession::SuccessBlock successBlock,
                                      ZMEmailSession::FailureBlock failureBlock) {
+  NS_ASSERT_MAIN_THREAD();
   emailSession_->registerWithUsername(username, password, email, birthday, firstName, lastName, gender, fbToken,
                                       std::move(successBlock), std::move(failureBlock));
 }
 
 void ZMSession::loginWithEmail(const std::string& email, const ns::Secret& password,
                                ZMEmailSession::SuccessBlock successBlock, ZMEmailSession::FailureBlock failureBlock) {
+  NS_ASSERT_MAIN_THREAD();
   emailSession_->loginWithEmail(email, password, std::move(successBlock), std::move(failureBlock));
 }
 
@@ -440,6 +452,7 @@ void ZMSession::setIsLastFmScrobblingEnabled(bool enabled) { lastFMSession_->set
 
 void ZMSession::connectWithLastFmWithUsername(const std::string& username, const ns::Secret& password,
                                               ZMLastFMSession::LoginCompletion completion) {
+  NS_ASSERT_MAIN_THREAD();
   lastFMSession_->loginWithUsername(username, password, std::move(completion));
 }
 
@@ -450,6 +463,7 @@ void ZMSession::logoutFromLastFm() { lastFMSession_->logout(); }
 bool ZMSession::isConnectedToGooglePlus() const { return googlePlusSession_->isConnected(); }
 
 void ZMSession::verifyConnectionToGooglePlus(ZMGooglePlusSession::SignInCompletion completion) {
+  NS_ASSERT_MAIN_THREAD();
   googlePlusSession_->verifySignIn(std::move(completion));
 }
 

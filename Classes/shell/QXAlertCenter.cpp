@@ -7,6 +7,7 @@
 #include "Classes/shell/QXAlertView.h"
 #include "Classes/shell/ShellTags.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMetrics.h"
@@ -57,6 +58,7 @@ QXAlertCenter::QXAlertCenter()
 
 void QXAlertCenter::postAlertWithMessage(std::optional<std::string> message, std::shared_ptr<ui::Image> image,
                                          bool isModal, bool autoDisappear, bool showActivityIndicator) {
+  NS_ASSERT_MAIN_THREAD();
   alerts_.push_back({std::move(message), std::move(image), isModal, autoDisappear, showActivityIndicator});
   if (!active_) showAlerts();
 }
@@ -149,6 +151,7 @@ void QXAlertCenter::closeCurrentAlert() {
 }
 
 void QXAlertCenter::closeCurrentAlertWithAnimation(bool animated) {
+  NS_ASSERT_MAIN_THREAD();
   if (animated) {
     closeCurrentAlert();
     return;

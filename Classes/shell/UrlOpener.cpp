@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Application.h"
 
@@ -66,6 +67,7 @@ UrlRoute UrlOpener::routeFor(std::string_view url) {
 }
 
 bool UrlOpener::openURL(const std::string& url) {
+  NS_ASSERT_MAIN_THREAD();
   switch (routeFor(url)) {
     case UrlRoute::System:
       return ui::Application::sharedApplication().openURL(url);

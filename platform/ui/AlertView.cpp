@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -92,6 +93,7 @@ bool ButtonPanel::pressButtonWithTitle(const std::string& title) {
 }
 
 void ButtonPanel::dismissWithClickedButtonIndex(int index, bool) {
+  NS_ASSERT_MAIN_THREAD();
   if (!visible_) return;
   auto keep = weak_from_this().lock();
   deliverWillDismiss(index);
@@ -176,6 +178,7 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(int index) const {
 }
 
 void AlertView::show() {
+  NS_ASSERT_MAIN_THREAD();
   if (visible_) return;
   auto self = std::static_pointer_cast<AlertView>(shared_from_this());
   if (auto d = delegate_.lock()) d->willPresentAlertView(*this);
@@ -275,6 +278,7 @@ int ActionSheet::firstOtherButtonIndex() const {
 }
 
 void ActionSheet::showIn(const std::shared_ptr<View>& view) {
+  NS_ASSERT_MAIN_THREAD();
   if (visible_) return;
   auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
   shownIn_ = view;

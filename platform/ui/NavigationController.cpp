@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Device.h"
 
 namespace ui {
@@ -76,6 +77,7 @@ void NavigationController::finishTransition() {
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+  NS_ASSERT_MAIN_THREAD();
   if (!controller) return;
   if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) {
     ns::log(ns::LogLevel::Warning,
@@ -170,6 +172,7 @@ void NavigationController::transitionBack(std::vector<std::shared_ptr<ViewContro
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+  NS_ASSERT_MAIN_THREAD();
   finishTransition();
   if (stack_.size() < 2) return nullptr;
   auto old = stack_.back();
@@ -180,6 +183,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
     const std::shared_ptr<ViewController>& controller, bool animated) {
+  NS_ASSERT_MAIN_THREAD();
   finishTransition();
   auto it = std::find(stack_.begin(), stack_.end(), controller);
   if (it == stack_.end() || it + 1 == stack_.end()) return {};
@@ -195,6 +199,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
+  NS_ASSERT_MAIN_THREAD();
   finishTransition();
   auto old = topViewController();
   std::vector<std::shared_ptr<ViewController>> removed;

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Drawing.h"
@@ -86,6 +87,7 @@ View::~View() {
 Rect View::frame() const { return modelValues().frame(); }
 
 void View::setFrame(const Rect& frame) {
+  NS_ASSERT_MAIN_THREAD();
   const Rect old = this->frame();
   if (old == frame) return;
   const PresentationValues before = modelValues();
@@ -111,6 +113,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+  NS_ASSERT_MAIN_THREAD();
   if (bounds == bounds_) return;
   const PresentationValues before = modelValues();
   const Rect old = bounds_;
@@ -121,6 +124,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+  NS_ASSERT_MAIN_THREAD();
   if (center == center_) return;
   const PresentationValues before = modelValues();
   center_ = center;
@@ -128,6 +132,7 @@ void View::setCenter(Point center) {
 }
 
 void View::setTransform(const AffineTransform& transform) {
+  NS_ASSERT_MAIN_THREAD();
   if (transform == transform_) return;
   const PresentationValues before = modelValues();
   transform_ = transform;
@@ -158,6 +163,7 @@ void View::applyAutoresizing(Size oldSuper, Size newSuper) {
 // Appearance ----------------------------------------------------------------------------------------
 
 void View::setAlpha(double alpha) {
+  NS_ASSERT_MAIN_THREAD();
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha == alpha_) return;
   const PresentationValues before = modelValues();
@@ -166,6 +172,7 @@ void View::setAlpha(double alpha) {
 }
 
 void View::setHidden(bool hidden) {
+  NS_ASSERT_MAIN_THREAD();
   if (hidden == hidden_) return;
   hidden_ = hidden;
   if (hidden) {
@@ -206,6 +213,7 @@ std::shared_ptr<Window> View::window() const {
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+  NS_ASSERT_MAIN_THREAD();
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   const std::shared_ptr<View> keep = view;
   if (view->superview_ == this) {
@@ -248,10 +256,12 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shar
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  NS_ASSERT_MAIN_THREAD();
   if (view && view->superview_ == this) insertSubview(view, subviews_.size());
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+  NS_ASSERT_MAIN_THREAD();
   if (view && view->superview_ == this) insertSubview(view, 0);
 }
 
@@ -266,6 +276,7 @@ void View::detachSubview(View& child) {
 }
 
 void View::removeFromSuperview() {
+  NS_ASSERT_MAIN_THREAD();
   View* parent = superview_;
   if (!parent) return;
   const std::shared_ptr<View> keep = sharedOf(*this);
@@ -289,11 +300,13 @@ bool View::isDescendantOfView(const View* view) const {
 // Layout and display --------------------------------------------------------------------------------
 
 void View::setNeedsLayout() {
+  NS_ASSERT_MAIN_THREAD();
   needsLayout_ = true;
   if (auto self = sharedOf(*this)) UpdateCycle::shared().scheduleLayout(self);
 }
 
 void View::layoutIfNeeded() {
+  NS_ASSERT_MAIN_THREAD();
   if (needsLayout_) runLayout();
   const auto children = subviews_;
   for (const auto& child : children) child->layoutIfNeeded();
@@ -315,6 +328,7 @@ void View::sizeToFit() {
 }
 
 void View::setNeedsDisplay() {
+  NS_ASSERT_MAIN_THREAD();
   needsDisplay_ = true;
   if (auto self = sharedOf(*this)) UpdateCycle::shared().scheduleDisplay(self);
 }

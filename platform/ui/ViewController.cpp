@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -35,6 +36,7 @@ ViewController::~ViewController() {
 // View -------------------------------------------------------------------------------------------
 
 std::shared_ptr<View> ViewController::view() {
+  NS_ASSERT_MAIN_THREAD();
   if (!view_ && !loadingView_) {
     loadingView_ = true;
     loadView();
@@ -193,6 +195,7 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                            std::function<void()> completion) {
+  NS_ASSERT_MAIN_THREAD();
   if (!controller) return;
   auto host = presentationHost();
   if (host->presented_ || host->beingPresented_ || host->beingDismissed_) {
@@ -274,6 +277,7 @@ void ViewController::finishPresentation() {
 void ViewController::finishDismissal() { finishPresentation(); }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  NS_ASSERT_MAIN_THREAD();
   if (!presented_) {
     if (auto presenting = presenting_.lock())
       return presenting->dismissViewControllerAnimated(animated, std::move(completion));
