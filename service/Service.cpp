@@ -10,6 +10,7 @@
 #include "platform/foundation/JSON.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
+#include "service/Twitter.h"
 #include "service/UserAccounts.h"
 
 namespace zarn::service {
@@ -341,6 +342,7 @@ void addStandardRoutes(Service& service) {
   addLastFmRoutes(service);
   addPictureRoutes(service);
   addUserAccountRoutes(service);
+  addTwitterRoutes(service);
 }
 
 }  // namespace zarn::service
