@@ -1,5 +1,6 @@
 #include "platform/ui/SearchBar.h"
 
+#include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/Touch.h"
 
 namespace ui {
@@ -9,7 +10,30 @@ SearchBar::SearchBar(Rect frame)
       field_(TextField::create(Rect(5, 7, bounds().width() - 10, 30))) {
   field_->setAutoresizingMask(AutoresizingFlexibleWidth);
   addSubview(field_);
+  // The field's own events, however its editing begins, changes or ends.
+  field_->addTarget(
+      this,
+      [this](Control&) {
+        if (auto d = delegate_.lock()) d->searchBarTextDidBeginEditing(*this);
+        if (auto display = this->display()) display->searchBarDidBeginEditing();
+      },
+      ControlEventEditingDidBegin);
+  field_->addTarget(
+      this,
+      [this](Control&) {
+        if (auto d = delegate_.lock()) d->searchBarTextDidEndEditing(*this);
+      },
+      ControlEventEditingDidEnd);
+  field_->addTarget(
+      this,
+      [this](Control&) {
+        if (auto d = delegate_.lock()) d->searchBarTextDidChange(*this, field_->text());
+        if (auto display = this->display()) display->searchTextDidChange();
+      },
+      ControlEventEditingChanged);
 }
+
+SearchBar::~SearchBar() { field_->removeTarget(this); }
 
 // The bar's own field and buttons are parts of it: a finger reaches the bar when it lands on any.
 bool SearchBar::reachable() const {
@@ -19,18 +43,15 @@ bool SearchBar::reachable() const {
 
 bool SearchBar::becomeFirstResponder() {
   if (field_->isFirstResponder()) return true;
+  auto keep = weak_from_this().lock();
   auto d = delegate_.lock();
   if (d && !d->searchBarShouldBeginEditing(*this)) return false;
-  if (!field_->becomeFirstResponder()) return false;
-  if (d) d->searchBarTextDidBeginEditing(*this);
-  return true;
+  return field_->becomeFirstResponder();
 }
 
 bool SearchBar::resignFirstResponder() {
-  if (!field_->isFirstResponder()) return true;
-  field_->resignFirstResponder();
-  if (auto d = delegate_.lock()) d->searchBarTextDidEndEditing(*this);
-  return true;
+  auto keep = weak_from_this().lock();
+  return field_->resignFirstResponder();
 }
 
 bool SearchBar::tapField() {
@@ -42,12 +63,7 @@ bool SearchBar::tapField() {
 bool SearchBar::typeText(const std::string& characters) {
   if (!field_->isFirstResponder()) return false;
   auto keep = weak_from_this().lock();
-  const std::string before = field_->text();
-  if (!field_->typeText(characters)) return false;
-  if (field_->text() != before) {
-    if (auto d = delegate_.lock()) d->searchBarTextDidChange(*this, field_->text());
-  }
-  return true;
+  return field_->typeText(characters);
 }
 
 bool SearchBar::pressSearchButton() {
@@ -61,6 +77,7 @@ bool SearchBar::tapCancelButton() {
   if (!showsCancel_ || !reachable()) return false;
   auto keep = weak_from_this().lock();
   if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
+  if (auto display = this->display()) display->searchBarCancelled();
   return true;
 }
 
@@ -70,6 +87,7 @@ bool SearchBar::tapScopeButton(int index) {
   if (index == scope_) return true;
   scope_ = index;
   if (auto d = delegate_.lock()) d->searchBarSelectedScopeButtonIndexDidChange(*this, index);
+  if (auto display = this->display()) display->searchScopeDidChange();
   return true;
 }
 

@@ -3,7 +3,10 @@
 // and its delegate. A person's actions are method calls: tapField (asks shouldBeginEditing, then
 // the field becomes first responder and the delegate hears textDidBeginEditing), typeText (each
 // change: textDidChange), pressSearchButton, tapCancelButton (only while shown), tapScopeButton
-// (selectedScopeButtonIndexDidChange). Setting the text by program tells the delegate nothing.
+// (selectedScopeButtonIndexDidChange). The delegate hears textDidEndEditing whenever the field
+// stops being first responder, however that comes about. Setting the text by program tells the
+// delegate nothing. A search display controller over the bar (SearchDisplayController.h) hears the
+// same events after the delegate.
 
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@
 namespace ui {
 
 class SearchBar;
+class SearchDisplayController;
 
 class SearchBarDelegate {
 public:
@@ -33,6 +37,7 @@ class SearchBar : public View {
 public:
   explicit SearchBar(Rect frame = {});
   static std::shared_ptr<SearchBar> create(Rect frame = {}) { return std::make_shared<SearchBar>(frame); }
+  ~SearchBar() override;
 
   std::weak_ptr<SearchBarDelegate> delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -70,7 +75,10 @@ public:
   void describeProperties(std::vector<std::string>& out) const override;
 
 private:
+  friend class SearchDisplayController;
   bool reachable() const;
+  std::shared_ptr<SearchDisplayController> display() const { return display_.lock(); }
+  std::weak_ptr<SearchDisplayController> display_;
   std::shared_ptr<TextField> field_;
   std::weak_ptr<SearchBarDelegate> delegate_;
   std::string prompt_;

@@ -228,7 +228,7 @@ public:
 
   // Animations on the run loop's clock. The new values apply at once; the completion runs with
   // finished = true after delay + duration, or with finished = false on the next run-loop turn when
-  // a later animation changes one of the same views first. With animations disabled (or a duration
+  // a later animation changes one of the same properties of the same views first. With animations disabled (or a duration
   // of 0) the completion runs on the next run-loop turn with finished = true.
   using Animations = std::function<void()>;
   using Completion = std::function<void(bool finished)>;

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/Touch.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -56,6 +60,110 @@ TEST_F(BarsTest, SearchBarTellsItsDelegateWhatAPersonDoes) {
   EXPECT_EQ(log->events, (std::vector<std::string>{"should begin", "should begin", "began", "text zz", "search top",
                                                    "cancel", "scope 1"}));
   EXPECT_EQ(bar->searchField()->placeholder(), "Search artists");
+}
+
+// Records the search's steps; its results are the names that contain the text.
+class Finder : public SearchLog,
+               public ui::SearchDisplayDelegate,
+               public ui::TableViewDataSource,
+               public ui::TableViewDelegate {
+public:
+  std::vector<std::string> names = {"Ana", "Bea", "Dana", "Cory"};
+  std::vector<std::string> found;
+  void searchBarTextDidEndEditing(ui::SearchBar&) override { events.emplace_back("ended"); }
+  void searchDisplayControllerWillBeginSearch(ui::SearchDisplayController&) override {
+    events.emplace_back("will begin search");
+  }
+  void searchDisplayControllerDidBeginSearch(ui::SearchDisplayController&) override {
+    events.emplace_back("did begin search");
+  }
+  void searchDisplayControllerWillEndSearch(ui::SearchDisplayController&) override {
+    events.emplace_back("will end search");
+  }
+  void searchDisplayControllerDidEndSearch(ui::SearchDisplayController&) override {
+    events.emplace_back("did end search");
+  }
+  void searchDisplayControllerDidShowSearchResultsTableView(ui::SearchDisplayController&, ui::TableView&) override {
+    events.emplace_back("results shown");
+  }
+  void searchDisplayControllerDidHideSearchResultsTableView(ui::SearchDisplayController&, ui::TableView&) override {
+    events.emplace_back("results hidden");
+  }
+  bool searchDisplayControllerShouldReloadTableForSearchString(ui::SearchDisplayController&,
+                                                               const std::string& text) override {
+    found.clear();
+    for (const auto& name : names) {
+      if (name.find(text) != std::string::npos) found.push_back(name);
+    }
+    return true;
+  }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(found.size()); }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&,
+                                                                    const ui::IndexPath& path) override {
+    auto cell = ui::TableViewCell::create();
+    cell->textLabel()->setText(found[static_cast<std::size_t>(path.row)]);
+    return cell;
+  }
+};
+
+TEST_F(BarsTest, SearchDisplayControllerShowsResultsWhileTheBarHoldsText) {
+  auto contents = std::make_shared<ui::ViewController>();
+  auto navigation = ui::NavigationController::create(contents);
+  auto window = zarn::test::showOnScreen();
+  window->setRootViewController(navigation);
+  auto bar = ui::SearchBar::create(Rect(0, 0, 320, 44));
+  contents->view()->addSubview(bar);
+  auto finder = std::make_shared<Finder>();
+  bar->setDelegate(finder);
+  auto display = ui::SearchDisplayController::create(bar, contents);
+  display->setDelegate(finder);
+  display->setSearchResultsDataSource(finder);
+  display->setSearchResultsDelegate(finder);
+  // Editing begins the search: the contents dim below the bar, the navigation bar makes room.
+  EXPECT_TRUE(bar->tapField());
+  EXPECT_TRUE(display->isActive());
+  EXPECT_TRUE(bar->showsCancelButton());
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+  const Rect below = Rect(0, 44, 320, 460 - 44);  // the contents grew under the hidden navigation bar
+  EXPECT_EQ(contents->view()->bounds().height(), 460);
+  ASSERT_TRUE(display->dimmingView());
+  EXPECT_EQ(display->dimmingView()->frame(), below);
+  EXPECT_FALSE(display->isShowingSearchResults());
+
+  // Text brings the results table over the contents; no text takes it away.
+  EXPECT_TRUE(bar->typeText("a"));
+  auto results = display->searchResultsTableView();
+  EXPECT_TRUE(display->isShowingSearchResults());
+  EXPECT_EQ(results->frame(), below);
+  EXPECT_EQ(results->numberOfRowsInSection(0), 3);
+  EXPECT_TRUE(bar->typeText("n"));
+  ASSERT_EQ(results->visibleCells().size(), 1u);
+  EXPECT_EQ(results->visibleCells()[0]->textLabel()->text(), "Dana");
+  bar->searchField()->deleteBackward();
+  bar->searchField()->deleteBackward();
+  EXPECT_FALSE(display->isShowingSearchResults());
+
+  // A tap on the dimmed contents ends the search.
+  EXPECT_TRUE(ui::tapAtScreenPoint(ui::screenPointOf(*display->dimmingView(), {160, 100})).touchedView);
+  EXPECT_FALSE(display->isActive());
+  EXPECT_FALSE(bar->isFirstResponder());
+  EXPECT_FALSE(bar->showsCancelButton());
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
+  EXPECT_EQ(finder->events, (std::vector<std::string>{"should begin", "began", "will begin search", "did begin search",
+                                                      "text a", "results shown", "text an", "text a", "text ",
+                                                      "results hidden", "will end search", "ended", "did end search"}));
+
+  // The cancel button: the bar's delegate hears it, then the text goes and the search ends.
+  finder->events.clear();
+  EXPECT_TRUE(bar->tapField());
+  EXPECT_TRUE(bar->typeText("Bea"));
+  EXPECT_TRUE(bar->tapCancelButton());
+  EXPECT_EQ(bar->text(), "");
+  EXPECT_FALSE(display->isActive());
+  EXPECT_EQ(results->superview(), nullptr);
+  EXPECT_EQ(finder->events, (std::vector<std::string>{"should begin", "began", "will begin search", "did begin search",
+                                                      "text Bea", "results shown", "cancel", "will end search",
+                                                      "results hidden", "ended", "did end search"}));
 }
 
 class PopoverLog : public ui::PopoverControllerDelegate {
