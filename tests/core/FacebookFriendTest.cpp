@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "Classes/core/ZMFacebookImageCache.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -83,7 +82,7 @@ TEST_F(FacebookAvatarTest, OneRequestCropsCachesAndWritesTheSquare) {
   EXPECT_FALSE(person->getSquareProfileImage());
   EXPECT_FALSE(person->getSquareProfileImage());
   ASSERT_TRUE(env.runUntil([&] { return readyPosts > 0; }));
-  ns::waitForGlobalQueues();
+  env.runUntilIdle();
 
   const auto queries = service.requestsTo("/fql");
   ASSERT_EQ(queries.size(), 1u);
@@ -105,7 +104,7 @@ TEST_F(FacebookAvatarTest, OneRequestCropsCachesAndWritesTheSquare) {
   EXPECT_EQ(cached()->size(), ui::Size(80, 80));
   EXPECT_EQ(person->getSquareProfileImage(), cached());
   EXPECT_EQ(person->getSquareImageUrl()->absoluteString(), "file://" + avatarFile().string());
-  ns::waitForGlobalQueues();
+  env.runUntilIdle();
   EXPECT_EQ(service.requestsTo("/fql").size(), 1u);
 }
 
@@ -116,7 +115,7 @@ TEST_F(FacebookAvatarTest, FileFillsAnEmptyMemoryCacheWithoutARequest) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size(), ui::Size(200, 100));
   EXPECT_EQ(cached(), image);
-  ns::waitForGlobalQueues();
+  env.runUntilIdle();
   EXPECT_TRUE(service.requestsTo("/fql").empty());
 }
 
@@ -124,7 +123,7 @@ TEST_F(FacebookAvatarTest, IdThatIsNotDigitsSendsNothing) {
   auto stranger = FacebookFriend::initWithId("1 OR 1=1", "X");
   EXPECT_FALSE(stranger->getSquareProfileImage());
   EXPECT_FALSE(stranger->getSquareImageUrl());
-  ns::waitForGlobalQueues();
+  env.runUntilIdle();
   EXPECT_TRUE(service.requests().empty());
   EXPECT_FALSE(std::filesystem::exists(ns::documentsDirectory() / "images"));
 }

@@ -282,8 +282,6 @@ TEST_F(ZMRequestTest, AStartWithoutBothBlocksIsRefusedAndSendsNothing) {
       request->startAsyncWithCompletion(completion, errorHandler);
     }
     env.runUntilIdle();
-    ns::waitForGlobalQueues();
-    env.runUntilIdle();
     EXPECT_EQ(outcome.calls(), 0);
     EXPECT_TRUE(request->done());
     EXPECT_TRUE(env.logs().contains(c.log));

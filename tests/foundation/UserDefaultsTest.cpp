@@ -173,7 +173,8 @@ TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAreAllKept) {
       ++finished;
     });
   }
-  ASSERT_TRUE(env.runUntil([&] { return finished.load() == kThreads; }));
+  env.runUntilIdle();
+  ASSERT_EQ(finished.load(), kThreads);
   auto& reopened = restart();
   for (int t = 0; t < kThreads; ++t) {
     for (int k = 0; k < kKeysEach; ++k) {

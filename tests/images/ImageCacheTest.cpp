@@ -173,7 +173,6 @@ TEST_F(WebImageManagerTest, CancelledDownloadReportsNothing) {
   EXPECT_EQ(cancelled.use_count(), 1);
 
   EXPECT_TRUE(env.runUntil([&] { return !other->calls.empty(); }));
-  ns::waitForGlobalQueues();
   env.runUntilIdle();
   EXPECT_TRUE(cancelled->calls.empty());
   EXPECT_EQ(other->calls.size(), 2u);
@@ -181,7 +180,7 @@ TEST_F(WebImageManagerTest, CancelledDownloadReportsNothing) {
 
 TEST_F(WebImageManagerTest, NoDelegateStartsNothing) {
   manager.downloadWithURL(url("/images/tall-100x200.png"), nullptr);
-  ns::waitForGlobalQueues();
+  env.runUntilIdle();
   EXPECT_TRUE(service.requestsTo("/images/tall-100x200.png").empty());
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "Classes/core/ImageExtras.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"
@@ -129,7 +128,6 @@ TEST_F(RemoteImageTest, SecondLoadDropsTheFirst) {
   EXPECT_EQ(indicatorCount(*view), 1);
 
   ASSERT_TRUE(env.runUntil([&] { return view->image() != placeholder; }));
-  ns::waitForGlobalQueues();
   env.runUntilIdle();
   EXPECT_EQ(view->image()->size(), ui::Size(200, 100));
   EXPECT_EQ(indicatorCount(*view), 0);
