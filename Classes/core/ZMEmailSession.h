@@ -6,8 +6,9 @@
 // Every operation first checks its arguments: a missing block or an empty required value writes
 // one line starting "***ZMEmailSession: " and nothing is sent or called. Otherwise exactly one of
 // the blocks runs, once, on the main queue. Form and query values are percent-encoded (UTF-8, "&",
-// "=", "+", "%", "#" and spaces included), so they reach the service unchanged; requests that
-// carry a password or a token go to the secure base through the API proxy.
+// "=", "+", "%", "#" and spaces included), so they reach the service unchanged. Every request
+// goes through the API proxy; registration, sign-in and the Facebook-token forms of linking use
+// the secure base.
 //
 // Outcomes:
 // - Registration and sign-in succeed when the reply's "success" is true and it holds a non-empty
@@ -19,9 +20,10 @@
 //   stored. Other replies fail with ZMError ("error_code", "message"). A sign-in is judged by its
 //   reply whatever the HTTP status; a registration that gets an HTTP error fails with the request
 //   layer's error and stores nothing.
-// - Password reset, verification mail and the session-token forms of linking succeed on any reply
-//   the request layer accepts, except one whose "success" is explicitly false: that fails with
-//   ZMError ("error_code", "message").
+// - Password reset, verification mail and the session-token forms of linking succeed on any
+//   dictionary the request layer accepts, except one whose "success" is explicitly false: that
+//   fails with ZMError ("error_code", "message"); a reply that is not a dictionary fails with the
+//   null-result error.
 // - Linking and unlinking with the Facebook token complete with YES when "success" is true, else
 //   with an error of the domain "zarn.linkFacebook" or "zarn.unlinkFacebook" whose code is the
 //   reply's "status_code" (0 when absent). Request errors reach every failure block as they are.
