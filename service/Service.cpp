@@ -8,6 +8,7 @@
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
+#include "service/Facebook.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
 #include "service/Twitter.h"
@@ -340,6 +341,7 @@ void addStandardRoutes(Service& service) {
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
   addLastFmRoutes(service);
+  addFacebookRoutes(service);
   addPictureRoutes(service);
   addUserAccountRoutes(service);
   addTwitterRoutes(service);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/core/CoreAnalytics.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
 namespace {
@@ -15,6 +16,14 @@ public:
     AnalyticsManager::defaultManager().logUserID(userID);
   }
   void playbackError(const std::string& isrc) override { AnalyticsManager::defaultManager().playbackError(isrc); }
+  void logEvent(const std::string& eventName, const std::string& param1Key, const std::string& param1Value,
+                bool timed) override {
+    AnalyticsManager::defaultManager().logEvent(eventName, param1Key, param1Value, timed);
+  }
+  void endTimedEvent(const std::string& eventName, const std::string& param1Key,
+                     const std::string& param1Value) override {
+    AnalyticsManager::defaultManager().endTimedEvent(eventName, param1Key, param1Value);
+  }
 };
 
 }  // namespace
@@ -37,6 +46,16 @@ void AnalyticsManager::logLeftNavExpand() {}
 void AnalyticsManager::logLeftNavCollapse() {}
 
 void AnalyticsManager::logLeftNavForIndexPath(int, int) {}
+
+// The standard parameters join the one given when the usage clients exist; until then the event
+// carries its one parameter.
+void AnalyticsManager::logEvent(const std::string& eventName, const std::string&, const std::string&, bool) {
+  ns::logf("Logging event {} with {} parameters", eventName, 1);
+}
+
+void AnalyticsManager::endTimedEvent(const std::string& eventName, const std::string&, const std::string&) {
+  ns::logf("Ending timed event {}", eventName);
+}
 
 namespace zarn {
 

@@ -31,6 +31,13 @@ public:
   void logLeftNavExpand();
   void logLeftNavCollapse();
   void logLeftNavForIndexPath(int section, int row);
+
+  // A usage event with one parameter, timed when `timed` is set: logs "Logging event <name> with
+  // <count> parameters".
+  void logEvent(const std::string& eventName, const std::string& param1Key, const std::string& param1Value, bool timed);
+  // Ends a timed usage event with one parameter (a name never begun is passed on all the same):
+  // logs "Ending timed event <name>".
+  void endTimedEvent(const std::string& eventName, const std::string& param1Key, const std::string& param1Value);
 };
 
 namespace zarn {

@@ -13,6 +13,8 @@ public:
   void logUserIsLoggedIn(bool) override { drop("logUserIsLoggedIn"); }
   void logUserID(const std::optional<std::string>&) override { drop("logUserID"); }
   void playbackError(const std::string&) override { drop("playbackError"); }
+  void logEvent(const std::string&, const std::string&, const std::string&, bool) override { drop("logEvent"); }
+  void endTimedEvent(const std::string&, const std::string&, const std::string&) override { drop("endTimedEvent"); }
 
 private:
   static void drop(const char* report) {
@@ -67,6 +69,16 @@ void RecordingCoreAnalytics::logUserID(const std::optional<std::string>& userID)
 }
 
 void RecordingCoreAnalytics::playbackError(const std::string& isrc) { record("playbackError " + isrc); }
+
+void RecordingCoreAnalytics::logEvent(const std::string& eventName, const std::string& param1Key,
+                                      const std::string& param1Value, bool timed) {
+  record("logEvent " + eventName + " " + param1Key + "=" + param1Value + (timed ? " timed" : " untimed"));
+}
+
+void RecordingCoreAnalytics::endTimedEvent(const std::string& eventName, const std::string& param1Key,
+                                           const std::string& param1Value) {
+  record("endTimedEvent " + eventName + " " + param1Key + "=" + param1Value);
+}
 
 std::vector<std::string> RecordingCoreAnalytics::reports() const {
   std::lock_guard lock(mutex_);

@@ -1,6 +1,6 @@
 #pragma once
-// The analytics reports the core makes: the session's signed-in state and user id, and a video
-// that could not be played.
+// The analytics reports the core makes: the session's signed-in state and user id, a video that
+// could not be played, and the Facebook sign-in's timed events.
 //
 // They belong to the analytics facade (AnalyticsManager, Classes/analytics), which sits above the
 // core, so the core reaches it through this interface: the analytics subsystem installs its
@@ -25,6 +25,12 @@ public:
   virtual void logUserID(const std::optional<std::string>& userID) = 0;
   // A video could not be played because its renditions request gave no result.
   virtual void playbackError(const std::string& isrc) = 0;
+  // A usage event with one parameter ({key: value}), timed when `timed` is set.
+  virtual void logEvent(const std::string& eventName, const std::string& param1Key, const std::string& param1Value,
+                        bool timed) = 0;
+  // Ends a timed usage event with one parameter.
+  virtual void endTimedEvent(const std::string& eventName, const std::string& param1Key,
+                             const std::string& param1Value) = 0;
 
   // The installed reports, or the dropping stand-in while none is installed.
   static std::shared_ptr<CoreAnalytics> current();
@@ -33,7 +39,8 @@ public:
 };
 
 // Keeps every report, in order and from any thread, as one line each: "logUserIsLoggedIn true",
-// "logUserID 1234" ("logUserID (none)" without an id), "playbackError USV111300001".
+// "logUserID 1234" ("logUserID (none)" without an id), "playbackError USV111300001",
+// "logEvent facebook_login source=settings timed" ("untimed"), "endTimedEvent facebook_login result=success".
 class RecordingCoreAnalytics final : public CoreAnalytics {
 public:
   // Installs a fresh recorder and returns it.
@@ -42,6 +49,10 @@ public:
   void logUserIsLoggedIn(bool loggedIn) override;
   void logUserID(const std::optional<std::string>& userID) override;
   void playbackError(const std::string& isrc) override;
+  void logEvent(const std::string& eventName, const std::string& param1Key, const std::string& param1Value,
+                bool timed) override;
+  void endTimedEvent(const std::string& eventName, const std::string& param1Key,
+                     const std::string& param1Value) override;
 
   std::vector<std::string> reports() const;
 

@@ -15,6 +15,7 @@ public:
   void showWrongCountryAlertWithMessage(const std::string&) override { log("wrong region"); }
   void showiTunesUpdateAlertWithMessage(const std::string&, const std::string&) override { log("update required"); }
   void showNoWiFiAlertWithMessage(const std::string&) override { log("Wi-Fi required"); }
+  void showRequestFailedAlert() override { log("request failed"); }
   std::shared_ptr<ui::AlertView> showPrompt(const Prompt&, std::weak_ptr<ui::AlertViewDelegate>) override {
     log("text prompt");
     return nullptr;

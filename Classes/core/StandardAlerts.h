@@ -1,6 +1,6 @@
 #pragma once
 // The standard alerts and the text prompt that the core shows: the blocking alerts of the start-up
-// authentication and the debug access-code prompt.
+// authentication, the request-failed alert of the Facebook sign-in and the debug access-code prompt.
 //
 // They belong to the application shell (ZarnAlertManager, AlertPrompt), which builds on the core,
 // so the core reaches them through this interface: the shell installs its implementation at
@@ -25,6 +25,7 @@ public:
   // Its one button opens the store link.
   virtual void showiTunesUpdateAlertWithMessage(const std::string& message, const std::string& iTunesUrl) = 0;
   virtual void showNoWiFiAlertWithMessage(const std::string& message) = 0;
+  virtual void showRequestFailedAlert() = 0;
 
   // A text prompt: an alert with one text field. The delegate hears the chosen button and reads
   // the field with enteredText().

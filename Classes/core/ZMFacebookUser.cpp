@@ -1,6 +1,7 @@
 #include "Classes/core/ZMFacebookUser.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
 
 namespace {
 
@@ -8,6 +9,12 @@ std::optional<std::string> text(const ns::Value& dictionary, const char* key) {
   const ns::Value* value = ns::member(dictionary, key);
   if (!value || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
+}
+
+ns::UrlBuilder pictureUrl(const std::string& facebookID) {
+  ns::UrlBuilder url(ns::Settings::string("facebookGraphBaseUrl"));
+  url.segment(facebookID).path("/picture");
+  return url;
 }
 
 }  // namespace
@@ -29,4 +36,15 @@ std::shared_ptr<ZMFacebookUser> ZMFacebookUser::initWithDictionary(const ns::Val
   user->facebookID = text(dictionary, "id");
   user->fbName = text(dictionary, "name");
   return user;
+}
+
+std::optional<ns::URL> ZMFacebookUser::headshotUrl() const {
+  ns::logf("***ZMFacebookUser: headshot of Facebook id {}", facebookID.value_or(""));
+  if (!facebookID || facebookID->empty()) return std::nullopt;
+  return pictureUrl(*facebookID).url();
+}
+
+std::optional<ns::URL> ZMFacebookUser::largeImageUrl() const {
+  if (!facebookID || facebookID->empty()) return std::nullopt;
+  return pictureUrl(*facebookID).query("type", "large").url();
 }

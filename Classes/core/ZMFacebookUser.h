@@ -1,11 +1,13 @@
 #pragma once
 // The signed-in user's Facebook profile: one field per member of the Graph "me" object. A member
-// that is absent, null or not text leaves its field absent.
+// that is absent, null or not text leaves its field absent. Nothing in the application asks for
+// the two picture URLs yet.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
 class ZMFacebookUser {
@@ -23,4 +25,9 @@ public:
   std::optional<std::string> profileURLString;  // "link"
   std::optional<std::string> birthday;          // "birthday", as Facebook gives it
   std::optional<std::string> facebookID;        // "id"
+
+  // The profile picture on the Graph host ("<facebookGraphBaseUrl>/<id>/picture"; logs the id),
+  // and its large form ("...?type=large"); nothing without an id.
+  std::optional<ns::URL> headshotUrl() const;
+  std::optional<ns::URL> largeImageUrl() const;
 };

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Classes/shell/ShellTags.h"
-#include "Classes/shell/SystemVersion.h"
+#include "Classes/core/SystemVersion.h"
 #include "platform/ui/ImageView.h"
 
 namespace zarn {

@@ -24,6 +24,8 @@ void ShellStandardAlerts::showNoWiFiAlertWithMessage(const std::string& message)
   ZarnAlertManager::defaultManager().showNoWiFiAlertWithMessage(message);
 }
 
+void ShellStandardAlerts::showRequestFailedAlert() { ZarnAlertManager::defaultManager().showRequestFailedAlert(); }
+
 std::shared_ptr<ui::AlertView> ShellStandardAlerts::showPrompt(const Prompt& prompt,
                                                                std::weak_ptr<ui::AlertViewDelegate> delegate) {
   auto alert = AlertPrompt::create(prompt.title, prompt.message, prompt.placeholder, std::move(delegate),

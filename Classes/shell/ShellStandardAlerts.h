@@ -17,6 +17,7 @@ public:
   void showWrongCountryAlertWithMessage(const std::string& message) override;
   void showiTunesUpdateAlertWithMessage(const std::string& message, const std::string& iTunesUrl) override;
   void showNoWiFiAlertWithMessage(const std::string& message) override;
+  void showRequestFailedAlert() override;
   // An AlertPrompt.
   std::shared_ptr<ui::AlertView> showPrompt(const Prompt& prompt,
                                             std::weak_ptr<ui::AlertViewDelegate> delegate) override;

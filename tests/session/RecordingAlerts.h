@@ -15,7 +15,7 @@ namespace zarn::test {
 class RecordingAlerts : public StandardAlerts {
 public:
   struct Shown {
-    std::string alert;  // "server", "region", "update", "wifi"
+    std::string alert;  // "server", "region", "update", "wifi", "request-failed"
     std::string message;
     std::string link;
     bool operator==(const Shown&) const = default;
@@ -36,6 +36,7 @@ public:
     shown.push_back({"update", message, link});
   }
   void showNoWiFiAlertWithMessage(const std::string& message) override { shown.push_back({"wifi", message, ""}); }
+  void showRequestFailedAlert() override { shown.push_back({"request-failed", "", ""}); }
 
   std::shared_ptr<ui::AlertView> showPrompt(const Prompt& prompt,
                                             std::weak_ptr<ui::AlertViewDelegate> delegate) override {

@@ -16,6 +16,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Keychain.h"
+#include "platform/vendor/facebook/Session.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -252,7 +253,13 @@ TEST_F(SessionTest, LinkingWithoutFacebookAndATimelineWithoutANameCompleteOnceWi
   EXPECT_EQ(link.calls + twitterCalls, 0);  // never before the call returns
   env.runUntilIdle();
 
-  // Linking while not connected: the Facebook connection fails, so the link ends with status 1.
+  // Linking while not connected: the Facebook sign-in opens; the user cancels it, so the link ends
+  // with status 1.
+  env.fastForwardBy(100ms);
+  EXPECT_EQ(link.calls, 0);
+  EXPECT_TRUE(facebook::Session::activeSession().handleOpenURL(
+      facebook::Session::returnURLScheme() + "://authorize?error=access_denied&error_reason=user_denied"));
+  env.runUntilIdle();
   EXPECT_EQ(link.calls, 1);
   EXPECT_FALSE(link.success);
   EXPECT_EQ(link.status, ZMSession::kLinkStatusFacebookConnectionFailed);

@@ -1,4 +1,4 @@
-#include "Classes/shell/SystemVersion.h"
+#include "Classes/core/SystemVersion.h"
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Device.h"

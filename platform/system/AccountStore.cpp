@@ -1,0 +1,133 @@
+#include "platform/system/AccountStore.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Singleton.h"
+
+namespace sys {
+
+namespace {
+
+// The device's side: its accounts, the scripted answers and what it was asked.
+struct Device {
+  std::mutex mutex;
+  std::vector<Account> accounts;
+  std::optional<AccountStore::AccessAnswer> accessAnswer;
+  CredentialRenewResult renewAnswer = CredentialRenewResult::Renewed;
+  std::vector<AccountStore::AccessRequest> accessRequests;
+  std::vector<Account> renewals;
+
+  bool holdsAccountOfType(std::string_view type) const {
+    return std::any_of(accounts.begin(), accounts.end(), [type](const Account& a) { return a.accountType == type; });
+  }
+};
+
+Device& device() {
+  static ns::SingletonHolder<Device> holder;
+  return holder.get();
+}
+
+AccountsError accountsError(AccountsErrorCode code, std::string description) {
+  return AccountsError{std::string(kAccountsErrorDomain), static_cast<std::int64_t>(code), std::move(description)};
+}
+
+}  // namespace
+
+void AccountStore::requestAccessToAccountsWithType(std::string_view accountType, const FacebookAccessOptions& options,
+                                                   AccessCompletion completion) {
+  bool granted = false;
+  std::optional<AccountsError> error;
+  {
+    Device& d = device();
+    std::lock_guard lock(d.mutex);
+    d.accessRequests.push_back({std::string(accountType), options});
+    const bool holdsAccount = d.holdsAccountOfType(accountType);
+    switch (d.accessAnswer.value_or(holdsAccount ? AccessAnswer::Granted : AccessAnswer::NoAccount)) {
+      case AccessAnswer::Granted:
+        granted = true;
+        break;
+      case AccessAnswer::Refused:
+        break;
+      case AccessAnswer::Error:
+        error = accountsError(AccountsErrorCode::Unknown, "The accounts request failed.");
+        break;
+      case AccessAnswer::NoAccount:
+        error = accountsError(AccountsErrorCode::AccountNotFound, "No account of this type is set up on the device.");
+        break;
+    }
+  }
+  if (granted) {
+    std::lock_guard lock(mutex_);
+    if (std::find(grantedTypes_.begin(), grantedTypes_.end(), accountType) == grantedTypes_.end()) {
+      grantedTypes_.emplace_back(accountType);
+    }
+  }
+  if (!completion) return;
+  ns::dispatchGlobal(
+      [completion = std::move(completion), granted, error = std::move(error)] { completion(granted, error); });
+}
+
+std::vector<Account> AccountStore::accountsWithAccountType(std::string_view accountType) const {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::find(grantedTypes_.begin(), grantedTypes_.end(), accountType) == grantedTypes_.end()) return {};
+  }
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  std::vector<Account> found;
+  std::copy_if(d.accounts.begin(), d.accounts.end(), std::back_inserter(found),
+               [accountType](const Account& a) { return a.accountType == accountType; });
+  return found;
+}
+
+void AccountStore::renewCredentialsForAccount(const Account& account, RenewCompletion completion) {
+  CredentialRenewResult result;
+  {
+    Device& d = device();
+    std::lock_guard lock(d.mutex);
+    d.renewals.push_back(account);
+    result = d.renewAnswer;
+  }
+  std::optional<AccountsError> error;
+  if (result == CredentialRenewResult::Failed) {
+    error = accountsError(AccountsErrorCode::Unknown, "The account's credentials could not be renewed.");
+  }
+  if (!completion) return;
+  ns::dispatchGlobal(
+      [completion = std::move(completion), result, error = std::move(error)] { completion(result, error); });
+}
+
+void AccountStore::addAccountForTesting(Account account) {
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  d.accounts.push_back(std::move(account));
+}
+
+void AccountStore::setAccessAnswerForTesting(AccessAnswer answer) {
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  d.accessAnswer = answer;
+}
+
+void AccountStore::setRenewAnswerForTesting(CredentialRenewResult result) {
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  d.renewAnswer = result;
+}
+
+std::vector<AccountStore::AccessRequest> AccountStore::accessRequestsForTesting() {
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  return d.accessRequests;
+}
+
+std::vector<Account> AccountStore::renewalsForTesting() {
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  return d.renewals;
+}
+
+}  // namespace sys

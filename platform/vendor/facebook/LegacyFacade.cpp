@@ -1,0 +1,24 @@
+#include "platform/vendor/facebook/LegacyFacade.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/URL.h"
+
+namespace facebook {
+
+bool LegacyFacade::isSessionValid() const {
+  return !accessToken_.empty() && expirationDate_ && *expirationDate_ > ns::Clock::current().now();
+}
+
+bool LegacyFacade::handleOpenURL(const std::string& url) const {
+  const auto parsed = ns::URL::parse(url);
+  if (!parsed || appId_.empty()) return false;
+  const std::string prefix = "fb" + appId_;
+  const std::string& scheme = parsed->scheme();
+  if (!scheme.starts_with(prefix)) return false;
+  return std::all_of(scheme.begin() + static_cast<std::ptrdiff_t>(prefix.size()), scheme.end(),
+                     [](unsigned char c) { return std::isalpha(c) != 0; });
+}
+
+}  // namespace facebook

@@ -1,0 +1,52 @@
+#include "service/Facebook.h"
+
+#include <string>
+
+#include "service/Service.h"
+
+namespace zarn::service {
+
+namespace {
+
+Reply fixtureReply(const Service& service, const std::string& file) {
+  auto content = service.readFixture(file);
+  if (!content) return Reply::json({{"success", false}, {"message", "Missing fixture " + file}}, 500);
+  return Reply{200, std::move(*content), "application/json", {}};
+}
+
+bool hasBearerToken(const Request& request) {
+  const std::string authorization = request.header("Authorization").value_or("");
+  return authorization.starts_with("Bearer ") && authorization.size() > 7;
+}
+
+Handler exchangeHandler(const Service& service) {
+  return [&service](const Request& request) {
+    const ns::Value body = request.jsonBody();
+    const std::string token = body.is_object() ? ns::stringForKey(body, "accessToken") : std::string();
+    if (token.empty()) {
+      return Reply::json(
+          {{"success", false}, {"status_code", 400}, {"message", "The Facebook access token is missing."}}, 400);
+    }
+    return fixtureReply(service, "v1/user/facebookAuthentication.json");
+  };
+}
+
+}  // namespace
+
+void addFacebookRoutes(Service& service) {
+  service.route("GET", "/me", [&service](const Request& request) {
+    if (!hasBearerToken(request)) {
+      return Reply::json(
+          {{"error",
+            {{"message", "An active access token must be used to query information about the current user."},
+             {"type", "OAuthException"},
+             {"code", 2500}}}},
+          400);
+    }
+    return fixtureReply(service, "graph/me.json");
+  });
+  service.route("POST", "/v1/user/facebookAuthentication.json", exchangeHandler(service));
+  service.route("POST", "/v1/user/facebookauth.json", exchangeHandler(service));
+}
+
+}  // namespace zarn::service

@@ -1,0 +1,21 @@
+#pragma once
+// Facebook as zarn-service plays it, and the service's exchange of a Facebook token for a session.
+//
+// GET "/me" (the Graph API): needs an "Authorization: Bearer <token>" header (without one, Graph's
+// error 2500 with HTTP 400) and answers the profile of fixtures/graph/me.json. fixtures/graph/me/
+// holds the other answers for replaceFixture: an expired token (code 190, HTTP 400), an error
+// without a Graph code (HTTP 500), and a reply with no result (JSON null).
+//
+// POST "/v1/user/facebookAuthentication.json" and the older "/v1/user/facebookauth.json": the body
+// must be a JSON object with a non-empty "accessToken" (otherwise "success" false with
+// "status_code" 400); they answer a signed-in session (fixtures/v1/user/facebookAuthentication.json).
+// fixtures/v1/user/facebookAuthentication/ holds a refusal for a Facebook user with no account
+// ("status_code" 404, HTTP 404) and a success without "session_token".
+
+namespace zarn::service {
+
+class Service;
+
+void addFacebookRoutes(Service& service);
+
+}  // namespace zarn::service
