@@ -1,7 +1,5 @@
 #include "Classes/core/StandardAlerts.h"
 
-#include <mutex>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/AlertView.h"
@@ -26,34 +24,17 @@ private:
   static void log(const char* alert) { ns::logf("***StandardAlerts: no alerts installed; not shown: {}", alert); }
 };
 
-struct Installed {
-  std::mutex mutex;
-  std::shared_ptr<StandardAlerts> alerts;
-
-  Installed() {
-    ns::registerSingletonReset([this] {
-      std::lock_guard lock(mutex);
-      alerts.reset();
-    });
-  }
-};
-
-Installed& installed() {
-  static Installed instance;
-  return instance;
+ns::ProcessHook<std::shared_ptr<StandardAlerts>>& installed() {
+  static ns::ProcessHook<std::shared_ptr<StandardAlerts>> hook;
+  return hook;
 }
 
 }  // namespace
 
 std::shared_ptr<StandardAlerts> StandardAlerts::current() {
   static const auto logged = std::make_shared<LoggedAlerts>();
-  auto& slot = installed();
-  std::lock_guard lock(slot.mutex);
-  return slot.alerts ? slot.alerts : logged;
+  auto alerts = installed().get();
+  return alerts ? alerts : logged;
 }
 
-void StandardAlerts::install(std::shared_ptr<StandardAlerts> alerts) {
-  auto& slot = installed();
-  std::lock_guard lock(slot.mutex);
-  slot.alerts = std::move(alerts);
-}
+void StandardAlerts::install(std::shared_ptr<StandardAlerts> alerts) { installed().set(std::move(alerts)); }

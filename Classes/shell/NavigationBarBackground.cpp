@@ -1,7 +1,5 @@
 #include "Classes/shell/NavigationBarBackground.h"
 
-#include <mutex>
-
 #include "Classes/shell/ShellTags.h"
 #include "Classes/core/SystemVersion.h"
 #include "platform/ui/ImageView.h"
@@ -20,11 +18,9 @@ std::shared_ptr<ui::View> taggedBackground(const ui::NavigationBar& bar) {
 }  // namespace
 
 void installNavigationBarBackgroundOrdering() {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    ui::NavigationBar::setSubviewOrderHook([](ui::NavigationBar& bar) {
-      if (auto background = taggedBackground(bar)) bar.sendSubviewToBack(background);
-    });
+  // Installed again at every use: the hook goes with the singletons between tests.
+  ui::NavigationBar::setSubviewOrderHook([](ui::NavigationBar& bar) {
+    if (auto background = taggedBackground(bar)) bar.sendSubviewToBack(background);
   });
 }
 

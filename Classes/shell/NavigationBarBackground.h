@@ -14,7 +14,8 @@ namespace zarn {
 void setBackgroundImage(ui::NavigationBar& bar, std::shared_ptr<ui::Image> image);
 
 // Keeps the tagged background view of every navigation bar at the back after each insertion or
-// re-ordering of its subviews. Installed once per process (setBackgroundImage installs it).
+// re-ordering of its subviews. setBackgroundImage installs it at each use, so that it is back after
+// the process-wide hooks were reset.
 void installNavigationBarBackgroundOrdering();
 
 }  // namespace zarn

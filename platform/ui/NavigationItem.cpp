@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationItem.h"
 
+#include "platform/foundation/Singleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Label.h"
@@ -207,19 +208,21 @@ void NavigationBar::layoutSubviews() {
 
 namespace {
 
-NavigationBar::SubviewOrderHook& subviewOrderHook() {
-  static NavigationBar::SubviewOrderHook hook;
+ns::ProcessHook<NavigationBar::SubviewOrderHook>& subviewOrderHook() {
+  static ns::ProcessHook<NavigationBar::SubviewOrderHook> hook;
   return hook;
 }
 
 }  // namespace
 
-void NavigationBar::setSubviewOrderHook(SubviewOrderHook hook) { subviewOrderHook() = std::move(hook); }
+void NavigationBar::setSubviewOrderHook(SubviewOrderHook hook) { subviewOrderHook().set(std::move(hook)); }
 
 void NavigationBar::didInsertSubview(View*) {
-  if (runningOrderHook_ || !subviewOrderHook()) return;
+  if (runningOrderHook_) return;
+  const SubviewOrderHook hook = subviewOrderHook().get();
+  if (!hook) return;
   runningOrderHook_ = true;
-  subviewOrderHook()(*this);
+  hook(*this);
   runningOrderHook_ = false;
 }
 

@@ -168,6 +168,7 @@ public:
 
   // A process-wide hook run after every insertion or re-ordering of a bar's subviews (not while it
   // runs itself): the application's bar category keeps its background view at the back with it.
+  // Put back to none with the singletons (between tests).
   using SubviewOrderHook = std::function<void(NavigationBar& bar)>;
   static void setSubviewOrderHook(SubviewOrderHook hook);
 

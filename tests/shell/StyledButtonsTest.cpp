@@ -8,6 +8,7 @@
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/StyledButtons.h"
 #include "Classes/shell/ViewGeometry.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
@@ -141,6 +142,14 @@ TEST_F(StyledButtonsTest, NavigationBarBackgroundBeforeAndFrom5) {
   oldBar->addSubview(other);
   oldBar->sendSubviewToBack(other);
   EXPECT_EQ(oldBar->subviews().front(), background);
+
+  // After the reset between tests the next background brings the ordering back.
+  ns::resetAllSingletons();
+  ui::useDeviceProfile(profile);
+  auto nextBar = std::make_shared<ui::NavigationBar>(ui::Rect(0, 0, 320, 44));
+  zarn::setBackgroundImage(*nextBar, first);
+  nextBar->insertSubview(ui::View::create(), 0);
+  EXPECT_EQ(nextBar->subviews().front()->tag(), zarn::kNavigationBarBackgroundTag);
 }
 
 TEST_F(StyledButtonsTest, FrameAccessorsAndScreenPositions) {

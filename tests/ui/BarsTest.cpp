@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Singleton.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -203,6 +204,20 @@ TEST_F(BarsTest, PopoverLivesWhileShownAndATapOutsideAsksBeforeClosing) {
   EXPECT_EQ(sheet->shownFromRect(), Rect(200, 10, 40, 30));
   sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
   EXPECT_FALSE(sheet->shownFromRect().has_value());
+}
+
+// The navigation bar's order hook is process-wide: the reset between tests takes it away, so one
+// test's hook never runs in the next.
+TEST_F(BarsTest, TheSubviewOrderHookGoesWithTheResetBetweenTests) {
+  int runs = 0;
+  ui::NavigationBar::setSubviewOrderHook([&](ui::NavigationBar&) { ++runs; });
+  auto bar = std::make_shared<ui::NavigationBar>(Rect(0, 0, 320, 44));
+  bar->addSubview(ui::View::create());
+  EXPECT_EQ(runs, 1);
+
+  ns::resetAllSingletons();  // what the test environment does after every test
+  bar->addSubview(ui::View::create());
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
