@@ -63,6 +63,7 @@ bool ScrollView::canScrollAlong(Point translation) const {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
+  if (!animated && decelerating_ && !steppingDeceleration_) stopDeceleration();
   const Rect b = bounds();
   const bool moved = offset != b.origin;
   if (moved) {
@@ -190,12 +191,18 @@ void ScrollView::decelerationFrame() {
   const Point from = deceleration_.from, to = deceleration_.target;
   if (p >= 1 - 1e-9) {
     deceleration_.timer.invalidate();
-    setContentOffset(to, false);
+    stepDecelerationTo(to);
     decelerating_ = false;
     if (auto d = delegate_.lock()) d->scrollViewDidEndDecelerating(*this);
     return;
   }
-  setContentOffset({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased}, false);
+  stepDecelerationTo({from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased});
+}
+
+void ScrollView::stepDecelerationTo(Point offset) {
+  steppingDeceleration_ = true;
+  setContentOffset(offset, false);
+  steppingDeceleration_ = false;
 }
 
 void ScrollView::stopDeceleration() {

@@ -57,7 +57,8 @@ public:
   Point contentOffset() const { return bounds().origin; }
   // Reports didScroll when the offset changed; animated, the new offset applies at once and
   // scrollViewDidEndScrollingAnimation follows after kScrollAnimationDuration (not when the offset
-  // did not change).
+  // did not change). Not animated, it also stops a deceleration in progress where it is, as the
+  // platform does (setting the current offset is how screens stop a scrolling list).
   void setContentOffset(Point offset, bool animated = false);
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size) { contentSize_ = size; }
@@ -133,6 +134,8 @@ private:
   void startDeceleration(Point target, bool bounce, ns::TimeInterval duration);
   void decelerationFrame();
   void stopDeceleration();
+  // Moves the content during a deceleration frame (the deceleration goes on).
+  void stepDecelerationTo(Point offset);
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::shared_ptr<PanGestureRecognizer> pan_;
   std::shared_ptr<Drag> personDrag_;
@@ -165,6 +168,7 @@ private:
   double maximumZoomScale_ = 1;
   bool dragging_ = false;
   bool decelerating_ = false;
+  bool steppingDeceleration_ = false;
   ns::TimerHandle scrollAnimation_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 #include "tests/menu/MenuShell.h"
 #include "tests/support/TestEnvironment.h"
@@ -350,6 +351,126 @@ TEST_F(SlidingContainerTest, APushNeedsANavigationControllerOnShow) {
   shell.menu->setRootViewController(std::make_shared<ui::ViewController>());
   shell.menu->pushViewController(std::make_shared<ui::ViewController>(), false);
   EXPECT_TRUE(env.logs().contains("root controller is not a navigation controller."));
+}
+
+}  // namespace
+
+namespace {
+
+class MovableRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 5; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const ui::IndexPath&) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    cell->setShowsReorderControl(true);
+    return cell;
+  }
+  bool tableViewCanMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return true; }
+  std::vector<std::pair<int, int>> moves;
+  void tableViewMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath& from, const ui::IndexPath& to) override {
+    moves.emplace_back(from.row, to.row);
+  }
+};
+
+TEST_F(SlidingContainerTest, ADragOnARowsReorderControlMovesTheRowNotTheContent) {
+  auto screen = std::make_shared<ui::ViewController>();
+  auto rows = std::make_shared<MovableRows>();
+  auto table = ui::TableView::create(screen->view()->bounds());
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  table->setEditing(true);
+  shell.menu->setRootViewController(ui::NavigationController::create(screen));
+  auto cell = table->cellForRowAtIndexPath({0, 1});
+  auto control = cell->reorderControl();
+  ASSERT_TRUE(control);
+
+  auto drag = ui::Drag::touchDown(ui::screenPointOf(*control, {16, 20}));
+  EXPECT_EQ(drag->touchedView(), control);
+  drag->moveBy({40, 2}, {300, 0});
+  drag->moveBy({80, 2}, {300, 0});
+  EXPECT_FALSE(drag->isTakenBy(*shell.menu->pan()));
+  drag->lift({300, 0});
+  EXPECT_DOUBLE_EQ(shell.contentX(), 0);
+  EXPECT_TRUE(table->dragRowWithReorderControl({0, 1}, {0, 3}));
+  EXPECT_EQ(rows->moves, (std::vector<std::pair<int, int>>{{1, 3}}));
+
+  // Elsewhere on the row the same drag slides the content.
+  drag = ui::Drag::touchDown(ui::screenPointOf(*cell, {60, 20}));
+  drag->moveBy({40, 2}, {300, 0});
+  drag->moveBy({80, 2}, {300, 0});
+  EXPECT_TRUE(drag->isTakenBy(*shell.menu->pan()));
+  EXPECT_DOUBLE_EQ(shell.contentX(), 80);
+}
+
+TEST_F(SlidingContainerTest, TheRightPanelMirrorsTheMenuAndAPushOverItSlidesEverythingAway) {
+  auto panel = std::make_shared<ui::ViewController>();
+  shell.menu->setRightViewController(panel);
+  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell.menu->rootViewController());
+  auto right = nav->viewControllers().front()->navigationItem()->rightBarButtonItem();
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->image()->name(), "nav_menu_icon.png");
+  EXPECT_EQ(right->style(), ui::BarButtonItemStyle::Bordered);
+
+  EXPECT_TRUE(right->press());
+  settle();
+  EXPECT_TRUE(shell.menu->isShowingRightView());
+  EXPECT_DOUBLE_EQ(shell.contentX(), -160);
+  EXPECT_EQ(panel->view()->superview(), shell.menu->view());
+  EXPECT_TRUE(shell.menu->tap()->isEnabled());
+
+  shell.menu->pushViewController(std::make_shared<ui::ViewController>(), true);
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_EQ(shell.menu->view()->subviews().back()->typeName(), "ui::ImageView");  // the picture of the old state
+  EXPECT_DOUBLE_EQ(shell.menu->view()->transform().tx, -320);
+  settle();
+  EXPECT_FALSE(shell.menu->isShowingRightView());
+  EXPECT_TRUE(shell.menu->view()->transform().isIdentity());
+  EXPECT_NE(shell.menu->view()->subviews().back()->typeName(), "ui::ImageView");
+  EXPECT_DOUBLE_EQ(shell.contentX(), 0);
+
+  // A drag that turns left past the start uncovers the right panel.
+  auto pan = shell.menu->pan();
+  ASSERT_TRUE(pan->begin({200, 200}, {10, 0}, {300, 0}));  // right first, uncovering the menu
+  pan->change({5, 0}, {300, 0});
+  EXPECT_TRUE(shell.menu->isShowingLeftView());
+  pan->change({-60, 0}, {-300, 0});  // then left past the start
+  EXPECT_FALSE(shell.menu->isShowingLeftView());
+  EXPECT_TRUE(shell.menu->isShowingRightView());
+  EXPECT_DOUBLE_EQ(shell.contentX(), -60);
+  // A release moving left with the menu covered closes at once, right panel or not.
+  pan->end({-900, 0});
+  EXPECT_TRUE(shell.content()->layer().animations.empty());
+  settle();
+  EXPECT_FALSE(shell.menu->isShowingRightView());
+  EXPECT_DOUBLE_EQ(shell.contentX(), 0);
+}
+
+class Turning : public ui::ViewController {
+public:
+  std::vector<std::string> calls;
+  void willRotateToInterfaceOrientation(ui::InterfaceOrientation, ns::TimeInterval) override {
+    calls.push_back("will");
+  }
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation) override { calls.push_back("did"); }
+};
+
+TEST_F(SlidingContainerTest, OnlyTheTabletTurnsAndItsContentTurnsWithIt) {
+  for (const bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "tablet" : "phone");
+    ui::useDeviceProfile(pad ? ui::DeviceProfile::pad768x1024at1() : ui::DeviceProfile::phone320x480at2());
+    auto menu = ZALeftMenuWithRightSliderViewController::create();
+    auto screen = std::make_shared<Turning>();
+    menu->setRootViewController(ui::NavigationController::create(screen));
+    auto window = ui::Window::create(ui::Screen::mainScreen()->bounds());
+    window->setRootViewController(menu);
+    window->makeKeyAndVisible();
+    EXPECT_EQ(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeLeft), pad);
+    EXPECT_EQ(screen->calls, pad ? (std::vector<std::string>{"will", "did"}) : std::vector<std::string>{});
+    ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "tests/menu/MenuShell.h"
 #include "tests/support/TestEnvironment.h"
@@ -183,6 +184,30 @@ TEST_F(TopLevelScreensTest, OutsideTheUSAndCanadaThereIsNoPanelUntilTheCountryBe
   ASSERT_TRUE(panel);
   env.fastForwardBy(100ms);
   EXPECT_EQ(panel->view()->frame(), ui::Rect(0, shell.content()->bounds().height() - 50, 320, 50));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TopLevelScreensTest, AListStillScrollingStopsWhereItIsBeforeTheNextScreenComes) {
+  shell.menu->fromTheLeftMenuTableViewControllerTheUserSelectedIndexIs(0);
+  settle();
+  auto home = screenOnShow();
+  auto wrapper = ui::View::create(home->view()->bounds());
+  auto list = ui::ScrollView::create(wrapper->bounds());
+  list->setContentSize({320, 5000});
+  wrapper->addSubview(list);
+  home->view()->addSubview(wrapper);
+  ASSERT_TRUE(list->dragToAndRelease({0, 300}, true));
+  ASSERT_TRUE(list->isDecelerating());
+  env.fastForwardBy(50ms);
+  const auto where = list->contentOffset();
+
+  shell.menu->fromTheLeftMenuTableViewControllerTheUserDidSelectRowWithIndex(1);
+  EXPECT_FALSE(list->isDecelerating());
+  settle();
+  EXPECT_EQ(list->contentOffset(), where);
 }
 
 }  // namespace
