@@ -9,7 +9,9 @@ namespace zarn {
 
 std::shared_ptr<ui::View> googleLogo(const ui::View& mapView) {
   for (const auto& subview : mapView.subviews()) {
-    if (subview && typeid(*subview) == typeid(ui::ImageView)) return subview;
+    if (!subview) continue;
+    const ui::View& view = *subview;
+    if (typeid(view) == typeid(ui::ImageView)) return subview;
   }
   return nullptr;
 }

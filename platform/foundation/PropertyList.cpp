@@ -45,8 +45,13 @@ std::optional<std::int32_t> secondsFrom2001(const Value& date) {
   return static_cast<std::int32_t>(seconds);
 }
 
-// A value shaped as a date whose seconds no date can hold: a damaged file. It reads as no date.
-bool isDamagedDate(const Value& v) { return isDateValue(v) && !secondsFrom2001(v); }
+// A value read from a damaged file that no property list could hold again: a date whose seconds no
+// date can hold, or text holding a NUL character (which XML cannot carry). It reads as absent, so
+// that it never stops the file from being written again.
+bool isDamaged(const Value& v) {
+  if (v.is_string()) return hasNul(v.get_ref<const std::string&>());
+  return isDateValue(v) && !secondsFrom2001(v);
+}
 
 // Builds the libplist node of `v`; nullptr (with `error` set) when `v` cannot be a property list.
 plist_t toNode(const Value& v, std::size_t depth, std::string* error) {
@@ -158,7 +163,7 @@ bool fromNode(plist_t node, std::size_t depth, Value& out, std::string* error) {
       for (std::uint32_t i = 0; i < count; ++i) {
         Value item;
         if (!fromNode(plist_array_get_item(node, i), depth + 1, item, error)) return false;
-        if (!isDamagedDate(item)) out.push_back(std::move(item));
+        if (!isDamaged(item)) out.push_back(std::move(item));
       }
       return true;
     }
@@ -177,7 +182,8 @@ bool fromNode(plist_t node, std::size_t depth, Value& out, std::string* error) {
         }
         Value converted;
         ok = fromNode(item, depth + 1, converted, error);
-        if (ok && !isDamagedDate(converted)) out[std::string(key ? key : "")] = std::move(converted);
+        // plist_dict_next_item ends a key at its first NUL: a damaged key reads as a shorter one.
+        if (ok && !isDamaged(converted)) out[std::string(key ? key : "")] = std::move(converted);
         std::free(key);
         if (!ok) break;
       }

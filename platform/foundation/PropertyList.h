@@ -11,6 +11,8 @@
 //                  The representable range is 1932-12-13 to 2069-01-19 (32-bit seconds from 2001).
 //                  dateFromValue() gives no date outside it; a read property list drops such a
 //                  damaged date, so that it never stops the file from being written again.
+//   string     <-> string; a read string holding a NUL character (which XML cannot carry) is
+//                  dropped likewise.
 // A property list has no null and no unsigned integers above 2^63-1: such values cannot be written.
 
 #include <optional>

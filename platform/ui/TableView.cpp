@@ -508,7 +508,8 @@ void TableView::tileSupplementary() {
       kept.emplace_back(key, view);
     }
   }
-  for (auto& [key, view] : supplementary_) {
+  for (auto& entry : supplementary_) {
+    const auto& view = entry.second;
     auto still = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.second == view; });
     if (still == kept.end()) view->removeFromSuperview();
   }

@@ -198,15 +198,17 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
   NS_ASSERT_MAIN_THREAD();
   if (!controller) return;
   auto host = presentationHost();
+  const ViewController& shown = *controller;
   if (host->presented_ || host->beingPresented_ || host->beingDismissed_) {
+    const ViewController& shownOn = *host;
     ns::logf(ns::LogLevel::Warning,
              "***ui::ViewController: refused to present {} on {} while a presentation is in progress",
-             demangle(typeid(*controller)), demangle(typeid(*host)));
+             demangle(typeid(shown)), demangle(typeid(shownOn)));
     return;
   }
   if (controller->presenting_.lock() || controller->parent_ || controller == host) {
     ns::logf(ns::LogLevel::Warning, "***ui::ViewController: refused to present {}: it is already shown elsewhere",
-             demangle(typeid(*controller)));
+             demangle(typeid(shown)));
     return;
   }
   const bool anim = animate(animated);

@@ -101,7 +101,7 @@ TEST_F(FacebookAvatarTest, OneRequestCropsCachesAndWritesTheSquare) {
     EXPECT_GT(rgb[1], 215) << pixel;
   }
   ASSERT_TRUE(cached());
-  EXPECT_EQ(cached()->size(), ui::Size(80, 80));
+  EXPECT_EQ(cached()->size(), (ui::Size{80, 80}));
   EXPECT_EQ(person->getSquareProfileImage(), cached());
   EXPECT_EQ(person->getSquareImageUrl()->absoluteString(), "file://" + avatarFile().string());
   env.runUntilIdle();
@@ -113,7 +113,7 @@ TEST_F(FacebookAvatarTest, FileFillsAnEmptyMemoryCacheWithoutARequest) {
   ASSERT_TRUE(ns::writeFileAtomically(avatarFile(), *service.readFixture("images/wide-200x100.jpg")));
   auto image = person->getSquareProfileImage();
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->size(), ui::Size(200, 100));
+  EXPECT_EQ(image->size(), (ui::Size{200, 100}));
   EXPECT_EQ(cached(), image);
   env.runUntilIdle();
   EXPECT_TRUE(service.requestsTo("/fql").empty());

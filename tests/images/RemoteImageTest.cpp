@@ -97,7 +97,7 @@ TEST_F(RemoteImageTest, DownloadShowsPlaceholderAndIndicatorThenFadesInWhereTheD
     EXPECT_EQ(indicator->frame(), ui::Rect(40, 20, 20, 20));
 
     ASSERT_TRUE(env.runUntil([&] { return target->image() != placeholder; })) << c.label;
-    EXPECT_EQ(target->image()->size(), ui::Size(100, 200)) << c.label;
+    EXPECT_EQ(target->image()->size(), (ui::Size{100, 200})) << c.label;
     EXPECT_FALSE(indicatorOf(*target)) << c.label;
     EXPECT_FALSE(indicator->isAnimating());
     EXPECT_EQ(target->alpha(), 1);
@@ -114,7 +114,7 @@ TEST_F(RemoteImageTest, ButtonTakesTheDownloadAsItsNormalImageWithAShorterFade) 
   EXPECT_EQ(indicatorOf(*button)->frame(), ui::Rect(10, 10, 20, 20));
 
   ASSERT_TRUE(env.runUntil([&] { return button->imageForState(ui::ControlStateNormal) != placeholder; }));
-  EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->size(), ui::Size(200, 100));
+  EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->size(), (ui::Size{200, 100}));
   EXPECT_FALSE(indicatorOf(*button));
   EXPECT_EQ(fadeDurations(), std::vector<double>{0.4});
 }
@@ -129,7 +129,7 @@ TEST_F(RemoteImageTest, SecondLoadDropsTheFirst) {
 
   ASSERT_TRUE(env.runUntil([&] { return view->image() != placeholder; }));
   env.runUntilIdle();
-  EXPECT_EQ(view->image()->size(), ui::Size(200, 100));
+  EXPECT_EQ(view->image()->size(), (ui::Size{200, 100}));
   EXPECT_EQ(indicatorCount(*view), 0);
   EXPECT_EQ(fadeDurations().size(), 1u);
 }
@@ -184,7 +184,7 @@ TEST_F(RemoteImageTest, ViewGoneBeforeTheDownloadEndsIsLeftAlone) {
 TEST_F(RemoteImageTest, FetchHandsACachedPictureOverAtOnce) {
   const ns::URL picture = url("/images/wide-200x100.jpg");
   auto downloaded = cache(picture);
-  EXPECT_EQ(downloaded->size(), ui::Size(200, 100));
+  EXPECT_EQ(downloaded->size(), (ui::Size{200, 100}));
   std::shared_ptr<ui::Image> atOnce;
   imageFromWeb(picture, [&](std::shared_ptr<ui::Image> image) { atOnce = std::move(image); });
   EXPECT_EQ(atOnce, downloaded);

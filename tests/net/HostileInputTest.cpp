@@ -110,24 +110,29 @@ TEST_F(HostileInputTest, AKeychainFileTheReaderCannotHoldIsSetAside) {
   }
 }
 
-TEST_F(HostileInputTest, ADamagedStoredDateReadsAsNoDateAndTheFileStaysWritable) {
+// Dates no date can hold, and text holding a NUL byte (a zeroed disk block), which XML cannot
+// carry: each reads as absent, and the rest of the file stays readable and writable.
+TEST_F(HostileInputTest, DamagedStoredValuesReadAsAbsentAndTheFileStaysWritable) {
   const std::filesystem::path file = env.home() / "damaged.plist";
   const auto date = [](std::string_view seconds) {
     return "<dict><key>$date</key><integer>" + std::string(seconds) + "</integer></dict>";
   };
+  const std::string nul(1, '\0');
   ASSERT_TRUE(ns::writeFileAtomically(file, R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>far</key>)" + date("99999999999") + R"(
 <key>farPast</key>)" + date("-9223372036854775808") +
                                                 R"(
 <key>list</key><array>)" + date("18000000000") + date("1767268800") +
-                                                R"(</array>
+                                                "<string>x" + nul + R"(</string></array>
+<key>zeroed</key><string>4)" + nul + nul + R"(.2</string>
 <key>kept</key><string>value</string>
 </dict></plist>)"));
 
   ns::UserDefaults defaults(file);
   EXPECT_FALSE(defaults.dateForKey("far"));
   EXPECT_FALSE(defaults.dateForKey("farPast"));
+  EXPECT_FALSE(defaults.hasKey("zeroed"));
   EXPECT_EQ(defaults.arrayForKey("list"),
             ns::Value::array({ns::dateValue(ns::WallTime(std::chrono::seconds(1767268800)))}));
   EXPECT_EQ(defaults.stringForKey("kept"), "value");

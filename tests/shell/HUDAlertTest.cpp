@@ -130,7 +130,7 @@ TEST_F(HUDAlertTest, BoxSizesToTextIndicatorAndPictureAndZoomsInCentred) {
   EXPECT_EQ(box->tag(), zarn::kHUDAlertViewTag);
   // Centred in the window, its origin cut to whole points.
   const ui::Size size = box->bounds().size;
-  EXPECT_EQ(box->frame().origin, ui::Point(std::trunc(160 - size.width / 2), std::trunc(240 - size.height / 2)));
+  EXPECT_EQ(box->frame().origin, (ui::Point{std::trunc(160 - size.width / 2), std::trunc(240 - size.height / 2)}));
   // It zooms in from twice its size to its own size, fading in.
   EXPECT_EQ(box->transform(), ui::AffineTransform::identity());
   EXPECT_EQ(box->alpha(), 1);
@@ -190,12 +190,12 @@ TEST_F(HUDAlertTest, KeyboardHandlersCentreTheBoxInTheFreeArea) {
   };
   center.keyboardWillAppear(keyboardAt(0, 264, 320, 216));  // at the bottom: the part above it
   EXPECT_EQ(center.alertFrame(), ui::Rect(0, 0, 320, 264));
-  EXPECT_EQ(center.alertView()->center(), ui::Point(160, 132));
+  EXPECT_EQ(center.alertView()->center(), (ui::Point{160, 132}));
   center.keyboardWillAppear(keyboardAt(0, 0, 320, 216));  // at the top: the part below it
   EXPECT_EQ(center.alertFrame(), ui::Rect(0, 216, 320, 264));
   center.keyboardWillDisappear({});
   EXPECT_EQ(center.alertFrame(), window->bounds());
-  EXPECT_EQ(center.alertView()->center(), ui::Point(160, 348));  // it stays until the next alert
+  EXPECT_EQ(center.alertView()->center(), (ui::Point{160, 348}));  // it stays until the next alert
 }
 
 }  // namespace

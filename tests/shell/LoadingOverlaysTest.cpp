@@ -38,22 +38,22 @@ TEST_F(LoadingOverlaysTest, ShortMessageSitsBesideTheSpinnerAndALongOneBelowIt) 
   ui::Size l = spinner->messageLabel()->frame().size;
   ASSERT_LT(s.width + 50 + l.width, 320);
   const double spinnerX = (320 - l.width - 10) / 2;
-  EXPECT_EQ(image->center(), ui::Point(spinnerX, 240));
-  EXPECT_EQ(spinner->messageLabel()->center(), ui::Point(spinnerX + s.width / 2 + l.width / 2 + 10, 240));
+  EXPECT_EQ(image->center(), (ui::Point{spinnerX, 240}));
+  EXPECT_EQ(spinner->messageLabel()->center(), (ui::Point{spinnerX + s.width / 2 + l.width / 2 + 10, 240}));
 
   spinner->setMessage(std::string("Hang on while we bring your playlists over from the service"));
   spinner->layoutIfNeeded();
   l = spinner->messageLabel()->frame().size;
   ASSERT_GT(s.width + 50 + l.width, 320);
   const double spinnerY = 240 - l.height / 2 - 5;
-  EXPECT_EQ(image->center(), ui::Point(160, spinnerY));
-  EXPECT_EQ(spinner->messageLabel()->center(), ui::Point(160, spinnerY + (s.height + l.height) / 2 + 10));
+  EXPECT_EQ(image->center(), (ui::Point{160, spinnerY}));
+  EXPECT_EQ(spinner->messageLabel()->center(), (ui::Point{160, spinnerY + (s.height + l.height) / 2 + 10}));
 
   // Without a message the label has no size and the spinner sits 5 points left of the centre.
   spinner->setMessage(std::nullopt);
   spinner->layoutIfNeeded();
   EXPECT_EQ(spinner->messageLabel()->frame().size, ui::Size{});
-  EXPECT_EQ(image->center(), ui::Point(155, 240));
+  EXPECT_EQ(image->center(), (ui::Point{155, 240}));
 }
 
 TEST_F(LoadingOverlaysTest, FadesInAndOutAndLeavesOnlyWhenAsked) {
@@ -91,7 +91,7 @@ TEST_F(LoadingOverlaysTest, FadesInAndOutAndLeavesOnlyWhenAsked) {
 TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
   auto badge = zarn::LoadingView::create(ui::Rect(97, 218, 126, 44));
   EXPECT_EQ(badge->layer().cornerRadius, 8);
-  EXPECT_EQ(badge->activityIndicator()->center(), ui::Point(20, 22));
+  EXPECT_EQ(badge->activityIndicator()->center(), (ui::Point{20, 22}));
   EXPECT_TRUE(badge->activityIndicator()->isAnimating());
   EXPECT_EQ(badge->label()->frame(), ui::Rect(40, 0, 86, 44));
   EXPECT_EQ(badge->label()->text(), ns::localizedString("process_Loading"));
@@ -104,7 +104,7 @@ TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
   auto owner = screen->view();
   auto panel = zarn::RefreshDataView::create(ui::Rect(0, 0, 320, 200));
   auto button = panel->refreshButton();
-  EXPECT_EQ(button->center(), ui::Point(160, 100));
+  EXPECT_EQ(button->center(), (ui::Point{160, 100}));
   EXPECT_EQ(button->frame().size, ui::Image::imageNamed("btn_buy_tickets_bg.png")->size());
   EXPECT_EQ(button->titleForState(ui::ControlStateNormal), ns::localizedString("refresh_button_title"));
   auto window = zarn::test::showOnScreen(panel);
