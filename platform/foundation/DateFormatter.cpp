@@ -1,5 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include <unicode/datefmt.h>
@@ -33,14 +35,23 @@ icu::DateFormat::EStyle icuStyle(DateStyle style) {
   return icu::DateFormat::kNone;
 }
 
-UDate toUDate(WallTime date) { return std::chrono::duration<double, std::milli>(date.time_since_epoch()).count(); }
+// ICU counts milliseconds in a double. Whole milliseconds go across as integers and only the
+// fraction in floating point: a double cannot hold the nanoseconds of dates after about 2116
+// exactly, and rounding them would move a date across a second boundary.
+UDate toUDate(WallTime date) {
+  const auto sinceEpoch = date.time_since_epoch();
+  const auto whole = std::chrono::floor<std::chrono::milliseconds>(sinceEpoch);
+  return static_cast<double>(whole.count()) + static_cast<double>((sinceEpoch - whole).count()) / 1e6;
+}
 
 // Nothing when the date lies outside what WallTime holds (about 1678 to 2261): a text can name
 // the year 9999, and converting it would overflow.
 std::optional<WallTime> fromUDate(UDate millis) {
   constexpr auto kLimit = std::chrono::duration_cast<std::chrono::milliseconds>(WallTime::duration::max()).count();
   if (!(millis > -static_cast<double>(kLimit) && millis < static_cast<double>(kLimit))) return std::nullopt;
-  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double, std::milli>(millis)));
+  const double whole = std::floor(millis);
+  const auto fraction = std::chrono::nanoseconds(std::llround((millis - whole) * 1e6));
+  return WallTime(std::chrono::milliseconds(static_cast<std::int64_t>(whole)) + fraction);
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ TEST_F(LocaleTest, FixedFormatsReadAndWriteWireTexts) {
   EXPECT_EQ(iso.dateFromString("2013-05-01T20:00:00+0000"), kMay1At20UTC);
   EXPECT_EQ(iso.dateFromString("2013-05-01T20:00:00Z"), kMay1At20UTC);
   EXPECT_EQ(iso.dateFromString("2013-05-01T22:00:00+0200"), kMay1At20UTC);
+  // After about 2116 a double no longer holds the nanoseconds of a whole second: still exact.
+  const ns::WallTime late(std::chrono::seconds(5438347201));
+  EXPECT_EQ(iso.dateFromString("2142-05-02T20:00:01+0000"), late);
+  EXPECT_EQ(iso.stringFromDate(late), "2142-05-02T20:00:01+0000");
 
   const auto birthday = ns::DateFormatter::fixedFormat("MM/dd/yyyy", "America/Los_Angeles");
   EXPECT_EQ(birthday.stringFromDate(kMay1At20UTC + 6h), "05/01/2013");
