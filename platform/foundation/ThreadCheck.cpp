@@ -41,9 +41,9 @@ std::string describe(const ThreadViolation& violation) {
                      violation.file, violation.line);
 }
 
-void checkMainThread(std::source_location where) {
+void checkMainThread(const char* function, const char* file, unsigned line) {
   if (isMainThread()) return;
-  const ThreadViolation violation{where.function_name(), where.file_name(), where.line(), std::this_thread::get_id()};
+  const ThreadViolation violation{function, file, line, std::this_thread::get_id()};
   if (const ThreadViolationHandler handler = installedHandler().get()) {
     handler(violation);
     return;

@@ -13,7 +13,6 @@
 // handler may throw to stop the touch before it happens.
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <thread>
 
@@ -34,8 +33,9 @@ inline constexpr bool kThreadChecksEnabled = true;
 inline constexpr bool kThreadChecksEnabled = false;
 #endif
 
-// Reports a violation when the calling thread is not the main thread.
-void checkMainThread(std::source_location where = std::source_location::current());
+// Reports a violation when the calling thread is not the main thread. NS_ASSERT_MAIN_THREAD() gives
+// the caller's place (a macro: clang 14 has no std::source_location).
+void checkMainThread(const char* function, const char* file, unsigned line);
 
 // Violations go to `handler` instead of aborting; nullptr puts the aborting report back. Reset
 // with the singletons.
@@ -47,7 +47,7 @@ std::string describe(const ThreadViolation& violation);
 }  // namespace ns
 
 #if defined(ZARN_THREAD_CHECKS)
-#define NS_ASSERT_MAIN_THREAD() ::ns::checkMainThread()
+#define NS_ASSERT_MAIN_THREAD() ::ns::checkMainThread(__PRETTY_FUNCTION__, __FILE__, __LINE__)
 #else
 #define NS_ASSERT_MAIN_THREAD() static_cast<void>(0)
 #endif
