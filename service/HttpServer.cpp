@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +16,9 @@
 // length among them) cannot be raised from here: the request head is read below instead, and
 // httplib only ever sees a short rewritten request line.
 #include <httplib.h>
+
+#include "platform/foundation/TextCase.h"
+#include "service/Compression.h"
 
 namespace zarn::service {
 
@@ -122,12 +126,33 @@ public:
     std::string ip;
     address(true, ip, request.remotePort);
 
-    const std::string shortLine = request.method + " / " + std::string(version);
-    buffer_.replace(0, lineEnd, shortLine);
+    // httplib sees neither the long target nor Accept-Encoding: compression is decided here.
+    buffer_.replace(0, end + 2,
+                    request.method + " / " + std::string(version) + "\r\n" + headWithoutAcceptEncoding(head));
     return Head::Ready;
   }
 
 private:
+  // The header lines of `head` (request line dropped), less Accept-Encoding and its continuations.
+  static std::string headWithoutAcceptEncoding(std::string_view head) {
+    std::string kept;
+    bool skipping = false;
+    std::string_view lines = head.substr(head.find("\r\n") + 2);
+    while (!lines.empty()) {
+      const std::size_t next = lines.find("\r\n");
+      const std::string_view line = lines.substr(0, next == std::string_view::npos ? lines.size() : next + 2);
+      lines.remove_prefix(line.size());
+      const bool continuation = !line.empty() && (line.front() == ' ' || line.front() == '\t');
+      if (!continuation) {
+        const std::size_t colon = line.find(':');
+        skipping =
+            colon != std::string_view::npos && ns::equalsIgnoringCase(trim(line.substr(0, colon)), "Accept-Encoding");
+      }
+      if (!skipping) kept += line;
+    }
+    return kept;
+  }
+
   ssize_t receive(char* out, size_t size) {
     for (;;) {
       const ssize_t n = ::recv(socket_, out, size, 0);
@@ -181,12 +206,20 @@ struct Connection {
 };
 thread_local Connection* currentConnection = nullptr;
 
+std::string headerValue(const Headers& headers, std::string_view name) {
+  for (auto& [key, value] : headers) {
+    if (ns::equalsIgnoringCase(key, name)) return value;
+  }
+  return {};
+}
+
 }  // namespace
 
 class HttpServer::Impl final : public httplib::Server {
 public:
   explicit Impl(Dispatch dispatch) : dispatch_(std::move(dispatch)) {
     new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); };
     Get(".*", handler);
     Post(".*", handler);
@@ -211,10 +244,20 @@ private:
     }
     res.status = reply->status;
     for (auto& [name, value] : reply->headers) res.set_header(name.c_str(), value);
-    res.set_content(reply->body, reply->contentType.c_str());
+    const std::string acceptEncoding = headerValue(connection->request.headers, "Accept-Encoding");
+    if (auto compressed = compressForClient(acceptEncoding, reply->contentType, reply->body)) {
+      res.set_header("Content-Encoding", compressed->encoding);
+      res.set_header("Vary", "Accept-Encoding");
+      res.set_content(std::move(compressed->body), reply->contentType.c_str());
+    } else {
+      res.set_content(reply->body, reply->contentType.c_str());
+    }
   }
 
   bool process_and_close_socket(socket_t socket) override {
+    // Small replies must leave at once: without this each one waits for the peer's delayed ACK.
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ConnectionStream stream(socket, stopping);
     Connection connection;
     connection.stream = &stream;

@@ -183,7 +183,8 @@ void configure(CURL* curl, Transfer& transfer, curl_slist* headers, char* errorB
   const bool safeMethod = request.method == "GET" || request.method == "HEAD" || request.method == "OPTIONS";
   if (!safeMethod) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
 
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  // The codings every server offers; curl decodes them before the body reaches us.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
 
   const TimeInterval timeout = request.timeout > 0 ? request.timeout : 60.0;
   const long timeoutMs = std::max(1L, static_cast<long>(timeout * 1000.0));

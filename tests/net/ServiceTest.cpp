@@ -66,4 +66,39 @@ TEST_F(ServiceTest, ARequestWithSideEffectsIsNeverSentTwice) {
   EXPECT_EQ(s.requestsTo("/v1/userplaylist.json").size(), 1u);
 }
 
+TEST_F(ServiceTest, RepliesAreCompressedOnlyAboveTheThresholdAndWithAnAcceptedCoding) {
+  auto& s = service();
+  std::string large = "[";
+  for (int i = 0; i < 60; ++i) large += R"({"isrc":"USUV71300001","title":"A title"},)";
+  large += "{}]";
+  const std::string small = R"({"success":true})";
+  s.route("GET", "/v1/large.json", [&](const Request&) { return Reply::text(large, "application/json"); });
+  s.route("GET", "/v1/small.json", [&](const Request&) { return Reply::text(small, "application/json"); });
+  s.route("GET", "/v1/large.bin", [&](const Request&) { return Reply::text(large, "application/octet-stream"); });
+
+  struct Case {
+    std::string path;
+    std::optional<std::string> acceptEncoding;  // nothing: what the client advertises itself
+    std::optional<std::string> coding;
+  };
+  const Case cases[] = {
+      {"/v1/large.json", std::nullopt, "gzip"},           {"/v1/large.json", "deflate", "deflate"},
+      {"/v1/large.json", "gzip;q=0, deflate", "deflate"}, {"/v1/large.json", "br", std::nullopt},
+      {"/v1/large.json", "identity", std::nullopt},       {"/v1/small.json", std::nullopt, std::nullopt},
+      {"/v1/large.bin", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.acceptEncoding.value_or("(default)"));
+    ns::URLRequest request{.url = s.baseUrl() + c.path};
+    if (c.acceptEncoding) request.headers = {{"Accept-Encoding", *c.acceptEncoding}};
+    const ns::URLResponse response = ns::URLLoader::send(request);
+    ASSERT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.header("Content-Encoding"), c.coding);
+    EXPECT_EQ(response.body, c.path == "/v1/small.json" ? small : large);  // decoded by the client
+    if (!c.acceptEncoding) {
+      EXPECT_EQ(ns::headerValue(s.requests().back().headers, "Accept-Encoding"), "gzip, deflate");
+    }
+  }
+}
+
 }  // namespace
