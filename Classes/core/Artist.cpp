@@ -24,7 +24,8 @@ std::shared_ptr<Artist> Artist::initFromDictionary(const ns::Value& dictionary) 
 
 bool Artist::initWithDictionary(const ns::Value& dictionary) {
   if (!EntityBase::initWithDictionary(dictionary)) return false;
-  const ns::Value kept = properties();
+  const EntityRecord record = properties();
+  const ns::Value& kept = *record;
 
   urlSafeName_ = stringForKey(dictionary, "url_safename");
   const ns::Value* id = ns::member(kept, "id");

@@ -1,5 +1,7 @@
 #include "Classes/core/EntityBase.h"
 
+#include <algorithm>
+
 #include "Classes/core/CollectionHelpers.h"
 #include "Classes/core/DeviceTraits.h"
 #include "Classes/core/ImageSizing.h"
@@ -15,6 +17,8 @@ namespace {
 // Doubles a size on a double-density screen or a tablet model.
 int deviceSize(int points) { return DeviceTraits::doublesImageSizes() ? points * 2 : points; }
 
+thread_local const EntityBase::SharedRecordScope* innermostScope = nullptr;
+
 }  // namespace
 
 std::shared_ptr<EntityBase> EntityBase::initFromDictionary(const ns::Value& dictionary) {
@@ -28,10 +32,7 @@ bool EntityBase::initWithDictionary(const ns::Value& dictionary) {
     ns::log("Dictionary is not dic");
     return false;
   }
-  ns::Value kept = ns::Value::object();
-  for (const auto& [key, value] : dictionary.items()) {
-    if (!value.is_null()) kept[key] = value;
-  }
+  EntityRecord kept = keptRecord(dictionary);
   std::lock_guard lock(mutex_);
   properties_ = std::move(kept);
   imageUrl_ = deviceSizedImageUrl(dictionary);
@@ -45,14 +46,39 @@ std::optional<std::string> EntityBase::deviceSizedImageUrl(const ns::Value& reco
   return sizedImageUrl(base, deviceSize(122), deviceSize(70), DeviceTraits::imageQuality());
 }
 
-ns::Value EntityBase::properties() const {
+EntityBase::SharedRecordScope::SharedRecordScope(EntityRecord record)
+    : record_(std::move(record)), outer_(innermostScope) {
+  innermostScope = this;
+}
+
+EntityBase::SharedRecordScope::~SharedRecordScope() { innermostScope = outer_; }
+
+const EntityRecord& EntityBase::emptyRecord() {
+  // Never destroyed: entities may outlive static destruction on worker threads.
+  static const EntityRecord* empty = new EntityRecord(std::make_shared<const ns::Value>(ns::Value::object()));
+  return *empty;
+}
+
+EntityRecord EntityBase::keptRecord(const ns::Value& dictionary) {
+  const bool hasNull =
+      std::any_of(dictionary.begin(), dictionary.end(), [](const ns::Value& value) { return value.is_null(); });
+  if (!hasNull && innermostScope && innermostScope->record_.get() == &dictionary) return innermostScope->record_;
+  ns::Value kept = ns::Value::object();
+  for (const auto& [key, value] : dictionary.items()) {
+    if (!value.is_null()) kept[key] = value;
+  }
+  return std::make_shared<const ns::Value>(std::move(kept));
+}
+
+EntityRecord EntityBase::properties() const {
   std::lock_guard lock(mutex_);
-  return properties_;
+  return properties_ ? properties_ : emptyRecord();
 }
 
 void EntityBase::setProperties(ns::Value properties) {
+  auto record = std::make_shared<const ns::Value>(std::move(properties));
   std::lock_guard lock(mutex_);
-  properties_ = std::move(properties);
+  properties_ = std::move(record);
 }
 
 std::optional<std::string> EntityBase::imageUrl() const {
@@ -75,10 +101,7 @@ void EntityBase::setOriginalImageUrl(std::optional<std::string> url) {
   originalImageUrl_ = std::move(url);
 }
 
-std::optional<std::string> EntityBase::keptImageUrl() const {
-  std::lock_guard lock(mutex_);
-  return stringForKey(properties_, "image_url");
-}
+std::optional<std::string> EntityBase::keptImageUrl() const { return stringForKey(*properties(), "image_url"); }
 
 std::optional<std::string> EntityBase::imageUrlWithSize(int width, int height) const {
   return imageUrlWithSize(imageUrl(), width, height);

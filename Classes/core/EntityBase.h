@@ -7,6 +7,12 @@
 // dictionary; an absent text stays absent (never ""); entities are compared by their keys, not
 // copied. The accessors of the base take the entity's lock, so an entity filled on one thread may
 // be read on another.
+//
+// The record is shared and never changed once kept: `properties()` hands out the same parsed
+// value to every reader, and an edit replaces the whole record, so a reader's record stays as it
+// was. Entities made from the entries of a shared list (madeFromList over an EntityRecord) point
+// into that list rather than copying their entry: a 40-video list is parsed once, not copied 40
+// times.
 
 #include <memory>
 #include <mutex>
@@ -14,6 +20,9 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+
+// A parsed record shared by its readers; never null, never changed.
+using EntityRecord = std::shared_ptr<const ns::Value>;
 
 class EntityBase {
 public:
@@ -25,8 +34,23 @@ public:
   static std::shared_ptr<EntityBase> initFromDictionary(const ns::Value& dictionary);
 
   // Every member of the source record whose value is present and not the JSON null.
-  ns::Value properties() const;
-  void setProperties(ns::Value properties);
+  virtual EntityRecord properties() const;
+  virtual void setProperties(ns::Value properties);
+
+  // While one lives on a thread, an entity made there from exactly the value `record` points to
+  // keeps `record` itself (when it has no null members) instead of a copy. Scopes nest.
+  class SharedRecordScope {
+  public:
+    explicit SharedRecordScope(EntityRecord record);
+    ~SharedRecordScope();
+    SharedRecordScope(const SharedRecordScope&) = delete;
+    SharedRecordScope& operator=(const SharedRecordScope&) = delete;
+
+  private:
+    EntityRecord record_;
+    const SharedRecordScope* outer_;
+    friend class EntityBase;
+  };
   // The image URL sized for the device; subclasses and owners may replace it.
   std::optional<std::string> imageUrl() const;
   void setImageUrl(std::optional<std::string> url);
@@ -57,10 +81,15 @@ protected:
   static std::optional<std::string> deviceSizedImageUrl(const ns::Value& record);
   // The kept "image_url" as text.
   std::optional<std::string> keptImageUrl() const;
+  // The members of `dictionary` that are not null, as a record: the shared one when a
+  // SharedRecordScope offers exactly this value and it has no nulls, else a copy.
+  static EntityRecord keptRecord(const ns::Value& dictionary);
+  // The record of an entity that has none: an empty dictionary.
+  static const EntityRecord& emptyRecord();
 
   // One lock per entity for the fields that may be filled on one thread and read on another.
   mutable std::mutex mutex_;
-  ns::Value properties_ = ns::Value::object();
+  EntityRecord properties_;  // never null
   std::optional<std::string> imageUrl_;
   std::optional<std::string> originalImageUrl_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/core/CollectionHelpers.h"
+#include "Classes/core/EntityBase.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
@@ -21,6 +22,24 @@ inline std::optional<ns::URL> urlForKey(const ns::Value& record, std::string_vie
 
 // `T::initFromDictionary` of each dictionary entry of the member, in order, keeping those made.
 // A member that is absent or not an array gives none; nulls and other values are skipped.
+template <class T>
+std::vector<std::shared_ptr<T>> madeFromList(const ns::Value& record, std::string_view key);
+
+// The same over a shared record: each object made keeps its entry of `record` rather than a copy.
+template <class T>
+std::vector<std::shared_ptr<T>> madeFromList(const EntityRecord& record, std::string_view key) {
+  std::vector<std::shared_ptr<T>> made;
+  const ns::Value* list = ns::member(*record, key);
+  if (!list || !list->is_array()) return made;
+  made.reserve(list->size());
+  for (const auto& entry : *list) {
+    if (!entry.is_object()) continue;
+    EntityBase::SharedRecordScope scope(EntityRecord(record, &entry));
+    if (auto item = T::initFromDictionary(entry)) made.push_back(std::move(item));
+  }
+  return made;
+}
+
 template <class T>
 std::vector<std::shared_ptr<T>> madeFromList(const ns::Value& record, std::string_view key) {
   std::vector<std::shared_ptr<T>> made;

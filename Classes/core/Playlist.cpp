@@ -59,18 +59,20 @@ std::shared_ptr<Playlist> Playlist::initFromDictionary(const ns::Value& dictiona
 std::shared_ptr<Playlist> Playlist::initFromDictionary(const ns::Value& dictionary, std::int64_t type) {
   auto playlist = std::make_shared<Playlist>();
   if (!playlist->initWithDictionary(dictionary)) return nullptr;
-  playlist->loadData(dictionary);
+  playlist->loadRecord(dictionary, playlist->properties());
   playlist->setPlaylistType(type);
   return playlist;
 }
 
-void Playlist::loadData(const ns::Value& dictionary) {
+void Playlist::loadData(const ns::Value& dictionary) { loadRecord(dictionary, nullptr); }
+
+void Playlist::loadRecord(const ns::Value& dictionary, const EntityRecord& record) {
   auto id = stringForKey(dictionary, "playlist_id");
   if (!id) id = stringForKey(dictionary, "id");
   auto image = deviceSizedImageUrl(dictionary);
   auto owner = stringForKey(dictionary, "username");
   if (!owner || owner->empty()) owner = kDefaultOwner;
-  Videos made = madeFromList<Video>(dictionary, "videos");
+  Videos made = record ? madeFromList<Video>(record, "videos") : madeFromList<Video>(dictionary, "videos");
   const std::int64_t count = ns::hasMember(dictionary, "videocount") ? ns::integerForKey(dictionary, "videocount")
                                                                      : static_cast<std::int64_t>(made.size());
   auto web = id ? webPageUrl(*id) : std::nullopt;
@@ -186,28 +188,68 @@ std::shared_ptr<Video> Playlist::getVideoAtPosition(std::int64_t position) const
   return nullptr;
 }
 
+EntityRecord Playlist::properties() const {
+  std::lock_guard lock(mutex_);
+  const EntityRecord& base = properties_ ? properties_ : emptyRecord();
+  if (!videoRecords_) return base;
+  if (composed_) return composed_;
+  ns::Value record = ns::Value::object();
+  for (const auto& [key, value] : base->items()) {
+    if (key != "videos") record[key] = value;
+  }
+  ns::Value list = ns::Value::array();
+  list.get_ref<ns::Value::array_t&>().reserve(videoRecords_->size());
+  for (const auto& video : *videoRecords_) list.push_back(*video);
+  record["videocount"] = videoRecords_->size();
+  record["videos"] = std::move(list);
+  if (listImage_ && listImage_->is_null()) {
+    record.erase("image_url");
+  } else if (listImage_) {
+    record["image_url"] = *listImage_;
+  }
+  composed_ = std::make_shared<const ns::Value>(std::move(record));
+  return composed_;
+}
+
+void Playlist::setProperties(ns::Value properties) {
+  auto record = std::make_shared<const ns::Value>(std::move(properties));
+  std::lock_guard lock(mutex_);
+  properties_ = std::move(record);
+  videoRecords_.reset();
+  listImage_.reset();
+  composed_.reset();
+}
+
+std::vector<EntityRecord>& Playlist::editedVideoRecordsLocked() {
+  if (!videoRecords_) {
+    videoRecords_.emplace();
+    const EntityRecord& base = properties_ ? properties_ : emptyRecord();
+    if (const ns::Value* list = ns::member(*base, "videos"); list && list->is_array()) {
+      videoRecords_->reserve(list->size());
+      for (const auto& entry : *list) videoRecords_->push_back(EntityRecord(base, &entry));
+    }
+  }
+  composed_.reset();
+  return *videoRecords_;
+}
+
 void Playlist::addVideo(const std::shared_ptr<Video>& video) {
   if (!video) {
     ns::log("***Playlist: Failed to addVideo. Video is nil!");
     return;
   }
-  const ns::Value videoRecord = video->properties();
+  const EntityRecord videoRecord = video->properties();
   const auto videoImage = video->imageUrl();
   std::int64_t newCount = 0;
   {
     std::lock_guard lock(mutex_);
-    const ns::Value* keptList = ns::member(properties_, "videos");
-    ns::Value records = keptList && keptList->is_array() ? *keptList : ns::Value::array();
+    auto& records = editedVideoRecordsLocked();
     records.push_back(videoRecord);
-    const bool firstRecord = records.size() == 1;
-    properties_["videocount"] = records.size();
-    properties_["videos"] = std::move(records);
-    if (!ns::hasMember(properties_, "image_url") || firstRecord) {
-      if (const ns::Value* image = ns::member(videoRecord, "image_url")) {
-        properties_["image_url"] = *image;
-      } else {
-        properties_.erase("image_url");
-      }
+    const bool hasImage =
+        listImage_ ? !listImage_->is_null() : ns::hasMember(properties_ ? *properties_ : *emptyRecord(), "image_url");
+    if (!hasImage || records.size() == 1) {
+      const ns::Value* image = ns::member(*videoRecord, "image_url");
+      listImage_ = image ? *image : ns::Value();
     }
 
     newCount = videoCountLocked() + 1;
@@ -221,10 +263,14 @@ void Playlist::addVideo(const std::shared_ptr<Video>& video) {
 
 void Playlist::removeVideoAtIndex(std::int64_t index) {
   std::lock_guard lock(mutex_);
-  if (ns::Value* records = properties_.contains("videos") ? &properties_["videos"] : nullptr;
-      records && records->is_array() && inside(index, records->size())) {
-    records->erase(static_cast<std::size_t>(index));
-    properties_["videocount"] = records->size();
+  const std::size_t recordCount = [&]() -> std::size_t {
+    if (videoRecords_) return videoRecords_->size();
+    const ns::Value* list = properties_ ? ns::member(*properties_, "videos") : nullptr;
+    return list && list->is_array() ? list->size() : 0;
+  }();
+  if (inside(index, recordCount)) {
+    auto& records = editedVideoRecordsLocked();
+    records.erase(records.begin() + index);
   }
   if (videos_ && inside(index, videos_->size())) {
     const std::int64_t before = videoCountLocked();

@@ -37,6 +37,11 @@ public:
   static std::shared_ptr<Playlist> playlistWithTitle(std::optional<std::string> title,
                                                      std::optional<std::string> description);
 
+  // The kept record, with the videos added and removed since reflected in "videos",
+  // "videocount" and "image_url". Edits make a new record; it is put together once, on read.
+  EntityRecord properties() const override;
+  void setProperties(ns::Value properties) override;
+
   static std::shared_ptr<Playlist> initFromDictionary(const ns::Value& dictionary);
   static std::shared_ptr<Playlist> initFromDictionary(const ns::Value& dictionary, std::int64_t type);
   // Fills the fields from a record; may be sent again to reload. Keeps the type, the pending
@@ -98,6 +103,15 @@ public:
 
 private:
   std::int64_t videoCountLocked() const;
+  // loadData over `record` when it is the kept form of `dictionary`: the videos then share it.
+  void loadRecord(const ns::Value& dictionary, const EntityRecord& record);
+  // The video records as edited, from the kept "videos" on first edit (entries shared, not copied).
+  std::vector<EntityRecord>& editedVideoRecordsLocked();
+
+  // Edits of the record's video list, applied when the record is next read.
+  std::optional<std::vector<EntityRecord>> videoRecords_;
+  std::optional<ns::Value> listImage_;  // the "image_url" the edits left; null: none
+  mutable EntityRecord composed_;       // the record with the edits, once read
 
   std::optional<ns::URL> shortURL_;
   bool isPendingSync_ = false;

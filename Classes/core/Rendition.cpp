@@ -41,14 +41,14 @@ std::optional<ns::URL> Rendition::normalizedStreamUrl(const std::optional<std::s
   return ns::URL::parse(ns::percentEncode(*decoded, kLegalUrlCharacters));
 }
 
-std::optional<ns::URL> Rendition::url() const { return normalizedStreamUrl(stringForKey(properties(), "url")); }
+std::optional<ns::URL> Rendition::url() const { return normalizedStreamUrl(stringForKey(*properties(), "url")); }
 
-std::optional<std::string> Rendition::name() const { return stringForKey(properties(), "name"); }
+std::optional<std::string> Rendition::name() const { return stringForKey(*properties(), "name"); }
 
-std::optional<std::string> Rendition::thumbnail() const { return stringForKey(properties(), "thumbnail"); }
+std::optional<std::string> Rendition::thumbnail() const { return stringForKey(*properties(), "thumbnail"); }
 
-std::optional<ns::URL> Rendition::thumbnailUrl() const { return urlForKey(properties(), "thumbnail"); }
+std::optional<ns::URL> Rendition::thumbnailUrl() const { return urlForKey(*properties(), "thumbnail"); }
 
 std::int64_t Rendition::thumbnailUpdateInterval() const {
-  return ns::integerForKey(properties(), "thumbnail_update_interval");
+  return ns::integerForKey(*properties(), "thumbnail_update_interval");
 }

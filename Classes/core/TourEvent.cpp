@@ -59,7 +59,7 @@ std::optional<std::string> TourEvent::performers() const {
 
 std::optional<std::string> TourEvent::formattedStartDate() const {
   if (DeviceTraits::isTabletIdiom()) {
-    auto line = formattedDateFromUTC(stringForKey(properties(), "startdate"));
+    auto line = formattedDateFromUTC(stringForKey(*properties(), "startdate"));
     return line ? std::optional(ns::uppercased(*line)) : std::nullopt;
   }
   if (auto line = formattedDateFromUTC(startDateStr_)) return line;
@@ -67,10 +67,10 @@ std::optional<std::string> TourEvent::formattedStartDate() const {
 }
 
 std::optional<ns::WallTime> TourEvent::startDate() const {
-  auto text = stringForKey(properties(), "startdate");
+  auto text = stringForKey(*properties(), "startdate");
   return text ? getDateFromUTCString(*text) : std::nullopt;
 }
 
-std::optional<ns::URL> TourEvent::eventURL() const { return urlForKey(properties(), "eventurl"); }
+std::optional<ns::URL> TourEvent::eventURL() const { return urlForKey(*properties(), "eventurl"); }
 
-std::optional<std::string> TourEvent::provider() const { return stringForKey(properties(), "provider"); }
+std::optional<std::string> TourEvent::provider() const { return stringForKey(*properties(), "provider"); }

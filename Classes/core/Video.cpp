@@ -249,7 +249,8 @@ ns::Value Video::parsedCredits() {
 }
 
 std::optional<ns::URL> Video::itunesBuyLink() const {
-  const ns::Value kept = properties();
+  const EntityRecord record = properties();
+  const ns::Value& kept = *record;
   const ns::Value* buyLinks = ns::member(kept, "buylinks");
   if (!buyLinks || !buyLinks->is_array()) return std::nullopt;
   for (const auto& entry : *buyLinks) {
@@ -276,6 +277,6 @@ std::string Video::formattedViewcount() const {
          ns::localizedString(viewcount_ == 1 ? "video_view" : "video_views");
 }
 
-double Video::latitude() const { return ns::doubleForKey(properties(), "latitude"); }
+double Video::latitude() const { return ns::doubleForKey(*properties(), "latitude"); }
 
-double Video::longitude() const { return ns::doubleForKey(properties(), "longitude"); }
+double Video::longitude() const { return ns::doubleForKey(*properties(), "longitude"); }

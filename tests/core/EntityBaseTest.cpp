@@ -21,12 +21,12 @@ protected:
 TEST_F(EntityBaseTest, KeepsEveryMemberThatIsNotNull) {
   auto entity = EntityBase::initFromDictionary(kRecord);
   ASSERT_TRUE(entity);
-  EXPECT_EQ(entity->properties(), ns::Value::parse(R"({"id": 5, "image_url": "http://img.example/a.jpg"})"));
+  EXPECT_EQ(*entity->properties(), ns::Value::parse(R"({"id": 5, "image_url": "http://img.example/a.jpg"})"));
   EXPECT_EQ(entity->originalImageUrl(), kImage);
 
   auto empty = EntityBase::initFromDictionary(ns::Value::object());
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->properties(), ns::Value::object());
+  EXPECT_EQ(*empty->properties(), ns::Value::object());
   EXPECT_FALSE(empty->imageUrl());
   EXPECT_FALSE(empty->originalImageUrl());
 }

@@ -172,6 +172,37 @@ TEST_F(PlaylistTest, PositionsAddressTheShuffledOrderWhileItLasts) {
   EXPECT_EQ(playlist->getVideoAtPosition(0)->isrc(), "V0");
 }
 
+TEST_F(PlaylistTest, VideosShareThePlaylistRecordAndEditsLeaveARecordAlreadyReadAsItWas) {
+  auto playlist = Playlist::initFromDictionary(kRecord);
+  const EntityRecord before = playlist->properties();
+  const ns::Value copyBefore = *before;
+  const auto videos = playlist->videos().value();
+  ASSERT_EQ(videos.size(), 3u);
+  // The video points into the playlist's record rather than holding a copy of its entry.
+  EXPECT_EQ(videos[0]->properties().get(), &(*before)["videos"][0]);
+  EXPECT_EQ(playlist->properties(), before);  // reading twice gives the same record
+
+  playlist->addVideo(Video::initFromDictionary({{"isrc", "D4"}}));
+  playlist->removeVideoAtIndex(0);
+  const EntityRecord after = playlist->properties();
+  EXPECT_EQ(*before, copyBefore);
+  EXPECT_EQ((*videos[0]->properties())["isrc"], "A1");
+  EXPECT_EQ((*after)["videocount"], 5);
+  EXPECT_EQ((*after)["videos"].front(), nullptr);
+  EXPECT_EQ((*after)["videos"].back()["isrc"], "D4");
+  EXPECT_EQ((*after)["image_url"], "http://img.example/pl.jpg");
+
+  playlist->setProperties({{"id", "other"}});
+  EXPECT_EQ(*playlist->properties(), (ns::Value{{"id", "other"}}));
+  EXPECT_EQ((*after)["videocount"], 5);
+
+  // An entry with null members is kept without them, so it is a copy of its own.
+  auto withNull = Playlist::initFromDictionary(ns::Value::parse(R"({"videos": [{"isrc": "N", "title": null}]})"));
+  const auto video = withNull->videos().value().front();
+  EXPECT_EQ(*video->properties(), (ns::Value{{"isrc", "N"}}));
+  EXPECT_EQ(*withNull->properties(), ns::Value::parse(R"({"videos": [{"isrc": "N", "title": null}]})"));
+}
+
 TEST_F(PlaylistTest, EditingKeepsVideosCountAndRecordTogether) {
   auto playlist = Playlist::playlistWithTitle("Mine", std::nullopt);
   EXPECT_EQ(playlist->playlistType(), Playlist::kTypeShared);
@@ -187,10 +218,10 @@ TEST_F(PlaylistTest, EditingKeepsVideosCountAndRecordTogether) {
   EXPECT_TRUE(env.logs().contains("addVideo  -- videoCount = 2"));
   EXPECT_EQ(playlist->vectorizedIsrcs(), "A,B");
   // The first video gives the playlist its image.
-  EXPECT_EQ(playlist->properties()["image_url"], "http://img.example/a.jpg");
+  EXPECT_EQ((*playlist->properties())["image_url"], "http://img.example/a.jpg");
   EXPECT_EQ(playlist->imageUrl(), "http://img.example/a.jpg?width=122&height=70&crop=auto&scale=both&quality=80");
-  EXPECT_EQ(playlist->properties()["videocount"], 2);
-  EXPECT_EQ(playlist->properties()["videos"].size(), 2u);
+  EXPECT_EQ((*playlist->properties())["videocount"], 2);
+  EXPECT_EQ((*playlist->properties())["videos"].size(), 2u);
 
   playlist->removeVideoAtIndex(5);
   playlist->removeVideoAtIndex(-1);
@@ -198,7 +229,7 @@ TEST_F(PlaylistTest, EditingKeepsVideosCountAndRecordTogether) {
   playlist->removeVideoAtIndex(0);
   EXPECT_EQ(playlist->vectorizedIsrcs(), "B");
   EXPECT_EQ(playlist->videoCount(), 1);
-  EXPECT_EQ(playlist->properties()["videocount"], 1);
+  EXPECT_EQ((*playlist->properties())["videocount"], 1);
 
   // An unknown count follows the videos.
   playlist->setVideoCount(-1);
