@@ -37,10 +37,11 @@ std::string toString(const IndexPath& path) {
   return "[" + std::to_string(path.section) + ", " + std::to_string(path.row) + "]";
 }
 
-double TableView::Section::height() const {
-  double h = headerHeight + footerHeight;
-  for (double r : rowHeights) h += r;
-  return h;
+void TableView::Section::sumRowTops(std::size_t from) {
+  rowTops.resize(rowHeights.size() + 1);
+  rowTops[0] = 0;
+  for (std::size_t r = std::min(from, rowHeights.size()); r < rowHeights.size(); ++r)
+    rowTops[r + 1] = rowTops[r] + rowHeights[r];
 }
 
 TableView::TableView(Rect frame, TableViewStyle style)
@@ -105,33 +106,43 @@ void TableView::ensureGeometry() {
   auto source = dataSource_.lock();
   auto delegate = delegate_.lock();
   const int count = source ? std::max(0, source->numberOfSectionsInTableView(*this)) : 0;
+  for (int s = 0; s < count; ++s) sections_.push_back(measureSection(*source, delegate.get(), s));
+  placeSections();
+}
+
+TableView::Section TableView::measureSection(TableViewDataSource& source, TableViewDelegate* delegate, int s) {
+  Section section;
+  section.headerTitle = source.tableViewTitleForHeaderInSection(*this, s);
+  section.footerTitle = source.tableViewTitleForFooterInSection(*this, s);
+  auto headerHeight = delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
+  if (!headerHeight) {
+    const bool shown = style_ == TableViewStyle::Grouped || section.headerTitle ||
+                       (delegate && delegate->tableViewViewForHeaderInSection(*this, s));
+    headerHeight = shown ? sectionHeaderHeight_ : 0;
+  }
+  auto footerHeight = delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
+  if (!footerHeight) {
+    const bool shown = style_ == TableViewStyle::Grouped || section.footerTitle ||
+                       (delegate && delegate->tableViewViewForFooterInSection(*this, s));
+    footerHeight = shown ? sectionFooterHeight_ : 0;
+  }
+  section.headerHeight = *headerHeight;
+  section.footerHeight = *footerHeight;
+  const int rows = std::max(0, source.tableViewNumberOfRowsInSection(*this, s));
+  section.rowHeights.reserve(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    auto h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+    section.rowHeights.push_back(h ? *h : rowHeight_);
+  }
+  section.sumRowTops(0);
+  return section;
+}
+
+void TableView::placeSections() {
   double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
-  for (int s = 0; s < count; ++s) {
-    Section section;
+  for (auto& section : sections_) {
     section.top = y;
-    section.headerTitle = source->tableViewTitleForHeaderInSection(*this, s);
-    section.footerTitle = source->tableViewTitleForFooterInSection(*this, s);
-    auto headerHeight = delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
-    if (!headerHeight) {
-      const bool shown = style_ == TableViewStyle::Grouped || section.headerTitle ||
-                         (delegate && delegate->tableViewViewForHeaderInSection(*this, s));
-      headerHeight = shown ? sectionHeaderHeight_ : 0;
-    }
-    auto footerHeight = delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
-    if (!footerHeight) {
-      const bool shown = style_ == TableViewStyle::Grouped || section.footerTitle ||
-                         (delegate && delegate->tableViewViewForFooterInSection(*this, s));
-      footerHeight = shown ? sectionFooterHeight_ : 0;
-    }
-    section.headerHeight = *headerHeight;
-    section.footerHeight = *footerHeight;
-    const int rows = std::max(0, source->tableViewNumberOfRowsInSection(*this, s));
-    for (int r = 0; r < rows; ++r) {
-      auto h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
-      section.rowHeights.push_back(h ? *h : rowHeight_);
-    }
     y += section.height();
-    sections_.push_back(std::move(section));
   }
   if (tableFooterView_) {
     Rect f = tableFooterView_->frame();
@@ -143,6 +154,53 @@ void TableView::ensureGeometry() {
     tableHeaderView_->setFrame(Rect(0, 0, bounds().width(), f.height()));
   }
   setContentSize({bounds().width(), y});
+}
+
+void TableView::updateGeometry(const std::vector<int>& sectionMap, const std::vector<std::vector<int>>& rowMap,
+                               const std::vector<int>& newCounts) {
+  auto source = dataSource_.lock();
+  auto delegate = delegate_.lock();
+  std::vector<Section> old = std::move(sections_);
+  std::vector<std::optional<Section>> next(newCounts.size());
+  for (std::size_t from = 0; from < old.size(); ++from) {
+    const int to = sectionMap[from];
+    if (to < 0) continue;
+    Section section = std::move(old[from]);
+    const std::vector<double> oldHeights = std::move(section.rowHeights);
+    const auto& rows = rowMap[from];
+    std::vector<char> known(static_cast<std::size_t>(newCounts[static_cast<std::size_t>(to)]), 0);
+    section.rowHeights.assign(known.size(), 0);
+    std::size_t firstChanged = known.size();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const auto target = static_cast<std::size_t>(rows[r]);
+      if (rows[r] < 0) {
+        firstChanged = std::min(firstChanged, r);
+        continue;
+      }
+      section.rowHeights[target] = oldHeights[r];
+      known[target] = 1;
+      if (target != r) firstChanged = std::min(firstChanged, std::min(target, r));
+    }
+    for (std::size_t r = 0; r < known.size(); ++r) {
+      if (known[r]) continue;
+      const int row = static_cast<int>(r);
+      auto h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {to, row}) : std::nullopt;
+      section.rowHeights[r] = h ? *h : rowHeight_;
+      firstChanged = std::min(firstChanged, r);
+    }
+    if (oldHeights.size() != known.size()) firstChanged = std::min({firstChanged, oldHeights.size(), known.size()});
+    section.sumRowTops(firstChanged);
+    next[static_cast<std::size_t>(to)] = std::move(section);
+  }
+  sections_.clear();
+  for (std::size_t s = 0; s < next.size(); ++s) {
+    if (next[s]) {
+      sections_.push_back(std::move(*next[s]));
+    } else {
+      sections_.push_back(measureSection(*source, delegate.get(), static_cast<int>(s)));
+    }
+  }
+  placeSections();
 }
 
 int TableView::numberOfSections() {
@@ -184,9 +242,14 @@ Rect TableView::rectForFooterInSection(int section) {
 Rect TableView::rectForRowAtIndexPath(const IndexPath& path) {
   if (!isValid(path)) return Rect();
   const auto& s = sections_[static_cast<std::size_t>(path.section)];
-  double y = s.top + s.headerHeight;
-  for (int r = 0; r < path.row; ++r) y += s.rowHeights[static_cast<std::size_t>(r)];
-  return Rect(0, y, bounds().width(), s.rowHeights[static_cast<std::size_t>(path.row)]);
+  const auto r = static_cast<std::size_t>(path.row);
+  return Rect(0, s.rowsTop() + s.rowTops[r], bounds().width(), s.rowHeights[r]);
+}
+
+std::size_t TableView::firstRowEndingBelow(const Section& section, double y) {
+  // rowTops[r + 1] is row r's bottom.
+  const auto bottom = std::upper_bound(section.rowTops.begin() + 1, section.rowTops.end(), y - section.rowsTop());
+  return static_cast<std::size_t>(bottom - (section.rowTops.begin() + 1));
 }
 
 Rect TableView::cellRect(const IndexPath& path) {
@@ -199,15 +262,15 @@ Rect TableView::cellRect(const IndexPath& path) {
 std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) {
   ensureGeometry();
   std::vector<IndexPath> result;
-  for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
-    const auto& section = sections_[static_cast<std::size_t>(s)];
-    if (section.top >= rect.maxY()) break;
-    double y = section.top + section.headerHeight;
-    for (int r = 0; r < static_cast<int>(section.rowHeights.size()); ++r) {
-      const double h = section.rowHeights[static_cast<std::size_t>(r)];
+  // The first section that ends below the rectangle's top, then its first row that does.
+  auto first = std::upper_bound(sections_.begin(), sections_.end(), rect.minY(),
+                                [](double y, const Section& section) { return y < section.top + section.height(); });
+  for (auto it = first; it != sections_.end() && it->top < rect.maxY(); ++it) {
+    const int s = static_cast<int>(it - sections_.begin());
+    for (std::size_t r = firstRowEndingBelow(*it, rect.minY()); r < it->rowHeights.size(); ++r) {
+      const double y = it->rowsTop() + it->rowTops[r];
       if (y >= rect.maxY()) break;
-      if (y + h > rect.minY() && h > 0) result.push_back({s, r});
-      y += h;
+      if (it->rowHeights[r] > 0) result.push_back({s, static_cast<int>(r)});
     }
   }
   return result;
@@ -328,18 +391,18 @@ bool TableView::PendingUpdates::empty() const {
 void TableView::applyUpdates() {
   const PendingUpdates updates = std::move(pending_);
   pending_ = {};
-  if (visible_.empty() && selected_.empty()) {
-    // Nothing on show to keep: the counts are read afresh.
+  auto source = dataSource_.lock();
+  if (!geometryValid_ || !source) {
+    // Nothing measured to keep: the table is measured afresh.
     reloadGeometry();
     layoutIfNeeded();
     return;
   }
   std::vector<int> oldCounts;
   for (const auto& section : sections_) oldCounts.push_back(static_cast<int>(section.rowHeights.size()));
-  geometryValid_ = false;
-  ensureGeometry();
-  std::vector<int> newCounts;
-  for (const auto& section : sections_) newCounts.push_back(static_cast<int>(section.rowHeights.size()));
+  std::vector<int> newCounts(static_cast<std::size_t>(std::max(0, source->numberOfSectionsInTableView(*this))));
+  for (std::size_t s = 0; s < newCounts.size(); ++s)
+    newCounts[s] = std::max(0, source->tableViewNumberOfRowsInSection(*this, static_cast<int>(s)));
   const int oldSections = static_cast<int>(oldCounts.size()), newSections = static_cast<int>(newCounts.size());
 
   // The sections that stay fill, in order, the new sections that were not inserted; within each,
@@ -379,12 +442,19 @@ void TableView::applyUpdates() {
     for (std::size_t r = 0; consistent && r < keptRows.size(); ++r)
       rows[static_cast<std::size_t>(keptRows[r])] = rowSlots[r];
   }
+  if (!consistent && visible_.empty() && selected_.empty()) {
+    // Nothing on show to keep: the counts are read afresh.
+    reloadGeometry();
+    layoutIfNeeded();
+    return;
+  }
   if (!consistent) {
     ns::logf(ns::LogLevel::Error,
              "***ui::TableView: the inserted and deleted rows do not match the data source's counts; reloading");
     reloadData();
     return;
   }
+  updateGeometry(sectionMap, rowMap, newCounts);
   const bool sectionsMoved = !updates.deletedSections.empty() || !updates.insertedSections.empty();
   if (sectionsMoved) {
     for (auto& [key, view] : supplementary_) view->removeFromSuperview();
@@ -417,7 +487,6 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
     if (auto moved = newPathOf(path)) selected.push_back(*moved);
   }
   selected_ = std::move(selected);
-  geometryValid_ = false;
   ensureGeometry();
   for (auto& [path, cell] : visible_) prepareCell(*cell, path, false);
   setNeedsLayout();
@@ -652,15 +721,14 @@ std::optional<IndexPath> TableView::nearestRow(Point point) {
   double bestDistance = std::numeric_limits<double>::infinity();
   for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
     const auto& section = sections_[static_cast<std::size_t>(s)];
-    double y = section.top + section.headerHeight;
     for (int r = 0; r < static_cast<int>(section.rowHeights.size()); ++r) {
       const double h = section.rowHeights[static_cast<std::size_t>(r)];
+      const double y = section.rowsTop() + section.rowTops[static_cast<std::size_t>(r)];
       const double distance = point.y < y ? y - point.y : point.y >= y + h ? point.y - (y + h) + 0.5 : 0;
       if (distance < bestDistance) {
         bestDistance = distance;
         best = IndexPath{s, r};
       }
-      y += h;
     }
   }
   return best;
@@ -688,6 +756,7 @@ void TableView::reorderControlDragged(TableViewCell& cell, PanGestureRecognizer&
       if (to == *from || !isValid(to)) break;
       source->tableViewMoveRowAtIndexPath(*this, *from, to);
       reorderMoved_ = true;
+      geometryValid_ = false;  // the moved row's height goes with it
       remapRows([&](const IndexPath& path) -> std::optional<IndexPath> { return afterMove(path, *from, to); });
       return;
     }

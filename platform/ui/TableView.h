@@ -224,14 +224,20 @@ protected:
   void boundsOriginDidChange() override;
 
 private:
+  // A section's geometry. Row tops are cumulative heights, so that a row's rectangle and the rows
+  // in a rectangle are found by lookup rather than by summing from row 0.
   struct Section {
     double headerHeight = 0;
     double footerHeight = 0;
     std::optional<std::string> headerTitle;
     std::optional<std::string> footerTitle;
     std::vector<double> rowHeights;
-    double top = 0;  // y of the header
-    double height() const;
+    std::vector<double> rowTops{0};  // rowTops[r]: row r's top below the header; one more than rows
+    double top = 0;                  // y of the header
+    double height() const { return headerHeight + rowTops.back() + footerHeight; }
+    double rowsTop() const { return top + headerHeight; }
+    // Recomputes the row tops from row `from` on (the ones above are unchanged).
+    void sumRowTops(std::size_t from);
   };
   struct PendingUpdates {
     std::vector<int> deletedSections, insertedSections;
@@ -246,6 +252,16 @@ private:
   std::optional<IndexPath> nearestRow(Point point);
   void reloadGeometry();
   void ensureGeometry();
+  // Section `s` measured afresh: titles, header and footer heights, and every row's height.
+  Section measureSection(TableViewDataSource& source, TableViewDelegate* delegate, int s);
+  // The section tops, the content size and the table footer's place, from the sections' heights.
+  void placeSections();
+  // The geometry after inserts and deletes: kept rows keep their heights, only new rows and new
+  // sections are measured, and row tops are summed again only from the first changed row on.
+  void updateGeometry(const std::vector<int>& sectionMap, const std::vector<std::vector<int>>& rowMap,
+                      const std::vector<int>& newCounts);
+  // The first row of `section` whose bottom lies below `y` (the row count when none).
+  static std::size_t firstRowEndingBelow(const Section& section, double y);
   void enqueue(const std::shared_ptr<TableViewCell>& cell);
   void tile();
   void tileSupplementary();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,110 @@ TEST_F(TableViewTest, InsertingAndDeletingRowsKeepsTheOtherCellsAndTheSelection)
   EXPECT_EQ(Items::shown(*table), (std::vector<std::string>{"b", "x", "y", "c", "e"}));
   EXPECT_EQ(items->asked.size(), 5u);
   EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+}
+
+// Rows of mixed heights in titled sections; it notes which rows the table measures.
+class Heights : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+  std::vector<std::vector<double>> sections;
+  std::vector<IndexPath> measured;
+  int numberOfSectionsInTableView(ui::TableView&) override { return static_cast<int>(sections.size()); }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int s) override {
+    return static_cast<int>(sections[static_cast<std::size_t>(s)].size());
+  }
+  std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView&, int s) override {
+    return "Section " + std::to_string(s);
+  }
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+    measured.push_back(path);
+    return sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)];
+  }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, const IndexPath&) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("h");
+    return cell ? cell : ui::TableViewCell::create(ui::TableViewCellStyle::Default, "h");
+  }
+};
+
+TEST_F(TableViewTest, RowRectanglesAreTheSummedHeightsAfterInsertsAndDeletes) {
+  using Change = std::function<void(Heights&, ui::TableView&)>;
+  auto insertRows = [](std::vector<std::pair<IndexPath, double>> rows) -> Change {
+    return [rows](Heights& h, ui::TableView& table) {
+      std::vector<IndexPath> paths;
+      for (auto& [path, height] : rows) {
+        auto& section = h.sections[static_cast<std::size_t>(path.section)];
+        section.insert(section.begin() + path.row, height);
+        paths.push_back(path);
+      }
+      table.insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
+    };
+  };
+  auto deleteRows = [](std::vector<IndexPath> paths) -> Change {  // highest row first
+    return [paths](Heights& h, ui::TableView& table) {
+      for (auto& path : paths) {
+        auto& section = h.sections[static_cast<std::size_t>(path.section)];
+        section.erase(section.begin() + path.row);
+      }
+      table.deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::None);
+    };
+  };
+  struct Case {
+    std::string name;
+    Change change;
+    std::vector<IndexPath> measured;  // only the new rows are measured
+  };
+  const Case cases[] = {
+      {"rows inserted first and in the middle", insertRows({{{0, 0}, 10.5}, {{0, 3}, 70}}), {{0, 0}, {0, 3}}},
+      {"rows inserted at the end of the last section", insertRows({{{1, 4}, 33}}), {{1, 4}}},
+      {"rows deleted", deleteRows({{1, 2}, {1, 0}}), {}},
+      {"the first row deleted", deleteRows({{0, 0}}), {}},
+      {"a batch of deletes and inserts",
+       [&](Heights& h, ui::TableView& table) {
+         table.beginUpdates();
+         deleteRows({{0, 1}})(h, table);
+         insertRows({{{0, 2}, 5}})(h, table);
+         table.endUpdates();
+       },
+       {{0, 2}}},
+      {"a section inserted",
+       [](Heights& h, ui::TableView& table) {
+         h.sections.insert(h.sections.begin() + 1, {12, 13});
+         table.insertSections({1}, ui::TableViewRowAnimation::None);
+       },
+       {{1, 0}, {1, 1}}},
+      {"a section deleted",
+       [](Heights& h, ui::TableView& table) {
+         h.sections.erase(h.sections.begin());
+         table.deleteSections({0}, ui::TableViewRowAnimation::None);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto heights = std::make_shared<Heights>();
+    heights->sections = {{44, 20.25, 60, 44, 1}, {80, 44, 7.5, 44}};
+    auto table = ui::TableView::create(Rect(0, 0, 320, 150));
+    table->setDataSource(heights);
+    table->setDelegate(heights);
+    table->layoutIfNeeded();
+    heights->measured.clear();
+
+    c.change(*heights, *table);
+
+    EXPECT_EQ(heights->measured, c.measured);
+    double y = 0;
+    std::vector<IndexPath> inBand;  // rows meeting the band from 100 to 180
+    for (int s = 0; s < static_cast<int>(heights->sections.size()); ++s) {
+      y += 22;  // the titled header
+      for (int r = 0; r < static_cast<int>(heights->sections[static_cast<std::size_t>(s)].size()); ++r) {
+        const double h = heights->sections[static_cast<std::size_t>(s)][static_cast<std::size_t>(r)];
+        EXPECT_EQ(table->rectForRowAtIndexPath({s, r}), Rect(0, y, 320, h)) << ui::toString(IndexPath{s, r});
+        if (y < 180 && y + h > 100) inBand.push_back({s, r});
+        y += h;
+      }
+    }
+    EXPECT_EQ(table->contentSize().height, y);
+    EXPECT_EQ(table->indexPathsForRowsInRect(Rect(0, 100, 320, 80)), inBand);
+  }
 }
 
 TEST_F(TableViewTest, APersonMovesARowByItsReorderControlWhileEditing) {
