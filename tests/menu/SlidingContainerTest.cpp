@@ -347,6 +347,16 @@ TEST_F(SlidingContainerTest, AnEndedVideoPushesItsPostVideoScreenAndTheDebugScre
   EXPECT_EQ(debug->modalTransitionStyle(), ui::ModalTransitionStyle::FlipHorizontal);
 }
 
+TEST_F(SlidingContainerTest, AContentGivenAtCreationIsInstalledWhenTheViewLoads) {
+  auto nav = ui::NavigationController::create(std::make_shared<ui::ViewController>());
+  auto menu = ZALeftMenuWithRightSliderViewController::createWithRootViewController(nav);
+  EXPECT_FALSE(nav->isViewLoaded());
+  menu->view();
+  EXPECT_EQ(nav->view()->superview(), menu->view());
+  EXPECT_EQ(nav->view()->frame(), menu->view()->bounds());
+  EXPECT_EQ(nav->view()->gestureRecognizers(), std::vector<std::shared_ptr<ui::GestureRecognizer>>{menu->pan()});
+}
+
 TEST_F(SlidingContainerTest, APushNeedsANavigationControllerOnShow) {
   shell.menu->setRootViewController(std::make_shared<ui::ViewController>());
   shell.menu->pushViewController(std::make_shared<ui::ViewController>(), false);
@@ -464,6 +474,7 @@ TEST_F(SlidingContainerTest, OnlyTheTabletTurnsAndItsContentTurnsWithIt) {
     auto menu = ZALeftMenuWithRightSliderViewController::create();
     auto screen = std::make_shared<Turning>();
     menu->setRootViewController(ui::NavigationController::create(screen));
+    EXPECT_EQ(menu->rootViewController()->view()->gestureRecognizers().size(), 1u);  // one pan, before loading too
     auto window = ui::Window::create(ui::Screen::mainScreen()->bounds());
     window->setRootViewController(menu);
     window->makeKeyAndVisible();

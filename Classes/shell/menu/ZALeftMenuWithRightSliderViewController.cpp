@@ -636,6 +636,7 @@ bool ZALeftMenuWithRightSliderViewController::contentIsSettings() const {
 }
 
 void ZALeftMenuWithRightSliderViewController::setRootViewController(std::shared_ptr<ui::ViewController> controller) {
+  view();  // loading the view installs the content set before it, once
   if (controller != root_) {
     auto old = root_;
     if (old && old->isViewLoaded() && pan_) old->view()->removeGestureRecognizer(pan_);
