@@ -7,15 +7,50 @@
 // An action sent with no target travels the chain from the first responder (from the sender when
 // there is none) to the first responder that adopts the action's interface (a C++ class: the
 // platform's "responds to the selector"), as the platform's nil-targeted actions do.
+//
+// A person's finger reaches the view it lands on as touch events (Touch.h routes them): a view
+// that does not handle them passes them up the chain, as on the platform; controls handle their
+// own touches and table views select the row a touch ended in.
 
 #include <functional>
+#include <memory>
+
+#include "platform/ui/Geometry.h"
 
 namespace ui {
+
+class View;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// One finger, as a responder reads it.
+struct Touch {
+  TouchPhase phase = TouchPhase::Began;
+  Point locationInWindow;  // the main screen's coordinates
+  Point previousLocationInWindow;
+  int tapCount = 1;          // taps in quick succession at the same place (0 for a drag)
+  std::weak_ptr<View> view;  // the view the finger landed on
+  // The location in `view`'s coordinates (the window's when null).
+  Point locationInView(const View* view) const;
+};
 
 class Responder {
 public:
   virtual ~Responder() = default;
   virtual Responder* nextResponder() const { return nullptr; }
+  // By default a responder passes touches to the next one.
+  virtual void touchesBegan(const Touch& touch) {
+    if (auto* next = nextResponder()) next->touchesBegan(touch);
+  }
+  virtual void touchesMoved(const Touch& touch) {
+    if (auto* next = nextResponder()) next->touchesMoved(touch);
+  }
+  virtual void touchesEnded(const Touch& touch) {
+    if (auto* next = nextResponder()) next->touchesEnded(touch);
+  }
+  virtual void touchesCancelled(const Touch& touch) {
+    if (auto* next = nextResponder()) next->touchesCancelled(touch);
+  }
 };
 
 // The current first responder (a view), when there is one.

@@ -661,6 +661,21 @@ bool TableView::tapRowAtIndexPath(const IndexPath& path) {
   return outcome.rowTable == this && outcome.rowSelected;
 }
 
+void TableView::touchesEnded(const Touch& touch) {
+  auto touched = touch.view.lock();
+  for (View* v = touched.get(); v && v != this; v = v->superviewPointer()) {
+    auto* cell = dynamic_cast<TableViewCell*>(v);
+    if (!cell) continue;
+    if (auto path = indexPathForCell(*cell)) {
+      auto keep = shared_from_this();
+      touchSelectedRow_ = selectRowByTouch(*path);
+      return;
+    }
+    break;
+  }
+  ScrollView::touchesEnded(touch);
+}
+
 bool TableView::selectRowByTouch(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);
   if (!cell) return false;

@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/ScrollView.h"
@@ -204,8 +205,13 @@ public:
   // A person's tap on the shown part of a visible row, routed from the screen down (Touch.h);
   // answers whether the row was selected.
   bool tapRowAtIndexPath(const IndexPath& path);
-  // What a touch that reached the row's cell does (called by the touch routing).
+  // What a touch that ended in the row's cell does.
   bool selectRowByTouch(const IndexPath& path);
+  // A touch that ended in a row's cell (passed up from the cell) selects the row.
+  void touchesEnded(const Touch& touch) override;
+  // Whether the last touch that ended in a row selected it (no value when no touch reached a row
+  // since the last call).
+  std::optional<bool> takeRowSelectionByTouch() { return std::exchange(touchSelectedRow_, std::nullopt); }
   // A person's tap on the row's detail disclosure button.
   bool tapAccessoryButtonForRowAtIndexPath(const IndexPath& path);
   // A person's swipe and delete (or the editing control): asks canEdit, then commits.
@@ -289,6 +295,7 @@ private:
   std::optional<IndexPath> reorderFrom_;
   Point reorderCellCenter_;
   bool reorderMoved_ = false;
+  std::optional<bool> touchSelectedRow_;  // whether the last touch that ended in a row selected it
 
   bool geometryValid_ = false;
   std::vector<Section> sections_;

@@ -67,17 +67,41 @@ Control* controlFor(View* view) {
   return nullptr;
 }
 
-// The table and the cell a touch on `view` lands in.
-std::pair<TableView*, TableViewCell*> cellFor(View* view) {
+// The table whose row cell a touch on `view` lands in.
+TableView* rowTableFor(View* view) {
   for (View* v = view; v; v = v->superviewPointer()) {
-    if (auto* cell = dynamic_cast<TableViewCell*>(v)) {
-      for (View* t = cell->superviewPointer(); t; t = t->superviewPointer()) {
-        if (auto* table = dynamic_cast<TableView*>(t)) return {table, cell};
+    if (dynamic_cast<TableViewCell*>(v)) {
+      for (View* t = v->superviewPointer(); t; t = t->superviewPointer()) {
+        if (auto* table = dynamic_cast<TableView*>(t)) return table;
       }
       break;
     }
   }
-  return {nullptr, nullptr};
+  return nullptr;
+}
+
+// A touch event for `view`, which passes it up the responder chain unless it handles it.
+void sendTouch(View& view, TouchPhase phase, Point location, Point previous, int tapCount) {
+  Touch touch;
+  touch.phase = phase;
+  touch.locationInWindow = location;
+  touch.previousLocationInWindow = previous;
+  touch.tapCount = tapCount;
+  touch.view = view.weak_from_this();
+  switch (phase) {
+    case TouchPhase::Began:
+      view.touchesBegan(touch);
+      break;
+    case TouchPhase::Moved:
+      view.touchesMoved(touch);
+      break;
+    case TouchPhase::Ended:
+      view.touchesEnded(touch);
+      break;
+    case TouchPhase::Cancelled:
+      view.touchesCancelled(touch);
+      break;
+  }
 }
 
 // The recognizers of the touched view and its ancestors, nearest first, that receive the touch.
@@ -122,22 +146,37 @@ std::vector<GestureRecognizer*> recognizeDiscrete(const std::vector<std::shared_
   return result;
 }
 
-void deliverTap(TapOutcome& outcome, Point screenPoint) {
+// What the touched view gets of a tap (or a press) once the recognizers are done: a control handles
+// it; any other view gets the touch events of each tap (a recognizer that took the touch away
+// leaves it a cancelled touch).
+void deliverTap(TapOutcome& outcome, Point screenPoint, int taps, bool cancelled) {
   View* touched = outcome.touchedView.get();
   if (Control* control = controlFor(touched)) {
-    if (!control->isEnabled()) return;
+    if (cancelled || !control->isEnabled()) return;
     outcome.control = control;
     control->handleTap(control->convertPointFromView(screenPoint, nullptr));
     return;
   }
-  if (auto [table, cell] = cellFor(touched); table) {
+  if (cancelled) {
+    sendTouch(*touched, TouchPhase::Began, screenPoint, screenPoint, 1);
+    sendTouch(*touched, TouchPhase::Cancelled, screenPoint, screenPoint, 1);
+    return;
+  }
+  TableView* table = rowTableFor(touched);
+  auto keepTable = table ? table->shared_from_this() : nullptr;
+  if (table) table->takeRowSelectionByTouch();
+  for (int tap = 1; tap <= taps; ++tap) {
+    sendTouch(*touched, TouchPhase::Began, screenPoint, screenPoint, tap);
+    sendTouch(*touched, TouchPhase::Ended, screenPoint, screenPoint, tap);
+  }
+  if (auto selected = table ? table->takeRowSelectionByTouch() : std::nullopt) {
     outcome.rowTable = table;
-    if (auto path = table->indexPathForCell(*cell)) outcome.rowSelected = table->selectRowByTouch(*path);
+    outcome.rowSelected = *selected;
   }
 }
 
 template <class Kind>
-TapOutcome discreteTouch(std::shared_ptr<View> touched, Point screenPoint,
+TapOutcome discreteTouch(std::shared_ptr<View> touched, Point screenPoint, int taps,
                          const std::function<bool(GestureRecognizer&)>& applies) {
   TapOutcome outcome;
   outcome.touchedView = std::move(touched);
@@ -148,7 +187,7 @@ TapOutcome discreteTouch(std::shared_ptr<View> touched, Point screenPoint,
   std::erase_if(candidates, [&](const auto& r) { return !applies(*r); });
   bool cancels = false;
   outcome.recognized = recognizeDiscrete(candidates, screenPoint, cancels);
-  if (!cancels) deliverTap(outcome, screenPoint);
+  deliverTap(outcome, screenPoint, taps, cancels);
   return outcome;
 }
 
@@ -157,6 +196,10 @@ bool isContinuous(const GestureRecognizer& r) {
 }
 
 }  // namespace
+
+Point Touch::locationInView(const View* view) const {
+  return view ? view->convertPointFromView(locationInWindow, nullptr) : locationInWindow;
+}
 
 Point screenPointOf(const View& view, Point point) { return view.convertPointToView(point, nullptr); }
 
@@ -176,15 +219,15 @@ bool touchAtPointReaches(const View& view, Point point) {
 }
 
 TapOutcome tapAtScreenPoint(Point screenPoint, int taps) {
-  return discreteTouch<TapGestureRecognizer>(viewReachedByTouchAt(screenPoint), screenPoint, [&](GestureRecognizer& r) {
-    return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() == taps;
-  });
+  return discreteTouch<TapGestureRecognizer>(
+      viewReachedByTouchAt(screenPoint), screenPoint, taps,
+      [&](GestureRecognizer& r) { return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() == taps; });
 }
 
 TapOutcome tapWhereViewShows(View& view, Point point, int taps) {
   if (!modalPanel()) return tapAtScreenPoint(screenPointOf(view, point), taps);
   return discreteTouch<TapGestureRecognizer>(
-      landingView(view, point), screenPointOf(view, point),
+      landingView(view, point), screenPointOf(view, point), taps,
       [&](GestureRecognizer& r) { return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() == taps; });
 }
 
@@ -211,7 +254,7 @@ TapOutcome pressAtScreenPoint(Point screenPoint, ns::TimeInterval duration) {
     outcome.recognized.push_back(w.get());
   }
   for (const auto& c : candidates) c->reset();
-  if (!cancels) deliverTap(outcome, screenPoint);
+  deliverTap(outcome, screenPoint, 1, cancels);
   return outcome;
 }
 
@@ -227,10 +270,15 @@ std::shared_ptr<Drag> Drag::touchDown(Point screenPoint) {
       if (isContinuous(*r) && r->receivesTouchOn(*drag->touched_)) drag->candidates_.push_back(r);
     }
   }
-  if (Control* control = controlFor(drag->touched_.get()); control && control->isEnabled()) {
-    drag->control_ = std::static_pointer_cast<Control>(control->shared_from_this());
-    control->setHighlighted(true);
-    control->sendActionsForControlEvents(ControlEventTouchDown);
+  if (Control* control = controlFor(drag->touched_.get())) {
+    if (control->isEnabled()) {
+      drag->control_ = std::static_pointer_cast<Control>(control->shared_from_this());
+      control->setHighlighted(true);
+      control->sendActionsForControlEvents(ControlEventTouchDown);
+    }
+  } else {
+    drag->viewTouch_ = true;
+    sendTouch(*drag->touched_, TouchPhase::Began, screenPoint, screenPoint, 1);
   }
   return drag;
 }
@@ -245,6 +293,7 @@ bool Drag::isTakenBy(const GestureRecognizer& recognizer) const {
 
 void Drag::moveBy(Point translation, Point velocity) {
   if (over_ || !touched_) return;
+  const Point previous{start_.x + translation_.x, start_.y + translation_.y};
   translation_ = translation;
   const Point location{start_.x + translation.x, start_.y + translation.y};
   for (const auto& c : candidates_) {
@@ -255,6 +304,7 @@ void Drag::moveBy(Point translation, Point velocity) {
     if (a->state() == State::Began || a->state() == State::Changed) a->transitionTo(State::Changed);
   }
   arbitrate();
+  if (viewTouch_ && !touchCancelled_) sendTouch(*touched_, TouchPhase::Moved, location, previous, 1);
   if (auto control = control_.lock(); control && !touchCancelled_) {
     const bool inside = control->pointInside(control->convertPointFromView(location, nullptr));
     control->setHighlighted(inside);
@@ -285,6 +335,10 @@ void Drag::arbitrate() {
 void Drag::cancelTouchInView() {
   if (touchCancelled_) return;
   touchCancelled_ = true;
+  if (viewTouch_) {
+    const Point location{start_.x + translation_.x, start_.y + translation_.y};
+    sendTouch(*touched_, TouchPhase::Cancelled, location, location, 1);
+  }
   if (auto control = control_.lock()) {
     control->setHighlighted(false);
     control->sendActionsForControlEvents(ControlEventTouchCancel);
@@ -302,6 +356,10 @@ void Drag::finish(bool lifted, Point velocity) {
     if (a->state() != State::Began && a->state() != State::Changed) continue;
     a->setMovement(translation_, velocity);
     a->transitionTo(lifted ? State::Ended : State::Cancelled);
+  }
+  if (viewTouch_ && !touchCancelled_) {
+    const Point location{start_.x + translation_.x, start_.y + translation_.y};
+    sendTouch(*touched_, lifted ? TouchPhase::Ended : TouchPhase::Cancelled, location, location, 1);
   }
   if (auto control = control_.lock(); control && !touchCancelled_) {
     const Point location{start_.x + translation_.x, start_.y + translation_.y};

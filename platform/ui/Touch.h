@@ -10,7 +10,10 @@
 //
 // What the touch does: the gesture recognizers of the touched view and its ancestors arbitrate
 // (GestureRecognizer.h); unless one that cancels touches succeeds, the touch reaches the touched
-// view: the nearest control (itself or an ancestor) handles it, else a table cell's row is selected.
+// view: the nearest control (itself or an ancestor) handles it; any other view gets the touch
+// events (Responder.h: began, moved, ended, each tap of a multiple tap with its tap count), which
+// pass up the responder chain until a responder handles them (a table selects the row of the cell
+// the touch ended in). A recognizer that takes the touch away leaves such a view a cancelled touch.
 // As on the platform, a control's own tap wins over a tap recognizer of one of its ancestors.
 
 #include <memory>
@@ -18,6 +21,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Responder.h"
 
 namespace ui {
 
@@ -39,7 +43,7 @@ struct TapOutcome {
   std::shared_ptr<View> touchedView;
   std::vector<GestureRecognizer*> recognized;
   Control* control = nullptr;     // the control that handled the tap
-  TableView* rowTable = nullptr;  // the table whose row the tap selected (or tried to)
+  TableView* rowTable = nullptr;  // the table whose row the tap reached (selected or not)
   bool rowSelected = false;
 };
 
@@ -73,6 +77,7 @@ private:
   Point translation_;
   std::shared_ptr<View> touched_;
   std::weak_ptr<Control> control_;
+  bool viewTouch_ = false;  // the touched view (not a control) gets touch events
   bool touchCancelled_ = false;
   bool over_ = false;
   std::vector<std::shared_ptr<GestureRecognizer>> candidates_;

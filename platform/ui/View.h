@@ -205,7 +205,8 @@ public:
   Rect convertRectFromView(const Rect& rect, const View* view) const;
   virtual bool pointInside(Point point) const { return bounds_.contains(point); }
   // The deepest visible, interactive view that contains the point (in this view's coordinates).
-  std::shared_ptr<View> hitTest(Point point);
+  // Overridable, as on the platform: the touch routing asks the window, which asks down the tree.
+  virtual std::shared_ptr<View> hitTest(Point point);
 
   // The responder chain (Responder.h): the owning controller, else the superview; a window's is
   // the application.
@@ -228,8 +229,8 @@ public:
 
   // Animations on the run loop's clock. The new values apply at once; the completion runs with
   // finished = true after delay + duration, or with finished = false on the next run-loop turn when
-  // a later animation changes one of the same properties of the same views first. With animations disabled (or a duration
-  // of 0) the completion runs on the next run-loop turn with finished = true.
+  // a later animation changes one of the same properties of the same views first. With animations disabled (or a
+  // duration of 0) the completion runs on the next run-loop turn with finished = true.
   using Animations = std::function<void()>;
   using Completion = std::function<void(bool finished)>;
   static void animateWithDuration(ns::TimeInterval duration, const Animations& animations, Completion completion = {});

@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -230,6 +231,69 @@ TEST_F(TouchTest, APanOfATableIsNotStolenByTheContainersRecognizer) {
   pan->end({900, 0});
   EXPECT_FALSE(pan->begin({160, 300}, {4, 40}));  // the table takes a vertical drag
   EXPECT_EQ(slides.size(), 2u);
+}
+
+// A view that handles touches itself, as a player's overlay does, and sees every hit test.
+class Overlay : public ui::View {
+public:
+  using ui::View::View;
+  std::vector<std::string> log;
+  std::shared_ptr<ui::View> hitTest(Point point) override {
+    auto hit = ui::View::hitTest(point);
+    if (hit && hit.get() != this) log.emplace_back("hit a subview");
+    return hit;
+  }
+  void touchesBegan(const ui::Touch& t) override { log.push_back("began " + std::to_string(t.tapCount)); }
+  void touchesMoved(const ui::Touch& t) override { log.push_back("moved to " + ui::toString(t.locationInView(this))); }
+  void touchesEnded(const ui::Touch& t) override {
+    log.push_back("ended " + std::to_string(t.tapCount) + " at " + ui::toString(t.locationInView(this)));
+  }
+  void touchesCancelled(const ui::Touch&) override { log.emplace_back("cancelled"); }
+};
+
+class TouchedController : public ui::ViewController {
+public:
+  std::vector<std::string> log;
+  void touchesEnded(const ui::Touch& t) override { log.push_back("controller ended " + std::to_string(t.tapCount)); }
+};
+
+TEST_F(TouchTest, ViewsGetTouchEventsThatPassUpTheResponderChain) {
+  auto window = zarn::test::showOnScreen();
+  auto overlay = std::make_shared<Overlay>(Rect(0, 100, 320, 200));
+  window->addSubview(overlay);
+  auto plain = ui::View::create(Rect(0, 0, 100, 100));
+  overlay->addSubview(plain);
+  auto button = ui::Button::create(Rect(200, 0, 100, 40));
+  overlay->addSubview(button);
+
+  // A double tap: each tap with its count; a plain subview passes them up to the overlay.
+  ui::tapAtScreenPoint({50, 150}, 2);
+  EXPECT_EQ(overlay->log, (std::vector<std::string>{"hit a subview", "began 1", "ended 1 at {50, 50}", "began 2",
+                                                    "ended 2 at {50, 50}"}));
+  // A control keeps its touches.
+  overlay->log.clear();
+  EXPECT_TRUE(button->tap());
+  EXPECT_EQ(overlay->log, (std::vector<std::string>{"hit a subview"}));
+
+  // A drag, and a drag that a recognizer takes away.
+  overlay->log.clear();
+  auto drag = ui::Drag::touchDown({10, 290});
+  drag->moveBy({5, 0}, {});
+  drag->lift({});
+  auto pan = std::make_shared<ui::PanGestureRecognizer>();
+  overlay->addGestureRecognizer(pan);
+  drag = ui::Drag::touchDown({10, 290});
+  drag->moveBy({5, 0}, {});
+  drag->lift({});
+  EXPECT_EQ(overlay->log, (std::vector<std::string>{"began 1", "moved to {15, 190}", "ended 1 at {15, 190}", "began 1",
+                                                    "cancelled"}));
+
+  // A controller's view that does not handle touches passes them to its controller.
+  auto controller = std::make_shared<TouchedController>();
+  controller->view()->setFrame(Rect(0, 320, 320, 100));
+  window->addSubview(controller->view());
+  ui::tapAtScreenPoint({20, 340});
+  EXPECT_EQ(controller->log, (std::vector<std::string>{"controller ended 1"}));
 }
 
 TEST_F(TouchTest, MovementReadsInEachViewsCoordinatesAndSwipesAndPressesRecognise) {
