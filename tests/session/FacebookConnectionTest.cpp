@@ -13,6 +13,7 @@
 #include "Classes/core/ZMSession.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/system/AccountStore.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
@@ -468,6 +469,28 @@ TEST_F(FacebookExchangeTest, AFailedExchangeRequestEndsWithItsErrorAndNoSession)
   EXPECT_FALSE(*success);
   EXPECT_FALSE(facade().isLoggedIntoZARN());
   EXPECT_EQ(analytics->reports().back(), "endTimedEvent facebook_5login result=zarnSessionRequestFailed");
+}
+
+TEST_F(FacebookExchangeTest, LinkingSignsInToFacebookFirstAndLinksTheProfilesId) {
+  bool signedIn = false;
+  facade().loginWithEmail(
+      "fan@example.com", ns::Secret("correct horse"), [&] { signedIn = true; }, [](const zarn::Error&) { FAIL(); });
+  ASSERT_TRUE(env.runUntil([&] { return signedIn; }));
+
+  std::optional<int> status;
+  facade().linkFacebookAccount([&](bool, int s, const std::optional<zarn::Error>&) { status = s; });
+  env.runUntilIdle();
+  env.fastForwardBy(100ms);
+  session().openWithTokenForTesting(ns::Secret("fb-link-token"), inOneHour());
+  ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
+
+  EXPECT_EQ(status, ZMSession::kLinkStatusSuccess);
+  const auto sent = service.requestsTo("/v1/user/LinkAccount.json");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].query("facebookToken"), "fb-link-token");
+  EXPECT_EQ(ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey),
+            (ns::Value{{"fan@example.com", "100004729251734"}}));
+  EXPECT_TRUE(facade().isCurrentLoggedInAccountLinkedToFacebook());
 }
 
 TEST_F(FacebookExchangeTest, TheOlderExchangeSignsInOverTheSecureBase) {
