@@ -33,14 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_assert(kKey.size() == 32);
   zarn::fuzz::emptyFolder(gLibrary);
   require(ns::writeFileAtomically(gLibrary / "keychain.key", kKey, true), "the key is written");
-  require(ns::writeFileAtomically(gLibrary / "keychain.json", zarn::fuzz::text(data, size), true),
-          "the item file is written");
+  const std::string_view input = zarn::fuzz::text(data, size);
+  require(ns::writeFileAtomically(gLibrary / "keychain.json", input, true), "the item file is written");
 
   ns::LogCapture logs;
   sys::Keychain::genericPassword(kService, kAccount);
   require(sys::Keychain::setGenericPassword(kService, kAccount, kFreshSecret) == sys::KeychainStatus::Success,
           "a store succeeds whatever the file held");
   require(sys::Keychain::genericPassword(kService, kAccount) == kFreshSecret, "the stored secret reads back");
+  // Services and accounts are stored in clear: an input naming one after the secret proves nothing.
+  if (input.find(kFreshSecret) != std::string_view::npos) return 0;
   const auto onDisk = ns::readFile(gLibrary / "keychain.json");
   require(onDisk && onDisk->find(kFreshSecret) == std::string::npos, "the secret is sealed on disk");
   for (const std::string& line : logs.lines())

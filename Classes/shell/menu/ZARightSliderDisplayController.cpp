@@ -75,8 +75,13 @@ void ZARightSliderDisplayController::setReferenceToTheRootWhereThisDisplayContro
     const std::shared_ptr<ui::ViewController>& controller) {
   myRootNavigationController_ = std::dynamic_pointer_cast<ui::NavigationController>(controller);
   if (!myRootNavigationController_) {
+    std::string actualType = "nil";
+    if (controller) {
+      const ui::ViewController& given = *controller;
+      actualType = ui::demangle(typeid(given));
+    }
     ns::logf(
         " ...... Root Controller Has NOT been set because it's not of a speficied class: Actual type is <{}> ......",
-        controller ? ui::demangle(typeid(*controller)) : std::string("nil"));
+        actualType);
   }
 }
