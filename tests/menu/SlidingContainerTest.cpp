@@ -347,6 +347,24 @@ TEST_F(SlidingContainerTest, AnEndedVideoPushesItsPostVideoScreenAndTheDebugScre
   EXPECT_EQ(debug->modalTransitionStyle(), ui::ModalTransitionStyle::FlipHorizontal);
 }
 
+TEST_F(SlidingContainerTest, ScreensToggleTheMenuAndTakeThePanAwayByNotification) {
+  auto& center = ns::NotificationCenter::defaultCenter();
+  center.post(kHomeNavigationButtonPressedNotification);
+  settle();
+  EXPECT_TRUE(shell.menu->isShowingLeftView());
+  center.post(kHomeNavigationButtonPressedNotification);
+  settle();
+  EXPECT_FALSE(shell.menu->isShowingLeftView());
+
+  center.post(kDisableMasterNavPanGestureNotification);
+  EXPECT_FALSE(shell.menu->pan()->begin({50, 200}, {30, 0}, {300, 0}));
+  center.post(kEnableMasterNavPanGestureNotification);
+  center.post(kEnableMasterNavPanGestureNotification);
+  EXPECT_EQ(shell.content()->gestureRecognizers().size(), 1u);
+  EXPECT_TRUE(shell.menu->pan()->begin({50, 200}, {30, 0}, {300, 0}));
+  shell.menu->pan()->cancel();
+}
+
 TEST_F(SlidingContainerTest, AContentGivenAtCreationIsInstalledWhenTheViewLoads) {
   auto nav = ui::NavigationController::create(std::make_shared<ui::ViewController>());
   auto menu = ZALeftMenuWithRightSliderViewController::createWithRootViewController(nav);
