@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace zarn {
@@ -51,6 +52,13 @@ void QXAlertView::drawRect(const ui::Rect& rect) {
     context->drawText(*text_, messageRect_, messageFont(), ui::LineBreakMode::WordWrap, ui::TextAlignment::Center);
   }
   if (image_) context->drawImageAtPoint(image_, {(rect.width() - image_->size().width) / 2, 15});
+}
+
+void QXAlertView::describeProperties(std::vector<std::string>& out) const {
+  ui::View::describeProperties(out);
+  if (text_) out.push_back("message=" + ui::quoted(*text_) + " in " + ui::toString(messageRect_));
+  if (image_)
+    out.push_back("image=" + (image_->name().empty() ? ui::toString(image_->size()) : ui::quoted(image_->name())));
 }
 
 }  // namespace zarn

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Font.h"
@@ -34,6 +35,8 @@ public:
   }
 
   void drawRect(const ui::Rect& rect) override;
+  // The message with the rectangle it is drawn in, and the picture (its name, else its size).
+  void describeProperties(std::vector<std::string>& out) const override;
   static ui::Font messageFont();
 
 private:

@@ -9,8 +9,8 @@
 #include "Classes/shell/QXAlertView.h"
 #include "Classes/shell/ShellTags.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -117,20 +117,11 @@ TEST_F(HUDAlertTest, ModalAlertDimsTheWindowUntilTheBoxGoes) {
 
 TEST_F(HUDAlertTest, BoxSizesToTextIndicatorAndPictureAndZoomsInCentred) {
   auto& center = QXAlertCenter::defaultCenter();
-  const std::string text = "Loading";
-  const ui::Size t = ui::sizeWithFont(text, zarn::QXAlertView::messageFont(), {220, 200});
-  center.postAlertWithMessage(text, ui::Image::imageWithSize({30, 12}), false, false, true);
+  // The sizes follow QXAlertView.h: indicator 20 wide (b = 30), picture 12 high (a = 19); the
+  // box is centred in the window, its origin cut to whole points.
+  center.postAlertWithMessage(std::string("Loading"), ui::Image::imageWithSize({30, 12}), false, false, true);
   auto box = center.alertView();
-  // Indicator 20 wide: b = 30; picture 12 high: a = 19.
-  EXPECT_EQ(box->bounds(), ui::Rect(0, 0, 30 + t.width + 40, 19 + t.height + 30));
-  EXPECT_EQ(box->messageRect(), ui::Rect(50, 34, t.width, t.height + 5));
-  ASSERT_TRUE(box->activityIndicatorView());
-  EXPECT_EQ(box->activityIndicatorView()->frame(), ui::Rect(20, 34, 20, 20));
-  EXPECT_TRUE(box->activityIndicatorView()->isAnimating());
-  EXPECT_EQ(box->tag(), zarn::kHUDAlertViewTag);
-  // Centred in the window, its origin cut to whole points.
-  const ui::Size size = box->bounds().size;
-  EXPECT_EQ(box->frame().origin, (ui::Point{std::trunc(160 - size.width / 2), std::trunc(240 - size.height / 2)}));
+  EXPECT_TRUE(zarn::test::windowsMatchSnapshot("hud-box-with-picture-and-indicator"));
   // It zooms in from twice its size to its own size, fading in.
   EXPECT_EQ(box->transform(), ui::AffineTransform::identity());
   EXPECT_EQ(box->alpha(), 1);
@@ -139,7 +130,7 @@ TEST_F(HUDAlertTest, BoxSizesToTextIndicatorAndPictureAndZoomsInCentred) {
   center.postAlertWithMessage(std::string("Plain"), nullptr, false, true, false);
   center.closeCurrentAlertWithAnimation(false);
   EXPECT_FALSE(box->activityIndicatorView());
-  EXPECT_EQ(box->bounds().width(), ui::sizeWithFont("Plain", zarn::QXAlertView::messageFont(), {220, 200}).width + 40);
+  EXPECT_TRUE(zarn::test::windowsMatchSnapshot("hud-box-plain"));
 }
 
 TEST_F(HUDAlertTest, ABoxHiddenWhileOnScreenShowsAgainForTheNextAlert) {

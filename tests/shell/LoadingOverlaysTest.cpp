@@ -6,16 +6,17 @@
 #include "Classes/shell/LoadingView.h"
 #include "Classes/shell/RefreshDataView.h"
 #include "Classes/shell/ZMSpinnerV3.h"
-#include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/OnScreen.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using zarn::ZMSpinnerV3;
+using zarn::test::matchesSnapshot;
 
 class LoadingOverlaysTest : public zarn::test::EnvironmentTest {
 protected:
@@ -30,24 +31,15 @@ TEST_F(LoadingOverlaysTest, ShortMessageSitsBesideTheSpinnerAndALongOneBelowIt) 
   EXPECT_EQ(image->animationImages().front()->name(), "spinner_01.png");
   EXPECT_EQ(image->animationImages().back()->name(), "spinner_16.png");
   EXPECT_EQ(image->animationDuration(), 1.6);
-  const ui::Size s = image->frame().size;
-  ASSERT_GT(s.width, 0);
 
+  // Spinner and message centred together as a row, 10 points apart...
   spinner->setMessage(std::string("Loading"));
   spinner->layoutIfNeeded();
-  ui::Size l = spinner->messageLabel()->frame().size;
-  ASSERT_LT(s.width + 50 + l.width, 320);
-  const double spinnerX = (320 - l.width - 10) / 2;
-  EXPECT_EQ(image->center(), (ui::Point{spinnerX, 240}));
-  EXPECT_EQ(spinner->messageLabel()->center(), (ui::Point{spinnerX + s.width / 2 + l.width / 2 + 10, 240}));
-
+  EXPECT_TRUE(matchesSnapshot(screen, "spinner-short-message"));
+  // ... or, when the row would come within 50 points of the screen's width, as a column.
   spinner->setMessage(std::string("Hang on while we bring your playlists over from the service"));
   spinner->layoutIfNeeded();
-  l = spinner->messageLabel()->frame().size;
-  ASSERT_GT(s.width + 50 + l.width, 320);
-  const double spinnerY = 240 - l.height / 2 - 5;
-  EXPECT_EQ(image->center(), (ui::Point{160, spinnerY}));
-  EXPECT_EQ(spinner->messageLabel()->center(), (ui::Point{160, spinnerY + (s.height + l.height) / 2 + 10}));
+  EXPECT_TRUE(matchesSnapshot(screen, "spinner-long-message"));
 
   // Without a message the label has no size and the spinner sits 5 points left of the centre.
   spinner->setMessage(std::nullopt);
@@ -91,10 +83,7 @@ TEST_F(LoadingOverlaysTest, FadesInAndOutAndLeavesOnlyWhenAsked) {
 TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
   auto badge = zarn::LoadingView::create(ui::Rect(97, 218, 126, 44));
   EXPECT_EQ(badge->layer().cornerRadius, 8);
-  EXPECT_EQ(badge->activityIndicator()->center(), (ui::Point{20, 22}));
-  EXPECT_TRUE(badge->activityIndicator()->isAnimating());
-  EXPECT_EQ(badge->label()->frame(), ui::Rect(40, 0, 86, 44));
-  EXPECT_EQ(badge->label()->text(), ns::localizedString("process_Loading"));
+  EXPECT_TRUE(matchesSnapshot(badge, "loading-badge"));
 
   struct Screen : ui::ViewController, zarn::RefreshDataViewDelegate {
     int refreshes = 0;
@@ -104,9 +93,7 @@ TEST_F(LoadingOverlaysTest, LoadingBadgeAndRefreshPanel) {
   auto owner = screen->view();
   auto panel = zarn::RefreshDataView::create(ui::Rect(0, 0, 320, 200));
   auto button = panel->refreshButton();
-  EXPECT_EQ(button->center(), (ui::Point{160, 100}));
-  EXPECT_EQ(button->frame().size, ui::Image::imageNamed("btn_buy_tickets_bg.png")->size());
-  EXPECT_EQ(button->titleForState(ui::ControlStateNormal), ns::localizedString("refresh_button_title"));
+  EXPECT_TRUE(matchesSnapshot(panel, "refresh-panel"));  // the button centred, as large as its picture
   auto window = zarn::test::showOnScreen(panel);
   EXPECT_TRUE(button->tap());  // nobody up the chain answers: nothing happens
   auto holder = ui::View::create(owner->bounds());
