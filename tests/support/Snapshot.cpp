@@ -71,8 +71,8 @@ std::string lineDiff(std::string_view expected, std::string_view shown) {
   return differs ? out : std::string();
 }
 
-fs::path snapshotFile(std::string_view name, std::source_location where) {
-  return areaFolder(where.file_name()) / "expected" / (std::string(name) + ".txt");
+fs::path snapshotFile(std::string_view name, const char* testFile) {
+  return areaFolder(testFile) / "expected" / (std::string(name) + ".txt");
 }
 
 ::testing::AssertionResult matchesFile(const std::string& shown, const fs::path& file) {
@@ -96,13 +96,13 @@ fs::path snapshotFile(std::string_view name, std::source_location where) {
 }
 
 ::testing::AssertionResult matchesSnapshot(const std::shared_ptr<ui::View>& view, std::string_view name,
-                                           std::source_location where) {
+                                           const char* testFile) {
   if (!view) return ::testing::AssertionFailure() << "no view for snapshot " << name;
-  return matchesFile(ui::describe(view), snapshotFile(name, where));
+  return matchesFile(ui::describe(view), snapshotFile(name, testFile));
 }
 
-::testing::AssertionResult windowsMatchSnapshot(std::string_view name, std::source_location where) {
-  return matchesFile(ui::describeWindows(), snapshotFile(name, where));
+::testing::AssertionResult windowsMatchSnapshot(std::string_view name, const char* testFile) {
+  return matchesFile(ui::describeWindows(), snapshotFile(name, testFile));
 }
 
 }  // namespace zarn::test

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -26,13 +25,13 @@ namespace zarn::test {
 inline constexpr const char* kUpdateSnapshotsVariable = "ZARN_UPDATE_SNAPSHOTS";
 
 ::testing::AssertionResult matchesSnapshot(const std::shared_ptr<ui::View>& view, std::string_view name,
-                                           std::source_location where = std::source_location::current());
+                                           const char* testFile = __builtin_FILE());
 // Every window of the application (ui::describeWindows).
-::testing::AssertionResult windowsMatchSnapshot(std::string_view name,
-                                                std::source_location where = std::source_location::current());
+::testing::AssertionResult windowsMatchSnapshot(std::string_view name, const char* testFile = __builtin_FILE());
 
-// The file of snapshot `name` for the test file `where` is in.
-std::filesystem::path snapshotFile(std::string_view name, std::source_location where);
+// The file of snapshot `name` for the test file `testFile` (the calling test's, by default: clang
+// 14 has no std::source_location, both compilers have __builtin_FILE).
+std::filesystem::path snapshotFile(std::string_view name, const char* testFile = __builtin_FILE());
 // The comparison itself, for any text: `shown` against `file`, or written to it when updating.
 ::testing::AssertionResult matchesFile(const std::string& shown, const std::filesystem::path& file);
 

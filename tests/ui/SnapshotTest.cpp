@@ -57,7 +57,7 @@ TEST_F(SnapshotTest, ComparesWithTheFileAndRewritesItOnlyWhenAsked) {
 }
 
 TEST_F(SnapshotTest, TheFileLivesInTheExpectedFolderOfTheTestsArea) {
-  const std::filesystem::path file = zarn::test::snapshotFile("screen", std::source_location::current());
+  const std::filesystem::path file = zarn::test::snapshotFile("screen");
   EXPECT_TRUE(file.is_absolute());
   EXPECT_TRUE(file.string().ends_with("tests/ui/expected/screen.txt")) << file;
 }
