@@ -30,6 +30,8 @@ struct ZMRequest::Outcome {
 namespace {
 
 constexpr std::string_view kLogPrefix = "***ZMRequest: ";
+// Replies up to this size are parsed on the network thread as they arrive; larger ones elsewhere.
+constexpr std::size_t kParseWhereItArrivesBytes = 16 * 1024;
 
 void logLine(std::string_view text) { ns::log(std::string(kLogPrefix).append(text)); }
 
@@ -252,13 +254,12 @@ void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandle
   });
   setTask(ns::URLTaskHandle(task));
 
-  // The request's headers read the device and the user's locale, which belong to the main
-  // thread: they are read here, before the send leaves it.
-  ns::dispatchGlobal([self = shared_from_this(), task, request = makeURLRequest(*url, LocaleForm::Hyphenated),
-                      ignoreStatus = ignoreStatusCodeReturnSuccessBlock_, fullResult = returnFullResultInSuccessBlock_,
-                      blocks]() mutable {
-    Outcome outcome = self->asyncOutcome(ns::URLLoader::send(request, task.get()), ignoreStatus, fullResult);
-    task->deliverOnMain([self = std::move(self), outcome = std::move(outcome), blocks] {
+  // The reply is parsed off the main thread: a small one where it arrives (the network thread),
+  // a large one on a global queue so that it holds up no other transfer.
+  auto answer = [self = shared_from_this(), task, ignoreStatus = ignoreStatusCodeReturnSuccessBlock_,
+                 fullResult = returnFullResultInSuccessBlock_, blocks](ns::URLResponse response) {
+    Outcome outcome = self->asyncOutcome(response, ignoreStatus, fullResult);
+    task->deliverOnMain([self, outcome = std::move(outcome), blocks] {
       if (outcome.error) {
         blocks->errorHandler(*outcome.error);
       } else {
@@ -266,13 +267,24 @@ void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandle
       }
       self->setDone(true);
     });
-  });
+  };
+  // The request's headers read the device and the user's locale, which belong to the main
+  // thread: they are read here, before the send leaves it.
+  ns::URLLoader::startAsync(
+      makeURLRequest(*url, LocaleForm::Hyphenated), task,
+      [answer = std::move(answer)](ns::URLResponse response) mutable {
+        if (response.body.size() <= kParseWhereItArrivesBytes) return answer(std::move(response));
+        ns::dispatchGlobal(
+            [answer = std::move(answer), response = std::move(response)]() mutable { answer(std::move(response)); });
+      });
 }
 
 ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool ignoreStatus, bool fullResult) const {
   // A response came, even one with an empty body; without one the status is 0.
   const bool bodyCame = !response.error;
-  if (bodyCame) ns::logf(ns::LogLevel::Debug, "return string: {}", ns::redact::json(response.body));
+  if (bodyCame && ns::willLog(ns::LogLevel::Debug)) {
+    ns::logf(ns::LogLevel::Debug, "return string: {}", ns::redact::json(response.body));
+  }
   if (response.error) logLine("Request returned an error: " + response.error.description);
   const int status = response.statusCode;
 

@@ -1,11 +1,12 @@
-// The libcurl transport: one exchange per call, on pooled easy handles.
+// The libcurl transport: blocking exchanges on pooled easy handles, asynchronous ones on the
+// network thread (CurlNetworkThread.cpp).
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <mutex>
+#include <vector>
 
-#include "platform/foundation/TextCase.h"
+#include "platform/foundation/CurlTransfer.h"
 #include "platform/foundation/URLLoader.h"
 
 namespace ns {
@@ -22,7 +23,7 @@ public:
   static HandlePool& shared() {
     // Deliberately never destroyed: sends on worker threads may outlive static destruction.
     static HandlePool* pool = [] {
-      curl_global_init(CURL_GLOBAL_DEFAULT);
+      curl::globalInit();
       return new HandlePool;
     }();
     return *pool;
@@ -57,162 +58,6 @@ private:
   std::vector<CURL*> idle_;
 };
 
-struct Transfer {
-  const URLRequest& request;
-  const std::atomic<bool>& cancelled;
-  URLResponse response;
-  bool tooLarge = false;
-};
-
-size_t onBody(char* data, size_t size, size_t count, void* context) {
-  auto& transfer = *static_cast<Transfer*>(context);
-  const size_t n = size * count;
-  if (transfer.response.body.size() + n > transfer.request.maxBodyBytes) {
-    transfer.tooLarge = true;
-    return 0;  // aborts the transfer
-  }
-  transfer.response.body.append(data, n);
-  return n;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-size_t onHeader(char* data, size_t size, size_t count, void* context) {
-  auto& headers = static_cast<Transfer*>(context)->response.headers;
-  const size_t n = size * count;
-  std::string_view line(data, n);
-  if (line.rfind("HTTP/", 0) == 0) {
-    headers.clear();  // a new response begins (an interim reply came before)
-  } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
-    headers.back().second += ' ';
-    headers.back().second += trim(line);  // a folded continuation line
-  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
-  }
-  return n;
-}
-
-int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(context)->cancelled.load() ? 1 : 0;
-}
-
-URLErrorCode classify(CURLcode code, const Transfer& transfer) {
-  switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return URLErrorCode::TimedOut;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return URLErrorCode::CannotFindHost;
-    case CURLE_COULDNT_CONNECT:
-      return URLErrorCode::CannotConnect;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-      return URLErrorCode::ConnectionLost;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-      return URLErrorCode::UnsupportedURL;
-    case CURLE_TOO_MANY_REDIRECTS:
-      return URLErrorCode::TooManyRedirects;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-      return URLErrorCode::SecureConnectionFailed;
-    case CURLE_FILESIZE_EXCEEDED:
-      return URLErrorCode::ResponseTooLarge;
-    case CURLE_WRITE_ERROR:
-      return transfer.tooLarge ? URLErrorCode::ResponseTooLarge : URLErrorCode::Other;
-    case CURLE_ABORTED_BY_CALLBACK:
-      return URLErrorCode::Cancelled;
-    default:
-      return URLErrorCode::Other;
-  }
-}
-
-struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
-
-HeaderList headerList(const HTTPHeaders& headers) {
-  curl_slist* list = nullptr;
-  bool hasExpect = false;
-  for (auto& [name, value] : headers) {
-    // curl drops a header given as "Name:"; "Name;" sends it with an empty value.
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    list = curl_slist_append(list, line.c_str());
-    if (equalsIgnoringCase(name, "Expect")) hasExpect = true;
-  }
-  if (!hasExpect) list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
-  return HeaderList(list);
-}
-
-void configure(CURL* curl, Transfer& transfer, curl_slist* headers, char* errorBuffer) {
-  const URLRequest& request = transfer.request;
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-
-  // Safety: http and https only; peers always verified; no signals. Redirects are the loader's.
-#if LIBCURL_VERSION_NUM >= 0x075500  // 7.85: the protocol lists by name
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-
-  // curl sends a request again when a reused connection closes without a reply. That is harmless
-  // for a read but could apply a change twice, so requests with side effects get a new connection.
-  const bool safeMethod = request.method == "GET" || request.method == "HEAD" || request.method == "OPTIONS";
-  if (!safeMethod) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-
-  // The codings every server offers; curl decodes them before the body reaches us.
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-
-  const TimeInterval timeout = request.timeout > 0 ? request.timeout : 60.0;
-  const long timeoutMs = std::max(1L, static_cast<long>(timeout * 1000.0));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-
-  if (!request.body.empty() || request.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  } else if (request.method == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  } else if (request.method == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  }
-
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-}
-
 class CurlTransport final : public URLTransport {
 public:
   URLResponse exchange(const URLRequest& request, const std::atomic<bool>& cancelled) override {
@@ -220,28 +65,19 @@ public:
     CURL* curl = pool.take();
     if (!curl) return URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), request.url);
 
-    Transfer transfer{request, cancelled, {}};
-    const HeaderList headers = headerList(request.headers);
+    curl::Transfer transfer{request, cancelled, {}};
+    const curl::HeaderList headers = curl::headerList(request.headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    configure(curl, transfer, headers.get(), errorBuffer);
-
+    curl::configure(curl, transfer, headers.get(), errorBuffer);
     const CURLcode code = curl_easy_perform(curl);
-    URLResponse response = std::move(transfer.response);
-    response.url = request.url;
-    if (code == CURLE_OK) {
-      long status = 0;
-      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-      response.statusCode = static_cast<int>(status);
-    } else {
-      // A partial reply is no reply: callers must never take a cut-off body for a whole one.
-      response = URLResponse::failure(
-          makeURLError(classify(code, transfer), errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)), request.url);
-    }
-    // Drop the pointers into this call's stack and request before the handle goes back.
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    URLResponse response = curl::finish(curl, code, transfer, errorBuffer);
     pool.give(curl);
     return response;
+  }
+
+  bool startsExchanges() const override { return true; }
+  void startExchange(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) override {
+    curl::startOnNetworkThread(std::move(request), std::move(task), std::move(done));
   }
 };
 

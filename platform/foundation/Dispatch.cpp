@@ -31,7 +31,20 @@ public:
 
   void waitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return high_.empty() && normal_.empty() && busy_ == 0; });
+    idle_.wait(lock, [this] { return outstanding_.load() == 0; });
+  }
+
+  void beginOutside() {
+    std::lock_guard lock(mutex_);
+    outstanding_.fetch_add(1);
+  }
+
+  void endOutside() {
+    {
+      std::lock_guard lock(mutex_);
+      if (outstanding_.fetch_sub(1) == 1) RunLoop::main().wake();
+    }
+    idle_.notify_all();
   }
 
   ~GlobalQueues() {
@@ -81,7 +94,7 @@ private:
   std::deque<Task> high_;
   std::deque<Task> normal_;
   unsigned busy_ = 0;
-  std::atomic<unsigned> outstanding_{0};  // queued plus running; read without the lock
+  std::atomic<unsigned> outstanding_{0};  // queued, running and outside work; read without the lock
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
@@ -114,5 +127,9 @@ bool isMainThread() { return RunLoop::main().isLoopThread(); }
 void waitForGlobalQueues() { GlobalQueues::shared().waitIdle(); }
 
 bool globalQueuesIdle() { return GlobalQueues::shared().idle(); }
+
+void beginGlobalWork() { GlobalQueues::shared().beginOutside(); }
+
+void endGlobalWork() { GlobalQueues::shared().endOutside(); }
 
 }  // namespace ns

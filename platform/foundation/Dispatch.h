@@ -17,6 +17,12 @@ void dispatchMainSync(const Task& task);
 
 bool isMainThread();
 
+// Work running outside the pool that counts as global-queue work until it ends (the network
+// thread's transfers): waitForGlobalQueues and globalQueuesIdle wait for it too. Every begin is
+// matched by one end, after the work posted what it had for the main queue.
+void beginGlobalWork();
+void endGlobalWork();
+
 // Blocks until every global-queue task has finished (tests and shutdown).
 void waitForGlobalQueues();
 // No global-queue task is queued or running. When the pool becomes idle it wakes the main run

@@ -1,6 +1,7 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,7 @@ struct LogCapture::State {
 namespace {
 
 std::mutex gCaptureMutex;
+std::atomic<int> gCaptureCount{0};
 std::vector<std::weak_ptr<LogCapture::State>>& captures() {
   static std::vector<std::weak_ptr<LogCapture::State>> list;
   return list;
@@ -50,8 +52,11 @@ spdlog::level::level_enum toSpd(LogLevel level) {
 
 }  // namespace
 
+bool willLog(LogLevel level) { return gCaptureCount.load() > 0 || logger().should_log(toSpd(level)); }
+
 void log(LogLevel level, std::string_view text) {
   logger().log(toSpd(level), "{}", text);
+  if (gCaptureCount.load() == 0) return;
   std::lock_guard lock(gCaptureMutex);
   for (auto& weak : captures()) {
     if (auto state = weak.lock()) {
@@ -64,10 +69,12 @@ void log(LogLevel level, std::string_view text) {
 LogCapture::LogCapture() : state_(std::make_shared<State>()) {
   std::lock_guard lock(gCaptureMutex);
   captures().push_back(state_);
+  gCaptureCount.fetch_add(1);
 }
 
 LogCapture::~LogCapture() {
   std::lock_guard lock(gCaptureMutex);
+  gCaptureCount.fetch_sub(1);
   auto& list = captures();
   list.erase(std::remove_if(list.begin(), list.end(),
                             [this](const auto& weak) {

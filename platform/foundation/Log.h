@@ -17,13 +17,18 @@ enum class LogLevel { Debug, Info, Warning, Error };
 void log(LogLevel level, std::string_view text);
 inline void log(std::string_view text) { log(LogLevel::Info, text); }
 
+// Whether a line at `level` goes anywhere (the log's level admits it, or a LogCapture records it).
+// Callers check it before building a costly text: a debug dump of every reply is not made for
+// nothing.
+bool willLog(LogLevel level);
+
 template <class... Args>
 void logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
-  log(level, fmt::format(format, std::forward<Args>(args)...));
+  if (willLog(level)) log(level, fmt::format(format, std::forward<Args>(args)...));
 }
 template <class... Args>
 void logf(fmt::format_string<Args...> format, Args&&... args) {
-  log(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+  if (willLog(LogLevel::Info)) log(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
 }
 
 // Records every line logged while it lives (at every level). Nestable; thread-safe.

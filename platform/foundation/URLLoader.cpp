@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <variant>
 
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URL.h"
@@ -112,32 +113,93 @@ std::optional<URLRequest> redirected(const URLRequest& previous, const URL& from
   return next;
 }
 
-URLResponse sendOver(URLTransport& transport, const URLRequest& request, const std::atomic<bool>& cancelled) {
-  URLError refused;
-  std::optional<URL> url = checkRequest(request, refused);
-  if (!url) return URLResponse::failure(std::move(refused), request.url);
+// One send's way through redirects: the hop to make now, and what the answer to it leads to.
+class Route {
+public:
+  Route(URLRequest request, URL url) : hop_(std::move(request)), url_(std::move(url)) {}
 
-  URLRequest hop = request;
-  for (int redirects = 0;; ++redirects) {
-    if (cancelled.load()) return URLResponse::failure(makeURLError(URLErrorCode::Cancelled), hop.url);
-    URLResponse response = transport.exchange(hop, cancelled);
+  const URLRequest& hop() const { return hop_; }
+
+  // The final response, or nothing when `response` redirects to a next hop (now hop()).
+  std::optional<URLResponse> answer(URLResponse response) {
     if (response.error || !isRedirect(response.statusCode)) {
-      response.url = hop.url;
+      response.url = hop_.url;
       return response;
     }
     const std::optional<std::string> location = response.header("Location");
     if (!location) return response;  // a 3xx without a place to go is the answer
-    if (redirects == kMaxRedirects) {
-      return URLResponse::failure(makeURLError(URLErrorCode::TooManyRedirects), hop.url);
+    if (redirects_ == kMaxRedirects) {
+      return URLResponse::failure(makeURLError(URLErrorCode::TooManyRedirects), hop_.url);
     }
     std::optional<URL> next;
     URLError error;
-    std::optional<URLRequest> nextHop = redirected(hop, *url, response.statusCode, *location, next, error);
-    if (!nextHop) return URLResponse::failure(std::move(error), hop.url);
-    hop = std::move(*nextHop);
-    url = std::move(next);
+    std::optional<URLRequest> nextHop = redirected(hop_, url_, response.statusCode, *location, next, error);
+    if (!nextHop) return URLResponse::failure(std::move(error), hop_.url);
+    hop_ = std::move(*nextHop);
+    url_ = std::move(*next);
+    ++redirects_;
+    return std::nullopt;
+  }
+
+  URLResponse cancelled() const { return URLResponse::failure(makeURLError(URLErrorCode::Cancelled), hop_.url); }
+
+private:
+  URLRequest hop_;
+  URL url_;
+  int redirects_ = 0;
+};
+
+// The route of a request that may be sent, else the failure that refuses it.
+std::variant<Route, URLResponse> routeOf(const URLRequest& request) {
+  URLError refused;
+  std::optional<URL> url = checkRequest(request, refused);
+  if (!url) return URLResponse::failure(std::move(refused), request.url);
+  return Route(request, std::move(*url));
+}
+
+URLResponse sendOver(URLTransport& transport, const URLRequest& request, const std::atomic<bool>& cancelled) {
+  auto routed = routeOf(request);
+  if (auto* refused = std::get_if<URLResponse>(&routed)) return std::move(*refused);
+  Route& route = std::get<Route>(routed);
+  for (;;) {
+    if (cancelled.load()) return route.cancelled();
+    if (auto answer = route.answer(transport.exchange(route.hop(), cancelled))) return std::move(*answer);
   }
 }
+
+// A send on a transport's own thread, one exchange after the other through redirects. It keeps
+// itself alive through the exchange it waits for.
+class AsyncSend : public std::enable_shared_from_this<AsyncSend> {
+public:
+  AsyncSend(std::shared_ptr<URLTransport> transport, Route route, std::shared_ptr<URLTask> task,
+            URLLoader::ResponseHandler handler)
+      : transport_(std::move(transport)),
+        route_(std::move(route)),
+        task_(std::move(task)),
+        handler_(std::move(handler)) {}
+
+  void next() {
+    if (task_->isCancelled()) return finish(route_.cancelled());
+    transport_->startExchange(route_.hop(), task_, [self = shared_from_this()](URLResponse response) {
+      if (auto answer = self->route_.answer(std::move(response))) {
+        self->finish(std::move(*answer));
+      } else {
+        self->next();
+      }
+    });
+  }
+
+private:
+  void finish(URLResponse response) {
+    handler_(std::move(response));
+    endGlobalWork();
+  }
+
+  std::shared_ptr<URLTransport> transport_;
+  Route route_;
+  std::shared_ptr<URLTask> task_;
+  URLLoader::ResponseHandler handler_;
+};
 
 const std::atomic<bool>& neverCancelled() {
   static const std::atomic<bool> flag{false};
@@ -246,15 +308,37 @@ URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, Qu
   auto task = URLTask::create([shared, url = request.url] {
     if (*shared) (*shared)(URLResponse::failure(makeURLError(URLErrorCode::Cancelled), url));
   });
-  dispatchGlobal(
-      [task, request = std::move(request), shared] {
-        URLResponse response = send(request, task.get());
+  startAsync(
+      std::move(request), task,
+      [task, shared](URLResponse response) {
         task->deliverOnMain([shared, response = std::move(response)]() mutable {
           if (*shared) (*shared)(std::move(response));
         });
       },
       priority);
   return URLTaskHandle(std::move(task));
+}
+
+void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, ResponseHandler handler,
+                           QueuePriority priority) {
+  auto transport = currentTransport();
+  auto routed = routeOf(request);
+  if (auto* refused = std::get_if<URLResponse>(&routed)) {
+    // Answered like any other reply: off the caller's turn, never inside the call.
+    dispatchGlobal(
+        [handler = std::move(handler), response = std::move(*refused)]() mutable { handler(std::move(response)); });
+    return;
+  }
+  if (!transport->startsExchanges()) {
+    dispatchGlobal([transport, request = std::move(request), task,
+                    handler = std::move(handler)] { handler(sendOver(*transport, request, task->cancelledFlag())); },
+                   priority);
+    return;
+  }
+  beginGlobalWork();
+  std::make_shared<AsyncSend>(std::move(transport), std::move(std::get<Route>(routed)), std::move(task),
+                              std::move(handler))
+      ->next();
 }
 
 void URLLoader::useTransport(std::shared_ptr<URLTransport> transport) {

@@ -11,9 +11,10 @@
 //   a session token or key given to one server never reaches another.
 // When no complete response came, the status is 0, headers and body are empty and `error` says why.
 //
-// sendAsync() runs the same send on a global queue and hands the response to `completion` on the
-// main queue, exactly once. It returns a handle: cancelling or destroying the handle drops the
-// reply, and `completion` then gets a response with URLErrorCode::Cancelled instead.
+// sendAsync() runs the same send on the transport's network thread (a global queue for a transport
+// that can only block) and hands the response to `completion` on the main queue, exactly once. It returns a handle:
+// cancelling or destroying the handle drops the reply, and `completion` then gets a response with
+// URLErrorCode::Cancelled instead.
 //
 //   ns::URLRequest request{.method = "POST", .url = url, .headers = {{"Content-Type", type}}, .body = json};
 //   task_ = ns::URLLoader::sendAsync(std::move(request), [weak](ns::URLResponse response) { ... });
@@ -151,22 +152,40 @@ private:
 // not followed. It returns early with URLErrorCode::Cancelled once `cancelled` holds.
 class URLTransport {
 public:
+  using ExchangeDone = std::function<void(URLResponse)>;
+
   virtual ~URLTransport() = default;
   virtual URLResponse exchange(const URLRequest& request, const std::atomic<bool>& cancelled) = 0;
+  // Whether startExchange works; a transport that can only block has the loader run `exchange`
+  // on a global queue instead.
+  virtual bool startsExchanges() const { return false; }
+  // Starts the exchange without blocking the caller or holding a worker, and calls `done` once,
+  // on a thread of the transport's, with the answer (Cancelled once the task is).
+  virtual void startExchange(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) {}
 };
 
 // The libcurl transport: certificates always verified, connections kept open between sends, a
 // request with side effects (not GET, HEAD or OPTIONS) over a new connection so that it is never
-// sent twice, the body capped.
+// sent twice, the body capped. Asynchronous sends all run on one network thread over libcurl's
+// multi interface, at most 6 connections to a host at once; blocking ones on the caller's thread.
 std::shared_ptr<URLTransport> curlTransport();
 
 class URLLoader {
 public:
   using Completion = std::function<void(URLResponse)>;
 
+  using ResponseHandler = std::function<void(URLResponse)>;
+
   static URLResponse send(const URLRequest& request, const URLTask* task = nullptr);
   static URLTaskHandle sendAsync(URLRequest request, Completion completion,
                                  QueuePriority priority = QueuePriority::Default);
+  // The send under sendAsync, for callers with work of their own to do on the reply before the
+  // main thread sees it (parsing it, say): `handler` gets the final response (redirects followed)
+  // exactly once, off the main thread, and answers the main thread through task->deliverOnMain.
+  // A cancelled task still reaches `handler`, with URLErrorCode::Cancelled. Until `handler` has
+  // returned the send counts as global-queue work (waitForGlobalQueues).
+  static void startAsync(URLRequest request, std::shared_ptr<URLTask> task, ResponseHandler handler,
+                         QueuePriority priority = QueuePriority::Default);
 
   // Sends go over `transport` from now on; nullptr puts back the libcurl one.
   static void useTransport(std::shared_ptr<URLTransport> transport);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "platform/foundation/Dispatch.h"
@@ -178,6 +180,60 @@ TEST_F(URLLoaderTest, CancellingStopsTheTransferAndReportsCancelledOnce) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(delivered->statusCode, 0);
   EXPECT_EQ(delivered->error.code, ns::URLErrorCode::Cancelled);
+}
+
+// Requests asked for at once are all on the wire together, up to the per-host limit: the gate
+// answers only once six wait at it, so fewer in flight would leave every answer "alone".
+TEST_F(URLLoaderTest, ManyRequestsAtOnceRunTogetherUpToSixPerHostAndEachCompletesOnce) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int inFlight = 0, mostInFlight = 0, arrivals = 0;
+  service.route("GET", "/v1/gate.json", [&](const Request&) {
+    std::unique_lock lock(mutex);
+    mostInFlight = std::max(mostInFlight, ++inFlight);
+    ++arrivals;
+    arrived.notify_all();
+    const bool together = arrived.wait_for(lock, std::chrono::seconds(5), [&] { return arrivals >= 6; });
+    --inFlight;
+    return Reply::text(together ? "together" : "alone");
+  });
+
+  constexpr int kRequests = 9;
+  std::vector<int> calls(kRequests, 0);
+  std::vector<std::string> bodies(kRequests);
+  std::vector<ns::URLTaskHandle> tasks;
+  for (int i = 0; i < kRequests; ++i) {
+    tasks.push_back(ns::URLLoader::sendAsync(get("/v1/gate.json"), [&, i](ns::URLResponse response) {
+      ++calls[static_cast<std::size_t>(i)];
+      bodies[static_cast<std::size_t>(i)] = response.body;
+    }));
+  }
+  env.runUntilIdle();
+  EXPECT_EQ(calls, std::vector<int>(kRequests, 1));
+  EXPECT_EQ(bodies, std::vector<std::string>(kRequests, "together"));
+  EXPECT_EQ(mostInFlight, 6);
+}
+
+TEST_F(URLLoaderTest, CancellingATransferInFlightEndsItOnceWithCancelled) {
+  service.inject("GET", "/v1/slow.json", Fault::delayed(std::chrono::seconds(10)));
+  int calls = 0;
+  std::optional<ns::URLResponse> delivered;
+  ns::URLTaskHandle task = ns::URLLoader::sendAsync(get("/v1/slow.json"), [&](ns::URLResponse r) {
+    ++calls;
+    delivered = std::move(r);
+  });
+  ASSERT_TRUE(env.runUntil([&] { return !service.requestsTo("/v1/slow.json").empty(); }));
+  task.cancel();
+  env.runUntilIdle();  // the transfer ends at once, not when the server would have answered
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(delivered->error.code, ns::URLErrorCode::Cancelled);
+
+  // The network thread goes on serving.
+  std::optional<ns::URLResponse> next;
+  ns::URLTaskHandle again = ns::URLLoader::sendAsync(get("/v1/genre/list.json"), [&](ns::URLResponse r) { next = r; });
+  env.runUntilIdle();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->statusCode, 200);
 }
 
 // Redirects to another server: the credential headers stay behind, the others go along.

@@ -1,0 +1,158 @@
+// The network thread: every asynchronous exchange of the libcurl transport runs here, on one
+// thread driving libcurl's multi interface. No worker waits on a socket; a slow server holds
+// only its own transfers.
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/CurlTransfer.h"
+
+namespace ns::curl {
+
+namespace {
+
+// How often the thread looks for cancelled tasks while transfers run: a cancelled transfer gives
+// its connection back within this time even when its server sends nothing.
+constexpr int kCancelCheckMs = 20;
+constexpr int kIdleWaitMs = 1000;
+constexpr long kMaxOpenConnections = 32;
+constexpr std::size_t kMaxIdleHandles = 16;
+
+// One exchange on the network thread. Never moved once made: the transfer refers to the request
+// and the handle to the buffers.
+struct Exchange {
+  Exchange(URLRequest r, std::shared_ptr<URLTask> t, std::function<void(URLResponse)> d)
+      : request(std::move(r)), task(std::move(t)), done(std::move(d)) {}
+
+  URLRequest request;
+  std::shared_ptr<URLTask> task;
+  std::function<void(URLResponse)> done;
+  Transfer transfer{request, task->cancelledFlag(), {}};
+  HeaderList headers;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+class NetworkThread {
+public:
+  static NetworkThread& shared() {
+    // Never destroyed: transfers may still finish while static objects are destroyed.
+    static NetworkThread* thread = new NetworkThread;
+    return *thread;
+  }
+
+  void start(std::unique_ptr<Exchange> exchange) {
+    {
+      std::lock_guard lock(mutex_);
+      incoming_.push_back(std::move(exchange));
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+private:
+  NetworkThread() {
+    globalInit();
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxOpenConnections);
+    thread_ = std::thread([this] { run(); });
+    thread_.detach();
+  }
+
+  void run() {
+    for (;;) {
+      admitIncoming();
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
+      }
+      dropCancelled();
+      curl_multi_poll(multi_, nullptr, 0, active_.empty() ? kIdleWaitMs : kCancelCheckMs, nullptr);
+    }
+  }
+
+  void admitIncoming() {
+    std::vector<std::unique_ptr<Exchange>> incoming;
+    {
+      std::lock_guard lock(mutex_);
+      incoming.swap(incoming_);
+    }
+    for (auto& exchange : incoming) {
+      if (exchange->task->isCancelled()) {
+        exchange->done(URLResponse::failure(makeURLError(URLErrorCode::Cancelled), exchange->request.url));
+        continue;
+      }
+      CURL* easy = takeHandle();
+      if (!easy) {
+        exchange->done(
+            URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), exchange->request.url));
+        continue;
+      }
+      exchange->headers = headerList(exchange->request.headers);
+      configure(easy, exchange->transfer, exchange->headers.get(), exchange->errorBuffer);
+      curl_multi_add_handle(multi_, easy);
+      active_.emplace(easy, std::move(exchange));
+    }
+  }
+
+  // Ends the transfers whose task was cancelled; libcurl closes their connections.
+  void dropCancelled() {
+    std::vector<CURL*> cancelled;
+    for (auto& [easy, exchange] : active_) {
+      if (exchange->task->isCancelled()) cancelled.push_back(easy);
+    }
+    for (CURL* easy : cancelled) complete(easy, CURLE_ABORTED_BY_CALLBACK);
+  }
+
+  void complete(CURL* easy, CURLcode code) {
+    auto found = active_.find(easy);
+    if (found == active_.end()) return;
+    std::unique_ptr<Exchange> exchange = std::move(found->second);
+    active_.erase(found);
+    curl_multi_remove_handle(multi_, easy);
+    URLResponse response = finish(easy, code, exchange->transfer, exchange->errorBuffer);
+    giveHandle(easy);
+    exchange->done(std::move(response));
+  }
+
+  // Easy handles are kept for the next transfers; the connections themselves live in the multi
+  // handle's cache, shared by all of them.
+  CURL* takeHandle() {
+    if (idle_.empty()) return curl_easy_init();
+    CURL* easy = idle_.back();
+    idle_.pop_back();
+    curl_easy_reset(easy);
+    return easy;
+  }
+
+  void giveHandle(CURL* easy) {
+    if (idle_.size() < kMaxIdleHandles) {
+      idle_.push_back(easy);
+    } else {
+      curl_easy_cleanup(easy);
+    }
+  }
+
+  CURLM* multi_ = nullptr;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Exchange>> incoming_;  // guarded by mutex_
+  // Only the network thread touches these.
+  std::unordered_map<CURL*, std::unique_ptr<Exchange>> active_;
+  std::vector<CURL*> idle_;
+};
+
+}  // namespace
+
+void startOnNetworkThread(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done) {
+  NetworkThread::shared().start(std::make_unique<Exchange>(std::move(request), std::move(task), std::move(done)));
+}
+
+}  // namespace ns::curl
