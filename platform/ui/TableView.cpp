@@ -663,6 +663,8 @@ bool TableView::tapRowAtIndexPath(const IndexPath& path) {
 
 void TableView::touchesEnded(const Touch& touch) {
   auto touched = touch.view.lock();
+  // The reorder control is for moving the row, not choosing it.
+  if (dynamic_cast<TableViewCellReorderControl*>(touched.get())) return;
   for (View* v = touched.get(); v && v != this; v = v->superviewPointer()) {
     auto* cell = dynamic_cast<TableViewCell*>(v);
     if (!cell) continue;

@@ -343,8 +343,12 @@ TEST_F(TableViewTest, APersonMovesARowByItsReorderControlWhileEditing) {
   ASSERT_NE(grip, nullptr);
   EXPECT_EQ(grip->frame(),
             Rect(320 - ui::TableViewCell::kReorderControlWidth, 0, ui::TableViewCell::kReorderControlWidth, 44));
-  // What a finger on the grip touches is the control itself (recognizers around may refuse it).
+  // What a finger on the grip touches is the control itself (recognizers around may refuse it);
+  // a tap there does not choose the row, even where rows can be chosen while editing.
   EXPECT_EQ(ui::viewReachedByTouchAt(ui::screenPointOf(*grip, {16, 22})), grip);
+  table->setAllowsSelectionDuringEditing(true);
+  EXPECT_FALSE(ui::tapAtScreenPoint(ui::screenPointOf(*grip, {16, 22})).rowSelected);
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
 
   table->selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::None);
   EXPECT_TRUE(table->dragRowWithReorderControl({0, 0}, {0, 2}));
