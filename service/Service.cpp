@@ -345,6 +345,7 @@ void addStandardRoutes(Service& service) {
   addPictureRoutes(service);
   addUserAccountRoutes(service);
   addTwitterRoutes(service);
+  addCatalogueRoutes(service);
 }
 
 }  // namespace zarn::service

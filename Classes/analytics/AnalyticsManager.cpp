@@ -24,6 +24,12 @@ public:
                      const std::string& param1Value) override {
     AnalyticsManager::defaultManager().endTimedEvent(eventName, param1Key, param1Value);
   }
+  void logVideoFailureNoRenditionsForISRC(const std::string& isrc) override {
+    AnalyticsManager::defaultManager().logVideoFailureNoRenditionsForISRC(isrc);
+  }
+  void logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode) override {
+    AnalyticsManager::defaultManager().logVideoFailureRenditionsRequestForISRC(isrc, statusCode);
+  }
 };
 
 }  // namespace
@@ -55,6 +61,15 @@ void AnalyticsManager::logEvent(const std::string& eventName, const std::string&
 
 void AnalyticsManager::endTimedEvent(const std::string& eventName, const std::string&, const std::string&) {
   ns::logf("Ending timed event {}", eventName);
+}
+
+// The measurement event that follows these lines comes with the measurement client.
+void AnalyticsManager::logVideoFailureNoRenditionsForISRC(const std::string& isrc) {
+  ns::logf("***Video Failure (No Renditions): {}", isrc);
+}
+
+void AnalyticsManager::logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t) {
+  ns::logf("***Video Failure (Rendition Req Failed): {}", isrc);
 }
 
 namespace zarn {

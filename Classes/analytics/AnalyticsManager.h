@@ -8,6 +8,7 @@
 // So far this holds only the reports the core makes; they are accepted and not yet passed on to
 // any measurement client (the analytics subsystem builds the facade whole).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,12 @@ public:
   // Ends a timed usage event with one parameter (a name never begun is passed on all the same):
   // logs "Ending timed event <name>".
   void endTimedEvent(const std::string& eventName, const std::string& param1Key, const std::string& param1Value);
+  // A renditions reply had no usable "renditions" array: for now only the log line
+  // "***Video Failure (No Renditions): <isrc>".
+  void logVideoFailureNoRenditionsForISRC(const std::string& isrc);
+  // The renditions request failed: for now only the log line
+  // "***Video Failure (Rendition Req Failed): <isrc>".
+  void logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode);
 };
 
 namespace zarn {

@@ -15,6 +15,10 @@ public:
   void playbackError(const std::string&) override { drop("playbackError"); }
   void logEvent(const std::string&, const std::string&, const std::string&, bool) override { drop("logEvent"); }
   void endTimedEvent(const std::string&, const std::string&, const std::string&) override { drop("endTimedEvent"); }
+  void logVideoFailureNoRenditionsForISRC(const std::string&) override { drop("logVideoFailureNoRenditionsForISRC"); }
+  void logVideoFailureRenditionsRequestForISRC(const std::string&, std::int64_t) override {
+    drop("logVideoFailureRenditionsRequestForISRC");
+  }
 
 private:
   static void drop(const char* report) {
@@ -78,6 +82,14 @@ void RecordingCoreAnalytics::logEvent(const std::string& eventName, const std::s
 void RecordingCoreAnalytics::endTimedEvent(const std::string& eventName, const std::string& param1Key,
                                            const std::string& param1Value) {
   record("endTimedEvent " + eventName + " " + param1Key + "=" + param1Value);
+}
+
+void RecordingCoreAnalytics::logVideoFailureNoRenditionsForISRC(const std::string& isrc) {
+  record("logVideoFailureNoRenditionsForISRC " + isrc);
+}
+
+void RecordingCoreAnalytics::logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode) {
+  record("logVideoFailureRenditionsRequestForISRC " + isrc + " " + std::to_string(statusCode));
 }
 
 std::vector<std::string> RecordingCoreAnalytics::reports() const {

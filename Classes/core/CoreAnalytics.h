@@ -8,6 +8,7 @@
 // dropped with a debug log line. The operations keep the facade's names; a report the core starts
 // making is added here and there together. Callable from any thread.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,10 @@ public:
   // Ends a timed usage event with one parameter.
   virtual void endTimedEvent(const std::string& eventName, const std::string& param1Key,
                              const std::string& param1Value) = 0;
+  // A renditions reply had no usable "renditions" array.
+  virtual void logVideoFailureNoRenditionsForISRC(const std::string& isrc) = 0;
+  // The renditions request failed with `statusCode` (the error's code; 0 without one).
+  virtual void logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode) = 0;
 
   // The installed reports, or the dropping stand-in while none is installed.
   static std::shared_ptr<CoreAnalytics> current();
@@ -40,7 +45,8 @@ public:
 
 // Keeps every report, in order and from any thread, as one line each: "logUserIsLoggedIn true",
 // "logUserID 1234" ("logUserID (none)" without an id), "playbackError USV111300001",
-// "logEvent facebook_login source=settings timed" ("untimed"), "endTimedEvent facebook_login result=success".
+// "logEvent facebook_login source=settings timed" ("untimed"), "endTimedEvent facebook_login result=success",
+// "logVideoFailureNoRenditionsForISRC USV111300001", "logVideoFailureRenditionsRequestForISRC USV111300001 404".
 class RecordingCoreAnalytics final : public CoreAnalytics {
 public:
   // Installs a fresh recorder and returns it.
@@ -53,6 +59,8 @@ public:
                 bool timed) override;
   void endTimedEvent(const std::string& eventName, const std::string& param1Key,
                      const std::string& param1Value) override;
+  void logVideoFailureNoRenditionsForISRC(const std::string& isrc) override;
+  void logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode) override;
 
   std::vector<std::string> reports() const;
 

@@ -140,11 +140,9 @@ std::optional<ns::URL> Playlist::shortURL() {
 void Playlist::parseURLs() {
   const auto id = playlistId();
   if (!id) return;
-  std::optional<zarn::Error> error;
-  const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("playlist", *id, error);
   // Without a result nothing changes and the next read asks again; the web page is not taken
   // from this reply.
-  if (result && result->is_object()) takeEntityUrls(*result);
+  if (const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("playlist", *id).value) takeEntityUrls(*result);
 }
 
 void Playlist::takeEntityUrls(const ns::Value& result) {

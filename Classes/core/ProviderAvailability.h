@@ -1,7 +1,7 @@
 #pragma once
-// The answer of an operation that this version does not offer yet (sign-in providers, the older
-// catalogue operations): the "not available" error, delivered on the main queue to asynchronous
-// callers and never before the call returns.
+// The answer of an operation that this version does not offer yet (sign-in providers): the "not
+// available" error, delivered on the main queue to asynchronous callers and never before the call
+// returns.
 
 #include <cstdint>
 #include <functional>

@@ -162,10 +162,9 @@ ns::Value Video::toDictionary() const {
 
 void Video::fetchRenditions() {
   if (renditions_ || !isrc_) return;
-  std::optional<zarn::Error> error;
-  const auto result = ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo(*isrc_, error);
+  const auto result = ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo(*isrc_).value;
   // Without a result the renditions stay absent and the next use asks again.
-  if (!result || !result->is_object()) {
+  if (!result) {
     CoreAnalytics::current()->playbackError(*isrc_);
     return;
   }
@@ -213,10 +212,8 @@ std::optional<ns::URL> Video::shortURL() {
 
 void Video::parseURLs() {
   if (!isrc_) return;
-  std::optional<zarn::Error> error;
-  const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("video", *isrc_, error);
   // Without a result both links stay absent and the next read asks again.
-  if (result && result->is_object()) takeEntityUrls(*result);
+  if (const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("video", *isrc_).value) takeEntityUrls(*result);
 }
 
 void Video::takeEntityUrls(const ns::Value& result) {

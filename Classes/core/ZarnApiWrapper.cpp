@@ -1,11 +1,9 @@
 #include "Classes/core/ZarnApiWrapper.h"
 
-#include "Classes/core/ProviderAvailability.h"
 #include "Classes/core/ZarnTestUser.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URL.h"
-#include "platform/foundation/Value.h"
 
 namespace {
 
@@ -44,14 +42,4 @@ std::string ZarnApiWrapper::productionApiHost() const { return hostOf(kApiBaseUr
 
 std::string ZarnApiWrapper::apiProxyHost() const { return hostOf(kApiProxyBaseUrlSetting); }
 
-std::optional<ns::Value> ZarnApiWrapper::getEntityUrl(std::string_view entityType, std::string_view entityId,
-                                                      std::optional<zarn::Error>& error) const {
-  error = zarn::notAvailableError("getEntityUrl");
-  return std::nullopt;
-}
-
-std::optional<ns::Value> ZarnApiWrapper::getRenditionInfoForVideo(std::string_view isrc,
-                                                                  std::optional<zarn::Error>& error) const {
-  error = zarn::notAvailableError("getRenditionInfoForVideo");
-  return std::nullopt;
-}
+// The older catalogue operations live in ZarnApiOperations.cpp and ZarnApiCatalogue.cpp.

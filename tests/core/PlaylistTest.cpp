@@ -8,7 +8,9 @@
 #include "Classes/core/Video.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
+#include "service/Service.h"
 #include "tests/core/DeviceProfiles.h"
+#include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn {
@@ -44,6 +46,7 @@ protected:
     useDevice(test::kPhone);
     ns::Settings::setForTesting("webSiteBaseUrl", "https://www.site.example");
   }
+  zarn::service::Service& service = test::LocalService::start();
 };
 
 TEST_F(PlaylistTest, FullRecordFillsEveryField) {
@@ -67,8 +70,10 @@ TEST_F(PlaylistTest, FullRecordFillsEveryField) {
   EXPECT_FALSE(playlist->shuffledVideos());
   EXPECT_EQ(Playlist::initFromDictionary(kRecord, Playlist::kTypeShared)->playlistType(), Playlist::kTypeShared);
 
-  // The short link comes from the entity-links reply; the web page does not.
+  // The short link comes from the entity-links reply (the id goes as one escaped segment); the web
+  // page does not.
   EXPECT_FALSE(playlist->shortURL());
+  EXPECT_EQ(service.requestsTo("/v1/url/playlist/pl%2F7.json").size(), 1u);
   playlist->takeEntityUrls({{"short_url", "https://s.example/p7"}, {"web_url", "https://elsewhere.example/p7"}});
   EXPECT_EQ(playlist->shortURL()->absoluteString(), "https://s.example/p7");
   EXPECT_EQ(playlist->webURL()->absoluteString(), "https://www.site.example/playlist/pl%2F7");

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/ProviderAvailability.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/ZMVideo.h"
 #include "Classes/core/ZarnApiWrapper.h"
+#include "service/Service.h"
 #include "tests/core/DeviceProfiles.h"
+#include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn {
@@ -39,6 +40,7 @@ std::shared_ptr<Video> videoFrom(const char* json) { return Video::initFromDicti
 class VideoTest : public test::EnvironmentTest {
 protected:
   void SetUp() override { useDevice(test::kPhone); }
+  zarn::service::Service& service = test::LocalService::start();
 };
 
 TEST_F(VideoTest, DetailRecordFillsEveryField) {
@@ -244,7 +246,7 @@ TEST_F(VideoTest, RenditionReplyFillsStreamsAndTypes) {
   EXPECT_FALSE(none->renditions());
   none->takeRenditionInfo(ns::Value::parse(R"({"renditions": {"url": "http://s.example/1"}})"));
   EXPECT_FALSE(none->renditions());
-  EXPECT_FALSE(none->currentStreamURL());
+  EXPECT_EQ(text(none->currentStreamURL()), "http://127.0.0.1/streams/USV111300001/high.m3u8");  // asked again
 }
 
 TEST_F(VideoTest, StreamUrlsEndWithTheirSpacesEscaped) {
@@ -318,24 +320,40 @@ TEST_F(VideoTest, FormattedViewCountGroupsDigitsAndNamesTheUnit) {
   EXPECT_EQ(videoFrom(R"({"viewcount": 1234})")->formattedViewcount(), "1,234 views");
 }
 
-TEST_F(VideoTest, FetchesOnDemandLeaveTheirFieldsAbsentUntilTheServiceAnswers) {
-  // The older catalogue operations are not available yet: nothing is filled, nothing breaks, and
-  // each use asks again.
+TEST_F(VideoTest, RenditionsAndLinksAreFetchedOnFirstUseAndKept) {
   const auto analytics = RecordingCoreAnalytics::install();
   auto video = Video::initFromDictionary(kDetailRecord);
+  EXPECT_EQ(text(video->currentStreamURL()), "http://127.0.0.1/streams/USV111300001/high.m3u8");
+  ASSERT_TRUE(video->renditions());
+  EXPECT_EQ(video->renditions()->size(), 2u);
+  EXPECT_EQ(text(video->currentStreamURL()), "http://127.0.0.1/streams/USV111300001/high.m3u8");
+  const auto asked = service.requestsTo("/v3/video/renditions/USV111300001.json");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].header("X-ZARN-Private-Key"));
+  EXPECT_FALSE(asked[0].header("X-ZARN-Session-Token"));
+
+  EXPECT_EQ(text(video->webURL()), "https://www.zarn.com/video/USV111300001");
+  EXPECT_EQ(text(video->shortURL()), "https://zarn.ly/vUSV111300001");
+  EXPECT_EQ(service.requestsTo("/v1/url/video/USV111300001.json").size(), 1u);
+  EXPECT_TRUE(analytics->reports().empty());
+}
+
+TEST_F(VideoTest, AFailedRenditionsFetchReportsAPlaybackErrorAndAsksAgainNextTime) {
+  const auto analytics = RecordingCoreAnalytics::install();
+  auto video = Video::initFromDictionary(ns::Value{{"isrc", "USV999999999"}});
+  EXPECT_FALSE(video->currentStreamURL());
   EXPECT_FALSE(video->currentStreamURL());
   EXPECT_FALSE(video->renditions());
-  EXPECT_EQ(analytics->reports(), (std::vector<std::string>{"playbackError USV111300001"}));
-  EXPECT_FALSE(video->webURL());
-  EXPECT_FALSE(video->shortURL());
-  std::optional<zarn::Error> error;
-  EXPECT_FALSE(ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo("USV111300001", error));
-  EXPECT_EQ(error, zarn::notAvailableError("getRenditionInfoForVideo"));
+  EXPECT_EQ(service.requestsTo("/v3/video/renditions/USV999999999.json").size(), 2u);
+  const std::vector<std::string> once = {"logVideoFailureRenditionsRequestForISRC USV999999999 404",
+                                         "playbackError USV999999999"};
+  EXPECT_EQ(analytics->reports(), (std::vector<std::string>{once[0], once[1], once[0], once[1]}));
 
-  // Links a reply gave are kept and not asked for again.
-  video->takeEntityUrls(ns::Value::parse(R"({"web_url": "https://www.site.example/v/1", "short_url": "bad url"})"));
-  EXPECT_EQ(text(video->webURL()), "https://www.site.example/v/1");
-  EXPECT_FALSE(video->shortURL());
+  // A reply without renditions is a result: no playback error, and the next use asks again.
+  auto empty = Video::initFromDictionary(ns::Value{{"isrc", "USV111300002"}});
+  EXPECT_FALSE(empty->currentStreamURL());
+  EXPECT_FALSE(empty->renditions());
+  EXPECT_EQ(analytics->reports().back(), "logVideoFailureNoRenditionsForISRC USV111300002");
 }
 
 }  // namespace

@@ -1,0 +1,296 @@
+// ZarnApiWrapper: the catalogue operations the application offers but does not use, and the older
+// start-up check. Each is a path and a reading of the reply (ZarnApiReading.h).
+
+#include "Classes/core/Artist.h"
+#include "Classes/core/Carousel.h"
+#include "Classes/core/Playlist.h"
+#include "Classes/core/StandardAlerts.h"
+#include "Classes/core/TourEvent.h"
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMAuthentication.h"
+#include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnApiReading.h"
+#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/core/ZarnRequest.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/system/Reachability.h"
+
+namespace {
+
+using zarn::api::filterValue;
+using zarn::api::listOf;
+using zarn::api::pageOf;
+using zarn::api::resultOfType;
+
+// The lists read with a plain GET of a fixed path.
+constexpr std::string_view kCarouselPath = "/v2/featured/carousel.json?extended=true";
+constexpr std::string_view kTopVideosPath = "/v1/featured/topvideos.json";
+constexpr std::string_view kTopArtistsPath = "/v1/featured/popularartists.json?extended=true";
+constexpr std::string_view kPremieresPath = "/v1/featured/premieres.json";
+constexpr std::string_view kTouringArtistsPath =
+    "/v1/artist/list.json?ontouronly=true&order=MostViewedToday&max=50&extended=true";
+constexpr std::string_view kStaffPicksPath = "/v1/featured/staffpicks.json";
+constexpr std::string_view kTopChartsPath = "/v1/playlist/topcharts.json";
+constexpr std::string_view kUserPlaylistsPath = "/v1/userplaylists.json";
+
+ZarnApiResult<ns::Value> get(std::string_view path, bool requireSessionToken = false) {
+  return ZarnApiWrapper::sharedInstance().fetchDataFrom(path, std::nullopt, "GET", requireSessionToken, false);
+}
+
+// The culture of the genre names: the locale, or its language with the stored country code.
+std::string genreCulture() {
+  const std::string country = ZMSession::sharedInstance().countryCode();
+  if (country.empty()) return ns::Locale::currentIdentifier();
+  return ns::Locale::languageCode() + "_" + country;
+}
+
+// A paged list path: "order", "offset" and "max", then the filter.
+ns::UrlBuilder pagedPath(std::string_view path, std::string_view order, std::int64_t offset, std::int64_t max) {
+  ns::UrlBuilder builder(path);
+  builder.query("order", order).query("offset", offset).query("max", max);
+  return builder;
+}
+
+ns::UrlBuilder searchPath(std::string_view base, std::string_view path, std::string_view query, std::int64_t offset,
+                          std::int64_t max) {
+  ns::UrlBuilder builder(base);
+  builder.path(path).query("q", query).query("offset", offset).query("max", max);
+  return builder;
+}
+
+// The success block of an asynchronous fetch gets `read` of the reply.
+ZarnApiWrapper::SuccessBlock reading(ZarnApiWrapper::SuccessBlock successBlock,
+                                     ns::Value (*read)(const ns::Value& reply)) {
+  return [successBlock = std::move(successBlock), read](const ns::Value& reply) { successBlock(read(reply)); };
+}
+
+ns::Value resultOrEmptyArray(const ns::Value& reply) {
+  const ns::Value* result = ns::member(reply, "result");
+  return result && !result->is_null() ? *result : ns::Value::array();
+}
+
+ns::Value replyOrEmptyDictionary(const ns::Value& reply) { return reply.is_null() ? ns::Value::object() : reply; }
+
+}  // namespace
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::getGenres() const {
+  const auto fetched = get(ns::UrlBuilder("/v1/genre/list.json").query("culture", genreCulture()).string());
+  const ns::Value* result = resultOfType(fetched, ns::Value::value_t::array);
+  if (!result) return {std::nullopt, fetched.error};
+  ns::Value names = ns::Value::object();
+  for (const ns::Value& item : *result) {
+    if (item.is_object() && ns::hasMember(item, "Key"))
+      names[ns::stringForKey(item, "Key")] = ns::stringForKey(item, "Value");
+  }
+  return {std::move(names), fetched.error};
+}
+
+ZarnApiResult<ZarnApiList<Carousel>> ZarnApiWrapper::getCarousel() const {
+  return listOf<Carousel>(get(kCarouselPath));
+}
+
+ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getTopVideos() const { return listOf<Video>(get(kTopVideosPath)); }
+
+ZarnApiResult<ZarnApiList<Artist>> ZarnApiWrapper::getTopArtists() const {
+  return listOf<Artist>(get(kTopArtistsPath));
+}
+
+ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getPremiereVideos() const {
+  return listOf<Video>(get(kPremieresPath));
+}
+
+ZarnApiResult<ZarnApiPage<Video>> ZarnApiWrapper::getVideosByOrder(std::string_view order, std::int64_t offset,
+                                                                   std::int64_t max, std::string_view genres) const {
+  return pageOf<Video>(
+      get(pagedPath("/v1/video/list.json", order, offset, max).query("genres", filterValue(genres)).string()));
+}
+
+ZarnApiResult<ZarnApiPage<Artist>> ZarnApiWrapper::getArtistsByOrder(std::string_view order, std::int64_t offset,
+                                                                     std::int64_t max, std::string_view genre) const {
+  const std::string path = pagedPath("/v1/artist/list.json", order, offset, max)
+                               .query("genre", filterValue(genre))
+                               .query("extended", "true")
+                               .string();
+  ns::logf("get artist url: {}", path);
+  return pageOf<Artist>(get(path));
+}
+
+ZarnApiResult<ZarnApiPage<Playlist>> ZarnApiWrapper::getPlaylistsByOrder(std::string_view order, std::int64_t offset,
+                                                                         std::int64_t max,
+                                                                         std::string_view genre) const {
+  return pageOf<Playlist>(
+      get(pagedPath("/v1/playlist/list.json", order, offset, max).query("genre", filterValue(genre)).string()));
+}
+
+ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getArtistVideos(std::string_view artist, std::string_view order,
+                                                                  std::int64_t offset, std::int64_t max) const {
+  ns::UrlBuilder path("/v1/artist");
+  path.segment(artist).path("/videos.json").query("order", order).query("offset", offset).query("max", max);
+  return listOf<Video>(get(path.string()));
+}
+
+ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getRecommendations(std::string_view isrc, std::int64_t max) const {
+  return listOf<Video>(get(ns::UrlBuilder("/v1/recommendation/videos.json")
+                               .query("isrc", isrc)
+                               .query("max", max)
+                               .query("extended", "true")
+                               .string()));
+}
+
+ZarnApiResult<ZarnApiList<Artist>> ZarnApiWrapper::getTouringArtists() const {
+  return listOf<Artist>(get(kTouringArtistsPath));
+}
+
+ZarnApiResult<ZarnApiList<Playlist>> ZarnApiWrapper::getStaffPicks() const {
+  return listOf<Playlist>(get(kStaffPicksPath));
+}
+
+ZarnApiResult<ZarnApiList<Playlist>> ZarnApiWrapper::getTopCharts() const {
+  return listOf<Playlist>(get(kTopChartsPath));
+}
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::getUserPlaylists() const {
+  const auto fetched = get(kUserPlaylistsPath, true);
+  const ns::Value* result = resultOfType(fetched, ns::Value::value_t::array);
+  if (!result) return {std::nullopt, fetched.error};
+  ns::Value ids = ns::Value::array();
+  for (const ns::Value& item : *result) {
+    if (const ns::Value* id = ns::member(item, "id"); id && !id->is_null()) ids.push_back(*id);
+  }
+  return {std::move(ids), fetched.error};
+}
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::updateUserPlaylist(const Playlist& playlist) const {
+  ns::UrlBuilder path("/v1/userplaylist");
+  path.segment(playlist.playlistId().value_or(""))
+      .path(".json")
+      .query("title", playlist.title().value_or(""))
+      .query("description", "")
+      .query("isrcs", playlist.vectorizedIsrcs())
+      .query("append", "false");
+  return fetchDataFrom(path.string(), std::nullopt, "POST", true, false);
+}
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::createPlaylist(const Playlist& playlist) const {
+  const auto fetched = fetchDataFrom(ns::UrlBuilder("/v1/userplaylist.json")
+                                         .query("title", playlist.title().value_or(""))
+                                         .query("description", " ")
+                                         .query("isrcs", playlist.vectorizedIsrcs())
+                                         .string(),
+                                     std::nullopt, "PUT", true, false);
+  const ns::Value* result = resultOfType(fetched, ns::Value::value_t::object);
+  const ns::Value* id = result ? ns::member(*result, "id") : nullptr;
+  return {id && !id->is_null() ? std::optional(*id) : std::nullopt, fetched.error};
+}
+
+ZarnApiResult<bool> ZarnApiWrapper::deletePlaylist(std::string_view playlistId) const {
+  const auto fetched = fetchDataFrom(ns::UrlBuilder("/v1/userplaylist").segment(playlistId).path(".json").string(),
+                                     std::nullopt, "DELETE", true, false);
+  const bool deleted = fetched.value && fetched.error && fetched.error->code() == 200;
+  return {deleted ? std::optional(true) : std::nullopt, fetched.error};
+}
+
+ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getPlaylistVideos(std::string_view playlistId) const {
+  const auto fetched =
+      get(ns::UrlBuilder("/v1/playlist").segment(playlistId).path(".json").query("extended", "true").string());
+  const ns::Value* result = resultOfType(fetched, ns::Value::value_t::object);
+  const ns::Value* videos = result ? ns::member(*result, "videos") : nullptr;
+  if (!videos || !videos->is_array()) return {std::nullopt, fetched.error};
+  return {zarn::api::entitiesIn<Video>(*videos), fetched.error};
+}
+
+ZarnApiResult<ZarnApiPage<Video>> ZarnApiWrapper::searchVideos(std::string_view query, std::int64_t offset,
+                                                               std::int64_t max) const {
+  return pageOf<Video>(get(searchPath(apiSearchBaseUrl(), "/v1/search/videos.json", query, offset, max)
+                               .query("extended", "false")
+                               .string()));
+}
+
+ZarnApiResult<ZarnApiPage<Artist>> ZarnApiWrapper::searchArtists(std::string_view query, std::int64_t offset,
+                                                                 std::int64_t max) const {
+  return pageOf<Artist>(get(searchPath(apiSearchBaseUrl(), "/v1/search/artists.json", query, offset, max)
+                                .query("extended", "true")
+                                .string()));
+}
+
+ZarnApiResult<ZarnApiPage<Playlist>> ZarnApiWrapper::searchPlaylists(std::string_view query, std::int64_t offset,
+                                                                     std::int64_t max) const {
+  return pageOf<Playlist>(
+      get(searchPath("", "/v1/search/playlists.json", query, offset, max).query("extended", "false").string()));
+}
+
+ZarnApiResult<ZarnApiList<TourEvent>> ZarnApiWrapper::getTourEvents(std::string_view artist) const {
+  return listOf<TourEvent>(
+      get(ns::UrlBuilder("/v1/artist").segment(artist).path("/tours.json").query("toDate", "2020-12-31").string()));
+}
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::getSongKickEvents() const { return {}; }
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::getRecommendedVideosForVideo(std::string_view isrc) const {
+  const auto fetched = get(ns::UrlBuilder("/v1/recommendation/GetAllRecommendedVideos/video")
+                               .segment(isrc)
+                               .path(".json")
+                               .query("extended", "true")
+                               .string());
+  const ns::Value* result = resultOfType(fetched, ns::Value::value_t::object);
+  const ns::Value* list = result ? ns::member(*result, "RecommendedVideoList") : nullptr;
+  return {list && !list->is_null() ? std::optional(*list) : std::nullopt, fetched.error};
+}
+
+void ZarnApiWrapper::getUserPlaylistsWithSuccessBlock(SuccessBlock successBlock, FailureBlock failureBlock,
+                                                      bool async) const {
+  fetchDataFrom(kUserPlaylistsPath, std::nullopt, "GET", true, false, false,
+                reading(std::move(successBlock), resultOrEmptyArray), std::move(failureBlock), async);
+}
+
+void ZarnApiWrapper::getUserSessionWithFacebookId(std::string_view, SuccessBlock successBlock,
+                                                  FailureBlock failureBlock, bool async) const {
+  const ns::Value body = {
+      {"accessToken", ZMSession::sharedInstance().facebookConnection().facebookAccessToken().reveal()}};
+  fetchDataFrom("/v1/user/facebookauth.json", body, "POST", false, true, true,
+                reading(std::move(successBlock), replyOrEmptyDictionary), std::move(failureBlock), async);
+}
+
+void ZarnApiWrapper::createPlaylistWithTitle(std::string_view title, std::string_view description,
+                                             std::string_view isrc, SuccessBlock successBlock,
+                                             FailureBlock failureBlock, bool async) const {
+  const std::string path = ns::UrlBuilder("/v1/userplaylist.json")
+                               .query("title", title)
+                               .query("description", description)
+                               .query("isrcs", isrc)
+                               .string();
+  fetchDataFrom(path, std::nullopt, "PUT", true, false, false, reading(std::move(successBlock), replyOrEmptyDictionary),
+                std::move(failureBlock), async);
+}
+
+bool ZarnApiWrapper::handleAuthentication(std::string_view version, int networkStatus) const {
+  auto request = ZarnRequest::requestWithRelativeUrl("/v2/authentication.json");
+  request->setReleaseWhenFinished(false);
+  request->setPostData(ns::Value{{"v", version}, {"p", "iPad"}});
+  request->setPostDataEncoding(ZarnRequest::kFormEncoding);
+  request->setSynchronous(true);
+  request->start();
+  const auto alerts = StandardAlerts::current();
+  if (request->requestError()) {
+    alerts->showServerNotAvailableAlert();
+    return false;
+  }
+  const ns::Value& verdict = request->result();
+  if (!ns::boolForKey(verdict, "country_allowed")) {
+    alerts->showWrongCountryAlertWithMessage(ns::stringForKey(verdict, "message"));
+    return false;
+  }
+  if (ns::boolForKey(verdict, "requires_update")) {
+    alerts->showiTunesUpdateAlertWithMessage(ns::stringForKey(verdict, "message"),
+                                             ns::stringForKey(verdict, "update_link"));
+    return false;
+  }
+  if (ns::boolForKey(verdict, "wifi_only") && networkStatus != sys::ReachableViaWiFi) {
+    alerts->showNoWiFiAlertWithMessage(ns::stringForKey(verdict, "message"));
+    return false;
+  }
+  ZMAuthentication::storeCountryCode(verdict);
+  return true;
+}

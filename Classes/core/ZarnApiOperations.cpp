@@ -1,0 +1,164 @@
+// ZarnApiWrapper: the generic fetches, the operations the application uses, and the play beacons.
+
+#include <cctype>
+#include <exception>
+
+#include "Classes/core/Artist.h"
+#include "Classes/core/CoreAnalytics.h"
+#include "Classes/core/Playlist.h"
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnApiReading.h"
+#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/core/ZarnRequest.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Redact.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/URL.h"
+
+namespace {
+
+using zarn::api::dictionaryOf;
+using zarn::api::entityOf;
+
+bool isAbsolute(std::string_view path) {
+  return path.size() >= 4 && std::tolower(static_cast<unsigned char>(path[0])) == 'h' &&
+         std::tolower(static_cast<unsigned char>(path[1])) == 't' &&
+         std::tolower(static_cast<unsigned char>(path[2])) == 't' &&
+         std::tolower(static_cast<unsigned char>(path[3])) == 'p';
+}
+
+// A self-owned request for `path`: under the API base, or the absolute URL it spells. Nothing
+// when an absolute URL does not parse.
+std::shared_ptr<ZarnRequest> requestFor(std::string_view path) {
+  auto request = ZarnRequest::requestWithRelativeUrl(path);
+  if (!isAbsolute(path)) return request;
+  auto url = ns::URL::parse(path);
+  if (!url) {
+    ns::logf("***ZarnApiWrapper: not a URL, not sent: {}", ns::redact::url(path));
+    return nullptr;
+  }
+  request->setUrl(std::move(url));
+  return request;
+}
+
+void logRefusedBody(const std::exception& exception) { ns::logf("error message: {}", exception.what()); }
+
+}  // namespace
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::fetchDataFrom(std::string_view path, const std::optional<ns::Value>& params,
+                                                       std::string_view method, bool requireSessionToken,
+                                                       bool requireKey) const {
+  auto request = requestFor(path);
+  if (!request) return {std::nullopt, ZarnRequest::errorForCode(0)};
+  request->setHttpVerb(std::string(method));
+  request->setPostData(params);
+  request->setSynchronous(true);
+  request->setRequireSessionToken(requireSessionToken);
+  request->setAddMediaApiKeyHeader(requireKey);
+  request->setReturnFullResultInSucceededBlock(true);
+  try {
+    request->start();
+  } catch (const ZarnRequest::WrongDataType& exception) {
+    logRefusedBody(exception);
+    return {};
+  }
+  // A reply came when the run succeeded: an envelope, or an array.
+  if (request->requestError()) return {std::nullopt, request->requestError()};
+  return {request->result(), zarn::Error(std::string(ZarnRequest::kErrorDomain), 200)};
+}
+
+void ZarnApiWrapper::fetchDataFrom(std::string_view path, const std::optional<ns::Value>& params,
+                                   std::string_view method, bool requireSessionToken, bool requireKey, bool isSecure,
+                                   SuccessBlock successBlock, FailureBlock failureBlock, bool isAsync) const {
+  auto request = requestFor(path);
+  if (!request) {
+    failureBlock(ZarnRequest::errorForCode(0));
+    return;
+  }
+  request->setHttpVerb(std::string(method));
+  request->setPostData(params);
+  request->setSynchronous(!isAsync);
+  request->setReturnFullResultInSucceededBlock(true);
+  request->setRequireSessionToken(requireSessionToken);
+  request->setAddMediaApiKeyHeader(requireKey);
+  request->setSecure(isSecure);
+  request->setSucceededBlock([successBlock](const ns::Value& reply) { successBlock(reply); });
+  request->setErrorBlock(failureBlock);
+  try {
+    request->start();
+  } catch (const ZarnRequest::WrongDataType& exception) {
+    logRefusedBody(exception);
+    failureBlock(ZarnRequest::errorForCode(400, std::string(exception.what())));
+  }
+}
+
+ZarnApiResult<std::shared_ptr<Artist>> ZarnApiWrapper::getArtist(std::string_view artistId) const {
+  return entityOf<Artist>(
+      fetchDataFrom(ns::UrlBuilder("/v1/artist").segment(artistId).path(".json").query("extended", "true").string(),
+                    std::nullopt, "GET", false, false));
+}
+
+ZarnApiResult<std::shared_ptr<Video>> ZarnApiWrapper::getVideo(std::string_view isrc) const {
+  return entityOf<Video>(
+      fetchDataFrom(ns::UrlBuilder("/v1/video").segment(isrc).path(".json").query("extended", "true").string(),
+                    std::nullopt, "GET", false, false));
+}
+
+ZarnApiResult<std::shared_ptr<Playlist>> ZarnApiWrapper::getPlaylist(std::string_view playlistId) const {
+  return entityOf<Playlist>(
+      fetchDataFrom(ns::UrlBuilder("/v1/playlist").segment(playlistId).path(".json").query("extended", "true").string(),
+                    std::nullopt, "GET", false, false));
+}
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::getEntityUrl(std::string_view entityType, std::string_view entityId) const {
+  return dictionaryOf(
+      fetchDataFrom(ns::UrlBuilder("/v1/url").segment(entityType).segment(entityId).path(".json").string(),
+                    std::nullopt, "GET", false, false));
+}
+
+ZarnApiResult<ns::Value> ZarnApiWrapper::getRenditionInfoForVideo(std::string_view isrc) const {
+  const auto fetched = fetchDataFrom(ns::UrlBuilder("/v3/video/renditions").segment(isrc).path(".json").string(),
+                                     std::nullopt, "GET", false, true);
+  auto result = dictionaryOf(fetched);
+  const auto analytics = CoreAnalytics::current();
+  if (!result.ok()) {
+    analytics->logVideoFailureRenditionsRequestForISRC(std::string(isrc), fetched.error ? fetched.error->code() : 0);
+    return result;
+  }
+  const ns::Value* renditions = ns::member(*result.value, "renditions");
+  if (!renditions || !renditions->is_array() || renditions->empty()) {
+    analytics->logVideoFailureNoRenditionsForISRC(std::string(isrc));
+  }
+  return result;
+}
+
+void ZarnApiWrapper::beaconVideo(std::string_view isrc, bool async) const {
+  auto request = ZarnRequest::create();
+  request->setUrl(
+      ns::UrlBuilder(ns::Settings::string(kWatchingBeaconBaseUrlSetting)).path("/watchingvideo.ashx").url());
+  request->setIsNonZarnApi(true);
+  request->setHttpVerb("POST");
+  request->setPostData(ns::Value{{"isrc", isrc}, {"sourceType", "mobile"}});
+  request->setSynchronous(!async);
+  request->setReleaseWhenFinished(true);
+  request->setSucceededBlock([](const ns::Value&) {});
+  request->setErrorBlock([](const zarn::Error&) {});
+  request->start();
+}
+
+void ZarnApiWrapper::superBeaconVideo(std::string_view isrc, std::string_view userId, bool async) const {
+  auto request = ZarnRequest::create();
+  request->setUrl(ns::UrlBuilder(ns::Settings::string(kPlayStartBeaconBaseUrlSetting))
+                      .path("/Player/PlayStart.ashx")
+                      .query("sourceId", ns::Settings::string(kClientGuidSetting))
+                      .query("videoid", isrc)
+                      .query("userId", userId)
+                      .query("domain", ns::Settings::string(kWebDomainSetting))
+                      .query("region", ZMSession::sharedInstance().countryCode())
+                      .url());
+  request->setIsNonZarnApi(true);
+  request->setReleaseWhenFinished(true);
+  request->setSynchronous(!async);
+  request->start();
+}

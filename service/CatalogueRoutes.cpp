@@ -1,0 +1,63 @@
+// The older catalogue fetches and the play beacons.
+//
+// GET /v1/artist/<id>.json, /v1/video/<isrc>.json, /v1/playlist/<id>.json and
+// /v3/video/renditions/<isrc>.json answer with the fixture of that id (fixtures/v1/artist/<id>.json
+// and so on); an id without a fixture gets 404 {"success": false}. Renditions also want the
+// private-key header (401 without it). USV111300002 has an empty "renditions" list.
+// GET /v1/url/<type>/<id>.json makes the links of any video or playlist.
+// POST /watchingvideo.ashx and GET /Player/PlayStart.ashx answer "OK"; tests read what they got
+// from the recorded requests.
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "service/Service.h"
+
+namespace zarn::service {
+
+namespace {
+
+// Ids name fixture files: letters, digits, "-" and "_" only.
+bool isPlainId(const std::string& id) {
+  return !id.empty() &&
+         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
+Reply notFound() { return Reply::json({{"success", false}, {"message", "Not found"}}, 404); }
+
+// Answers `pattern` with fixtures/<folder>/<param>.json.
+void fixtureById(Service& service, const std::string& pattern, const std::string& folder, const std::string& param,
+                 bool needsKey = false) {
+  service.route("GET", pattern, [&service, folder, param, needsKey](const Request& request) {
+    if (needsKey && !request.header("X-ZARN-Private-Key")) {
+      return Reply::json({{"success", false}, {"message", "Unauthorized"}}, 401);
+    }
+    const std::string id = request.params.at(param);
+    if (!isPlainId(id)) return notFound();
+    auto content = service.readFixture(folder + "/" + id + ".json");
+    return content ? Reply::text(std::move(*content), "application/json") : notFound();
+  });
+}
+
+}  // namespace
+
+void addCatalogueRoutes(Service& service) {
+  fixtureById(service, "/v1/artist/:id.json", "v1/artist", "id");
+  fixtureById(service, "/v1/video/:isrc.json", "v1/video", "isrc");
+  fixtureById(service, "/v1/playlist/:id.json", "v1/playlist", "id");
+  fixtureById(service, "/v3/video/renditions/:isrc.json", "v3/video/renditions", "isrc", true);
+  service.route("GET", "/v1/url/:type/:id.json", [](const Request& request) {
+    const std::string type = request.params.at("type");
+    const std::string id = request.params.at("id");
+    if ((type != "video" && type != "playlist") || !isPlainId(id)) return notFound();
+    return Reply::json({{"success", true},
+                        {"result",
+                         {{"web_url", "https://www.zarn.com/" + type + "/" + id},
+                          {"short_url", "https://zarn.ly/" + type.substr(0, 1) + id}}}});
+  });
+  service.route("POST", "/watchingvideo.ashx", [](const Request&) { return Reply::text("OK"); });
+  service.route("GET", "/Player/PlayStart.ashx", [](const Request&) { return Reply::text("OK"); });
+}
+
+}  // namespace zarn::service
