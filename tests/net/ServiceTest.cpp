@@ -30,14 +30,14 @@ TEST_F(ServiceTest, RoutesByMethodAndPatternWithParameters) {
   auto& s = service();
   EXPECT_EQ(ns::Settings::string("apiBaseUrl"), s.baseUrl());  // base URLs point at the service
 
-  s.route("GET", "/v1/video/:isrc.json", [](const Request& r) { return Reply::json({{"isrc", r.params.at("isrc")}}); });
+  s.route("GET", "/v1/clip/:isrc.json", [](const Request& r) { return Reply::json({{"isrc", r.params.at("isrc")}}); });
   s.route("GET", "/v1/url/*", [](const Request& r) { return Reply::text(r.params.at("*")); });
   s.route("DELETE", "/v1/userplaylist.json", [](const Request&) { return Reply::json({{"success", true}}, 202); });
 
-  EXPECT_EQ(status("GET", "/v1/video/US%20UV71.json"), 200);
+  EXPECT_EQ(status("GET", "/v1/clip/US%20UV71.json"), 200);
   EXPECT_EQ(s.requests().back().params.at("isrc"), "US UV71");
-  EXPECT_EQ(status("GET", "/v1/video/.json"), 404);
-  EXPECT_EQ(status("GET", "/v1/video/a/b.json"), 404);
+  EXPECT_EQ(status("GET", "/v1/clip/.json"), 404);
+  EXPECT_EQ(status("GET", "/v1/clip/a/b.json"), 404);
   EXPECT_EQ(status("GET", "/v1/url/playlist/42"), 200);
   EXPECT_EQ(s.requests().back().params.at("*"), "playlist/42");
   EXPECT_EQ(status("DELETE", "/v1/userplaylist.json"), 202);

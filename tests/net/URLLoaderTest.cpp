@@ -382,7 +382,8 @@ TEST_F(MemoryTransportTest, RedirectsFollowTheSameRules) {
 // received from libcurl for the same request.
 TEST_F(URLLoaderTest, TheInMemoryTransportRecordsWhatCurlSends) {
   for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
-    service.route(method, "/v1/*", [](const Request&) { return Reply::json({{"success", true}}); });
+    // Ahead of the standard routes, which answer some of these paths from fixtures.
+    service.replaceRoute(method, "/v1/*", [](const Request&) { return Reply::json({{"success", true}}); });
   }
   const std::vector<ns::URLRequest> table = {
       {.url = "/v1/video/USRV81300123.json?max=20&sort=MostRecent"},
