@@ -1,26 +1,47 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace zarn::fuzz {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr std::string_view kHomePrefix = "zarn-fuzz-";
+
+// Removes the homes that runs ended by a crash left behind (their process is gone): they live in
+// memory.
+void removeHomesOfEndedRuns(const fs::path& parent) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(parent, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kHomePrefix)) continue;
+    const long pid = std::strtol(name.c_str() + kHomePrefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
 fs::path preparePrivateHome() {
   std::error_code ec;
   const fs::path parent = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  const fs::path home = parent / ("zarn-fuzz-" + std::to_string(::getpid()));
+  removeHomesOfEndedRuns(parent);
+  const fs::path home = parent / (std::string(kHomePrefix) + std::to_string(::getpid()));
   fs::remove_all(home, ec);
   fs::create_directories(home);
   ::setenv("ZARN_HOME", home.c_str(), 1);
   // Quiet unless the one replaying an input asks for the log (ZARN_LOG_LEVEL=debug).
   ::setenv("ZARN_LOG_LEVEL", "off", 0);
-  // The home goes with the process; a crash leaves it for the input to be replayed.
+  // The home goes with the process; one a crash left goes when the next run starts.
   static const fs::path kept = home;
   std::atexit([] {
     std::error_code ignored;
