@@ -1,0 +1,52 @@
+#include "Classes/core/Genres.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "Classes/core/ZMRequest.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
+
+namespace {
+
+// The list is published once: the flag turns true only after the first fetch has ended, and the
+// list never changes after that, so readers who see the flag need no lock.
+struct GenreList {
+  std::mutex lock;
+  std::atomic<bool> published{false};
+  std::vector<std::shared_ptr<Genre>> genres;
+};
+
+std::shared_ptr<GenreList> genreList() {
+  static ns::SingletonHolder<GenreList> holder;
+  return holder.shared();
+}
+
+std::vector<std::shared_ptr<Genre>> fetchGenres() {
+  ns::log("Requesting genres from server.");
+  std::vector<std::shared_ptr<Genre>> genres;
+  auto request = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
+  request->startSyncWithCompletion(
+      [&genres](const ns::Value& result) {
+        if (!result.is_array()) return;
+        for (const ns::Value& item : result) {
+          if (!item.is_object()) continue;
+          if (auto genre = Genre::initFromDictionary(item)) genres.push_back(std::move(genre));
+        }
+      },
+      [](const zarn::Error&) {});
+  return genres;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Genre>> Genres::all() {
+  const auto list = genreList();
+  if (list->published.load(std::memory_order_acquire)) return list->genres;
+  std::lock_guard lock(list->lock);
+  if (!list->published.load(std::memory_order_relaxed)) {
+    list->genres = fetchGenres();
+    list->published.store(true, std::memory_order_release);
+  }
+  return list->genres;
+}
