@@ -131,13 +131,13 @@ void Video::parseBuyLinks(const ns::Value& buyLinks) {
     const auto vendor = stringForKey(entry, "vendor").value_or("");
     auto link = ns::URL::parse(*url);
     if (vendor == "itunes") {
-      itunesBuyLink_ = std::move(link);
+      links().itunesBuy = std::move(link);
     } else if (vendor == "amazon") {
-      amazonzBuyLink_ = std::move(link);
+      links().amazonzBuy = std::move(link);
     } else if (vendor == "songkick") {
-      songkickBuyLink_ = std::move(link);
+      links().songkickBuy = std::move(link);
     } else if (vendor == "bravado") {
-      bravadoBuyLink_ = std::move(link);
+      links().bravadoBuy = std::move(link);
     }
   }
 }
@@ -200,14 +200,24 @@ bool Video::hasMultipleAngleRenditions() const {
   return hasMultipleRendition_ && renditions_ && renditions_->size() > 1;
 }
 
+Video::Links& Video::links() {
+  if (!links_) links_ = std::make_unique<Links>();
+  return *links_;
+}
+
+const Video::Links& Video::linksOrNone() const {
+  static const Links* none = new Links;
+  return links_ ? *links_ : *none;
+}
+
 std::optional<ns::URL> Video::webURL() {
-  if (!webURL_) parseURLs();
-  return webURL_;
+  if (!linksOrNone().web) parseURLs();
+  return linksOrNone().web;
 }
 
 std::optional<ns::URL> Video::shortURL() {
-  if (!shortURL_) parseURLs();
-  return shortURL_;
+  if (!linksOrNone().shortLink) parseURLs();
+  return linksOrNone().shortLink;
 }
 
 void Video::parseURLs() {
@@ -217,8 +227,8 @@ void Video::parseURLs() {
 }
 
 void Video::takeEntityUrls(const ns::Value& result) {
-  webURL_ = urlForKey(result, "web_url");
-  shortURL_ = urlForKey(result, "short_url");
+  links().web = urlForKey(result, "web_url");
+  links().shortLink = urlForKey(result, "short_url");
 }
 
 ns::Value Video::parsedCredits() {

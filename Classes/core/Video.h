@@ -114,20 +114,20 @@ public:
   void setHasMultipleCameraAngles(bool v) { hasMultipleCameraAngles_ = v; }
   const std::optional<std::string>& genre() const { return genre_; }
   void setGenre(std::optional<std::string> v) { genre_ = std::move(v); }
-  const std::optional<ns::URL>& amazonzBuyLink() const { return amazonzBuyLink_; }
-  void setAmazonzBuyLink(std::optional<ns::URL> v) { amazonzBuyLink_ = std::move(v); }
+  const std::optional<ns::URL>& amazonzBuyLink() const { return linksOrNone().amazonzBuy; }
+  void setAmazonzBuyLink(std::optional<ns::URL> v) { links().amazonzBuy = std::move(v); }
   // Stores the field that `parseBuyLinks` fills; the getter reads `properties`.
-  void setItunesBuyLink(std::optional<ns::URL> v) { itunesBuyLink_ = std::move(v); }
-  const std::optional<ns::URL>& songkickBuyLink() const { return songkickBuyLink_; }
-  void setSongkickBuyLink(std::optional<ns::URL> v) { songkickBuyLink_ = std::move(v); }
-  const std::optional<ns::URL>& bravadoBuyLink() const { return bravadoBuyLink_; }
-  void setBravadoBuyLink(std::optional<ns::URL> v) { bravadoBuyLink_ = std::move(v); }
+  void setItunesBuyLink(std::optional<ns::URL> v) { links().itunesBuy = std::move(v); }
+  const std::optional<ns::URL>& songkickBuyLink() const { return linksOrNone().songkickBuy; }
+  void setSongkickBuyLink(std::optional<ns::URL> v) { links().songkickBuy = std::move(v); }
+  const std::optional<ns::URL>& bravadoBuyLink() const { return linksOrNone().bravadoBuy; }
+  void setBravadoBuyLink(std::optional<ns::URL> v) { links().bravadoBuy = std::move(v); }
   bool isPremiere() const { return isPremiere_; }
   void setIsPremiere(bool v) { isPremiere_ = v; }
   bool isExplicit() const { return isExplicit_; }
   void setIsExplicit(bool v) { isExplicit_ = v; }
-  void setWebURL(std::optional<ns::URL> v) { webURL_ = std::move(v); }
-  void setShortURL(std::optional<ns::URL> v) { shortURL_ = std::move(v); }
+  void setWebURL(std::optional<ns::URL> v) { links().web = std::move(v); }
+  void setShortURL(std::optional<ns::URL> v) { links().shortLink = std::move(v); }
   void setParsedCredits(std::optional<ns::Value> v) { parsedCredits_ = std::move(v); }
   // A detail record: it has the key "footage_type".
   bool isExtended() const { return isExtended_; }
@@ -169,14 +169,16 @@ private:
   std::int64_t currentRenditionIndex_ = 0;
   bool hasMultipleCameraAngles_ = false;
   std::optional<std::string> genre_;
-  std::optional<ns::URL> amazonzBuyLink_;
-  std::optional<ns::URL> itunesBuyLink_;
-  std::optional<ns::URL> songkickBuyLink_;
-  std::optional<ns::URL> bravadoBuyLink_;
   bool isPremiere_ = false;
   bool isExplicit_ = false;
-  std::optional<ns::URL> webURL_;
-  std::optional<ns::URL> shortURL_;
+  // The links only a detail record or a share sets, kept apart: a list of thousands of videos
+  // does not carry room for them.
+  struct Links {
+    std::optional<ns::URL> amazonzBuy, itunesBuy, songkickBuy, bravadoBuy, web, shortLink;
+  };
+  Links& links();
+  const Links& linksOrNone() const;
+  std::unique_ptr<Links> links_;
   std::optional<ns::Value> parsedCredits_;
   bool isExtended_ = false;
   bool isLiveStream_ = false;
