@@ -220,6 +220,10 @@ public:
   explicit Impl(Dispatch dispatch) : dispatch_(std::move(dispatch)) {
     new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     set_tcp_nodelay(true);
+    set_socket_options([this](socket_t socket) {
+      httplib::default_socket_options(socket);
+      listening = socket;
+    });
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); };
     Get(".*", handler);
     Post(".*", handler);
@@ -230,6 +234,7 @@ public:
   }
 
   std::atomic<bool> stopping{false};
+  int listening = -1;  // the listening socket, once made
 
 private:
   void answer(const httplib::Request& req, httplib::Response& res) {
@@ -293,6 +298,9 @@ int HttpServer::start(int port) {
     bound = port;
   }
   if (bound <= 0) return 0;
+  // httplib listens with a backlog of 5: a burst of new connections (eight requests at once from
+  // a client) would overflow it and wait a second for the SYN to be sent again.
+  ::listen(impl_->listening, SOMAXCONN);
   listener_ = std::thread([this] { impl_->listen_after_bind(); });
   // stop() only works once the accept loop runs; the socket already accepts connections.
   const auto deadline = Clock::now() + std::chrono::seconds(5);
