@@ -1,0 +1,17 @@
+// The benchmark program's entry: the main run loop belongs to this thread (as the application's
+// does), the log is quiet, and one zarn-service runs in-process on loopback for the network cases.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/foundation/RunLoop.h"
+
+int main(int argc, char** argv) {
+  ::setenv("ZARN_LOG_LEVEL", "warn", 0);
+  ns::RunLoop::main();  // before any other thread can touch it first
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

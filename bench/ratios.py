@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Prints the ratios the targets are stated in, from one run of zarn_bench in JSON:
+
+    build/release/bench/zarn_bench --benchmark_repetitions=5 --benchmark_format=json > run.json
+    bench/ratios.py run.json
+
+Each ratio divides two medians of the same run.
+"""
+import json
+import sys
+
+PAIRS = [
+    ("RoundTripZMRequestAsync", "RoundTripBareCurl", 1.5),
+    ("RoundTripZMRequestSync", "RoundTripBareCurl", 1.2),
+    ("RoundTripURLLoaderSend", "RoundTripBareCurl", 1.1),
+    ("RoundTripURLLoaderAsync", "RoundTripBareCurl", None),
+    ("EightInFlightZMRequestAsync", "EightInFlightBareCurlThreads", 1.3),
+    ("EightInFlightURLLoaderAsync", "EightInFlightBareCurlThreads", None),
+    ("ListDecodeIntoVideos", "ListParseOnly", 1.3),
+    ("TableScrollStepAtRow9999", "TableScrollStepAtRow0", 2.0),
+]
+
+
+def medians(run):
+    found, counters = {}, {}
+    for b in run["benchmarks"]:
+        name = b.get("run_name", b["name"]).split("/")[0]
+        if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and name not in found):
+            found[name] = b["real_time"]
+            counters[name] = {k: v for k, v in b.items() if k.endswith("_per_video")}
+    return found, counters
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        run = json.load(f)
+    times, counters = medians(run)
+    print(f"{'measured':32} {'reference':30} {'ratio':>6} {'target':>7}")
+    for measured, reference, target in PAIRS:
+        if measured in times and reference in times:
+            ratio = times[measured] / times[reference]
+            mark = "" if target is None else (" met" if ratio <= target else " MISSED")
+            limit = "" if target is None else f"<={target}"
+            print(f"{measured:32} {reference:30} {ratio:6.2f} {limit:>7}{mark}")
+    for name, values in counters.items():
+        for key, value in values.items():
+            print(f"{name}: {key} = {value:.0f}")
+
+
+if __name__ == "__main__":
+    main()
