@@ -32,18 +32,21 @@ ObserverToken NotificationCenter::addObserver(std::string_view name, Notificatio
   auto alive = std::make_shared<bool>(true);
   {
     std::lock_guard lock(mutex_);
-    observers_.push_back(Observer{std::string(name), sender, std::move(handler), alive});
+    observers_[std::string(name)].push_back(Observer{sender, std::move(handler), alive});
   }
   // The token may outlive the center (singletons are reset between tests): hold it weakly.
   std::weak_ptr<bool> weakAlive = alive;
-  return ObserverToken([this, weakAlive] {
+  return ObserverToken([this, weakAlive, name = std::string(name)] {
     auto flag = weakAlive.lock();
     if (!flag) return;
     std::lock_guard lock(mutex_);
     *flag = false;
-    observers_.erase(
-        std::remove_if(observers_.begin(), observers_.end(), [&](const Observer& o) { return o.alive == flag; }),
-        observers_.end());
+    auto found = observers_.find(name);
+    if (found == observers_.end()) return;
+    auto& list = found->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Observer& o) { return o.alive == flag; }),
+               list.end());
+    if (list.empty()) observers_.erase(found);
   });
 }
 
@@ -55,10 +58,10 @@ void NotificationCenter::post(const Notification& notification) {
   std::vector<Observer> matching;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& o : observers_) {
-      if (o.name == notification.name && (!o.sender || o.sender == notification.sender)) {
-        matching.push_back(o);
-      }
+    auto found = observers_.find(std::string_view(notification.name));
+    if (found == observers_.end()) return;
+    for (const auto& o : found->second) {
+      if (!o.sender || o.sender == notification.sender) matching.push_back(o);
     }
   }
   for (const auto& o : matching) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -54,13 +55,18 @@ public:
 
 private:
   struct Observer {
-    std::string name;
     const void* sender;
     NotificationHandler handler;
     std::shared_ptr<bool> alive;  // guarded by mutex_; false once removed
   };
+  // Lets the observer table be searched with a string_view, without making a string per post.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
   std::mutex mutex_;
-  std::vector<Observer> observers_;
+  // The observers of each name, in the order they were added: a post looks at its own name only.
+  std::unordered_map<std::string, std::vector<Observer>, NameHash, std::equal_to<>> observers_;
 };
 
 }  // namespace ns

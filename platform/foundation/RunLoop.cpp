@@ -6,10 +6,16 @@
 
 namespace ns {
 
-RunLoop& RunLoop::main() {
+namespace {
+SingletonHolder<RunLoop>& mainHolder() {
   static SingletonHolder<RunLoop> holder;
-  return holder.get();
+  return holder;
 }
+}  // namespace
+
+RunLoop& RunLoop::main() { return mainHolder().get(); }
+
+std::shared_ptr<RunLoop> RunLoop::mainShared() { return mainHolder().shared(); }
 
 RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {}
 
@@ -25,12 +31,24 @@ void RunLoop::postDelayed(Duration delay, Task task) {
   postAt(Clock::current().monotonicNow() + std::max(delay, Duration::zero()), std::move(task));
 }
 
-void RunLoop::postAt(MonoTime due, Task task) {
+RunLoop::TimedTicket RunLoop::postAt(MonoTime due, Task task) {
+  TimedTicket ticket{due, 0};
   {
     std::lock_guard lock(mutex_);
-    timed_.push(Entry{due, nextOrder_++, std::move(task)});
+    ticket.order = nextOrder_++;
+    timed_.emplace(std::pair(due, ticket.order), std::move(task));
   }
   wake_.notify_all();
+  return ticket;
+}
+
+void RunLoop::cancelTimed(const TimedTicket& ticket) {
+  Task dropped;  // released after the lock: it may hold the last reference to its owner
+  std::lock_guard lock(mutex_);
+  auto found = timed_.find(std::pair(ticket.due, ticket.order));
+  if (found == timed_.end()) return;
+  dropped = std::move(found->second);
+  timed_.erase(found);
 }
 
 std::size_t RunLoop::runReady() {
@@ -48,9 +66,9 @@ std::size_t RunLoop::runReady() {
     Task task;
     {
       std::lock_guard lock(mutex_);
-      if (timed_.empty() || timed_.top().due > Clock::current().monotonicNow()) break;
-      task = std::move(const_cast<Entry&>(timed_.top()).task);
-      timed_.pop();
+      if (timed_.empty() || timed_.begin()->first.first > Clock::current().monotonicNow()) break;
+      task = std::move(timed_.begin()->second);
+      timed_.erase(timed_.begin());
     }
     task();
     ++ran;
@@ -99,7 +117,7 @@ void RunLoop::stop() {
 std::optional<MonoTime> RunLoop::nextDueTime() const {
   std::lock_guard lock(mutex_);
   if (timed_.empty()) return std::nullopt;
-  return timed_.top().due;
+  return timed_.begin()->first.first;
 }
 
 bool RunLoop::hasPendingTasks() const {
@@ -109,7 +127,7 @@ bool RunLoop::hasPendingTasks() const {
 
 bool RunLoop::readyLocked() const {
   if (!tasks_.empty()) return true;
-  return !timed_.empty() && timed_.top().due <= Clock::current().monotonicNow();
+  return !timed_.empty() && timed_.begin()->first.first <= Clock::current().monotonicNow();
 }
 
 bool RunLoop::hasReadyWork() const {
@@ -134,7 +152,7 @@ void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> d
   std::optional<std::chrono::steady_clock::time_point> until = deadline;
   if (!timed_.empty() && !Clock::current().isManual()) {
     // The real clock's monotonic time is steady_clock time.
-    auto due = timed_.top().due;
+    auto due = timed_.begin()->first.first;
     until = until ? std::min(*until, due) : due;
   }
   if (until) {
@@ -170,7 +188,23 @@ void Timer::arm(MonoTime due) {
     fireDate_ = due;
   }
   // The loop keeps a valid timer alive, as the platform's run loop retains its timers.
-  RunLoop::main().postAt(due, [self = shared_from_this(), due] { self->fireScheduled(due); });
+  auto loop = RunLoop::mainShared();
+  const auto ticket = loop->postAt(due, [self = shared_from_this(), due] { self->fireScheduled(due); });
+  std::lock_guard lock(mutex_);
+  loop_ = loop;
+  ticket_ = ticket;
+}
+
+void Timer::unschedule() {
+  std::weak_ptr<RunLoop> loop;
+  RunLoop::TimedTicket ticket;
+  {
+    std::lock_guard lock(mutex_);
+    loop.swap(loop_);
+    ticket = ticket_;
+  }
+  // A loop the test environment already replaced is gone, and its queue with it.
+  if (auto armedOn = loop.lock()) armedOn->cancelTimed(ticket);
 }
 
 void Timer::fireScheduled(MonoTime due) {
@@ -191,12 +225,14 @@ void Timer::fireScheduled(MonoTime due) {
 }
 
 void Timer::invalidate() {
+  const auto keep = weak_from_this().lock();  // the queued fire may hold the last reference
   Action released;
   {
     std::lock_guard lock(mutex_);
     valid_ = false;
     released.swap(action_);
   }
+  unschedule();
 }
 
 bool Timer::isValid() const {

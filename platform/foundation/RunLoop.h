@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,8 @@ class RunLoop {
 public:
   // The loop of the main thread. The thread that first asks for it is the main thread.
   static RunLoop& main();
+  // The same loop, for holders that must notice when the test environment replaces it.
+  static std::shared_ptr<RunLoop> mainShared();
 
   RunLoop();
   RunLoop(const RunLoop&) = delete;
@@ -31,8 +34,16 @@ public:
 
   void post(Task task);
   void postDelayed(Duration delay, Task task);
+  // What names a task posted with postAt, to take it back.
+  struct TimedTicket {
+    MonoTime due{};
+    std::uint64_t order = 0;
+  };
   // Due time on the monotonic clock; used by timers.
-  void postAt(MonoTime due, Task task);
+  TimedTicket postAt(MonoTime due, Task task);
+  // Drops a task posted with postAt that has not run yet (nothing when it ran or is gone): an
+  // invalidated timer leaves the queue at once, with what it holds.
+  void cancelTimed(const TimedTicket& ticket);
 
   // Runs what is ready now: the tasks posted so far, then every timer or delayed task that is due.
   // Returns how many ran.
@@ -57,14 +68,6 @@ public:
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
 
 private:
-  struct Entry {
-    MonoTime due;
-    std::uint64_t order;
-    Task task;
-  };
-  struct Later {
-    bool operator()(const Entry& a, const Entry& b) const { return a.due != b.due ? a.due > b.due : a.order > b.order; }
-  };
   // Waits for a post, a stop, the next due time (real clock only) or `deadline`.
   void waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline);
   bool readyLocked() const;
@@ -73,7 +76,7 @@ private:
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Task> tasks_;
-  std::priority_queue<Entry, std::vector<Entry>, Later> timed_;
+  std::map<std::pair<MonoTime, std::uint64_t>, Task> timed_;  // by due time, then post order
   std::uint64_t nextOrder_ = 0;
   bool stopped_ = false;
 };
@@ -101,6 +104,8 @@ public:
 private:
   void arm(MonoTime due);
   void fireScheduled(MonoTime due);
+  // Takes the scheduled fire off the loop.
+  void unschedule();
 
   const Duration interval_;
   const bool repeats_;
@@ -108,6 +113,8 @@ private:
   Action action_;
   bool valid_ = true;
   MonoTime fireDate_{};
+  std::weak_ptr<RunLoop> loop_;  // where the next fire waits
+  RunLoop::TimedTicket ticket_;
 };
 
 // Owns a timer and invalidates it when destroyed or replaced: for timers and delayed performs

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,24 @@ TEST_F(RunLoopTest, TimerHandleInvalidatesOnDestruction) {
   }
   env.fastForwardBy(5s);
   EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, AnInvalidatedTimerLeavesTheQueueAtOnceWithWhatItHolds) {
+  auto& loop = ns::RunLoop::main();
+  const auto start = env.clock().monotonicNow();
+  loop.postDelayed(20s, [] {});
+  auto held = std::make_shared<int>(0);
+  auto timer = ns::Timer::scheduledTimer(10.0, true, [held](ns::Timer&) { ++*held; });
+  std::weak_ptr<ns::Timer> weakTimer = timer;
+  std::weak_ptr<int> weakHeld = held;
+  held.reset();
+  EXPECT_EQ(loop.nextDueTime(), start + 10s);
+
+  timer->invalidate();
+  timer.reset();
+  EXPECT_TRUE(weakTimer.expired());
+  EXPECT_TRUE(weakHeld.expired());
+  EXPECT_EQ(loop.nextDueTime(), start + 20s);  // the timer's fire is no longer waited for
 }
 
 TEST_F(RunLoopTest, TasksRunInPostOrderAndTimedWorkInDueOrderTiesInPostOrder) {
