@@ -72,6 +72,37 @@ void AnalyticsManager::logVideoFailureRenditionsRequestForISRC(const std::string
   ns::logf("***Video Failure (Rendition Req Failed): {}", isrc);
 }
 
+void AnalyticsManager::startComScoreWithConnectionType3G(const std::string& appName) {
+  startMeasurement(appName, "3G");
+}
+
+void AnalyticsManager::startComScoreWithConnectionTypeWiFi(const std::string& appName) {
+  startMeasurement(appName, "wifi");
+}
+
+void AnalyticsManager::startMeasurement(const std::string& appName, const std::string& connection) {
+  if (!measurement_) measurement_ = MeasurementState{appName, connection, connection};
+  ns::logf("***AnalyticsManager: audience measurement started ({}, {})", connection, appName);
+}
+
+void AnalyticsManager::logConnectionChange3G() {
+  if (measurement_) measurement_->connectionLabel = "3G";
+}
+
+void AnalyticsManager::logConnectionChangeWiFi() {
+  if (measurement_) measurement_->connectionLabel = "wifi";
+}
+
+void AnalyticsManager::applicationWillTerminate() { ns::logf("***AnalyticsManager: application will terminate"); }
+
+void AnalyticsManager::logEvent(const std::string& eventName, const ns::Value& parameters, bool) {
+  ns::logf("Logging event {} with {} parameters", eventName, parameters.is_object() ? parameters.size() : 0);
+}
+
+void AnalyticsManager::endTimedEvent(const std::string& eventName, const ns::Value&) {
+  ns::logf("Ending timed event {}", eventName);
+}
+
 namespace zarn {
 
 void installAnalyticsManager() { CoreAnalytics::install(std::make_shared<CoreReportsToFacade>()); }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Value.h"
+
 class AnalyticsManager {
 public:
   static AnalyticsManager& defaultManager();
@@ -33,6 +35,31 @@ public:
   void logLeftNavCollapse();
   void logLeftNavForIndexPath(int section, int row);
 
+  // Audience measurement, started at most once per process at launch with the connection of that
+  // moment ("3G" on mobile data, "wifi" on Wi-Fi) and the application's name. The measurement
+  // client itself is not built yet: the facade keeps what it was started with.
+  void startComScoreWithConnectionType3G(const std::string& appName);
+  void startComScoreWithConnectionTypeWiFi(const std::string& appName);
+  // The connection changed: the persistent connection label becomes "3G" or "wifi"; nothing when
+  // measurement was never started.
+  void logConnectionChange3G();
+  void logConnectionChangeWiFi();
+  struct MeasurementState {
+    std::string appName;
+    std::string startConnection;  // "3G" or "wifi"
+    std::string connectionLabel;  // the latest connection type
+  };
+  // What audience measurement was started with; nothing while it was never started.
+  const std::optional<MeasurementState>& measurement() const { return measurement_; }
+  // The process is ending: the page tracker stops and pending data is flushed (nothing to flush
+  // while the clients are not built; logged).
+  void applicationWillTerminate();
+
+  // A usage event with parameters (an object, or null for none), timed when `timed` is set.
+  void logEvent(const std::string& eventName, const ns::Value& parameters, bool timed);
+  // Ends a timed usage event with parameters.
+  void endTimedEvent(const std::string& eventName, const ns::Value& parameters);
+
   // A usage event with one parameter, timed when `timed` is set: logs "Logging event <name> with
   // <count> parameters".
   void logEvent(const std::string& eventName, const std::string& param1Key, const std::string& param1Value, bool timed);
@@ -45,6 +72,10 @@ public:
   // The renditions request failed: for now only the log line
   // "***Video Failure (Rendition Req Failed): <isrc>".
   void logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode);
+
+private:
+  void startMeasurement(const std::string& appName, const std::string& connection);
+  std::optional<MeasurementState> measurement_;
 };
 
 namespace zarn {

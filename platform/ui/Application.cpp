@@ -182,7 +182,14 @@ void ApplicationLifecycle::registerForRemoteNotificationsFailed(const Applicatio
 
 void ApplicationLifecycle::receiveRemoteNotification(const ns::Value& userInfo) {
   auto& app = Application::sharedApplication();
+  const bool tappedInBackground = app.state_ == ApplicationState::Background;
+  if (tappedInBackground) {
+    if (auto d = app.delegate()) d->applicationWillEnterForeground(app);
+    post(UIApplicationWillEnterForegroundNotification);
+    app.state_ = ApplicationState::Inactive;
+  }
   if (auto d = app.delegate()) d->applicationDidReceiveRemoteNotification(app, userInfo);
+  if (tappedInBackground) becomeActive();
 }
 
 namespace {

@@ -217,6 +217,8 @@ public:
                       const ns::Value& annotation = nullptr);
   static void registerForRemoteNotificationsSucceeded(const std::vector<std::uint8_t>& deviceToken);
   static void registerForRemoteNotificationsFailed(const ApplicationError& error);
+  // A notification arrives. While in the background it was a person's tap on it: the application
+  // enters the foreground, gets the notification, then becomes active.
   static void receiveRemoteNotification(const ns::Value& userInfo);
   // The delegate first, then the notification, then every live view controller.
   static void receiveMemoryWarning();

@@ -127,6 +127,19 @@ void Session::closeAndClearTokenInformation() {
   if (wasOpenOrOpening) report(SessionState::Closed, std::nullopt);
 }
 
+void Session::close() {
+  accessToken_ = ns::Secret();
+  expirationDate_.reset();
+  waitingForLogin_ = false;
+  const bool wasOpenOrOpening = isOpen() || state_ == SessionState::CreatedOpening;
+  state_ = SessionState::Closed;
+  if (wasOpenOrOpening) report(SessionState::Closed, std::nullopt);
+}
+
+void Session::handleDidBecomeActive() {
+  if (waitingForLogin_) loginFailed(Error::userCancelledLogin());
+}
+
 bool Session::handleOpenURL(const std::string& url) {
   const auto parsed = ns::URL::parse(url);
   if (!parsed || parsed->scheme() != returnURLScheme() || parsed->host() != "authorize") return false;

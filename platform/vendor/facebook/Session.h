@@ -61,6 +61,11 @@ public:
   bool isOpen() const { return state_ == SessionState::Open || state_ == SessionState::OpenTokenExtended; }
   // Reported to the handler when the session was open or opening.
   void closeAndClearTokenInformation();
+  // The same, keeping the cached token for the next open (the application is ending).
+  void close();
+  // The application became active again. A sign-in still waiting for its return link then ends as
+  // cancelled: the person came back from Facebook's page without one.
+  void handleDidBecomeActive();
 
   // The open session's token and its expiry; empty while not open.
   const ns::Secret& accessToken() const { return accessToken_; }

@@ -1,0 +1,3 @@
+#include "Classes/account/ZarnLoginViewController.h"
+
+ZarnLoginViewController::ZarnLoginViewController() : NotBuiltYetViewController("ZarnLoginViewController") {}
