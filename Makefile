@@ -1,5 +1,5 @@
 # The two commands of the project:
-#   make run   serves zarn-service in the foreground (until the application launches)
+#   make run   serves zarn-service in the background and runs the application (zarn) against it
 #   make test  builds with sanitizers and runs every test, then each fuzz target for a few seconds
 # and two longer checks:
 #   make fuzz  runs each fuzz target for FUZZ_SECONDS (60) and prints the executions of each
@@ -11,14 +11,15 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
-# Until the application launches, `make run` serves the local fake of the web API in the
-# foreground (Ctrl-C ends it) and prints its address.
+# `make run` starts zarn-service in the background, waits until it answers, runs the device shell
+# `zarn` in the foreground against it (commands on standard input; APP_ARGS adds zarn's options,
+# ARGS the service's) and stops the service when zarn ends.
 SERVICE_PORT ?= 8765
 
 run: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release --target zarn-service -j $(JOBS)
-	@build/release/service/zarn-service --port $(SERVICE_PORT) --fixtures service/fixtures $(ARGS)
+	@cmake --build --preset release --target zarn-service zarn -j $(JOBS)
+	@scripts/run-app build/release $(SERVICE_PORT) "$(ARGS)" "$(APP_ARGS)"
 
 test: deps
 	@cmake --preset dev >/dev/null

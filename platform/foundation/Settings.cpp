@@ -1,5 +1,6 @@
 #include "platform/foundation/Settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 
@@ -60,7 +61,20 @@ Value Settings::value(std::string_view key) {
 
 std::string Settings::string(std::string_view key) { return stringValue(value(key)); }
 
-void Settings::setForTesting(std::string_view key, Value value) {
+std::vector<std::string> Settings::baseUrlKeys() {
+  constexpr std::string_view kSuffix = "baseurl";
+  std::vector<std::string> keys;
+  const Value settings = all();
+  for (const auto& [key, value] : settings.items()) {
+    if (key.size() < kSuffix.size()) continue;
+    std::string tail = key.substr(key.size() - kSuffix.size());
+    for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == kSuffix) keys.push_back(key);
+  }
+  return keys;
+}
+
+void Settings::set(std::string_view key, Value value) {
   auto& s = store();
   std::lock_guard lock(s.mutex);
   s.merged[std::string(key)] = std::move(value);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -18,8 +19,13 @@ public:
   static std::string string(std::string_view key);
   static Value value(std::string_view key);  // null when absent
 
+  // The names of every setting that holds a base URL (ending in "BaseUrl", in any case).
+  static std::vector<std::string> baseUrlKeys();
+
+  // Overrides one member for the rest of the process (the device shell's options).
+  static void set(std::string_view key, Value value);
   // Overrides one member for the rest of the test (cleared by the test environment's reset).
-  static void setForTesting(std::string_view key, Value value);
+  static void setForTesting(std::string_view key, Value value) { set(key, std::move(value)); }
 };
 
 }  // namespace ns

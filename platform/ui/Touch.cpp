@@ -13,12 +13,7 @@
 
 namespace ui {
 
-namespace {
-
-using State = GestureRecognizer::State;
-
-// The alert or sheet on top, when one is up: it takes every touch.
-std::shared_ptr<View> modalPanel() {
+std::shared_ptr<View> modalPanelOnTop() {
   auto alerts = AlertView::visibleAlerts();
   if (!alerts.empty()) return alerts.back();
   auto sheets = ActionSheet::visibleActionSheets();
@@ -34,6 +29,12 @@ std::vector<std::shared_ptr<Window>> windowsFromTheTop() {
   std::reverse(windows.begin(), windows.end());
   return windows;
 }
+
+namespace {
+
+using State = GestureRecognizer::State;
+
+std::shared_ptr<View> modalPanel() { return modalPanelOnTop(); }
 
 const View* rootOf(const View& view) {
   const View* root = &view;

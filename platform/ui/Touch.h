@@ -26,9 +26,15 @@
 namespace ui {
 
 class View;
+class Window;
 class Control;
 class TableView;
 class GestureRecognizer;
+
+// The alert or action sheet on top, when one is up: it takes every touch (null otherwise).
+std::shared_ptr<View> modalPanelOnTop();
+// The visible windows of the main screen, the one a touch tries first first.
+std::vector<std::shared_ptr<Window>> windowsFromTheTop();
 
 // The view a touch at `screenPoint` would land on (null when none): the test helper for "what
 // would a person's finger reach here".

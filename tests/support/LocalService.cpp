@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -18,16 +17,6 @@ std::unique_ptr<service::Service>& current() {
   return running;
 }
 
-bool namesBaseUrl(const std::string& key) {
-  constexpr std::string_view kSuffix = "baseurl";
-  if (key.size() < kSuffix.size()) return false;
-  for (std::size_t i = 0; i < kSuffix.size(); ++i) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[key.size() - kSuffix.size() + i])));
-    if (c != kSuffix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 service::Service& LocalService::start() {
@@ -40,10 +29,7 @@ service::Service& LocalService::start() {
   service::addStandardRoutes(*running);
   if (running->start() == 0) ADD_FAILURE() << "zarn-service could not listen on 127.0.0.1";
 
-  const ns::Value settings = ns::Settings::all();
-  for (auto it = settings.begin(); it != settings.end(); ++it) {
-    if (namesBaseUrl(it.key())) ns::Settings::setForTesting(it.key(), running->baseUrl());
-  }
+  for (const auto& key : ns::Settings::baseUrlKeys()) ns::Settings::setForTesting(key, running->baseUrl());
   return *running;
 }
 

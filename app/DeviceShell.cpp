@@ -1,0 +1,446 @@
+#include "app/DeviceShell.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "Classes/shell/app/ZarnAppDelegate.h"
+#include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Describe.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace zarn::shell {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long one command may wait in real time for replies in flight.
+constexpr auto kSettleLimit = 15s;
+// On the real clock, delayed work due this soon (animations, presentations) is waited for too.
+constexpr auto kShortDelay = 500ms;
+
+std::string trim(const std::string& text) {
+  const auto begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return {};
+  const auto end = text.find_last_not_of(" \t\r\n");
+  return text.substr(begin, end - begin + 1);
+}
+
+std::optional<int> parseInt(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseSeconds(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used != text.size() || !(value >= 0) || value > 10 * 365 * 86400.0) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::string className(const void* object, const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string result = status == 0 && name ? name : type.name();
+  std::free(name);
+  return object ? result : "";
+}
+
+// The controller a person sees: the key window's root, through what it presents, the top of a
+// navigation stack and the menu container's content.
+std::shared_ptr<ui::ViewController> controllerOnShow() {
+  auto window = ui::Application::sharedApplication().keyWindow();
+  if (!window) return nullptr;
+  auto controller = window->rootViewController();
+  for (int depth = 0; controller && depth < 32; ++depth) {
+    if (auto presented = controller->presentedViewController()) {
+      controller = presented;
+    } else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller)) {
+      auto top = navigation->topViewController();
+      if (!top) break;
+      controller = top;
+    } else if (auto menu = std::dynamic_pointer_cast<ZALeftMenuWithRightSliderViewController>(controller)) {
+      auto content = menu->rootViewController();
+      if (!content) break;
+      controller = content;
+    } else {
+      break;
+    }
+  }
+  return controller;
+}
+
+std::vector<std::shared_ptr<ui::ButtonPanel>> panelsUp() {
+  std::vector<std::shared_ptr<ui::ButtonPanel>> panels;
+  for (const auto& alert : ui::AlertView::visibleAlerts()) panels.push_back(alert);
+  for (const auto& sheet : ui::ActionSheet::visibleActionSheets()) panels.push_back(sheet);
+  return panels;
+}
+
+std::string describePanel(const ui::ButtonPanel& panel) {
+  std::string text = fmt::format("\"{}\"", panel.title());
+  if (const auto* alert = dynamic_cast<const ui::AlertView*>(&panel); alert && !alert->message().empty()) {
+    text += fmt::format(": \"{}\"", alert->message());
+  }
+  text += " [";
+  for (int i = 0; i < panel.numberOfButtons(); ++i) {
+    text += fmt::format("{}{} \"{}\"", i ? ", " : "", i, panel.buttonTitleAtIndex(i));
+  }
+  return text + "]";
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: zarn [--manual-clock] [--device NAME] [--service URL] [--network none|mobile|wifi]\n"
+         "            [--link URL] [--push JSON] [--script FILE]\n"
+         "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG,\n"
+         "row SECTION ROW, type TEXT, alert TITLE|INDEX, open URL, push JSON, background, foreground,\n"
+         "rotate ORIENTATION, wait SECONDS, quit.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& name = arguments[i];
+    if (name == "--manual-clock") {
+      options.manualClock = true;
+      continue;
+    }
+    if (name == "--help" || name == "-h") {
+      error = "";
+      return std::nullopt;
+    }
+    if (i + 1 >= arguments.size()) {
+      error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
+      return std::nullopt;
+    }
+    const std::string& value = arguments[++i];
+    if (name == "--device") {
+      options.device = value;
+    } else if (name == "--service") {
+      options.service = value;
+    } else if (name == "--network") {
+      if (value != "none" && value != "mobile" && value != "wifi") {
+        error = "--network takes none, mobile or wifi";
+        return std::nullopt;
+      }
+      options.network = value;
+    } else if (name == "--link") {
+      options.link = value;
+    } else if (name == "--push") {
+      options.push = value;
+    } else if (name == "--script") {
+      options.script = value;
+    } else {
+      error = "unknown option " + name;
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+DeviceShell::DeviceShell(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
+
+DeviceShell::~DeviceShell() = default;
+
+bool DeviceShell::launch() {
+  if (options_.manualClock) {
+    manualClock_ = std::make_shared<ns::ManualClock>();
+    ns::Clock::install(manualClock_);
+  }
+  if (!options_.device.empty()) {
+    const auto profile = ui::DeviceProfile::named(options_.device);
+    if (profile.scale == 0) {
+      out_ << "error: unknown device " << options_.device << "\n";
+      return false;
+    }
+    ui::useDeviceProfile(profile);
+  }
+  if (options_.network) ::setenv("ZARN_NETWORK", options_.network->c_str(), 1);
+  if (options_.service) {
+    for (const auto& key : ns::Settings::baseUrlKeys()) ns::Settings::set(key, *options_.service);
+  }
+
+  ns::Value launchOptions;
+  if (options_.link) launchOptions[std::string(ui::UIApplicationLaunchOptionsURLKey)] = *options_.link;
+  if (options_.push) {
+    auto payload = ns::readJSON(*options_.push);
+    if (!payload.value.is_object()) {
+      out_ << "error: --push takes a JSON object (" << payload.error << ")\n";
+      return false;
+    }
+    launchOptions[std::string(ui::UIApplicationLaunchOptionsRemoteNotificationKey)] = payload.value;
+  }
+
+  // The process ends only here, with the status the application gives.
+  ui::Application::sharedApplication().setTerminateHook([this](int status) {
+    out_ << "terminated with status " << status << "\n";
+    out_.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  });
+
+  delegate_ = ZarnAppDelegate::create();
+  const bool launched = ui::ApplicationLifecycle::launch(delegate_, launchOptions);
+  out_ << "launched: " << (launched ? "YES" : "NO") << "\n";
+  if (!settle()) out_ << "still waiting: work in flight after " << kSettleLimit.count() << " s\n";
+  reportChanges();
+  return true;
+}
+
+bool DeviceShell::settle() {
+  auto& loop = ns::RunLoop::main();
+  const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+  for (;;) {
+    loop.runUntilIdle();
+    const auto now = std::chrono::steady_clock::now();
+    if (ns::globalQueuesIdle() && !loop.hasReadyWork()) {
+      if (manualClock_) return true;
+      const auto next = loop.nextDueTime();
+      const auto clockNow = ns::Clock::current().monotonicNow();
+      if (!next || *next - clockNow > kShortDelay || now >= deadline) return true;
+      loop.runUntil([due = *next] { return ns::Clock::current().monotonicNow() >= due; }, deadline - now);
+      continue;
+    }
+    if (now >= deadline) return false;
+    loop.runUntil([] { return ns::globalQueuesIdle() || ns::RunLoop::main().hasReadyWork(); }, deadline - now);
+  }
+}
+
+bool DeviceShell::run(const std::string& line) {
+  const std::string command = trim(line);
+  if (command.empty() || command[0] == '#') return true;
+  out_ << "> " << command << "\n";
+  out_.flush();
+  const auto space = command.find(' ');
+  const std::string verb = command.substr(0, space);
+  const std::string argument = space == std::string::npos ? "" : trim(command.substr(space + 1));
+  const bool ok = runCommand(verb, argument);
+  if (!settle()) out_ << "still waiting: work in flight after " << kSettleLimit.count() << " s\n";
+  reportChanges();
+  out_.flush();
+  return ok;
+}
+
+bool DeviceShell::runCommand(const std::string& verb, const std::string& argument) {
+  const auto fail = [this](const std::string& why) {
+    out_ << "error: " << why << "\n";
+    return false;
+  };
+  if (verb == "describe") {
+    describe();
+    return true;
+  }
+  if (verb == "tap") return argument.empty() ? fail("tap needs a text or #tag") : tap(argument);
+  if (verb == "row") return row(argument);
+  if (verb == "type") return type(argument);
+  if (verb == "alert")
+    return argument.empty() ? fail("alert needs a button title or index") : pressAlertButton(argument);
+  if (verb == "open") {
+    if (argument.empty()) return fail("open needs a link");
+    const bool opened = ui::ApplicationLifecycle::openURL(argument);
+    out_ << "opened: " << (opened ? "YES" : "NO") << "\n";
+    return true;
+  }
+  if (verb == "push") {
+    const auto payload = ns::readJSON(argument);
+    if (!payload.value.is_object()) return fail("push takes a JSON object");
+    ui::ApplicationLifecycle::receiveRemoteNotification(payload.value);
+    out_ << "push delivered\n";
+    return true;
+  }
+  if (verb == "background") {
+    ui::ApplicationLifecycle::enterBackground();
+    out_ << "in the background\n";
+    return true;
+  }
+  if (verb == "foreground") {
+    ui::ApplicationLifecycle::enterForeground();
+    out_ << "in the foreground\n";
+    return true;
+  }
+  if (verb == "rotate") return rotate(argument);
+  if (verb == "wait") return wait(argument);
+  if (verb == "quit") {
+    ui::ApplicationLifecycle::terminate();
+    ui::Application::sharedApplication().terminate(0);
+    return true;
+  }
+  return fail("unknown command " + verb);
+}
+
+bool DeviceShell::tap(const std::string& argument) {
+  std::vector<ui::Touchable> found;
+  if (argument.size() > 1 && argument[0] == '#') {
+    const auto tag = parseInt(std::string_view(argument).substr(1));
+    if (!tag) {
+      out_ << "error: " << argument << " is not a tag\n";
+      return false;
+    }
+    found = ui::touchablesTagged(*tag);
+  } else {
+    found = ui::touchablesShowing(argument);
+  }
+  if (found.empty()) {
+    out_ << "error: nothing that can be touched shows " << argument << "\n";
+    return false;
+  }
+  const ui::Touchable& target = found.front();
+  if (!target.tap()) {
+    out_ << "error: the tap did not reach " << target.description() << "\n";
+    return false;
+  }
+  out_ << "tapped " << target.description() << "\n";
+  return true;
+}
+
+bool DeviceShell::row(const std::string& argument) {
+  const auto space = argument.find(' ');
+  const auto section = parseInt(std::string_view(argument).substr(0, space));
+  const auto index = space == std::string::npos ? std::nullopt : parseInt(trim(argument.substr(space + 1)));
+  if (!section || !index) {
+    out_ << "error: row takes a section and a row\n";
+    return false;
+  }
+  const auto tables = ui::tablesOnScreen();
+  if (tables.empty()) {
+    out_ << "error: no table is on show\n";
+    return false;
+  }
+  if (!tables.front()->tapRowAtIndexPath(ui::IndexPath::forRow(*index, *section))) {
+    out_ << "error: row " << *section << "." << *index << " cannot be tapped\n";
+    return false;
+  }
+  out_ << "tapped row " << *section << "." << *index << "\n";
+  return true;
+}
+
+bool DeviceShell::type(const std::string& argument) {
+  auto* field = dynamic_cast<ui::TextField*>(ui::currentFirstResponder());
+  if (!field) {
+    out_ << "error: no field is being edited\n";
+    return false;
+  }
+  if (!field->typeText(argument)) {
+    out_ << "error: the field refused the text\n";
+    return false;
+  }
+  out_ << "typed \"" << argument << "\"\n";
+  return true;
+}
+
+bool DeviceShell::pressAlertButton(const std::string& argument) {
+  auto panel = std::dynamic_pointer_cast<ui::ButtonPanel>(ui::modalPanelOnTop());
+  if (!panel) {
+    out_ << "error: no alert is up\n";
+    return false;
+  }
+  const auto index = parseInt(argument);
+  const int button = index ? *index : panel->indexOfButtonWithTitle(argument);
+  const std::string title = panel->buttonTitleAtIndex(button);
+  if (button < 0 || !panel->pressButtonAtIndex(button)) {
+    out_ << "error: the alert has no button " << argument << "\n";
+    return false;
+  }
+  out_ << "pressed \"" << title << "\"\n";
+  return true;
+}
+
+bool DeviceShell::rotate(const std::string& argument) {
+  static const std::vector<std::tuple<std::string, ui::InterfaceOrientation, ui::DeviceOrientation>> kOrientations = {
+      {"portrait", ui::InterfaceOrientation::Portrait, ui::DeviceOrientation::Portrait},
+      {"upside-down", ui::InterfaceOrientation::PortraitUpsideDown, ui::DeviceOrientation::PortraitUpsideDown},
+      // The device turned left shows the interface's right side up, as on the platform.
+      {"landscape-left", ui::InterfaceOrientation::LandscapeLeft, ui::DeviceOrientation::LandscapeRight},
+      {"landscape-right", ui::InterfaceOrientation::LandscapeRight, ui::DeviceOrientation::LandscapeLeft},
+  };
+  for (const auto& [name, interface, device] : kOrientations) {
+    if (name != argument) continue;
+    ui::Device::currentDevice().setOrientation(device);
+    const bool turned = ui::ApplicationLifecycle::rotateInterfaceTo(interface);
+    out_ << "interface " << (turned ? "turned to " + name : "stayed as it was") << "\n";
+    return true;
+  }
+  out_ << "error: rotate takes portrait, upside-down, landscape-left or landscape-right\n";
+  return false;
+}
+
+bool DeviceShell::wait(const std::string& argument) {
+  const auto seconds = parseSeconds(argument);
+  if (!seconds) {
+    out_ << "error: wait takes a number of seconds\n";
+    return false;
+  }
+  const auto duration = std::chrono::duration_cast<ns::Duration>(std::chrono::duration<double>(*seconds));
+  auto& loop = ns::RunLoop::main();
+  if (manualClock_) {
+    // Each timer and delayed task falls due in order, with the clock set to its time.
+    const ns::MonoTime target = manualClock_->monotonicNow() + duration;
+    settle();
+    for (;;) {
+      const auto next = loop.nextDueTime();
+      if (!next || *next > target) break;
+      manualClock_->advanceTo(*next);
+      settle();
+    }
+    manualClock_->advanceTo(target);
+  } else {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    loop.runUntil([end] { return std::chrono::steady_clock::now() >= end; }, duration + 1s);
+  }
+  out_ << "waited " << argument << " s\n";
+  return true;
+}
+
+void DeviceShell::describe() {
+  out_ << ui::describeWindows();
+  for (const auto& panel : panelsUp()) out_ << "up: " << describePanel(*panel) << "\n";
+  for (const auto& touchable : ui::touchablesOnScreen()) out_ << "touchable: " << touchable.description() << "\n";
+}
+
+void DeviceShell::reportChanges() {
+  std::vector<const void*> up;
+  for (const auto& panel : panelsUp()) {
+    up.push_back(panel.get());
+    if (std::find(alertsSeen_.begin(), alertsSeen_.end(), panel.get()) == alertsSeen_.end()) {
+      out_ << "alert up: " << describePanel(*panel) << "\n";
+    }
+  }
+  alertsSeen_ = std::move(up);
+  const auto controller = controllerOnShow();
+  const std::string screen = controller ? className(controller.get(), typeid(*controller)) : "";
+  if (screen != screenOnShow_) {
+    out_ << "on show: " << (screen.empty() ? "nothing" : screen) << "\n";
+    screenOnShow_ = screen;
+  }
+}
+
+}  // namespace zarn::shell

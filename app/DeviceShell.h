@@ -1,0 +1,81 @@
+#pragma once
+// The device shell: starts the application as the device would (ui::ApplicationLifecycle, on the
+// real clock or a manual one) and then acts as the person holding the device, one command a line.
+// After each command it runs the main loop until nothing is ready and no work is in flight (bounded
+// in real time), and prints what happened.
+//
+// Commands:
+//   describe                 the windows and the alerts or sheets that are up, and what can be touched
+//   tap TEXT | tap #TAG      taps what shows TEXT (or carries TAG): an alert's button, a control, a bar
+//                            or toolbar item, a table row
+//   row SECTION ROW          taps a row of the front-most table
+//   type TEXT                types into the field being edited
+//   alert TITLE | INDEX      presses a button of the alert or sheet that is up
+//   open URL                 another application opens a link
+//   push JSON                a push notification arrives (tapped, while in the background)
+//   background | foreground  the person leaves or comes back
+//   rotate ORIENTATION       portrait, upside-down, landscape-left or landscape-right
+//   wait SECONDS             lets time pass (the only way it passes with --manual-clock)
+//   quit                     the application terminates; the shell ends with status 0
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+
+class ZarnAppDelegate;
+
+namespace zarn::shell {
+
+struct Options {
+  bool manualClock = false;
+  std::string device;                  // a device profile name ("phone-320x480@2")
+  std::optional<std::string> service;  // every "...BaseUrl" setting points here
+  std::optional<std::string> network;  // "none", "mobile", "wifi"
+  std::optional<std::string> link;     // launch link
+  std::optional<std::string> push;     // launch push payload (JSON)
+  std::optional<std::string> script;   // commands file; standard input otherwise
+};
+
+// Reads the options; on a mistake answers nothing and writes why to `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
+std::string usage();
+
+class DeviceShell {
+public:
+  DeviceShell(Options options, std::ostream& out);
+  ~DeviceShell();
+
+  // Prepares the process (clock, device, network, settings, terminate hook) and launches.
+  // Answers false when the options cannot be applied (written to the output).
+  bool launch();
+  // Runs one command line; answers false when it failed (written to the output).
+  bool run(const std::string& line);
+  // Runs the main loop until nothing is ready and no work is in flight; false when the real-time
+  // bound passed first.
+  bool settle();
+
+private:
+  bool runCommand(const std::string& verb, const std::string& argument);
+  bool tap(const std::string& argument);
+  bool row(const std::string& argument);
+  bool type(const std::string& argument);
+  bool pressAlertButton(const std::string& argument);
+  bool rotate(const std::string& argument);
+  bool wait(const std::string& argument);
+  void describe();
+  // Prints the alerts that appeared and the screen now on show, when they changed.
+  void reportChanges();
+
+  Options options_;
+  std::ostream& out_;
+  std::shared_ptr<ns::ManualClock> manualClock_;
+  std::shared_ptr<ZarnAppDelegate> delegate_;
+  std::vector<const void*> alertsSeen_;
+  std::string screenOnShow_;
+};
+
+}  // namespace zarn::shell
