@@ -7,6 +7,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Keychain.h"
 
@@ -37,6 +38,7 @@ ZMLastFMSession& ZMLastFMSession::sharedInstance() {
 
 void ZMLastFMSession::loginWithUsername(const std::string& username, const ns::Secret& password,
                                         LoginCompletion completion) {
+  NS_ASSERT_MAIN_THREAD();
   LoginCompletion superseded;
   if (loginCall_) {
     client_->cancel(*loginCall_);
@@ -58,6 +60,7 @@ void ZMLastFMSession::loginWithUsername(const std::string& username, const ns::S
 }
 
 void ZMLastFMSession::loginCallback(lastfm::CallId call, const lastfm::CallReply& reply) {
+  NS_ASSERT_MAIN_THREAD();
   if (call != loginCall_) return;  // a sign-in a newer one replaced
   loginCall_.reset();
 
@@ -85,6 +88,7 @@ void ZMLastFMSession::loginCallback(lastfm::CallId call, const lastfm::CallReply
 }
 
 void ZMLastFMSession::completeLogin(bool success, const std::optional<zarn::Error>& error) {
+  NS_ASSERT_MAIN_THREAD();
   tmpUsername_.clear();
   tmpPassword_ = ns::Secret();
   LoginCompletion completion = std::move(loginCompletionBlock_);
@@ -122,6 +126,7 @@ void ZMLastFMSession::saveLastFMCredential() {
 }
 
 void ZMLastFMSession::clearLoginHistory() {
+  NS_ASSERT_MAIN_THREAD();
   // The password goes with the sign-out; the app's own sign-out does not come here.
   if (!username_.empty()) sys::Keychain::deleteGenericPassword(keychainService(), username_);
   isLoggedIn_ = false;

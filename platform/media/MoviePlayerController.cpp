@@ -1,6 +1,7 @@
 #include "platform/media/MoviePlayerController.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Device.h"
 
 namespace media {
@@ -10,6 +11,7 @@ MoviePlayerController::MoviePlayerController() : view_(ui::View::create(ui::Scre
 }
 
 void MoviePlayerController::setContentURL(std::string url) {
+  NS_ASSERT_MAIN_THREAD();
   if (url == contentURL_) return;
   contentURL_ = std::move(url);
   prepared_ = false;
@@ -19,17 +21,20 @@ void MoviePlayerController::setContentURL(std::string url) {
 void MoviePlayerController::prepareToPlay() { prepared_ = !contentURL_.empty(); }
 
 void MoviePlayerController::play() {
+  NS_ASSERT_MAIN_THREAD();
   if (!prepared_) prepareToPlay();
   if (prepared_) state_ = MoviePlaybackState::Playing;
 }
 
 void MoviePlayerController::pause() {
+  NS_ASSERT_MAIN_THREAD();
   if (state_ == MoviePlaybackState::Playing) state_ = MoviePlaybackState::Paused;
 }
 
 void MoviePlayerController::stop() { state_ = MoviePlaybackState::Stopped; }
 
 void MoviePlayerController::finishPlayback(MovieFinishReason reason) {
+  NS_ASSERT_MAIN_THREAD();
   state_ = MoviePlaybackState::Stopped;
   ns::Value info = ns::Value::object();
   info[std::string(MPMoviePlayerPlaybackDidFinishReasonUserInfoKey)] = static_cast<int>(reason);

@@ -12,10 +12,12 @@
 #include "Classes/shell/UrlOpener.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/vendor/imagecache/WebImageManager.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -48,6 +50,8 @@ TEST_F(ThreadCheckTest, TouchesFromAWorkerAreReportedAndTheMainThreadIsNot) {
   auto& alerts = zarn::QXAlertCenter::defaultCenter();
   auto& opener = zarn::UrlOpener::sharedOpener();
   auto& session = ZMSession::sharedInstance();
+  media::MoviePlayerController player;
+  auto& images = imagecache::WebImageManager::sharedManager();
   struct Case {
     const char* function;
     std::function<void()> touch;
@@ -63,6 +67,8 @@ TEST_F(ThreadCheckTest, TouchesFromAWorkerAreReportedAndTheMainThreadIsNot) {
       {"zarn::QXAlertCenter::postAlertWithMessage", [&] { alerts.postAlertWithMessage("Saved"); }},
       {"zarn::UrlOpener::openURL", [&] { opener.openURL("http://zarn.example/"); }},
       {"ZMSession::logoutAndWipeUserData", [&] { session.logoutAndWipeUserData(); }},
+      {"media::MoviePlayerController::play", [&] { player.play(); }},
+      {"imagecache::WebImageManager::cancelForDelegate", [&] { images.cancelForDelegate(view.get()); }},
   };
   const std::thread::id mainThread = std::this_thread::get_id();
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/vendor/imagecache/MemoryCache.h"
@@ -57,6 +58,7 @@ std::shared_ptr<ui::Image> WebImageManager::imageWithURL(const std::optional<ns:
 
 void WebImageManager::downloadWithURL(const std::optional<ns::URL>& url,
                                       std::shared_ptr<WebImageManagerDelegate> delegate, ns::Value userInfo) {
+  NS_ASSERT_MAIN_THREAD();
   if (!delegate) return;
   const std::uint64_t id = nextId_++;
   auto task = ns::URLTask::create();
@@ -107,6 +109,7 @@ WebImageManager::Outcome WebImageManager::fetch(const ns::URL& url, const ns::UR
 }
 
 void WebImageManager::finish(std::uint64_t id, const Outcome& outcome) {
+  NS_ASSERT_MAIN_THREAD();
   auto found = pending_.find(id);
   if (found == pending_.end()) return;  // cancelled
   Pending pending = std::move(found->second);
@@ -120,6 +123,7 @@ void WebImageManager::finish(std::uint64_t id, const Outcome& outcome) {
 }
 
 void WebImageManager::cancelForDelegate(const void* identity) {
+  NS_ASSERT_MAIN_THREAD();
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->second.identity == identity) {
       it->second.task->cancel();

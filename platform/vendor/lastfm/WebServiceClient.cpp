@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/URL.h"
 
 namespace lastfm {
@@ -80,6 +81,7 @@ std::string WebServiceClient::formText(const Parameters& parameters) {
 
 CallId WebServiceClient::performMethod(std::string_view method, Parameters parameters, bool signedCall,
                                        std::string_view httpMethod, Callback callback) {
+  NS_ASSERT_MAIN_THREAD();
   parameters["method"] = std::string(method);
   if (signedCall) {
     parameters[std::string(kSignatureName)] = signature(parameters, configuration_.sharedSecret.reveal());
@@ -112,6 +114,7 @@ CallId WebServiceClient::performMethod(std::string_view method, Parameters param
 }
 
 void WebServiceClient::cancel(CallId call) {
+  NS_ASSERT_MAIN_THREAD();
   calls_->pending.erase(call);
 }
 
