@@ -256,10 +256,12 @@ void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandle
 
   // The reply is parsed off the main thread: a small one where it arrives (the network thread),
   // a large one on a global queue so that it holds up no other transfer.
+  // The request moves on into the delivery: whatever keeps this callback after the reply (the
+  // network thread's transfer) must not keep the request from its collector.
   auto answer = [self = shared_from_this(), task, ignoreStatus = ignoreStatusCodeReturnSuccessBlock_,
-                 fullResult = returnFullResultInSuccessBlock_, blocks](ns::URLResponse response) {
+                 fullResult = returnFullResultInSuccessBlock_, blocks](ns::URLResponse response) mutable {
     Outcome outcome = self->asyncOutcome(response, ignoreStatus, fullResult);
-    task->deliverOnMain([self, outcome = std::move(outcome), blocks] {
+    task->deliverOnMain([self = std::move(self), outcome = std::move(outcome), blocks] {
       if (outcome.error) {
         blocks->errorHandler(*outcome.error);
       } else {
