@@ -60,9 +60,11 @@ ns::UrlBuilder searchPath(std::string_view base, std::string_view path, std::str
   return builder;
 }
 
-// The success block of an asynchronous fetch gets `read` of the reply.
+// The success block of an asynchronous fetch gets `read` of the reply; a missing block stays
+// missing, so that the fetch refuses it.
 ZarnApiWrapper::SuccessBlock reading(ZarnApiWrapper::SuccessBlock successBlock,
                                      ns::Value (*read)(const ns::Value& reply)) {
+  if (!successBlock) return {};
   return [successBlock = std::move(successBlock), read](const ns::Value& reply) { successBlock(read(reply)); };
 }
 

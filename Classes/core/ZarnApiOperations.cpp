@@ -71,6 +71,10 @@ ZarnApiResult<ns::Value> ZarnApiWrapper::fetchDataFrom(std::string_view path, co
 void ZarnApiWrapper::fetchDataFrom(std::string_view path, const std::optional<ns::Value>& params,
                                    std::string_view method, bool requireSessionToken, bool requireKey, bool isSecure,
                                    SuccessBlock successBlock, FailureBlock failureBlock, bool isAsync) const {
+  if (!successBlock || !failureBlock) {
+    ns::log("***ZarnApiWrapper: a fetch needs both its blocks; nothing is sent.");
+    return;
+  }
   auto request = requestFor(path);
   if (!request) {
     failureBlock(ZarnRequest::errorForCode(0));

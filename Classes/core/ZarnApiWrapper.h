@@ -94,7 +94,8 @@ public:
   ZarnApiResult<ns::Value> fetchDataFrom(std::string_view path, const std::optional<ns::Value>& params,
                                          std::string_view method, bool requireSessionToken, bool requireKey) const;
   // The same with `secure` set explicitly; exactly one block runs, once: on the main thread when
-  // `isAsync`, else before the call returns. A body that cannot be sent fails with code 400.
+  // `isAsync`, else before the call returns. A body that cannot be sent fails with code 400; a
+  // missing block is refused with a log line, and nothing is sent.
   void fetchDataFrom(std::string_view path, const std::optional<ns::Value>& params, std::string_view method,
                      bool requireSessionToken, bool requireKey, bool isSecure, SuccessBlock successBlock,
                      FailureBlock failureBlock, bool isAsync) const;

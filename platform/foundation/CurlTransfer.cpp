@@ -144,7 +144,10 @@ void configure(CURL* curl, Transfer& transfer, curl_slist* headers, char* errorB
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
 
-  if (!request.body.empty() || request.method == "POST") {
+  // Methods that carry a body say so even when it is empty ("Content-Length: 0"): without the
+  // header a server may wait for a body that never comes.
+  const bool carriesBody = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+  if (!request.body.empty() || carriesBody) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
     if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());

@@ -180,7 +180,35 @@ TEST_F(ZarnApiOperationsTest, ABodyOfAnotherTypeIsNotSent) {
       },
       false);
   EXPECT_EQ(failures, 1);
+  api.getUserPlaylistsWithSuccessBlock(
+      {}, [&](const zarn::Error&) { ++failures; }, false);  // refused
+  EXPECT_EQ(failures, 1);
   EXPECT_TRUE(service.requestsTo("/v1/body.json").empty());
+  EXPECT_TRUE(service.requestsTo("/v1/userplaylists.json").empty());
+}
+
+TEST_F(ZarnApiOperationsTest, AsynchronousFetchesHandOnWhatTheirOperationReads) {
+  ZMSession::sharedInstance().writeSessionToken(ns::Secret("token-1"), "u1");
+  serve("GET", "/v1/userplaylists.json", R"({"success": true})");
+  std::optional<ns::Value> playlists;
+  api.getUserPlaylistsWithSuccessBlock([&](const ns::Value& result) { playlists = result; },
+                                       [](const zarn::Error&) { ADD_FAILURE(); }, true);
+  EXPECT_FALSE(playlists) << "an asynchronous fetch answers on a later turn of the main loop";
+  ASSERT_TRUE(env.runUntil([&] { return playlists.has_value(); }));
+  EXPECT_EQ(*playlists, ns::Value::array());  // no "result": an empty array
+  EXPECT_EQ(service.requestsTo("/v1/userplaylists.json")[0].header("X-ZARN-Session-Token"), "token-1");
+
+  service.route("PUT", "/v1/userplaylist.json", [](const zarn::service::Request&) {
+    return zarn::service::Reply::json({{"success", false}, {"message", "Title taken"}});
+  });
+  std::optional<zarn::Error> error;
+  api.createPlaylistWithTitle(
+      "Mine & yours", " ", "USV111300001", [](const ns::Value&) { ADD_FAILURE(); },
+      [&](const zarn::Error& e) { error = e; }, false);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), 200);
+  EXPECT_EQ(service.requestsTo("/v1/userplaylist.json")[0].target,
+            "/v1/userplaylist.json?title=Mine%20%26%20yours&description=%20&isrcs=USV111300001");
 }
 
 TEST_F(ZarnApiOperationsTest, RenditionsReportWhatWentWrong) {
