@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,8 +42,14 @@ struct Exchange {
 class NetworkThread {
 public:
   static NetworkThread& shared() {
-    // Never destroyed: transfers may still finish while static objects are destroyed.
-    static NetworkThread* thread = new NetworkThread;
+    // Never destroyed: transfers may still finish while static objects are destroyed. Their
+    // answers stop at exit, before the global queues and the main run loop they report to go
+    // (made earlier, those are destroyed after this handler runs).
+    static NetworkThread* thread = [] {
+      auto* made = new NetworkThread;
+      std::atexit([] { shared().stopDelivering(); });
+      return made;
+    }();
     return *thread;
   }
 
@@ -55,6 +62,17 @@ public:
   }
 
 private:
+  // Waits for an answer being delivered, then drops every later one.
+  void stopDelivering() {
+    std::lock_guard lock(deliveryMutex_);
+    delivering_ = false;
+  }
+
+  void deliver(Exchange& exchange, URLResponse response) {
+    std::lock_guard lock(deliveryMutex_);
+    if (delivering_) exchange.done(std::move(response));
+  }
+
   NetworkThread() {
     globalInit();
     multi_ = curl_multi_init();
@@ -86,13 +104,13 @@ private:
     }
     for (auto& exchange : incoming) {
       if (exchange->task->isCancelled()) {
-        exchange->done(URLResponse::failure(makeURLError(URLErrorCode::Cancelled), exchange->request.url));
+        deliver(*exchange, URLResponse::failure(makeURLError(URLErrorCode::Cancelled), exchange->request.url));
         continue;
       }
       CURL* easy = takeHandle();
       if (!easy) {
-        exchange->done(
-            URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), exchange->request.url));
+        deliver(*exchange,
+                URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), exchange->request.url));
         continue;
       }
       exchange->headers = headerList(exchange->request.headers);
@@ -119,7 +137,7 @@ private:
     curl_multi_remove_handle(multi_, easy);
     URLResponse response = finish(easy, code, exchange->transfer, exchange->errorBuffer);
     giveHandle(easy);
-    exchange->done(std::move(response));
+    deliver(*exchange, std::move(response));
   }
 
   // Easy handles are kept for the next transfers; the connections themselves live in the multi
@@ -144,6 +162,8 @@ private:
   std::thread thread_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Exchange>> incoming_;  // guarded by mutex_
+  std::mutex deliveryMutex_;
+  bool delivering_ = true;  // guarded by deliveryMutex_
   // Only the network thread touches these.
   std::unordered_map<CURL*, std::unique_ptr<Exchange>> active_;
   std::vector<CURL*> idle_;

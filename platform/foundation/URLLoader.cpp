@@ -191,7 +191,11 @@ public:
 
 private:
   void finish(URLResponse response) {
-    handler_(std::move(response));
+    // The handler (and the caller's completion it holds) goes before the work counts as ended:
+    // once the queues read idle, nothing of the caller's is kept alive on the transport's thread.
+    URLLoader::ResponseHandler handler = std::move(handler_);
+    handler(std::move(response));
+    handler = nullptr;
     endGlobalWork();
   }
 

@@ -458,6 +458,7 @@ TEST_F(ZMRequestTest, TheCollectorReleasesFinishedRequestsOnlyWithinFiveSeconds)
 
   release.set_value();
   ASSERT_TRUE(env.runUntil([&] { return outcome.calls() > 0; }));
+  env.runUntilIdle();            // the network thread lets go of the request once its work has ended
   EXPECT_FALSE(sent.expired());  // the block has run; the next tick releases the request
   env.fastForwardBy(5s);
   EXPECT_TRUE(sent.expired());
