@@ -11,6 +11,7 @@
 #include "service/Facebook.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
+#include "service/Tracker.h"
 #include "service/Twitter.h"
 #include "service/UserAccounts.h"
 
@@ -346,6 +347,7 @@ void addStandardRoutes(Service& service) {
   addUserAccountRoutes(service);
   addTwitterRoutes(service);
   addCatalogueRoutes(service);
+  addTrackerRoutes(service);
 }
 
 }  // namespace zarn::service

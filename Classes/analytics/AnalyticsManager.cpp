@@ -1,14 +1,83 @@
 #include "Classes/analytics/AnalyticsManager.h"
 
-#include <memory>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "Classes/core/CoreAnalytics.h"
+#include "Classes/core/Playlist.h"
+#include "Classes/core/SystemVersion.h"
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMSession.h"
+#include "Classes/player/routes/AirPlayDetector.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/ui/Device.h"
+#include "platform/vendor/usage/UsageAnalytics.h"
 
 namespace {
 
-// The core's reports, handed to the facade of the moment (tests make it anew for each test).
+// Tracker event ids.
+constexpr int kTrackerPlaybackProgress = 102;
+constexpr int kTrackerPlaybackDuration = 103;
+constexpr int kTrackerPlaybackTerminated = 120;
+constexpr int kTrackerPlaylistInitiated = 154;
+constexpr int kTrackerBuyLink = 300;
+
+// Runs a report's work on the main loop: at once when the report is made there, else posted. The
+// facade is looked up when the work runs.
+void onMain(std::function<void(AnalyticsManager&)> work) {
+  if (ns::isMainThread()) {
+    work(AnalyticsManager::defaultManager());
+    return;
+  }
+  ns::dispatchMain([work = std::move(work)] { work(AnalyticsManager::defaultManager()); });
+}
+
+// Parameters in report order; an absent value leaves only its own entry out.
+ns::Value parametersOf(std::initializer_list<std::pair<const char*, std::optional<ns::Value>>> entries) {
+  ns::Value parameters = ns::Value::object();
+  for (const auto& [key, value] : entries) {
+    if (value) parameters[key] = *value;
+  }
+  return parameters;
+}
+
+std::optional<ns::Value> textOf(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return ns::Value(*text);
+}
+
+std::string joinedLabel(const std::optional<std::string>& first, const std::optional<std::string>& second) {
+  return fmt::format("{}|{}", first.value_or(""), second.value_or(""));
+}
+
+std::string playlistWatchEvent(std::int64_t playlistType) {
+  if (playlistType == 0) return "watch_zarn_playlist";
+  if (playlistType == 2) return "watch_custom_playlist";
+  return "watch_custom_playlist_online";
+}
+
+// The caller's parameters (an object, or nothing) with the standard ones it does not hold.
+ns::Value withStandardParameters(const ns::Value& parameters) {
+  ns::Value completed = parameters.is_object() ? parameters : ns::Value::object();
+  const auto addAbsent = [&completed](const char* key, auto&& makeValue) {
+    if (!completed.contains(key)) completed[key] = makeValue();
+  };
+  addAbsent("country_code", [] { return ZMSession::sharedInstance().countryCode(); });
+  addAbsent("device_model", [] { return AnalyticsManager::devicePlatformString(); });
+  addAbsent("device_os_version", [] { return ui::Device::currentDevice().systemVersion(); });
+  addAbsent("isLoggedIn", [] { return ZMSession::sharedInstance().isLoggedIntoZARN(); });
+  return completed;
+}
+
+std::size_t parameterCount(const ns::Value& parameters) { return parameters.is_object() ? parameters.size() : 0; }
+
+// The core's reports, handed to the facade.
 class CoreReportsToFacade final : public CoreAnalytics {
 public:
   void logUserIsLoggedIn(bool loggedIn) override { AnalyticsManager::defaultManager().logUserIsLoggedIn(loggedIn); }
@@ -39,31 +108,269 @@ AnalyticsManager& AnalyticsManager::defaultManager() {
   return holder.get();
 }
 
-// Not passed on yet: no measurement client exists in this version.
+std::string AnalyticsManager::devicePlatformString() {
+  return devicePlatformStringFor(ui::Device::currentDevice().machineModel());
+}
+
+std::string AnalyticsManager::devicePlatformStringFor(const std::string& machine) {
+  static const std::map<std::string, std::string, std::less<>> kNames = {
+      {"i386", "Simulator"},
+      {"x86_64", "Simulator"},
+      {"iPhone1,1", "iPhone 1G"},
+      {"iPhone1,2", "iPhone 3G"},
+      {"iPhone2,1", "iPhone 3GS"},
+      {"iPhone3,1", "iPhone 4"},
+      {"iPhone3,2", "iPhone 4"},
+      {"iPhone3,3", "iPhone 4"},
+      {"iPhone4,1", "iPhone 4S"},
+      {"iPod1,1", "iPod Touch 1G"},
+      {"iPod2,1", "iPod Touch 2G"},
+      {"iPod3,1", "iPod Touch 3G"},
+      {"iPod4,1", "iPod Touch 4G"},
+      {"iPad1,1", "iPad 1 WiFi"},
+      {"iPad1,2", "iPad 1 3G"},
+      {"iPad2,1", "iPad 2 WiFi"},
+      {"iPad2,2", "iPad 2 GSM"},
+      {"iPad2,3", "iPad 2 CDMA"},
+      {"iPad2,4", "iPad 2 CDMA Sprint"},
+      {"iPad3,1", "iPad 3 WiFi"},
+      {"iPad3,2", "iPad 3 GSM"},
+      {"iPad3,3", "iPad 3 CDMA"},
+  };
+  const auto it = kNames.find(machine);
+  return it == kNames.end() ? machine : it->second;
+}
+
+// --- Generic events ------------------------------------------------------------------------------
+
+void AnalyticsManager::logEvent(const std::string& eventName, bool timed) {
+  logEventWithParameters(eventName, nullptr, timed);
+}
+
+void AnalyticsManager::logEvent(const std::string& eventName, const std::string& param1Key,
+                                const std::string& param1Value, bool timed) {
+  logEventWithParameters(eventName, {{param1Key, param1Value}}, timed);
+}
+
+void AnalyticsManager::logEvent(const std::string& eventName, const std::string& param1Key,
+                                const std::string& param1Value, const std::string& param2Key,
+                                const std::string& param2Value, bool timed) {
+  logEventWithParameters(eventName, {{param1Key, param1Value}, {param2Key, param2Value}}, timed);
+}
+
+void AnalyticsManager::logEventWithParameters(const std::string& eventName, const ns::Value& parameters, bool timed) {
+  onMain([eventName, parameters, timed](AnalyticsManager& self) { self.sendEvent(eventName, parameters, timed); });
+}
+
+void AnalyticsManager::logClick(const std::string& name) { logClickWithParameters(name, nullptr); }
+
+void AnalyticsManager::logClick(const std::string& name, const std::string& param1Key, const std::string& param1Value) {
+  logClickWithParameters(name, {{param1Key, param1Value}});
+}
+
+void AnalyticsManager::logClick(const std::string& name, const std::string& param1Key, const std::string& param1Value,
+                                const std::string& param2Key, const std::string& param2Value) {
+  logClickWithParameters(name, {{param1Key, param1Value}, {param2Key, param2Value}});
+}
+
+void AnalyticsManager::logClickWithParameters(const std::string& name, const ns::Value& parameters) {
+  logEventWithParameters(name + "_press", parameters);
+}
+
+void AnalyticsManager::logOpen(const std::string& screenName) {
+  onMain([screenName](AnalyticsManager& self) {
+    self.sendEvent(screenName + "_open", nullptr, false);
+    self.sendEvent("screen_open", {{"screen", screenName}}, false);
+  });
+}
+
+void AnalyticsManager::endTimedEvent(const std::string& eventName, const std::string& param1Key,
+                                     const std::string& param1Value) {
+  endTimedEventWithParameters(eventName, {{param1Key, param1Value}});
+}
+
+void AnalyticsManager::endTimedEventWithParameters(const std::string& eventName, const ns::Value& parameters) {
+  onMain([eventName, parameters](AnalyticsManager& self) { self.sendEndTimedEvent(eventName, parameters); });
+}
+
+void AnalyticsManager::sendEvent(const std::string& eventName, const ns::Value& parameters, bool timed) {
+  ns::logf("Logging event {} with {} parameters", eventName, parameterCount(parameters));
+  const auto completed = withStandardParameters(parameters);
+  usage::SessionAnalytics::sharedInstance().logEvent(eventName, completed, timed);
+
+  const auto* action = ns::member(completed, "action");
+  const auto* label = ns::member(completed, "label");
+  const auto* value = ns::member(completed, "value");
+  usage::PageTracker::sharedTracker().trackEvent(
+      eventName, action ? ns::stringValue(*action) : eventName,
+      label ? std::optional<std::string>(ns::stringValue(*label)) : std::nullopt,
+      value ? ns::integerValue(*value) : -1);
+}
+
+void AnalyticsManager::sendEndTimedEvent(const std::string& eventName, const ns::Value& parameters) {
+  ns::logf("Ending timed event {}", eventName);
+  usage::SessionAnalytics::sharedInstance().endTimedEvent(eventName, withStandardParameters(parameters));
+}
+
+// --- Playback and commerce -----------------------------------------------------------------------
+
+void AnalyticsManager::addTrackerEvent(int eventId, const std::string& contentID, const std::string& eventValue) {
+  // Before the first player there is no instantiation, and the event has nowhere to go.
+  if (rerorovara_) rerorovara_->addEvent(eventId, contentID, eventValue);
+}
+
+void AnalyticsManager::videoPlaybackInitiated() {
+  onMain([](AnalyticsManager& self) {
+    self.flushData();
+    self.rerorovara_ = TSInstantiation::create("", "");
+    self.rerorovara_->submitInstantiationMessage();
+  });
+}
+
+void AnalyticsManager::videoPlaybackStarted(const std::shared_ptr<const Video>& video, int continuousPlayIndex,
+                                            int playlistIndex, bool isAirPlayActive) {
+  if (!video) return;
+  onMain([video, continuousPlayIndex, playlistIndex, isAirPlayActive](AnalyticsManager& self) {
+    const auto& isrc = video->isrc();
+    const auto& source = self.watchBreadcrumbSource_;
+    const std::string referrer = source && !source->empty() ? *source : "n/a";
+    const bool airPlayAvailable = AirPlayDetector::defaultDetector().isAirPlayAvailable();
+    self.sendEvent("watch_video",
+                   parametersOf({{"isrc", textOf(isrc)},
+                                 {"referrer", referrer},
+                                 {"continuous_play_index", continuousPlayIndex},
+                                 {"playlist_index", playlistIndex},
+                                 {"is_airplay_available", airPlayAvailable ? "Yes" : "No"},
+                                 {"action", textOf(isrc)},
+                                 {"is_airplay_active", isAirPlayActive ? "Yes" : "No"},
+                                 {"label", joinedLabel(video->title(), video->artist())}}),
+                   true);
+    const auto contentID = isrc.value_or("");
+    self.addTrackerEvent(kTrackerPlaybackProgress, contentID, "0");
+    self.addTrackerEvent(kTrackerPlaybackDuration, contentID, std::to_string(video->duration()));
+    self.sendPlayBeacons(contentID);
+  });
+}
+
+void AnalyticsManager::beaconPlaybackDuration(const std::shared_ptr<const Video>& video, int duration) {
+  if (!video) return;
+  onMain([video, duration](AnalyticsManager& self) {
+    self.addTrackerEvent(kTrackerPlaybackProgress, video->isrc().value_or(""), std::to_string(duration));
+  });
+}
+
+// Nothing is reported for a pause or a resume.
+void AnalyticsManager::pauseVideo(const std::shared_ptr<const Video>&) {}
+
+void AnalyticsManager::resumeVideoAfterPause(const std::shared_ptr<const Video>&) {}
+
+void AnalyticsManager::buyLinkPressed(const std::shared_ptr<const Video>& video, const std::string& vendor) {
+  if (!video) return;
+  onMain([video, vendor](AnalyticsManager& self) {
+    const auto& isrc = video->isrc();
+    self.addTrackerEvent(kTrackerBuyLink, isrc.value_or(""), isrc.value_or(""));
+    self.flushData();
+    std::optional<std::string> link;
+    if (auto url = video->itunesBuyLink()) link = url->absoluteString();
+    self.sendEvent("click_buylink",
+                   parametersOf({{"isrc", textOf(isrc)},
+                                 {"vendor", vendor},
+                                 {"url", textOf(link)},
+                                 {"action", textOf(isrc)},
+                                 {"label", textOf(link)}}),
+                   false);
+  });
+}
+
+void AnalyticsManager::playbackError(const std::string& isrc) {
+  onMain([isrc](AnalyticsManager& self) {
+    self.sendEvent("playback_error",
+                   {{"isrc", isrc}, {"country_code", ZMSession::sharedInstance().countryCode()}, {"action", isrc}},
+                   false);
+  });
+}
+
+void AnalyticsManager::playlistPlaybackInitiated(const std::shared_ptr<const Playlist>& playlist) {
+  if (!playlist) return;
+  onMain([playlist](AnalyticsManager& self) {
+    const auto id = playlist->playlistId();
+    self.addTrackerEvent(kTrackerPlaylistInitiated, id.value_or(""), id.value_or(""));
+    self.sendEvent(playlistWatchEvent(playlist->playlistType()),
+                   parametersOf({{"playlistId", textOf(id)},
+                                 {"action", textOf(id)},
+                                 {"label", joinedLabel(playlist->title(), playlist->username())}}),
+                   true);
+  });
+}
+
+void AnalyticsManager::videoPlaybackTerminated(const std::shared_ptr<const Video>& video,
+                                               const std::shared_ptr<const Playlist>& playlist) {
+  if (!video) return;
+  onMain([video, playlist](AnalyticsManager& self) {
+    const auto& isrc = video->isrc();
+    self.addTrackerEvent(kTrackerPlaybackTerminated, isrc.value_or(""), std::to_string(video->duration()));
+    self.sendEndTimedEvent("watch_video", parametersOf({{"isrc", textOf(isrc)}}));
+    if (playlist) {
+      self.sendEndTimedEvent(playlistWatchEvent(playlist->playlistType()),
+                             parametersOf({{"playlistId", textOf(playlist->playlistId())}}));
+    }
+    self.flushData();
+  });
+}
+
+void AnalyticsManager::carouselItemClickedAtIndex(int index, const std::string& actionURL) {
+  logEventWithParameters("click_carousel", {{"actionUrl", actionURL},
+                                            {"carouselIndex", std::to_string(index)},
+                                            {"action", actionURL},
+                                            {"label", std::to_string(index)}});
+}
+
+void AnalyticsManager::flushData() {
+  onMain([](AnalyticsManager& self) {
+    if (self.rerorovara_ && !self.rerorovara_->events().empty()) self.rerorovara_->submitEventsMessage();
+  });
+}
+
+void AnalyticsManager::applicationWillTerminate() {
+  onMain([](AnalyticsManager& self) {
+    usage::PageTracker::sharedTracker().stopTracker();
+    self.flushData();
+  });
+}
+
+void AnalyticsManager::setWatchBreadcrumbSource(const std::string& source) {
+  onMain([source](AnalyticsManager& self) { self.watchBreadcrumbSource_ = source; });
+}
+
+std::optional<std::string> AnalyticsManager::watchBreadcrumbSource() const { return watchBreadcrumbSource_; }
+
+std::string AnalyticsManager::currentUserID() const {
+  if (zarn::systemIsAtLeast6()) return ns::md5Hex(ui::Device::currentDevice().identifierForVendor());
+  return ZMSession::sharedInstance().getUserUDID();
+}
+
+void AnalyticsManager::sendPlayBeacons(const std::string& isrc) {
+  // The watching-video and play-start beacons of the web API go out once its older request layer
+  // offers them; until then they are only logged.
+  std::string userID = currentUserID();
+  std::erase(userID, ' ');
+  ns::logf("***AnalyticsManager: the play beacons for {} (user {}) are not sent yet", isrc, userID);
+}
+
+// --- Audience measurement ------------------------------------------------------------------------
+// Measurement is not built yet, so these reports have the effect they have before it starts: none.
+
 void AnalyticsManager::logUserIsLoggedIn(bool) {}
 
 void AnalyticsManager::logUserID(const std::optional<std::string>&) {}
 
-void AnalyticsManager::playbackError(const std::string&) {}
-
-// Not passed on yet: audience measurement is not built in this version.
 void AnalyticsManager::logLeftNavExpand() {}
 
 void AnalyticsManager::logLeftNavCollapse() {}
 
 void AnalyticsManager::logLeftNavForIndexPath(int, int) {}
 
-// The standard parameters join the one given when the usage clients exist; until then the event
-// carries its one parameter.
-void AnalyticsManager::logEvent(const std::string& eventName, const std::string&, const std::string&, bool) {
-  ns::logf("Logging event {} with {} parameters", eventName, 1);
-}
-
-void AnalyticsManager::endTimedEvent(const std::string& eventName, const std::string&, const std::string&) {
-  ns::logf("Ending timed event {}", eventName);
-}
-
-// The measurement event that follows these lines comes with the measurement client.
+// The hidden measurement event that follows these lines comes with audience measurement.
 void AnalyticsManager::logVideoFailureNoRenditionsForISRC(const std::string& isrc) {
   ns::logf("***Video Failure (No Renditions): {}", isrc);
 }
@@ -73,11 +380,11 @@ void AnalyticsManager::logVideoFailureRenditionsRequestForISRC(const std::string
 }
 
 void AnalyticsManager::startComScoreWithConnectionType3G(const std::string& appName) {
-  startMeasurement(appName, "3G");
+  onMain([appName](AnalyticsManager& self) { self.startMeasurement(appName, "3G"); });
 }
 
 void AnalyticsManager::startComScoreWithConnectionTypeWiFi(const std::string& appName) {
-  startMeasurement(appName, "wifi");
+  onMain([appName](AnalyticsManager& self) { self.startMeasurement(appName, "wifi"); });
 }
 
 void AnalyticsManager::startMeasurement(const std::string& appName, const std::string& connection) {
@@ -86,21 +393,15 @@ void AnalyticsManager::startMeasurement(const std::string& appName, const std::s
 }
 
 void AnalyticsManager::logConnectionChange3G() {
-  if (measurement_) measurement_->connectionLabel = "3G";
+  onMain([](AnalyticsManager& self) {
+    if (self.measurement_) self.measurement_->connectionLabel = "3G";
+  });
 }
 
 void AnalyticsManager::logConnectionChangeWiFi() {
-  if (measurement_) measurement_->connectionLabel = "wifi";
-}
-
-void AnalyticsManager::applicationWillTerminate() { ns::logf("***AnalyticsManager: application will terminate"); }
-
-void AnalyticsManager::logEvent(const std::string& eventName, const ns::Value& parameters, bool) {
-  ns::logf("Logging event {} with {} parameters", eventName, parameters.is_object() ? parameters.size() : 0);
-}
-
-void AnalyticsManager::endTimedEvent(const std::string& eventName, const ns::Value&) {
-  ns::logf("Ending timed event {}", eventName);
+  onMain([](AnalyticsManager& self) {
+    if (self.measurement_) self.measurement_->connectionLabel = "wifi";
+  });
 }
 
 namespace zarn {

@@ -1,7 +1,13 @@
 #include "platform/ui/Device.h"
 
 #include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <optional>
 
+#include "platform/foundation/Encoding.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Application.h"
@@ -15,6 +21,8 @@ struct DeviceState {
   std::shared_ptr<Screen> main = std::make_shared<Screen>(profile.screenSize, profile.scale);
   std::vector<std::shared_ptr<Screen>> external;
   Device device;
+  std::mutex vendorIdentifierMutex;
+  std::optional<std::string> vendorIdentifier;
 };
 
 DeviceState& state() {
@@ -78,6 +86,37 @@ std::string Device::name() const { return state().profile.name; }
 std::string Device::systemName() const { return state().profile.systemName; }
 std::string Device::systemVersion() const { return state().profile.systemVersion; }
 bool Device::isMultitaskingSupported() const { return state().profile.multitaskingSupported; }
+
+namespace {
+
+constexpr std::string_view kVendorIdentifierFile = "VendorIdentifier";
+
+bool looksLikeUUID(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Device::identifierForVendor() const {
+  auto& s = state();
+  std::lock_guard lock(s.vendorIdentifierMutex);
+  if (s.vendorIdentifier) return *s.vendorIdentifier;
+  const auto path = ns::libraryDirectory() / kVendorIdentifierFile;
+  if (auto stored = ns::readFile(path); stored && looksLikeUUID(*stored)) {
+    s.vendorIdentifier = *stored;
+  } else {
+    s.vendorIdentifier = ns::uuidString();
+    if (!ns::writeFileAtomically(path, *s.vendorIdentifier)) {
+      ns::logf(ns::LogLevel::Warning, "The identifier for the vendor could not be kept; it lasts for this run");
+    }
+  }
+  return *s.vendorIdentifier;
+}
 
 void Device::setOrientation(DeviceOrientation orientation) {
   if (orientation == orientation_) return;

@@ -52,6 +52,10 @@ public:
   std::string systemName() const;
   std::string systemVersion() const;
   bool isMultitaskingSupported() const;
+  // The identifier for the vendor: a UUID in its text form (36 characters), made the first time it
+  // is asked for and kept with the application's data, so it stays the same from run to run until
+  // the application's data is removed. Any thread.
+  std::string identifierForVendor() const;
 
   DeviceOrientation orientation() const { return orientation_; }
   // Turning the device (tests, the shell): posts "UIDeviceOrientationDidChangeNotification".

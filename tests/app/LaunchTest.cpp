@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/player/AirPlayDetector.h"
+#include "Classes/player/routes/AirPlayDetector.h"
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/menu/LeftMenuController.h"
 #include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/shell/ApplicationInfo.h"
+#include "Classes/core/ApplicationInfo.h"
 #include "Classes/shell/ModalWebViewController.h"
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/StartupMovieViewController.h"

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "tests/support/TestEnvironment.h"
@@ -81,6 +84,19 @@ TEST_F(ApplicationTest, ProfileChosenByAnEarlierTestIsGone) {
   EXPECT_EQ(ui::Device::currentDevice().userInterfaceIdiom(), ui::UserInterfaceIdiom::Phone);
   EXPECT_EQ(ui::Screen::screens().size(), 1u);
   EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+}
+
+TEST_F(ApplicationTest, TheIdentifierForTheVendorIsMadeOnceAndKeptWithTheApplicationsData) {
+  const auto identifier = ui::Device::currentDevice().identifierForVendor();
+  EXPECT_EQ(identifier.size(), 36u);
+  EXPECT_EQ(identifier[8], '-');
+
+  ns::resetAllSingletons();  // a new run over the same data
+  EXPECT_EQ(ui::Device::currentDevice().identifierForVendor(), identifier);
+
+  std::filesystem::remove(ns::libraryDirectory() / "VendorIdentifier");
+  ns::resetAllSingletons();  // the application's data removed
+  EXPECT_NE(ui::Device::currentDevice().identifierForVendor(), identifier);
 }
 
 }  // namespace

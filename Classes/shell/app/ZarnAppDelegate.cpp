@@ -10,8 +10,8 @@
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnTestUser.h"
-#include "Classes/player/AirPlayDetector.h"
 #include "Classes/player/ConvivaHelper.h"
+#include "Classes/player/routes/AirPlayDetector.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
 #include "Classes/playlists/ZMPlaylistManager.h"
 #include "Classes/shell/NotBuiltYet.h"
@@ -494,11 +494,12 @@ void ZarnAppDelegate::removeStuffFromVersion_1_3_2_AndBelow() {
 }
 
 void ZarnAppDelegate::promptForUpdateNotes() {
-  AnalyticsManager::defaultManager().logEvent("releaseNotes_prompt", ns::Value(), true);
+  AnalyticsManager::defaultManager().logEvent("releaseNotes_prompt", true);
   auto alert = zarn::ZarnAlertView::create(
       ns::localizedString("ReleaseNotes_Alert_Header"), ns::localizedString("ReleaseNotes_Alert_Message"), {},
       ns::localizedString("ReleaseNotes_Alert_Cancel"), {ns::localizedString("ReleaseNotes_Alert_OK")});
   alert->showWithCompletion([](int buttonIndex) {
-    AnalyticsManager::defaultManager().endTimedEvent("releaseNotes_prompt", ns::Value{{"viewed", buttonIndex == 1}});
+    AnalyticsManager::defaultManager().endTimedEventWithParameters("releaseNotes_prompt",
+                                                                   ns::Value{{"viewed", buttonIndex == 1}});
   });
 }

@@ -1,4 +1,4 @@
-#include "Classes/shell/ApplicationInfo.h"
+#include "Classes/core/ApplicationInfo.h"
 
 #include "platform/foundation/Bundle.h"
 

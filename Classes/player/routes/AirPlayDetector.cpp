@@ -1,6 +1,6 @@
-#include "Classes/player/AirPlayDetector.h"
+#include "Classes/player/routes/AirPlayDetector.h"
 
-#include "Classes/shell/NotBuiltYet.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
 AirPlayDetector& AirPlayDetector::defaultDetector() {
@@ -10,5 +10,5 @@ AirPlayDetector& AirPlayDetector::defaultDetector() {
 
 void AirPlayDetector::startMonitoring(const std::shared_ptr<ui::View>& view) {
   monitoredView_ = view;
-  zarn::logNotBuiltYet("AirPlayDetector", "watching for a wireless route");
+  ns::logf(ns::LogLevel::Warning, "***AirPlayDetector: watching for a wireless route is not built yet");
 }

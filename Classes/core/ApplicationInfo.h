@@ -1,5 +1,6 @@
 #pragma once
-// The application's version and name, as the main bundle states them.
+// The application's version and name, as the main bundle states them (the shell's browser and the
+// video-event tracker read them).
 
 #include <string>
 

@@ -1,0 +1,67 @@
+#pragma once
+// The two usage-analytics clients the analytics facade feeds. Neither is started or configured by
+// the application (no session start, no account, no dispatch period): they take what they are
+// handed. These stand-ins keep every call, in order and from any thread, for tests to read.
+//
+// - SessionAnalytics: named events with a parameter dictionary, optionally timed, and the end of a
+//   timed event with parameters (a name never begun is taken all the same).
+// - PageTracker: events of category, action, optional label and integer value, and a stop.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace usage {
+
+class SessionAnalytics {
+public:
+  struct Entry {
+    enum class Kind { Event, EndTimedEvent };
+    Kind kind = Kind::Event;
+    std::string name;
+    ns::Value parameters;  // an object
+    bool timed = false;    // events only
+  };
+
+  static SessionAnalytics& sharedInstance();
+
+  void logEvent(const std::string& name, const ns::Value& parameters, bool timed);
+  void endTimedEvent(const std::string& name, const ns::Value& parameters);
+
+  std::vector<Entry> entries() const;
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+class PageTracker {
+public:
+  struct Entry {
+    enum class Kind { Event, Stop };
+    Kind kind = Kind::Event;
+    std::string category;
+    std::string action;
+    std::optional<std::string> label;
+    std::int64_t value = -1;
+  };
+
+  static PageTracker& sharedTracker();
+
+  // The tracker accepts every event here; the real client may refuse one, which callers ignore.
+  void trackEvent(const std::string& category, const std::string& action, const std::optional<std::string>& label,
+                  std::int64_t value);
+  void stopTracker();
+
+  std::vector<Entry> entries() const;
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace usage
