@@ -11,6 +11,7 @@
 #include "Classes/core/SystemVersion.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnApiWrapper.h"
 #include "Classes/player/routes/AirPlayDetector.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Encoding.h"
@@ -350,11 +351,11 @@ std::string AnalyticsManager::currentUserID() const {
 }
 
 void AnalyticsManager::sendPlayBeacons(const std::string& isrc) {
-  // The watching-video and play-start beacons of the web API go out once its older request layer
-  // offers them; until then they are only logged.
+  const auto& api = ZarnApiWrapper::sharedInstance();
+  api.beaconVideo(isrc, true);
   std::string userID = currentUserID();
   std::erase(userID, ' ');
-  ns::logf("***AnalyticsManager: the play beacons for {} (user {}) are not sent yet", isrc, userID);
+  api.superBeaconVideo(isrc, userID, true);
 }
 
 // --- Audience measurement ------------------------------------------------------------------------

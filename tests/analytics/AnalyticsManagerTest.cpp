@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,17 +14,24 @@
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnRequest.h"
 #include "platform/foundation/Encoding.h"
-#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
+#include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using SessionEntry = usage::SessionAnalytics::Entry;
 using PageEntry = usage::PageTracker::Entry;
+
+// The entries after the first `count`.
+template <class Entry>
+std::vector<Entry> since(const std::vector<Entry>& entries, std::size_t count) {
+  return {entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, entries.size())), entries.end()};
+}
 
 AnalyticsManager& analytics() { return AnalyticsManager::defaultManager(); }
 std::vector<SessionEntry> sessionEntries() { return usage::SessionAnalytics::sharedInstance().entries(); }
@@ -54,6 +62,14 @@ std::shared_ptr<Video> video(std::optional<std::string> isrc, std::optional<std:
 class AnalyticsManagerTest : public zarn::test::EnvironmentTest {
 protected:
   AnalyticsManagerTest() { ns::UserDefaults::standard().setObject("CA", kCountryCodeKey); }
+
+  // Playback starts send the play beacons, to the local service, on requests that hold themselves
+  // until their blocks have run.
+  void TearDown() override {
+    env.runUntil([] { return ZarnRequest::runningRequests().empty(); });
+  }
+
+  zarn::service::Service& service = zarn::test::LocalService::start();
 };
 
 TEST_F(AnalyticsManagerTest, GenericEventsCarryTheStandardParametersAndFeedBothClients) {
@@ -96,15 +112,15 @@ TEST_F(AnalyticsManagerTest, GenericEventsCarryTheStandardParametersAndFeedBothC
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ns::resetAllSingletons();
-    ns::UserDefaults::standard().setObject("CA", kCountryCodeKey);
+    const auto sentBefore = sessionEntries().size();
+    const auto trackedBefore = pageEntries().size();
     c.report();
-    const auto sent = sessionEntries();
+    const auto sent = since(sessionEntries(), sentBefore);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].name, c.sent.name);
     EXPECT_EQ(sent[0].parameters, c.sent.parameters);
     EXPECT_EQ(sent[0].timed, c.sent.timed);
-    const auto tracked = pageEntries();
+    const auto tracked = since(pageEntries(), trackedBefore);
     ASSERT_EQ(tracked.size(), 1u);
     EXPECT_EQ(tracked[0].category, c.tracked.category);
     EXPECT_EQ(tracked[0].action, c.tracked.action);
@@ -180,8 +196,7 @@ TEST_F(AnalyticsManagerTest, APlaylistsTypeNamesTheSameEventAtItsStartAndItsEnd)
                                                                    {3, "watch_custom_playlist_online"}};
   for (const auto& [type, name] : cases) {
     SCOPED_TRACE(type);
-    ns::resetAllSingletons();
-    ns::UserDefaults::standard().setObject("CA", kCountryCodeKey);
+    const auto before = sessionEntries().size();
     auto playlist = Playlist::newPlaylistWithTitle("Road trip");
     playlist->setPlaylistId("pl-9");
     playlist->setPlaylistType(type);
@@ -189,7 +204,7 @@ TEST_F(AnalyticsManagerTest, APlaylistsTypeNamesTheSameEventAtItsStartAndItsEnd)
     analytics().playlistPlaybackInitiated(playlist);
     analytics().videoPlaybackTerminated(video("USV1"), playlist);
 
-    const auto sent = sessionEntries();
+    const auto sent = since(sessionEntries(), before);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].name, name);
     EXPECT_TRUE(sent[0].timed);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Classes/core/ApplicationInfo.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnRequest.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Device.h"
@@ -70,6 +72,11 @@ std::shared_ptr<Video> video(const std::string& isrc, std::int64_t duration = 24
 class TrackerTest : public zarn::test::EnvironmentTest {
 protected:
   zarn::service::Service& service = zarn::test::LocalService::start();
+
+  // The play beacons run on requests that hold themselves until their blocks have run.
+  void TearDown() override {
+    env.runUntil([] { return ZarnRequest::runningRequests().empty(); });
+  }
 
   std::vector<zarn::service::Request> waitForRequests(const std::string& path, std::size_t count) {
     EXPECT_TRUE(env.runUntil([&] { return service.requestsTo(path).size() >= count; })) << path;
@@ -205,6 +212,29 @@ TEST_F(TrackerTest, TheUserIdentifierIsTheSessionsBeforeSystemSix) {
   const auto messages = messagesOf(waitForRequests("/mbim", 1)[0].target);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].record.at("uid"), ZMSession::sharedInstance().getUserUDID());
+}
+
+TEST_F(TrackerTest, PlaybackStartSendsBothBeaconsWithTheUserIdOfTheSystemVersion) {
+  const std::vector<std::pair<std::string, std::function<std::string()>>> cases = {
+      {"6.0", [] { return ns::md5Hex(ui::Device::currentDevice().identifierForVendor()); }},
+      {"5.1", [] { return ZMSession::sharedInstance().getUserUDID(); }},
+  };
+  for (const auto& [version, expectedUserId] : cases) {
+    SCOPED_TRACE(version);
+    service.clearRequests();
+    auto profile = ui::currentDeviceProfile();
+    profile.systemVersion = version;
+    ui::useDeviceProfile(profile);
+    analytics().videoPlaybackStarted(video("USV111300001"), 0, 0, false);
+
+    const auto playStart = waitForRequests("/Player/PlayStart.ashx", 1);
+    ASSERT_EQ(playStart.size(), 1u);
+    EXPECT_EQ(playStart[0].query("videoid"), "USV111300001");
+    EXPECT_EQ(playStart[0].query("userId"), expectedUserId());
+    const auto watching = waitForRequests("/watchingvideo.ashx", 1);
+    ASSERT_EQ(watching.size(), 1u);
+    EXPECT_NE(watching[0].body.find("USV111300001"), std::string::npos);
+  }
 }
 
 }  // namespace
