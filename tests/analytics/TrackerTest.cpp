@@ -15,6 +15,7 @@
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Device.h"
+#include "platform/vendor/usage/UsageAnalytics.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -235,6 +236,17 @@ TEST_F(TrackerTest, PlaybackStartSendsBothBeaconsWithTheUserIdOfTheSystemVersion
     ASSERT_EQ(watching.size(), 1u);
     EXPECT_NE(watching[0].body.find("USV111300001"), std::string::npos);
   }
+}
+
+TEST_F(TrackerTest, TerminationStopsThePageTrackerAndSendsWhatIsQueued) {
+  analytics().videoPlaybackInitiated();
+  analytics().beaconPlaybackDuration(video("USV1"), 20);
+  analytics().applicationWillTerminate();
+
+  EXPECT_EQ(usage::PageTracker::sharedTracker().entries().back().kind, usage::PageTracker::Entry::Kind::Stop);
+  const auto messages = messagesOf(waitForRequests("/mbem", 1)[0].target);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].record.at("ev"), "20");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/vendor/push/PushClient.h"
+#include "platform/vendor/usage/UsageAnalytics.h"
 #include "tests/app/AppHarness.h"
 
 namespace {
@@ -92,7 +93,10 @@ TEST_F(LifecycleTest, GoingToTheBackgroundUnauthenticatedEndsTheProcess) {
 
   ui::ApplicationLifecycle::enterBackground();
   EXPECT_EQ(ui::Application::sharedApplication().terminationStatus(), 0);
-  EXPECT_TRUE(env.logs().contains("application will terminate"));
+  // The analytics were told: the page tracker stopped.
+  const auto tracked = usage::PageTracker::sharedTracker().entries();
+  ASSERT_FALSE(tracked.empty());
+  EXPECT_EQ(tracked.back().kind, usage::PageTracker::Entry::Kind::Stop);
   // The reachability observer went with the termination.
   sys::Reachability::setNetworkForTesting(sys::NotReachable);
   env.runUntilIdle();
