@@ -110,7 +110,7 @@ TEST_F(URLLoaderTest, ServesFixturesAndAcceptsLongTargets) {
 
   const std::string record(16 * 1024, 'A');
   const auto tracked = ns::URLLoader::send(get("/mbem?d=" + record + "&x=%2B"));
-  EXPECT_EQ(tracked.statusCode, 404);  // no route, but the whole target arrived
+  EXPECT_EQ(tracked.statusCode, 200);  // the tracker's route answers, and the whole target arrived
   const auto received = service.requestsTo("/mbem");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].target, "/mbem?d=" + record + "&x=%2B");
