@@ -312,22 +312,6 @@ void ZarnAppDelegate::dismissSplashView() {
 
 // ---- Links and push notifications received while running ----
 
-bool ZarnAppDelegate::applicationOpenURL(ui::Application&, const std::string& url, const std::string&,
-                                         const ns::Value&) {
-  if (!isAuthenticated_) {
-    urlToOpenWhenReady_ = url;
-    return true;
-  }
-  return openUrl(url);
-}
-
-bool ZarnAppDelegate::openUrl(const std::optional<std::string>& url) {
-  const std::string link = url ? *url : urlToOpenWhenReady_.value_or("");
-  if (!url) urlToOpenWhenReady_.reset();
-  zarn::logNotBuiltYet("ZarnAppDelegate", fmt::format("opening the link \"{}\" (link routing)", link));
-  return false;
-}
-
 void ZarnAppDelegate::applicationDidReceiveRemoteNotification(ui::Application&, const ns::Value&) {
   wakenUpByPush_ = true;
   zarn::logNotBuiltYet("ZarnAppDelegate", "handling a push notification while running");

@@ -43,6 +43,9 @@ class NavigationController;
 class Window;
 }  // namespace ui
 class MusicLibraryMatcher;
+class Video;
+class Playlist;
+class Artist;
 
 class ZarnAppDelegate : public ui::ApplicationDelegate, public std::enable_shared_from_this<ZarnAppDelegate> {
 public:
@@ -87,9 +90,26 @@ public:
   // Fades and enlarges the splash away in 0.3 s, then removes it and its spinner.
   void dismissSplashView();
 
-  // Opens a link (none: the waiting one). Routing links is not built yet: this logs that and
-  // answers false; applicationOpenURL keeps a link that arrives before the gate as the waiting one.
+  // Links (ZarnAppDelegateLinks.cpp). openUrl routes a link (none: the waiting one): before the
+  // authentication it becomes the waiting link (a newer one replaces it) and answers false; a
+  // Facebook deep link is replaced by its "target_url"; application and product links open their
+  // entity (true when a type was found); any other link goes to the system through UrlOpener when
+  // its scheme allows, and is dropped otherwise.
   bool openUrl(const std::optional<std::string>& url);
+  // Clears the screen (the TV panel moved down, a playing video quit; the tutorial drops the link)
+  // and opens the entity. The TV link with the panel up does nothing.
+  void checkModalsBeforeOpenEntity(const std::string& type, const std::optional<std::string>& identifier);
+  // Fetches and opens an upper-case type: VIDEO, ARTIST, PLAYLIST (with an identifier), PLAYLISTS
+  // and VIDEOS (menu entries). A failed fetch shows nothing.
+  void openEntity(const std::string& type, const std::optional<std::string>& identifier);
+  void playVideo(const std::shared_ptr<Video>& video);
+  void playPlaylist(const std::shared_ptr<Playlist>& playlist, std::size_t startingIndex, bool shuffled);
+  // Nil gets the content-not-available alert.
+  void showDetailViewForVideo(const std::shared_ptr<Video>& video);
+  // A fetched artist opens nothing yet.
+  void showArtistViewForArtist(const std::shared_ptr<Artist>& artist, const std::string& source = "HOME");
+  // Plays the playlist from its first video.
+  void showPlaylistViewForPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string& source = "HOME");
 
   // Listeners: each object once, in registration order, kept for the process.
   void registerAppListener(const std::shared_ptr<ApplicationListener>& listener);
@@ -135,6 +155,8 @@ private:
   void authenticate(std::optional<std::string> actionUrl);
   // A non-empty "action_url" text of a push payload becomes the waiting link.
   void takeActionUrl(const std::optional<std::string>& actionUrl);
+  // Clears what covers the screen before an entity opens; false when the link must be dropped.
+  bool clearModal();
   void notifyListeners(void (ApplicationListener::*callback)());
   void reauthenticateWhenDue();
   void subscribeToCountryChannel(const std::string& country);
