@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "Classes/core/Playlist.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMSession.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/shell/app/ZarnAppDelegate.h"
 #include "Classes/shell/app/ZarnTutorialViewController.h"
 #include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -117,6 +120,31 @@ TEST_F(LinkRoutingTest, OtherLinksLeaveOnlyThroughTheGateAndNeverLoop) {
   EXPECT_TRUE(openAndSettle("https://notzarn.com/watch/a/b/USV111300001"));
   EXPECT_EQ(system.openedURLs(), std::vector<std::string>{"https://notzarn.com/watch/a/b/USV111300001"});
   EXPECT_TRUE(service.requestsTo("/v1/video/USV111300001.json").empty());
+}
+
+TEST_F(LinkRoutingTest, ThePlayModeSheetAsksOnlyForSeveralVideosAndKeepsItsPlaylist) {
+  launchHome();
+  auto single = Playlist::newPlaylist();
+  single->setVideos(Playlist::Videos{Video::initFromDictionary({{"isrc", "A"}})});
+  app->showPlaylistPlaybackModePicker(single);
+  EXPECT_TRUE(ui::ActionSheet::visibleActionSheets().empty());
+  ASSERT_TRUE(player());
+  EXPECT_EQ(player()->playlist(), single);
+  player()->forceQuit();
+
+  auto several = Playlist::newPlaylist();
+  several->setVideos(
+      Playlist::Videos{Video::initFromDictionary({{"isrc", "A"}}), Video::initFromDictionary({{"isrc", "B"}})});
+  std::weak_ptr<Playlist> watched = several;
+  app->showPlaylistPlaybackModePicker(several);
+  several.reset();  // the sheet alone holds it now
+  const auto sheets = ui::ActionSheet::visibleActionSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_FALSE(player());
+  ASSERT_TRUE(sheets[0]->pressButtonWithTitle(ns::localizedString("action_sheet_shuffle")));
+  ASSERT_TRUE(player());
+  EXPECT_EQ(player()->playlist(), watched.lock());
+  EXPECT_TRUE(player()->playlist());
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "platform/ui/Application.h"
 
 namespace ui {
+class ActionSheetDelegate;
 class ActivityIndicatorView;
 class ImageView;
 class NavigationController;
@@ -104,6 +105,8 @@ public:
   void openEntity(const std::string& type, const std::optional<std::string>& identifier);
   void playVideo(const std::shared_ptr<Video>& video);
   void playPlaylist(const std::shared_ptr<Playlist>& playlist, std::size_t startingIndex, bool shuffled);
+  // Plays a playlist of one video at once; a longer one asks for play-all or shuffle first.
+  void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist);
   // Nil gets the content-not-available alert.
   void showDetailViewForVideo(const std::shared_ptr<Video>& video);
   // A fetched artist opens nothing yet.
@@ -176,4 +179,6 @@ private:
   std::shared_ptr<ui::NavigationController> myRootNav_;
   std::vector<std::shared_ptr<ApplicationListener>> appListeners_;
   std::vector<ns::ObserverToken> observers_;
+  // The play-mode sheet's delegate, holding its playlist until a button is chosen.
+  std::shared_ptr<ui::ActionSheetDelegate> playModeSheetDelegate_;
 };

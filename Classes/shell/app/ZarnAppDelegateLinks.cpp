@@ -12,6 +12,7 @@
 #include "Classes/core/ZarnApiWrapper.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/shell/UrlOpener.h"
+#include "Classes/shell/ZarnActionSheet.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/shell/app/LinkClassifier.h"
 #include "Classes/shell/app/ZarnAppDelegate.h"
@@ -20,6 +21,7 @@
 #include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
@@ -218,4 +220,45 @@ void ZarnAppDelegate::showPlaylistViewForPlaylist(const std::shared_ptr<Playlist
   auto player = ZarnMoviePlayerController::create();
   presentPlayer(window_ ? window_->rootViewController() : nullptr, player);
   player->playPlaylist(playlist, 0);
+}
+
+// ---- The play-mode sheet ----
+
+namespace {
+
+// Holds the playlist the sheet was opened for until a button is chosen.
+class PlayModeSheetDelegate : public ui::ActionSheetDelegate {
+public:
+  PlayModeSheetDelegate(std::weak_ptr<ZarnAppDelegate> app, std::shared_ptr<Playlist> playlist)
+      : app_(std::move(app)), playlist_(std::move(playlist)) {}
+
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override {
+    const auto app = app_.lock();
+    const auto playlist = std::move(playlist_);
+    if (!app || !playlist || buttonIndex == sheet.cancelButtonIndex()) return;
+    const int first = sheet.firstOtherButtonIndex();
+    if (buttonIndex == first) app->playPlaylist(playlist, 0, false);
+    if (buttonIndex == first + 1) app->playPlaylist(playlist, 0, true);
+  }
+
+private:
+  std::weak_ptr<ZarnAppDelegate> app_;
+  std::shared_ptr<Playlist> playlist_;
+};
+
+}  // namespace
+
+void ZarnAppDelegate::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) {
+  if (!playlist) return;
+  const auto videos = playlist->videos();
+  if (!videos || videos->size() <= 1) {
+    playPlaylist(playlist, 0, false);
+    return;
+  }
+  playModeSheetDelegate_ = std::make_shared<PlayModeSheetDelegate>(weak_from_this(), playlist);
+  auto sheet = zarn::ZarnActionSheet::create(
+      "", playModeSheetDelegate_, ns::localizedString("action_sheet_cancel"), std::nullopt,
+      {ns::localizedString("action_sheet_play_all"), ns::localizedString("action_sheet_shuffle")});
+  sheet->setActionSheetStyle(ui::ActionSheetStyle::BlackTranslucent);
+  if (myRootNav_) sheet->showInView(myRootNav_->view());
 }
