@@ -22,7 +22,7 @@ bool hasBearerToken(const Request& request) {
 Handler exchangeHandler(const Service& service) {
   return [&service](const Request& request) {
     const ns::Value body = request.jsonBody();
-    const std::string token = body.is_object() ? ns::stringForKey(body, "accessToken") : std::string();
+    const std::string token = body.is_object() ? ns::stringForKey(body, "accessToken").value_or("") : std::string();
     if (token.empty()) {
       return Reply::json(
           {{"success", false}, {"status_code", 400}, {"message", "The Facebook access token is missing."}}, 400);

@@ -1,7 +1,6 @@
 #include "service/LastFm.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,16 +8,12 @@
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TextCase.h"
 #include "service/Service.h"
 
 namespace zarn::service {
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // Last.fm's signature: every parameter but the signature, names ordered without regard to case,
 // name then value, then the shared secret, MD5 in lower-case hexadecimal.
@@ -27,7 +22,8 @@ std::string expectedSignature(const std::map<std::string, std::string>& form, co
   for (auto& [name, value] : form) {
     if (name != "api_sig") items.emplace_back(name, value);
   }
-  std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return lower(a.first) < lower(b.first); });
+  std::stable_sort(items.begin(), items.end(),
+                   [](auto& a, auto& b) { return ns::asciiLowercased(a.first) < ns::asciiLowercased(b.first); });
   std::string text;
   for (auto& [name, value] : items) text += name + value;
   return ns::md5Hex(text + secret);

@@ -8,6 +8,7 @@
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/TextCase.h"
 #include "service/Facebook.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
@@ -29,12 +30,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     if (at == std::string_view::npos) return parts;
     text.remove_prefix(at + 1);
   }
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // Matches `path` against a route pattern; fills `params` on success.
@@ -174,7 +169,7 @@ struct Service::State {
 
 std::optional<std::string> Request::header(std::string_view name) const {
   for (auto& [key, value] : headers) {
-    if (equalsIgnoringCase(key, name)) return value;
+    if (ns::equalsIgnoringCase(key, name)) return value;
   }
   return std::nullopt;
 }

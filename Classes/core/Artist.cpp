@@ -8,7 +8,6 @@
 using zarn::DeviceTraits;
 using zarn::formattedNumberFormat;
 using zarn::sizedImageUrl;
-using zarn::stringForKey;
 
 namespace {
 
@@ -27,32 +26,32 @@ bool Artist::initWithDictionary(const ns::Value& dictionary) {
   const EntityRecord record = properties();
   const ns::Value& kept = *record;
 
-  urlSafeName_ = stringForKey(dictionary, "url_safename");
+  urlSafeName_ = ns::stringForKey(dictionary, "url_safename");
   const ns::Value* id = ns::member(kept, "id");
   artistId_ = id && (id->is_string() || id->is_number()) ? *id : ns::Value();
-  name_ = stringForKey(kept, "name");
+  name_ = ns::stringForKey(kept, "name");
   viewCount_ = ns::integerForKey(kept, "viewcount");
   videoCount_ = ns::integerForKey(kept, "video_count");
   favoriteCount_ = ns::integerForKey(kept, "favoritecount");
   formattedViewcount_ = formattedNumberFormat(std::to_string(viewCount_));
-  twitterAccount_ = stringForKey(kept, "twitter_account");
-  songkickId_ = stringForKey(kept, "songkick_id");
+  twitterAccount_ = ns::stringForKey(kept, "twitter_account");
+  songkickId_ = ns::stringForKey(kept, "songkick_id");
   isOnTour_ = ns::boolForKey(dictionary, "on_tour");
-  homepageUrl_ = stringForKey(kept, "homepage_url");
+  homepageUrl_ = ns::stringForKey(kept, "homepage_url");
   const ns::Value* external = ns::member(kept, "external_urls");
-  fanPageUrl_ = external ? stringForKey(*external, "Facebook") : std::nullopt;
+  fanPageUrl_ = external ? ns::stringForKey(*external, "Facebook") : std::nullopt;
 
   if (const ns::Value* buyLinks = ns::member(kept, "buylinks"); buyLinks && buyLinks->is_array()) {
     for (const auto& entry : *buyLinks) {
-      if (stringForKey(entry, "vendor") == "itunes") {
-        iTunesUrl_ = stringForKey(entry, "url");
+      if (ns::stringForKey(entry, "vendor") == "itunes") {
+        iTunesUrl_ = ns::stringForKey(entry, "url");
         break;
       }
     }
   }
 
   const bool doubled = DeviceTraits::doublesImageSizes();
-  largeImageUrl_ = sizedImageUrl(stringForKey(dictionary, "image_url"), doubled ? 640 : 320, doubled ? 400 : 200,
+  largeImageUrl_ = sizedImageUrl(ns::stringForKey(dictionary, "image_url"), doubled ? 640 : 320, doubled ? 400 : 200,
                                  DeviceTraits::imageQuality());
   return true;
 }

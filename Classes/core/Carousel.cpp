@@ -12,7 +12,6 @@
 #include "platform/ui/Device.h"
 
 using zarn::DeviceTraits;
-using zarn::stringForKey;
 
 namespace {
 
@@ -52,7 +51,7 @@ std::vector<std::string> captionParts(const std::string& text) {
 }
 
 std::shared_ptr<EntityBase> entityOfType(const ns::Value& record) {
-  const auto type = stringForKey(record, "__type");
+  const auto type = ns::stringForKey(record, "__type");
   if (!type) return nullptr;
   const std::string kind = type->substr(0, type->find(':'));
   if (kind == "video") return Video::initFromDictionary(record);
@@ -66,10 +65,10 @@ std::shared_ptr<EntityBase> entityOfType(const ns::Value& record) {
 std::shared_ptr<Carousel> Carousel::initFromDictionary(const ns::Value& dictionary) {
   auto entry = std::make_shared<Carousel>();
   if (!entry->initWithDictionary(dictionary)) return nullptr;
-  entry->primaryText_ = stringForKey(dictionary, "primary_text");
-  entry->secondaryText_ = stringForKey(dictionary, "secondary_text");
-  entry->setImageUrl(stringForKey(dictionary, "image_url"));
-  entry->setOriginalImageUrl(stringForKey(dictionary, "image_wide_url"));
+  entry->primaryText_ = ns::stringForKey(dictionary, "primary_text");
+  entry->secondaryText_ = ns::stringForKey(dictionary, "secondary_text");
+  entry->setImageUrl(ns::stringForKey(dictionary, "image_url"));
+  entry->setOriginalImageUrl(ns::stringForKey(dictionary, "image_wide_url"));
   entry->actionUrl_ = zarn::urlForKey(dictionary, "action_url");
   if (const ns::Value* featured = ns::member(dictionary, "entity"); featured && featured->is_object()) {
     entry->entity_ = entityOfType(*featured);
@@ -87,7 +86,7 @@ std::optional<std::string> Carousel::imageUrlWithWidth(int width) const {
 }
 
 std::optional<std::string> Carousel::imageUrlPortrait() const {
-  const auto plain = stringForKey(*properties(), "image_url");
+  const auto plain = ns::stringForKey(*properties(), "image_url");
   if (DeviceTraits::isTabletIdiom()) return zarn::sizedImageUrl(plain, doubled(768), doubled(960), kBackgroundQuality);
   if (ui::Screen::mainScreen()->bounds().size.height == 568) {
     return zarn::sizedImageUrl(plain, 640, 1008, kBackgroundQuality);
@@ -96,7 +95,8 @@ std::optional<std::string> Carousel::imageUrlPortrait() const {
 }
 
 std::optional<std::string> Carousel::imageUrlLandscape() const {
-  return zarn::sizedImageUrl(stringForKey(*properties(), "image_url"), doubled(1024), doubled(704), kBackgroundQuality);
+  return zarn::sizedImageUrl(ns::stringForKey(*properties(), "image_url"), doubled(1024), doubled(704),
+                             kBackgroundQuality);
 }
 
 std::optional<std::string> Carousel::header() const {

@@ -14,19 +14,6 @@ bool hasKey(const ns::Value& dictionary, std::string_view key) { return ns::hasM
 
 bool hasKey(const ns::Value* dictionary, std::string_view key) { return dictionary && hasKey(*dictionary, key); }
 
-std::optional<std::string> stringForKey(const ns::Value& dictionary, std::string_view key) {
-  const ns::Value* value = ns::member(dictionary, key);
-  if (!value) return std::nullopt;
-  if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
-  if (value->is_string() || value->is_number()) return ns::stringValue(*value);
-  return std::nullopt;
-}
-
-std::optional<std::string> stringForKey(const ns::Value* dictionary, std::string_view key) {
-  if (!dictionary) return std::nullopt;
-  return stringForKey(*dictionary, key);
-}
-
 std::uint32_t randomUInt32() { return ns::random32(); }
 
 }  // namespace zarn

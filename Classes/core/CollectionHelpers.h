@@ -39,10 +39,7 @@ bool indexIsInRange(const Container* items, std::int64_t index) {
 bool hasKey(const ns::Value& dictionary, std::string_view key);
 bool hasKey(const ns::Value* dictionary, std::string_view key);
 
-// stringForKey: a text as is, a number (true and false are the numbers 1 and 0) as its decimal
-// text; nothing when the key is absent, null, or holds an array or dictionary.
-std::optional<std::string> stringForKey(const ns::Value& dictionary, std::string_view key);
-std::optional<std::string> stringForKey(const ns::Value* dictionary, std::string_view key);
+// A member read as text is ns::stringForKey (platform/foundation/Value.h): one rule for the tree.
 
 // A fresh unsigned 32-bit random number from the platform's source (ns::random32), which tests
 // can replace.

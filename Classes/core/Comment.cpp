@@ -34,13 +34,13 @@ std::vector<std::shared_ptr<Comment>> Comment::commentsUsingComments(const ns::V
     if (!record.is_object()) continue;
     auto comment = std::make_shared<Comment>();
     comment->commentId_ = memberOrNull(record, "post_fbid");
-    comment->message_ = zarn::stringForKey(record, "text");
+    comment->message_ = ns::stringForKey(record, "text");
     comment->userId_ = memberOrNull(record, "fromid");
     if (const ns::Value* time = ns::member(record, "time"); time && !time->is_null()) {
       comment->createdAt_ = ns::WallTime(std::chrono::seconds(ns::integerValue(*time)));
     }
     if (const ns::Value* writer = writerOf(comment->userId_, users)) {
-      comment->username_ = zarn::stringForKey(*writer, "name");
+      comment->username_ = ns::stringForKey(*writer, "name");
       comment->userProfilePhoto_ = zarn::urlForKey(*writer, "pic_square");
     }
     made.push_back(std::move(comment));

@@ -9,7 +9,6 @@
 
 using zarn::DeviceTraits;
 using zarn::sizedImageUrl;
-using zarn::stringForKey;
 using zarn::widthSizedImageUrl;
 
 namespace {
@@ -36,12 +35,12 @@ bool EntityBase::initWithDictionary(const ns::Value& dictionary) {
   std::lock_guard lock(mutex_);
   properties_ = std::move(kept);
   imageUrl_ = deviceSizedImageUrl(dictionary);
-  originalImageUrl_ = stringForKey(dictionary, "image_url");
+  originalImageUrl_ = ns::stringForKey(dictionary, "image_url");
   return true;
 }
 
 std::optional<std::string> EntityBase::deviceSizedImageUrl(const ns::Value& record) {
-  auto base = stringForKey(record, "image_url");
+  auto base = ns::stringForKey(record, "image_url");
   if (DeviceTraits::isTabletIdiom()) return base;
   return sizedImageUrl(base, deviceSize(122), deviceSize(70), DeviceTraits::imageQuality());
 }
@@ -101,7 +100,7 @@ void EntityBase::setOriginalImageUrl(std::optional<std::string> url) {
   originalImageUrl_ = std::move(url);
 }
 
-std::optional<std::string> EntityBase::keptImageUrl() const { return stringForKey(*properties(), "image_url"); }
+std::optional<std::string> EntityBase::keptImageUrl() const { return ns::stringForKey(*properties(), "image_url"); }
 
 std::optional<std::string> EntityBase::imageUrlWithSize(int width, int height) const {
   return imageUrlWithSize(imageUrl(), width, height);

@@ -16,7 +16,7 @@ namespace zarn {
 
 // The text of the member as a URL; absent when the text is absent or is no URL.
 inline std::optional<ns::URL> urlForKey(const ns::Value& record, std::string_view key) {
-  auto text = stringForKey(record, key);
+  auto text = ns::stringForKey(record, key);
   return text ? ns::URL::parse(*text) : std::nullopt;
 }
 

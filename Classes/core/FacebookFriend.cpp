@@ -143,7 +143,7 @@ void FacebookFriend::handleResponseAsync(const ns::Value& reply) {
   if (!data || !data->is_array() || data->empty()) return;
   const ns::Value* crop = ns::member(data->front(), "pic_crop");
   if (!crop || !crop->is_object()) return;
-  const std::string uri = ns::stringForKey(*crop, "uri");
+  const std::string uri = ns::stringForKey(*crop, "uri").value_or("");
   if (uri.empty()) return;
   const auto url = ns::URL::parse(uri);
   if (!url || !url->isHttp()) {

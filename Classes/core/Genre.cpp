@@ -2,8 +2,6 @@
 
 #include "Classes/core/CollectionHelpers.h"
 
-using zarn::stringForKey;
-
 namespace {
 
 std::string replacingAll(std::string text, std::string_view from, std::string_view to) {
@@ -17,8 +15,8 @@ std::string replacingAll(std::string text, std::string_view from, std::string_vi
 
 std::shared_ptr<Genre> Genre::initFromDictionary(const ns::Value& dictionary) {
   auto genre = std::make_shared<Genre>();
-  genre->key_ = stringForKey(dictionary, "Key");
-  genre->name_ = stringForKey(dictionary, "Value");
+  genre->key_ = ns::stringForKey(dictionary, "Key");
+  genre->name_ = ns::stringForKey(dictionary, "Value");
   return genre;
 }
 

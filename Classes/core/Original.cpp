@@ -6,14 +6,13 @@
 #include "Classes/core/Season.h"
 
 using zarn::madeFromList;
-using zarn::stringForKey;
 
 namespace {
 
 // The text of the first of `keys` that the record has as text.
 std::optional<std::string> firstText(const ns::Value& record, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
-    if (auto text = stringForKey(record, key)) return text;
+    if (auto text = ns::stringForKey(record, key)) return text;
   }
   return std::nullopt;
 }
@@ -30,14 +29,14 @@ bool Original::initWithDictionary(const ns::Value& dictionary) {
   if (!EntityBase::initWithDictionary(dictionary)) return false;
   id_ = ns::integerForKey(dictionary, "id");
   name_ = firstText(dictionary, {"name", "title"});
-  description_ = stringForKey(dictionary, "description");
+  description_ = ns::stringForKey(dictionary, "description");
   headerImageUrl_ = firstText(dictionary, {"full_image_url", "header_image_url", "mobile_image_url", "image_url"});
-  thumbnailImageUrl_ = stringForKey(dictionary, "thumbnail_image_url");
+  thumbnailImageUrl_ = ns::stringForKey(dictionary, "thumbnail_image_url");
   episodes_ = madeFromList<Episode>(dictionary, "episodes");
   seasons_ = madeFromList<Season>(dictionary, "seasons");
   for (const auto& season : seasons_) {
     episodes_.insert(episodes_.end(), season->episodes().begin(), season->episodes().end());
   }
-  if (!originalImageUrl()) setOriginalImageUrl(stringForKey(dictionary, "mobile_image_url"));
+  if (!originalImageUrl()) setOriginalImageUrl(ns::stringForKey(dictionary, "mobile_image_url"));
   return true;
 }

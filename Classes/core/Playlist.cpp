@@ -13,7 +13,6 @@
 
 using zarn::madeFromList;
 using zarn::shuffle;
-using zarn::stringForKey;
 using zarn::urlForKey;
 
 namespace {
@@ -67,10 +66,10 @@ std::shared_ptr<Playlist> Playlist::initFromDictionary(const ns::Value& dictiona
 void Playlist::loadData(const ns::Value& dictionary) { loadRecord(dictionary, nullptr); }
 
 void Playlist::loadRecord(const ns::Value& dictionary, const EntityRecord& record) {
-  auto id = stringForKey(dictionary, "playlist_id");
-  if (!id) id = stringForKey(dictionary, "id");
+  auto id = ns::stringForKey(dictionary, "playlist_id");
+  if (!id) id = ns::stringForKey(dictionary, "id");
   auto image = deviceSizedImageUrl(dictionary);
-  auto owner = stringForKey(dictionary, "username");
+  auto owner = ns::stringForKey(dictionary, "username");
   if (!owner || owner->empty()) owner = kDefaultOwner;
   Videos made = record ? madeFromList<Video>(record, "videos") : madeFromList<Video>(dictionary, "videos");
   const std::int64_t count = ns::hasMember(dictionary, "videocount") ? ns::integerForKey(dictionary, "videocount")
@@ -80,9 +79,9 @@ void Playlist::loadRecord(const ns::Value& dictionary, const EntityRecord& recor
   std::lock_guard lock(mutex_);
   playlistId_ = std::move(id);
   imageUrl_ = std::move(image);
-  title_ = stringForKey(dictionary, "title");
-  playlistDescription_ = stringForKey(dictionary, "description");
-  originalImageUrl_ = stringForKey(dictionary, "image_url");
+  title_ = ns::stringForKey(dictionary, "title");
+  playlistDescription_ = ns::stringForKey(dictionary, "description");
+  originalImageUrl_ = ns::stringForKey(dictionary, "image_url");
   username_ = std::move(owner);
   if (web) webURL_ = std::move(web);
   videos_ = std::move(made);

@@ -4,7 +4,6 @@
 #include "Classes/core/EntityReadings.h"
 #include "platform/foundation/Encoding.h"
 
-using zarn::stringForKey;
 using zarn::urlForKey;
 namespace {
 
@@ -41,11 +40,11 @@ std::optional<ns::URL> Rendition::normalizedStreamUrl(const std::optional<std::s
   return ns::URL::parse(ns::percentEncode(*decoded, kLegalUrlCharacters));
 }
 
-std::optional<ns::URL> Rendition::url() const { return normalizedStreamUrl(stringForKey(*properties(), "url")); }
+std::optional<ns::URL> Rendition::url() const { return normalizedStreamUrl(ns::stringForKey(*properties(), "url")); }
 
-std::optional<std::string> Rendition::name() const { return stringForKey(*properties(), "name"); }
+std::optional<std::string> Rendition::name() const { return ns::stringForKey(*properties(), "name"); }
 
-std::optional<std::string> Rendition::thumbnail() const { return stringForKey(*properties(), "thumbnail"); }
+std::optional<std::string> Rendition::thumbnail() const { return ns::stringForKey(*properties(), "thumbnail"); }
 
 std::optional<ns::URL> Rendition::thumbnailUrl() const { return urlForKey(*properties(), "thumbnail"); }
 

@@ -12,7 +12,6 @@ using zarn::DeviceTraits;
 using zarn::getDateFromUTCString;
 using zarn::getFormattedDate;
 using zarn::getFormattedDateFromUTC;
-using zarn::stringForKey;
 using zarn::urlForKey;
 
 namespace {
@@ -35,18 +34,18 @@ std::shared_ptr<TourEvent> TourEvent::initFromDictionary(const ns::Value& dictio
 bool TourEvent::initWithDictionary(const ns::Value& dictionary) {
   if (!EntityBase::initWithDictionary(dictionary)) return false;
   eventId_ = ns::integerForKey(dictionary, "eventid");
-  eventName_ = stringForKey(dictionary, "eventname");
-  type_ = stringForKey(dictionary, "type");
-  eventUrl_ = stringForKey(dictionary, "eventurl");
-  artistId_ = stringForKey(dictionary, "artistid");
-  artistName_ = stringForKey(dictionary, "artistname");
-  country_ = stringForKey(dictionary, "country");
-  city_ = stringForKey(dictionary, "city");
+  eventName_ = ns::stringForKey(dictionary, "eventname");
+  type_ = ns::stringForKey(dictionary, "type");
+  eventUrl_ = ns::stringForKey(dictionary, "eventurl");
+  artistId_ = ns::stringForKey(dictionary, "artistid");
+  artistName_ = ns::stringForKey(dictionary, "artistname");
+  country_ = ns::stringForKey(dictionary, "country");
+  city_ = ns::stringForKey(dictionary, "city");
   latitude_ = singlePrecision(ns::doubleForKey(dictionary, "latitude"));
   longitude_ = singlePrecision(ns::doubleForKey(dictionary, "longitude"));
-  venueName_ = stringForKey(dictionary, "venuename");
+  venueName_ = ns::stringForKey(dictionary, "venuename");
   venueUrl_ = urlForKey(dictionary, "venueurl");
-  startDateStr_ = stringForKey(dictionary, "startdate");
+  startDateStr_ = ns::stringForKey(dictionary, "startdate");
   ns::log("Tour Date: " + startDateStr_.value_or(""));
   if (const ns::Value* artist = ns::member(dictionary, "artist")) artist_ = Artist::initFromDictionary(*artist);
   return true;
@@ -59,7 +58,7 @@ std::optional<std::string> TourEvent::performers() const {
 
 std::optional<std::string> TourEvent::formattedStartDate() const {
   if (DeviceTraits::isTabletIdiom()) {
-    auto line = formattedDateFromUTC(stringForKey(*properties(), "startdate"));
+    auto line = formattedDateFromUTC(ns::stringForKey(*properties(), "startdate"));
     return line ? std::optional(ns::uppercased(*line)) : std::nullopt;
   }
   if (auto line = formattedDateFromUTC(startDateStr_)) return line;
@@ -67,10 +66,10 @@ std::optional<std::string> TourEvent::formattedStartDate() const {
 }
 
 std::optional<ns::WallTime> TourEvent::startDate() const {
-  auto text = stringForKey(*properties(), "startdate");
+  auto text = ns::stringForKey(*properties(), "startdate");
   return text ? getDateFromUTCString(*text) : std::nullopt;
 }
 
 std::optional<ns::URL> TourEvent::eventURL() const { return urlForKey(*properties(), "eventurl"); }
 
-std::optional<std::string> TourEvent::provider() const { return stringForKey(*properties(), "provider"); }
+std::optional<std::string> TourEvent::provider() const { return ns::stringForKey(*properties(), "provider"); }

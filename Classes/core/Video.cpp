@@ -16,7 +16,6 @@ using zarn::DeviceTraits;
 using zarn::formattedNumberFormat;
 using zarn::madeFromList;
 using zarn::sizedImageUrl;
-using zarn::stringForKey;
 using zarn::urlForKey;
 
 namespace {
@@ -48,16 +47,16 @@ bool Video::initWithDictionary(const ns::Value& dictionary) {
   if (!EntityBase::initWithDictionary(dictionary)) return false;
 
   streamingType_ = "default";
-  isrc_ = stringForKey(dictionary, "isrc");
-  title_ = stringForKey(dictionary, "title");
-  urlSafeTitle_ = stringForKey(dictionary, "url_safe_title");
+  isrc_ = ns::stringForKey(dictionary, "isrc");
+  title_ = ns::stringForKey(dictionary, "title");
+  urlSafeTitle_ = ns::stringForKey(dictionary, "url_safe_title");
   duration_ = ns::integerForKey(dictionary, "duration_in_seconds");
   if (duration_ < 1) duration_ = kDefaultDuration;
   viewcount_ = ns::integerForKey(dictionary, "viewcount");
 
   const ns::Value* mainArtists = ns::member(dictionary, "artists_main");
   const ns::Value* featuredArtists = ns::member(dictionary, "artists_featured");
-  mainArtist_ = stringForKey(dictionary, "main_artist_name");
+  mainArtist_ = ns::stringForKey(dictionary, "main_artist_name");
   if (!mainArtist_) mainArtist_ = getArtistsString(mainArtists ? *mainArtists : ns::Value());
   featuredArtist_ = getArtistsString(featuredArtists ? *featuredArtists : ns::Value());
   artist_ = mainArtist_;
@@ -66,8 +65,8 @@ bool Video::initWithDictionary(const ns::Value& dictionary) {
   if (mainArtists && mainArtists->is_array() && !mainArtists->empty()) {
     // An unreadable first entry leaves both absent; the video is still made.
     const ns::Value& first = mainArtists->front();
-    mainArtistId_ = stringForKey(first, "id");
-    mainArtistUrlSafename_ = stringForKey(first, "url_safename");
+    mainArtistId_ = ns::stringForKey(first, "id");
+    mainArtistUrlSafename_ = ns::stringForKey(first, "url_safename");
   }
 
   isPremiere_ = ns::boolForKey(dictionary, "premiere");
@@ -81,9 +80,9 @@ bool Video::initWithDictionary(const ns::Value& dictionary) {
 
 void Video::readCreditFields() {
   forEachDictionary(credits_, [this](const ns::Value& entry) {
-    const auto key = stringForKey(entry, "Key");
+    const auto key = ns::stringForKey(entry, "Key");
     if (!key) return;
-    const auto value = stringForKey(entry, "Value");
+    const auto value = ns::stringForKey(entry, "Value");
     if (*key == "Genre") {
       genre_ = value;
       genreKey_ = value ? std::optional(Genre::safename(*value)) : std::nullopt;
@@ -101,7 +100,7 @@ std::string Video::getArtistsString(const ns::Value& artists) {
   std::vector<std::string> names;
   if (artists.is_array()) {
     for (const auto& entry : artists) {
-      if (entry.is_object()) names.push_back(stringForKey(entry, "name").value_or(""));
+      if (entry.is_object()) names.push_back(ns::stringForKey(entry, "name").value_or(""));
     }
   }
   if (names.empty()) return {};
@@ -118,7 +117,7 @@ std::string Video::getArtistsUrlSafeString(const ns::Value& artists) {
   forEachDictionary(artists, [&](const ns::Value& entry) {
     if (!first) joined += "-";
     first = false;
-    joined += stringForKey(entry, "url_safename").value_or("");
+    joined += ns::stringForKey(entry, "url_safename").value_or("");
   });
   return joined;
 }
@@ -126,9 +125,9 @@ std::string Video::getArtistsUrlSafeString(const ns::Value& artists) {
 void Video::parseBuyLinks(const ns::Value& buyLinks) {
   if (!buyLinks.is_array()) return;
   for (const auto& entry : buyLinks) {
-    auto url = stringForKey(entry, "url");
+    auto url = ns::stringForKey(entry, "url");
     if (!url) continue;
-    const auto vendor = stringForKey(entry, "vendor").value_or("");
+    const auto vendor = ns::stringForKey(entry, "vendor").value_or("");
     auto link = ns::URL::parse(*url);
     if (vendor == "itunes") {
       links().itunesBuy = std::move(link);
@@ -173,7 +172,7 @@ void Video::fetchRenditions() {
 
 void Video::takeRenditionInfo(const ns::Value& result) {
   if (ns::hasMember(result, "is_live")) isLive_ = ns::boolForKey(result, "is_live");
-  if (auto type = stringForKey(result, "streaming_type")) {
+  if (auto type = ns::stringForKey(result, "streaming_type")) {
     streamingType_ = *type;
     if (*type == "multiplecameras") {
       hasMultipleCameraAngles_ = true;
@@ -261,8 +260,8 @@ std::optional<ns::URL> Video::itunesBuyLink() const {
   const ns::Value* buyLinks = ns::member(kept, "buylinks");
   if (!buyLinks || !buyLinks->is_array()) return std::nullopt;
   for (const auto& entry : *buyLinks) {
-    if (stringForKey(entry, "vendor") != "itunes") continue;
-    if (auto url = stringForKey(entry, "url")) return ns::URL::parse(*url);
+    if (ns::stringForKey(entry, "vendor") != "itunes") continue;
+    if (auto url = ns::stringForKey(entry, "url")) return ns::URL::parse(*url);
   }
   return std::nullopt;
 }

@@ -7,7 +7,6 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/View.h"
 
@@ -45,48 +44,6 @@ void alignTop(ui::Label& label) {
 void alignBottom(ui::Label& label) {
   const int n = emptyLines(label);
   if (n > 0) label.setText(std::string(static_cast<std::size_t>(n), '\n') + label.text());
-}
-
-ui::Float bottom(const ui::View& view) { return view.frame().y() + view.frame().height(); }
-
-ui::Float right(const ui::View& view) { return view.frame().x() + view.frame().width(); }
-
-void changeWidth(ui::View& view, ui::Float width) {
-  auto frame = view.frame();
-  frame.size.width = width;
-  view.setFrame(frame);
-}
-
-void changeHeight(ui::View& view, ui::Float height) {
-  auto frame = view.frame();
-  frame.size.height = height;
-  view.setFrame(frame);
-}
-
-void changeX(ui::View& view, ui::Float x) {
-  auto frame = view.frame();
-  frame.origin.x = x;
-  view.setFrame(frame);
-}
-
-void changeY(ui::View& view, ui::Float y) {
-  auto frame = view.frame();
-  frame.origin.y = y;
-  view.setFrame(frame);
-}
-
-ui::Rect frameInScreen(const ui::View& view) {
-  ui::Rect frame = view.frame();
-  for (ui::View* superview = view.superviewPointer(); superview && !superview->asWindow();
-       superview = superview->superviewPointer()) {
-    frame.origin.x += superview->frame().x();
-    frame.origin.y += superview->frame().y();
-    if (const auto* scrollView = dynamic_cast<const ui::ScrollView*>(superview)) {
-      frame.origin.x -= scrollView->contentOffset().x;
-      frame.origin.y -= scrollView->contentOffset().y;
-    }
-  }
-  return frame;
 }
 
 std::shared_ptr<ui::Image> renderToImage(const ui::View& view) {

@@ -1,6 +1,6 @@
 #pragma once
-// Label and view geometry used by the screens: the label's text size, padding a label's text so
-// that it shows from its first (or last) line, frame edges and single-value frame changes.
+// Label helpers used by the screens: the label's text size, padding a label's text so that it
+// shows from its first (or last) line; and a view's image. The frame helpers are ViewGeometry.h.
 
 #include <memory>
 
@@ -24,17 +24,6 @@ ui::Size stringSize(const ui::Label& label);
 // front. Each call pads again: call it once per text.
 void alignTop(ui::Label& label);
 void alignBottom(ui::Label& label);
-
-ui::Float bottom(const ui::View& view);  // the frame's y plus its height
-ui::Float right(const ui::View& view);   // the frame's x plus its width
-void changeWidth(ui::View& view, ui::Float width);
-void changeHeight(ui::View& view, ui::Float height);
-void changeX(ui::View& view, ui::Float x);
-void changeY(ui::View& view, ui::Float y);
-
-// The frame moved by the origin of every superview below the first window, less the content
-// offset of every such superview that is a scroll view.
-ui::Rect frameInScreen(const ui::View& view);
 
 // An empty image of the view's frame size at the main screen's scale.
 std::shared_ptr<ui::Image> renderToImage(const ui::View& view);

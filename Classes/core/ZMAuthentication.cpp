@@ -46,18 +46,18 @@ void judge(const ns::Value& reply, const SuccessBlock& success, const FailureBlo
   if (!ns::boolForKey(verdict, "country_allowed")) {
     defaults.removeObjectForKey(kCountryCodeKey);
     defaults.synchronize();
-    StandardAlerts::current()->showWrongCountryAlertWithMessage(ns::stringForKey(verdict, "message"));
+    StandardAlerts::current()->showWrongCountryAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
     failure(false);
     return;
   }
   if (ns::boolForKey(verdict, "requires_update")) {
-    StandardAlerts::current()->showiTunesUpdateAlertWithMessage(ns::stringForKey(reply, "message"),
-                                                                ns::stringForKey(verdict, "update_link"));
+    StandardAlerts::current()->showiTunesUpdateAlertWithMessage(ns::stringForKey(reply, "message").value_or(""),
+                                                                ns::stringForKey(verdict, "update_link").value_or(""));
     failure(false);
     return;
   }
   if (ns::boolForKey(verdict, "wifi_only") && !isOnWiFi()) {
-    StandardAlerts::current()->showNoWiFiAlertWithMessage(ns::stringForKey(verdict, "message"));
+    StandardAlerts::current()->showNoWiFiAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
     failure(false);
     return;
   }

@@ -78,7 +78,7 @@ bool refusedExplicitly(const ns::Value& reply) {
 // The service's refusal: "error_code" (0 when absent) and "message".
 zarn::Error refusalError(const ns::Value& reply) {
   const std::int64_t code = std::max<std::int64_t>(0, ns::integerForKey(reply, "error_code"));
-  return ZMError::errorWithCode(code, zarn::stringForKey(reply, "message"));
+  return ZMError::errorWithCode(code, ns::stringForKey(reply, "message"));
 }
 
 // A flag of the availability replies: JSON true, false or a number.
@@ -125,12 +125,12 @@ struct AccountCall {
     } else {
       logFailure(std::string(name()) + " reply holds no user record.");
     }
-    if (const auto fbid = zarn::stringForKey(record, "fbid"); fbid && recordsFacebookLink) {
+    if (const auto fbid = ns::stringForKey(record, "fbid"); fbid && recordsFacebookLink) {
       ZMSession::sharedInstance().setFacebookAccount(fbid, email);
     }
 
-    const auto userID = zarn::stringForKey(reply, "user_id");
-    const auto token = zarn::stringForKey(reply, "session_token");
+    const auto userID = ns::stringForKey(reply, "user_id");
+    const auto token = ns::stringForKey(reply, "session_token");
     if (!userID || userID->empty() || !token || token->empty()) {
       // The profile stored above stays: without a token it signs nobody in, and the next sign-in
       // replaces it.

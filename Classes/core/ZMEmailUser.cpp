@@ -27,7 +27,7 @@ std::optional<ns::URL> url(const ns::Value& archive, const char* key) {
 }
 
 std::optional<ns::URL> recordURL(const ns::Value& record, const char* key) {
-  const auto value = zarn::stringForKey(record, key);
+  const auto value = ns::stringForKey(record, key);
   return value ? ns::URL::parse(*value) : std::nullopt;
 }
 
@@ -46,18 +46,18 @@ std::uint32_t recordUid(const ns::Value& record) {
 ZMEmailUser ZMEmailUser::fromUserRecord(const ns::Value& record) {
   ZMEmailUser user;
   user.smallPictureURL = recordURL(record, "pic_small");
-  user.username = zarn::stringForKey(record, "username");
-  user.aboutMe = zarn::stringForKey(record, "about_me");
+  user.username = ns::stringForKey(record, "username");
+  user.aboutMe = ns::stringForKey(record, "about_me");
   user.largePictureURL = recordURL(record, "pic_large");
-  user.emailAddress = zarn::stringForKey(record, "email");
-  user.gender = zarn::stringForKey(record, "gender");
+  user.emailAddress = ns::stringForKey(record, "email");
+  user.gender = ns::stringForKey(record, "gender");
   user.mediumPictureURL = recordURL(record, "pic_medium");
   user.uid = recordUid(record);
-  user.fbId = zarn::stringForKey(record, "fbid");
-  user.lastname = zarn::stringForKey(record, "lastname");
-  user.fullname = zarn::stringForKey(record, "fullname");
-  user.firstname = zarn::stringForKey(record, "firstname");
-  user.birthday = zarn::stringForKey(record, "birthday");
+  user.fbId = ns::stringForKey(record, "fbid");
+  user.lastname = ns::stringForKey(record, "lastname");
+  user.fullname = ns::stringForKey(record, "fullname");
+  user.firstname = ns::stringForKey(record, "firstname");
+  user.birthday = ns::stringForKey(record, "birthday");
   return user;
 }
 

@@ -311,8 +311,8 @@ void ZMFacebookConnection::renewFacebookCredentials() {
 bool ZMFacebookConnection::acceptSessionReply(const ns::Value& reply) {
   ns::logf(ns::LogLevel::Debug, "Got token. Login complete! log in returns: {}",
            ns::redact::json(ns::writeJSON(reply)));
-  const std::string sessionToken = ns::stringForKey(reply, "session_token");
-  const std::string userID = ns::stringForKey(reply, "user_id");
+  const std::string sessionToken = ns::stringForKey(reply, "session_token").value_or("");
+  const std::string userID = ns::stringForKey(reply, "user_id").value_or("");
   ns::logf("user id: {}", userID);
   if (sessionToken.empty() || userID.empty()) {
     ns::logf("***ZMFacebookSession: The service's reply holds no session token or user id; not signed in.");

@@ -72,12 +72,8 @@ std::string swapHost(std::string text, const std::string& host, const std::strin
   return text;
 }
 
-// The description in a JSON error reply: its "message" member, when there is text in it.
-std::optional<std::string> messageOf(const ns::Value& reply) {
-  const ns::Value* message = ns::member(reply, "message");
-  if (!message || !(message->is_string() || message->is_number())) return std::nullopt;
-  return ns::stringValue(*message);
-}
+// The description in a JSON error reply: its "message" member read as text.
+std::optional<std::string> messageOf(const ns::Value& reply) { return ns::stringForKey(reply, "message"); }
 
 ns::Value resultMember(const ns::Value& reply) {
   const ns::Value* result = ns::member(reply, "result");

@@ -84,7 +84,7 @@ ZarnApiResult<ns::Value> ZarnApiWrapper::getGenres() const {
   ns::Value names = ns::Value::object();
   for (const ns::Value& item : *result) {
     if (item.is_object() && ns::hasMember(item, "Key"))
-      names[ns::stringForKey(item, "Key")] = ns::stringForKey(item, "Value");
+      names[ns::stringForKey(item, "Key").value_or("")] = ns::stringForKey(item, "Value").value_or("");
   }
   return {std::move(names), fetched.error};
 }
@@ -281,16 +281,16 @@ bool ZarnApiWrapper::handleAuthentication(std::string_view version, int networkS
   }
   const ns::Value& verdict = request->result();
   if (!ns::boolForKey(verdict, "country_allowed")) {
-    alerts->showWrongCountryAlertWithMessage(ns::stringForKey(verdict, "message"));
+    alerts->showWrongCountryAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
     return false;
   }
   if (ns::boolForKey(verdict, "requires_update")) {
-    alerts->showiTunesUpdateAlertWithMessage(ns::stringForKey(verdict, "message"),
-                                             ns::stringForKey(verdict, "update_link"));
+    alerts->showiTunesUpdateAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""),
+                                             ns::stringForKey(verdict, "update_link").value_or(""));
     return false;
   }
   if (ns::boolForKey(verdict, "wifi_only") && networkStatus != sys::ReachableViaWiFi) {
-    alerts->showNoWiFiAlertWithMessage(ns::stringForKey(verdict, "message"));
+    alerts->showNoWiFiAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
     return false;
   }
   ZMAuthentication::storeCountryCode(verdict);

@@ -25,7 +25,7 @@ std::shared_ptr<ModalWebViewController> ModalWebViewController::withNavigatorURL
   auto controller = create();
   if (ns::hasMember(query, "request")) {
     ns::URLRequest request;
-    request.url = ns::stringForKey(query, "request");
+    request.url = ns::stringForKey(query, "request").value_or("");
     controller->openRequest(request);
   } else {
     controller->openURL(url);
@@ -124,7 +124,7 @@ bool ModalWebViewController::persistView(ns::Value& state) const {
 }
 
 void ModalWebViewController::restoreView(const ns::Value& state) {
-  const std::string url = ns::stringForKey(state, "URL");
+  const std::string url = ns::stringForKey(state, "URL").value_or("");
   if (isPersistable(url)) openURL(url);
 }
 

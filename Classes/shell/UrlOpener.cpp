@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Application.h"
@@ -25,12 +26,6 @@ bool contains(const std::array<std::string_view, N>& list, std::string_view valu
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 // The lower-cased scheme of a valid absolute URL; nothing for anything else.
 std::optional<std::string> schemeOf(std::string_view url) {
   const auto parsed = ns::URL::parse(url);
@@ -45,7 +40,7 @@ bool isFacebookReturnScheme(std::string_view scheme) {
 
 // The Google+ sign-in returns through the bundle identifier used as a scheme.
 bool isGooglePlusReturnScheme(std::string_view scheme) {
-  const std::string identifier = lower(ns::Bundle::mainBundle().bundleIdentifier());
+  const std::string identifier = ns::asciiLowercased(ns::Bundle::mainBundle().bundleIdentifier());
   return !identifier.empty() && scheme == identifier;
 }
 

@@ -35,11 +35,11 @@ Value Bundle::infoValue(std::string_view key) const {
   return m ? *m : Value();
 }
 
-std::string Bundle::bundleIdentifier() const { return stringForKey(info_, "CFBundleIdentifier"); }
-std::string Bundle::bundleName() const { return stringForKey(info_, "CFBundleName"); }
-std::string Bundle::displayName() const { return stringForKey(info_, "CFBundleDisplayName"); }
-std::string Bundle::shortVersionString() const { return stringForKey(info_, "CFBundleShortVersionString"); }
-std::string Bundle::bundleVersion() const { return stringForKey(info_, "CFBundleVersion"); }
+std::string Bundle::bundleIdentifier() const { return stringValue(infoValue("CFBundleIdentifier")); }
+std::string Bundle::bundleName() const { return stringValue(infoValue("CFBundleName")); }
+std::string Bundle::displayName() const { return stringValue(infoValue("CFBundleDisplayName")); }
+std::string Bundle::shortVersionString() const { return stringValue(infoValue("CFBundleShortVersionString")); }
+std::string Bundle::bundleVersion() const { return stringValue(infoValue("CFBundleVersion")); }
 
 std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::string_view type) {
   std::string file(name);

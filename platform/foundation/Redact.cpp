@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/TextCase.h"
 
 namespace ns::redact {
 
@@ -38,10 +39,9 @@ std::string comparable(std::string_view name) {
   }
   std::string out;
   for (char c : decoded) {
-    if (std::isalnum(static_cast<unsigned char>(c)))
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c))) out += c;
   }
-  return out;
+  return asciiLowercased(out);
 }
 
 // The longest prefix of `text` of at most `limit` bytes that does not split a UTF-8 sequence.

@@ -8,6 +8,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/TextCase.h"
 
 namespace ns {
 
@@ -66,10 +67,10 @@ std::vector<std::string> Settings::baseUrlKeys() {
   std::vector<std::string> keys;
   const Value settings = all();
   for (const auto& [key, value] : settings.items()) {
-    if (key.size() < kSuffix.size()) continue;
-    std::string tail = key.substr(key.size() - kSuffix.size());
-    for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (tail == kSuffix) keys.push_back(key);
+    if (key.size() >= kSuffix.size() &&
+        equalsIgnoringCase(std::string_view(key).substr(key.size() - kSuffix.size()), kSuffix)) {
+      keys.push_back(key);
+    }
   }
   return keys;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/Encoding.h"
+#include "platform/foundation/TextCase.h"
 
 namespace ns {
 
@@ -91,12 +92,6 @@ std::optional<std::string> part(CURLU* u, CURLUPart which, unsigned flags = 0) {
   return std::string(raw);
 }
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string unescape(std::string_view text) { return percentDecode(text).value_or(std::string(text)); }
 
 // Characters a path segment keeps besides the unreserved ones (RFC 3986 pchar without "%").
@@ -121,7 +116,7 @@ std::optional<URL> URL::parse(std::string_view text) {
       return std::nullopt;
     }
     url.hierarchical_ = true;
-    url.scheme_ = lowercase(text.substr(0, schemeEnd));
+    url.scheme_ = asciiLowercased(text.substr(0, schemeEnd));
     url.host_ = part(handle.get(), CURLUPART_HOST).value_or("");
     if (auto port = part(handle.get(), CURLUPART_PORT)) {
       int value = 0;
@@ -138,7 +133,7 @@ std::optional<URL> URL::parse(std::string_view text) {
   }
 
   // A relative reference ("path?query#fragment") or an opaque URL ("mailto:someone@host").
-  if (schemeEnd) url.scheme_ = lowercase(text.substr(0, schemeEnd));
+  if (schemeEnd) url.scheme_ = asciiLowercased(text.substr(0, schemeEnd));
   std::string_view body = rest;
   if (auto hash = body.find('#'); hash != std::string_view::npos) {
     url.fragment_ = std::string(body.substr(hash + 1));

@@ -222,9 +222,9 @@ std::optional<std::string> headerValue(const HTTPHeaders& headers, std::string_v
 bool isCredentialHeader(std::string_view name) {
   std::string letters;
   for (char c : name) {
-    if (std::isalpha(static_cast<unsigned char>(c)))
-      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::isalpha(static_cast<unsigned char>(c))) letters += c;
   }
+  letters = asciiLowercased(letters);
   static constexpr std::string_view kWords[] = {"auth",     "cookie", "token",   "key",      "secret",
                                                 "password", "passwd", "session", "signature"};
   return std::any_of(std::begin(kWords), std::end(kWords),

@@ -110,11 +110,7 @@ Value UserDefaults::objectForKey(std::string_view key) const {
 }
 
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
-  const Value v = objectForKey(key);
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_boolean()) return std::string(v.get<bool>() ? "1" : "0");  // a boolean is a number there
-  if (v.is_number()) return stringValue(v);
-  return std::nullopt;
+  return textValue(objectForKey(key));
 }
 
 bool UserDefaults::boolForKey(std::string_view key) const { return boolValue(objectForKey(key)); }

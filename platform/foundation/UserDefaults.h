@@ -10,7 +10,7 @@
 // Values are ns::Value with the property-list representation of PropertyList.h: a date is stored
 // through setDate() (whole seconds) and read with dateForKey(); bytes through setData() and
 // dataForKey(). Readings follow the platform: an absent key reads as nothing, false or 0;
-// integerForKey() and doubleForKey() also read numeric text; stringForKey() reads text and numbers.
+// integerForKey() and doubleForKey() also read numeric text; stringForKey() reads as ns::textValue does.
 // Safe to use from any thread.
 
 #include <cstdint>
@@ -33,7 +33,7 @@ public:
   explicit UserDefaults(std::filesystem::path file);
 
   Value objectForKey(std::string_view key) const;                       // null when absent
-  std::optional<std::string> stringForKey(std::string_view key) const;  // text; a number as its text
+  std::optional<std::string> stringForKey(std::string_view key) const;  // ns::textValue
   bool boolForKey(std::string_view key) const;
   std::int64_t integerForKey(std::string_view key) const;
   double doubleForKey(std::string_view key) const;

@@ -26,11 +26,14 @@ std::string numberText(const Value& v) {
 
 }  // namespace
 
-std::string stringValue(const Value& v) {
+std::optional<std::string> textValue(const Value& v) {
   if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
   if (v.is_number()) return numberText(v);
-  return {};
+  return std::nullopt;
 }
+
+std::string stringValue(const Value& v) { return textValue(v).value_or(std::string()); }
 
 bool boolValue(const Value& v) {
   if (v.is_boolean()) return v.get<bool>();
@@ -89,9 +92,13 @@ const Value* member(const Value& object, std::string_view key) {
 
 bool hasMember(const Value& object, std::string_view key) { return member(object, key) != nullptr; }
 
-std::string stringForKey(const Value& object, std::string_view key) {
+std::optional<std::string> stringForKey(const Value& object, std::string_view key) {
   const Value* m = member(object, key);
-  return m ? stringValue(*m) : std::string{};
+  return m ? textValue(*m) : std::nullopt;
+}
+
+std::optional<std::string> stringForKey(const Value* object, std::string_view key) {
+  return object ? stringForKey(*object, key) : std::nullopt;
 }
 
 bool boolForKey(const Value& object, std::string_view key) {

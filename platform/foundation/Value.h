@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,10 @@ using Value = nlohmann::json;
 inline constexpr std::size_t kMaximumNestingDepth = 256;
 
 // Readings of a value itself.
-std::string stringValue(const Value& v);    // text as is; a number as its decimal text; else ""
+// The one rule for reading a value as text: text as is; a number as its decimal text, true and
+// false being the numbers 1 and 0; nothing for null, an array, a dictionary or data.
+std::optional<std::string> textValue(const Value& v);
+std::string stringValue(const Value& v);    // textValue, or "" when there is none
 bool boolValue(const Value& v);             // true, a non-zero number, or text starting Y/y/T/t/1-9
 std::int64_t integerValue(const Value& v);  // a number truncated; text's leading integer; else 0
 double doubleValue(const Value& v);         // a number; text's leading number; else 0
@@ -27,7 +31,9 @@ double doubleValue(const Value& v);         // a number; text's leading number; 
 // Readings of a member of an object; a value that is not an object has no members.
 const Value* member(const Value& object, std::string_view key);  // nullptr when absent
 bool hasMember(const Value& object, std::string_view key);
-std::string stringForKey(const Value& object, std::string_view key);
+// textValue of the member; nothing when it is absent (or the object is a null pointer).
+std::optional<std::string> stringForKey(const Value& object, std::string_view key);
+std::optional<std::string> stringForKey(const Value* object, std::string_view key);
 bool boolForKey(const Value& object, std::string_view key);
 std::int64_t integerForKey(const Value& object, std::string_view key);
 double doubleForKey(const Value& object, std::string_view key);

@@ -114,9 +114,10 @@ bool ApplicationLifecycle::launch(std::shared_ptr<ApplicationDelegate> delegate,
   const bool launched = delegate ? delegate->applicationDidFinishLaunchingWithOptions(app, launchOptions) : true;
   post(UIApplicationDidFinishLaunchingNotification);
   if (launched) {
-    const std::string url = ns::stringForKey(launchOptions, UIApplicationLaunchOptionsURLKey);
+    const std::string url = ns::stringForKey(launchOptions, UIApplicationLaunchOptionsURLKey).value_or("");
     if (!url.empty()) {
-      openURL(url, ns::stringForKey(launchOptions, UIApplicationLaunchOptionsSourceApplicationKey), nullptr);
+      openURL(url, ns::stringForKey(launchOptions, UIApplicationLaunchOptionsSourceApplicationKey).value_or(""),
+              nullptr);
     }
   }
   becomeActive();

@@ -1,9 +1,8 @@
 #include "platform/ui/Font.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <fmt/format.h>
+
+#include "platform/foundation/TextCase.h"
 
 namespace ui {
 
@@ -20,8 +19,7 @@ std::string Font::familyName() const {
 FontWeight Font::weight() const {
   const auto dash = name_.find('-');
   if (dash == std::string::npos) return FontWeight::Regular;
-  std::string style = name_.substr(dash + 1);
-  std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string style = ns::asciiLowercased(std::string_view(name_).substr(dash + 1));
   if (style.find("black") != std::string::npos || style.find("heavy") != std::string::npos) return FontWeight::Black;
   if (style.find("semibold") != std::string::npos || style.find("medium") != std::string::npos) {
     return FontWeight::Semibold;

@@ -7,31 +7,12 @@
 
 namespace {
 
-TEST(CollectionHelpersTest, StringForKeyReadsTextAndNumbersOnly) {
-  const ns::Value record = ns::Value::parse(R"({
-    "text": "hello", "empty": "", "integer": 42, "real": 2.5, "whole": 3.0, "yes": true,
-    "null": null, "array": [1], "object": {"a": 1}
-  })");
-  struct Case {
-    const char* key;
-    std::optional<std::string> text;
-    bool hasKey;
-  };
-  const Case cases[] = {
-      {"text", "hello", true},         {"empty", "", true},           {"integer", "42", true},
-      {"real", "2.5", true},           {"whole", "3", true},          {"yes", "1", true},
-      {"null", std::nullopt, true},    {"array", std::nullopt, true}, {"object", std::nullopt, true},
-      {"absent", std::nullopt, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(zarn::stringForKey(record, c.key), c.text);
-    EXPECT_EQ(zarn::hasKey(record, c.key), c.hasKey);
-  }
+TEST(CollectionHelpersTest, HasKeyCountsANullValue) {
+  const ns::Value record = ns::Value::parse(R"({"text": "hello", "null": null, "array": [1]})");
+  for (const char* key : {"text", "null", "array"}) EXPECT_TRUE(zarn::hasKey(record, key)) << key;
+  EXPECT_FALSE(zarn::hasKey(record, "absent"));
   const ns::Value* absent = nullptr;
   EXPECT_FALSE(zarn::hasKey(absent, "text"));
-  EXPECT_EQ(zarn::stringForKey(absent, "text"), std::nullopt);
-  EXPECT_EQ(zarn::stringForKey(ns::Value::array({1}), "text"), std::nullopt);
 }
 
 TEST(CollectionHelpersTest, ItemsAndRangesOfPresentAndAbsentArrays) {

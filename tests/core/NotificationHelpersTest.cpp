@@ -21,7 +21,7 @@ TEST_F(NotificationHelpersTest, OneTimeObserverFiresOnceAndReleasesItsBlock) {
   zarn::addOneTimeObserverBlock(center, nullptr, "kDone",
                                 [&calls, &seen, held = std::move(held)](const ns::Notification& n) {
                                   ++calls;
-                                  seen = ns::stringForKey(n.userInfo, "k");
+                                  seen = ns::stringForKey(n.userInfo, "k").value_or("");
                                 });
   center.post("kOther");
   EXPECT_EQ(calls, 0);

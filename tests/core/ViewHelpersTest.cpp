@@ -7,8 +7,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -54,35 +52,13 @@ TEST_F(ViewHelpersTest, LabelsArePaddedToShowTheirTextFromTheTopOrBottom) {
             (ui::Size{48, 24}));  // wrapped at the width, cut at two lines
 }
 
-TEST_F(ViewHelpersTest, FrameEdgesAndChanges) {
-  auto view = ui::View::create(ui::Rect(10, 20, 30, 40));
-  EXPECT_EQ(zarn::right(*view), 40);
-  EXPECT_EQ(zarn::bottom(*view), 60);
-  zarn::changeWidth(*view, 5);
-  zarn::changeHeight(*view, 6);
-  zarn::changeX(*view, 7);
-  zarn::changeY(*view, 8);
-  EXPECT_EQ(view->frame(), ui::Rect(7, 8, 5, 6));
-
+TEST_F(ViewHelpersTest, AViewsImageIsEmptyAndOfItsSize) {
+  auto view = ui::View::create(ui::Rect(7, 8, 5, 6));
   const auto image = zarn::renderToImage(*view);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size(), (ui::Size{5, 6}));
   EXPECT_EQ(image->scale(), ui::Screen::mainScreen()->scale());
   EXPECT_EQ(zarn::getAsImage(*view), nullptr);
-}
-
-TEST_F(ViewHelpersTest, FrameInScreenAddsSuperviewOriginsBelowTheWindowLessScrollOffsets) {
-  auto window = ui::Window::create(ui::Rect(0, 20, 320, 460));
-  auto scroll = ui::ScrollView::create(ui::Rect(0, 50, 320, 300));
-  scroll->setContentSize(ui::Size{320, 1000});
-  scroll->setContentOffset(ui::Point{0, 100});
-  auto container = ui::View::create(ui::Rect(10, 20, 200, 200));
-  auto view = ui::View::create(ui::Rect(5, 5, 30, 30));
-  container->addSubview(view);
-  EXPECT_EQ(zarn::frameInScreen(*view), ui::Rect(15, 25, 30, 30));  // no window: every superview
-  scroll->addSubview(container);
-  window->addSubview(scroll);
-  EXPECT_EQ(zarn::frameInScreen(*view), ui::Rect(15, -25, 30, 30));
 }
 
 class LogoView : public ui::ImageView {};

@@ -18,7 +18,7 @@ TEST_F(NotificationCenterTest, DeliversByNameAndSenderUntilTheTokenGoes) {
   std::string lastInfo;
   auto any = center.addObserver("kThing", [&](const ns::Notification& n) {
     ++fromAnyone;
-    lastInfo = ns::stringForKey(n.userInfo, "kVideo");
+    lastInfo = ns::stringForKey(n.userInfo, "kVideo").value_or("");
   });
   {
     auto onlyA = center.addObserver(

@@ -7,11 +7,9 @@
 #include "Classes/shell/NavigationBarBackground.h"
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/StyledButtons.h"
-#include "Classes/shell/ViewGeometry.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMetrics.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
@@ -150,30 +148,6 @@ TEST_F(StyledButtonsTest, NavigationBarBackgroundBeforeAndFrom5) {
   zarn::setBackgroundImage(*nextBar, first);
   nextBar->insertSubview(ui::View::create(), 0);
   EXPECT_EQ(nextBar->subviews().front()->tag(), zarn::kNavigationBarBackgroundTag);
-}
-
-TEST_F(StyledButtonsTest, FrameAccessorsAndScreenPositions) {
-  auto view = ui::View::create(ui::Rect(10, 20, 30, 40));
-  zarn::setRight(*view, 100);
-  zarn::setBottom(*view, 200);
-  EXPECT_EQ(view->frame(), ui::Rect(70, 160, 30, 40));
-  EXPECT_EQ(zarn::right(*view), 100);
-  EXPECT_EQ(zarn::bottom(*view), 200);
-  zarn::setCenterX(*view, 50);
-  zarn::setWidth(*view, 10);
-  EXPECT_EQ(view->frame(), ui::Rect(35, 160, 10, 40));
-  EXPECT_EQ(zarn::centerY(*view), 180);
-
-  auto table = std::make_shared<ui::ScrollView>(ui::Rect(0, 64, 320, 400));
-  table->setContentSize({320, 2000});
-  auto cell = ui::View::create(ui::Rect(0, 300, 320, 44));
-  table->addSubview(cell);
-  auto inner = ui::View::create(ui::Rect(15, 5, 100, 20));
-  cell->addSubview(inner);
-  table->setContentOffset({0, 100});
-  EXPECT_EQ(zarn::ttScreenY(*inner), 64 + 300 + 5);
-  EXPECT_EQ(zarn::screenViewY(*inner), zarn::ttScreenY(*inner) - 100);
-  EXPECT_EQ(zarn::screenFrame(*inner), ui::Rect(15, 269, 100, 20));
 }
 
 }  // namespace

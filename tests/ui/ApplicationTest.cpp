@@ -19,7 +19,7 @@ class RecordingAppDelegate : public ui::ApplicationDelegate {
 public:
   Log log;
   bool applicationDidFinishLaunchingWithOptions(ui::Application&, const ns::Value& options) override {
-    log.push_back("launched " + ns::stringForKey(options, ui::UIApplicationLaunchOptionsURLKey));
+    log.push_back("launched " + ns::stringForKey(options, ui::UIApplicationLaunchOptionsURLKey).value_or(""));
     return true;
   }
   void applicationDidBecomeActive(ui::Application&) override { log.push_back("active"); }

@@ -449,7 +449,8 @@ void ZarnAppDelegate::unhideQXAlertModalView() { zarn::unhideQXAlertModalView();
 // ---- Older operations ----
 
 void ZarnAppDelegate::determineIfFreshInstallOrUpgrade() {
-  const std::string bundleVersion = ns::stringForKey(ns::Bundle::mainBundle().infoDictionary(), "CFBundleVersion");
+  const std::string bundleVersion =
+      ns::stringForKey(ns::Bundle::mainBundle().infoDictionary(), "CFBundleVersion").value_or("");
   if (!defaults().stringForKey(kCountryCodeKey)) {
     isFreshInstall_ = true;
   } else {

@@ -48,12 +48,12 @@ Error Error::fromGraphReply(int status, const ns::Value& body) {
   error.code = static_cast<std::int64_t>(ErrorCode::RequestConnection);
   error.parsedJSONResponse = ns::Value{{"code", status}, {"body", body}};
   const ns::Value* graph = graphError(body);
-  if (graph) error.localizedDescription = ns::stringForKey(*graph, "message");
+  if (graph) error.localizedDescription = ns::stringForKey(*graph, "message").value_or("");
   if (error.localizedDescription.empty()) {
     error.localizedDescription = "The Facebook request failed with HTTP status " + std::to_string(status) + ".";
   }
   if (graph) {
-    if (std::string message = ns::stringForKey(*graph, "error_user_msg"); !message.empty()) {
+    if (std::string message = ns::stringForKey(*graph, "error_user_msg").value_or(""); !message.empty()) {
       error.shouldNotifyUser = true;
       error.userMessage = std::move(message);
     }

@@ -49,7 +49,7 @@ std::optional<CachedToken> usableCachedToken() {
   if (!stored) return std::nullopt;
   const ns::JSONResult item = ns::readJSON(*stored);
   if (!item || !item.value.is_object()) return std::nullopt;
-  CachedToken cached{ns::Secret(ns::stringForKey(item.value, "token")),
+  CachedToken cached{ns::Secret(ns::stringForKey(item.value, "token").value_or("")),
                      fromEpochSeconds(ns::integerForKey(item.value, "expires"))};
   if (cached.token.empty() || cached.expirationDate <= ns::Clock::current().now()) return std::nullopt;
   return cached;

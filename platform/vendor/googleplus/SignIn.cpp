@@ -1,7 +1,6 @@
 #include "platform/vendor/googleplus/SignIn.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
@@ -9,6 +8,7 @@
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URL.h"
 #include "platform/system/Keychain.h"
 #include "platform/ui/Application.h"
@@ -36,11 +36,7 @@ SignIn& SignIn::sharedInstance() {
   return holder.get();
 }
 
-std::string SignIn::returnURLScheme() {
-  std::string scheme = ns::Bundle::mainBundle().bundleIdentifier();
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
+std::string SignIn::returnURLScheme() { return ns::asciiLowercased(ns::Bundle::mainBundle().bundleIdentifier()); }
 
 std::string SignIn::authorizationURL() const {
   std::string scopes;

@@ -1,10 +1,10 @@
 #include "platform/vendor/lastfm/WebServiceClient.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/URL.h"
 
@@ -14,19 +14,14 @@ namespace {
 
 constexpr std::string_view kSignatureName = "api_sig";
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 // The parameters in signing order: names compared without regard to case.
 std::vector<const Parameters::value_type*> signingOrder(const Parameters& parameters) {
   std::vector<const Parameters::value_type*> ordered;
   for (auto& item : parameters) ordered.push_back(&item);
   // Names equal but for case keep a fixed order.
   std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) {
-    return std::make_pair(lowered(a->first), a->first) < std::make_pair(lowered(b->first), b->first);
+    return std::make_pair(ns::asciiLowercased(a->first), a->first) <
+           std::make_pair(ns::asciiLowercased(b->first), b->first);
   });
   return ordered;
 }
