@@ -43,11 +43,9 @@ std::optional<ns::URL> FacebookFriend::largeImageUrl() const { return pictureUrl
 
 std::string FacebookFriend::squareImageCacheKey() const { return "profile_square_image_" + facebookId_.value_or(""); }
 
-std::filesystem::path FacebookFriend::prepareSquareImagePath() const {
-  const std::filesystem::path folder = ns::documentsDirectory() / "images";
-  std::error_code ignored;
-  std::filesystem::create_directory(folder, ignored);
-  std::filesystem::path path = folder / (*facebookId_ + "_square.jpg");
+ns::Path FacebookFriend::prepareSquareImagePath() const {
+  const ns::Path folder = ns::ensureDirectory(ns::documentsDirectory() / "images");
+  ns::Path path = folder / (*facebookId_ + "_square.jpg");
   ns::log("image path: " + path.string());
   return path;
 }
@@ -73,8 +71,7 @@ std::shared_ptr<ui::Image> FacebookFriend::getSquareProfileImage() {
 std::optional<ns::URL> FacebookFriend::getSquareImageUrl() {
   if (!isValidFacebookId(facebookId_)) return std::nullopt;
   const auto path = prepareSquareImagePath();
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
+  if (ns::isRegularFile(path)) {
     std::string url = "file://";
     for (const auto& part : path.relative_path()) url += "/" + ns::escapePathSegment(part.string());
     return ns::URL::parse(url);

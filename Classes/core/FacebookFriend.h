@@ -14,13 +14,13 @@
 // is ever sent or becomes a file name.
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
@@ -79,7 +79,7 @@ private:
   std::optional<ns::URL> pictureUrl(bool large) const;
   std::string squareImageCacheKey() const;
   // Documents/images/<id>_square.jpg, making the folder when missing; logs the path.
-  std::filesystem::path prepareSquareImagePath() const;
+  ns::Path prepareSquareImagePath() const;
   // Starts the crop query unless one is running.
   void requestSquareImage();
 

@@ -14,26 +14,27 @@ namespace ns {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path ensure(const fs::path& dir) {
+fs::path ensureDirectory(const fs::path& folder) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  return dir;
+  fs::create_directories(folder, ec);
+  return folder;
 }
 
-}  // namespace
+bool isRegularFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
 
 fs::path homeDirectory() {
-  if (const char* home = std::getenv("ZARN_HOME"); home && *home) return ensure(home);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return ensure(fs::path(xdg) / "zarn");
+  if (const char* home = std::getenv("ZARN_HOME"); home && *home) return ensureDirectory(home);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return ensureDirectory(fs::path(xdg) / "zarn");
   const char* user = std::getenv("HOME");
-  return ensure(fs::path(user && *user ? user : "/tmp") / ".local" / "share" / "zarn");
+  return ensureDirectory(fs::path(user && *user ? user : "/tmp") / ".local" / "share" / "zarn");
 }
 
-fs::path documentsDirectory() { return ensure(homeDirectory() / "Documents"); }
-fs::path libraryDirectory() { return ensure(homeDirectory() / "Library"); }
-fs::path cachesDirectory() { return ensure(libraryDirectory() / "Caches"); }
+fs::path documentsDirectory() { return ensureDirectory(homeDirectory() / "Documents"); }
+fs::path libraryDirectory() { return ensureDirectory(homeDirectory() / "Library"); }
+fs::path cachesDirectory() { return ensureDirectory(libraryDirectory() / "Caches"); }
 
 fs::path resourcesDirectory() {
   if (const char* dir = std::getenv("ZARN_RESOURCES"); dir && *dir) return dir;

@@ -8,6 +8,10 @@
 
 namespace ns {
 
+// A file or folder name. Classes/ names files through this and the helpers here, never through
+// std::filesystem itself.
+using Path = std::filesystem::path;
+
 // The application home: $ZARN_HOME, else $XDG_DATA_HOME/zarn, else ~/.local/share/zarn.
 // Created on first use, like the folders below.
 std::filesystem::path homeDirectory();
@@ -24,6 +28,10 @@ std::filesystem::path resourcePath(std::string_view name);
 // Returns false (and leaves any old file untouched) when something fails.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, bool ownerOnly = false);
 std::optional<std::string> readFile(const std::filesystem::path& path);
+// True when `path` names a regular file (a link to one included).
+bool isRegularFile(const std::filesystem::path& path);
+// Creates the folder and its parents when missing; gives the folder back.
+std::filesystem::path ensureDirectory(const std::filesystem::path& folder);
 
 // Removes what writes of `path` interrupted by a kill left behind (its ".tmp-*" siblings). A store
 // calls it when it opens its file, before any write of its own.
