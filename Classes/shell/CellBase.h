@@ -21,7 +21,7 @@ public:
   explicit CellBase(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default, std::string reuseIdentifier = {});
 
   std::shared_ptr<EntityBase> entity() const { return entity_; }
-  void setEntity(std::shared_ptr<EntityBase> entity);
+  virtual void setEntity(std::shared_ptr<EntityBase> entity);
   std::shared_ptr<ui::Label> indexLabel() const { return indexLabel_; }
   std::shared_ptr<ui::Label> label() const { return label_; }
   std::shared_ptr<ui::ImageView> actualImageView() const { return actualImageView_; }
