@@ -15,6 +15,7 @@
 #include "service/Tracker.h"
 #include "service/Twitter.h"
 #include "service/UserAccounts.h"
+#include "service/UserPlaylists.h"
 
 namespace zarn::service {
 
@@ -343,6 +344,7 @@ void addStandardRoutes(Service& service) {
   addTwitterRoutes(service);
   addCatalogueRoutes(service);
   addTrackerRoutes(service);
+  addUserPlaylistRoutes(service);
 }
 
 }  // namespace zarn::service

@@ -127,8 +127,9 @@ private:
 
 // The routes every run starts with: authentication, the genre list, the Last.fm web service
 // (LastFm.h), Facebook's Graph "/me" and the Facebook token exchanges (Facebook.h), the pictures
-// (addPictureRoutes), the account calls (UserAccounts.h), the Twitter API (Twitter.h) and the
-// older catalogue (addCatalogueRoutes) and the video-event tracker (Tracker.h). The authentication
+// (addPictureRoutes), the account calls (UserAccounts.h), the Twitter API (Twitter.h), the older
+// catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h) and the user's playlists
+// (UserPlaylists.h). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);

@@ -1,11 +1,291 @@
 #include "Classes/playlists/ZMPlaylistManager.h"
 
-#include "Classes/shell/NotBuiltYet.h"
-#include "platform/foundation/Singleton.h"
+#include <algorithm>
 
-ZMPlaylistManager::ZMPlaylistManager() { zarn::logNotBuiltYet("ZMPlaylistManager", "the playlist store"); }
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMUser.h"
+#include "Classes/core/ZMVideo.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
+#include "platform/foundation/TextCase.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+constexpr std::string_view kLegacyPlaylistsKey = "my-playlists";
+constexpr std::string_view kLegacyPlaylistKeysKey = "my-playlists-keys";
+
+bool sameNonEmpty(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  return a && b && !a->empty() && *a == *b;
+}
+
+// A stored record and a playlist are the same playlist when their ids match, or one's id is the
+// other's description: a playlist made on the device carries its local id as its description on
+// the service. Absent or empty values never match.
+bool isSamePlaylist(const Playlist& stored, const Playlist& playlist) {
+  return sameNonEmpty(stored.playlistId(), playlist.playlistId()) ||
+         sameNonEmpty(stored.playlistId(), playlist.playlistDescription()) ||
+         sameNonEmpty(stored.playlistDescription(), playlist.playlistId());
+}
+
+ns::Value arrayOrEmpty(const ns::Value& dictionary, const std::string& key) {
+  const ns::Value* list = ns::member(dictionary, key);
+  return list && list->is_array() ? *list : ns::Value::array();
+}
+
+// The records built from the dictionaries of a stored list; other entries are skipped.
+ZMPlaylistManager::Playlists recordsOf(const ns::Value& list) {
+  ZMPlaylistManager::Playlists records;
+  for (const auto& entry : list) {
+    if (!entry.is_object()) continue;
+    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) records.push_back(std::move(playlist));
+  }
+  return records;
+}
+
+}  // namespace
+
+ZMPlaylistManager::ZMPlaylistManager() {
+  setLoadingState(kLoadingInitial);
+  auto& center = ns::NotificationCenter::defaultCenter();
+  logInObserver_ =
+      center.addObserver(kZMUserDidLogInToZarnNotification, [this](const ns::Notification&) { userDidLogIn(); });
+  logOutObserver_ =
+      center.addObserver(kZMUserDidLogOutToZarnNotification, [this](const ns::Notification&) { userDidLogOut(); });
+  reload();
+}
+
+ZMPlaylistManager::~ZMPlaylistManager() = default;
 
 ZMPlaylistManager& ZMPlaylistManager::defaultManager() {
   static ns::SingletonHolder<ZMPlaylistManager> holder;
   return holder.get();
 }
+
+ZMPlaylistManager::Playlists ZMPlaylistManager::mPlaylists() const {
+  std::lock_guard lock(mutex_);
+  return loaded_;
+}
+
+void ZMPlaylistManager::setLoadingState(int state) {
+  if (loadingState_.exchange(state) == state) return;
+  ns::NotificationCenter::defaultCenter().post(kPlaylistsLoadingStateChangedNotification, nullptr, state);
+}
+
+void ZMPlaylistManager::reload() { reload(true); }
+
+void ZMPlaylistManager::reloadWithoutNotification() { reload(false); }
+
+void ZMPlaylistManager::reload(bool notify) {
+  setLoadingState(kLoading);
+  {
+    std::lock_guard lock(mutex_);
+    loaded_ = loadLocked();
+  }
+  setLoadingState(kLoaded);
+  if (notify) ns::NotificationCenter::defaultCenter().post(kPlaylistsHasBeenUpdatedNotification);
+}
+
+ZMPlaylistManager::Playlists ZMPlaylistManager::loadAllPlaylistsFromLocalDisk() {
+  std::lock_guard lock(mutex_);
+  return loadLocked();
+}
+
+ZMPlaylistManager::Playlists ZMPlaylistManager::loadLocked() {
+  moveLegacyPlaylistsLocked();
+  moveLegacyKeyedPlaylistsLocked();
+  const FileContents file = readFileLocked();
+  Playlists playlists = recordsOf(arrayOrEmpty(file.dictionary, localPlaylistsDictionaryKey()));
+  sortPlaylists(playlists);
+  if (ZMUser::currentUser().isLoggedIntoZARN()) {
+    if (auto userKey = userPlaylistsDictionaryKey()) {
+      for (auto& playlist : recordsOf(arrayOrEmpty(file.dictionary, *userKey))) playlists.push_back(playlist);
+    }
+  }
+  return playlists;
+}
+
+void ZMPlaylistManager::sortPlaylists(Playlists& playlists) {
+  std::stable_sort(playlists.begin(), playlists.end(), [](const auto& a, const auto& b) {
+    return ns::lowercased(a->title().value_or("")) < ns::lowercased(b->title().value_or(""));
+  });
+}
+
+std::filesystem::path ZMPlaylistManager::playlistsFilePath() {
+  return ns::documentsDirectory() / "user_playlists.plist";
+}
+
+std::optional<std::string> ZMPlaylistManager::userPlaylistsDictionaryKey() {
+  auto& user = ZMUser::currentUser();
+  std::optional<std::string> id = user.isLoggedIntoZARN() ? user.zarnID() : user.lastLoggedInUserID();
+  if (!id || id->empty()) return std::nullopt;
+  return "user_playlists_" + *id;
+}
+
+std::optional<std::string> ZMPlaylistManager::activeKey() {
+  if (ZMUser::currentUser().isLoggedIntoZARN()) return userPlaylistsDictionaryKey();
+  return localPlaylistsDictionaryKey();
+}
+
+ZMPlaylistManager::FileContents ZMPlaylistManager::readFileLocked() const {
+  FileContents contents;
+  const auto bytes = ns::readFile(playlistsFilePath());
+  if (!bytes) return contents;
+  auto parsed = ns::parsePropertyList(*bytes);
+  if (!parsed || !parsed->is_object()) {
+    contents.state = FileState::Unreadable;
+    return contents;
+  }
+  contents.state = FileState::Read;
+  contents.dictionary = std::move(*parsed);
+  return contents;
+}
+
+bool ZMPlaylistManager::writeFileLocked(const ns::Value& dictionary) {
+  std::string error;
+  const auto xml = ns::propertyListXML(dictionary, &error);
+  if (!xml) {
+    ns::log(ns::LogLevel::Warning, "***ZMPlaylistManager: The playlists cannot be written: " + error);
+    return false;
+  }
+  return ns::writeFileAtomically(playlistsFilePath(), *xml);
+}
+
+bool ZMPlaylistManager::savePlaylistLocally(const std::shared_ptr<Playlist>& playlist) {
+  if (!playlist) return false;
+  std::lock_guard lock(mutex_);
+  return saveLocked(*playlist);
+}
+
+bool ZMPlaylistManager::saveLocked(const Playlist& playlist) {
+  const auto key = activeKey();
+  if (!key) return false;
+  const ns::Value stored = ZMPlaylist::storedForm(playlist);
+  FileContents file = readFileLocked();
+  if (file.state == FileState::Unreadable) return false;
+  if (file.state == FileState::Missing) return writeFileLocked(ns::Value{{*key, ns::Value::array({stored})}});
+
+  ns::Value list = arrayOrEmpty(file.dictionary, *key);
+  bool replaced = false;
+  for (auto& entry : list) {
+    auto record = entry.is_object() ? ZMPlaylist::initFromDictionary(entry) : nullptr;
+    if (record && isSamePlaylist(*record, playlist)) {
+      entry = stored;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced) list.push_back(stored);
+  file.dictionary[*key] = std::move(list);
+  return writeFileLocked(file.dictionary);
+}
+
+bool ZMPlaylistManager::deletePlaylistLocally(const std::shared_ptr<Playlist>& playlist) {
+  if (!playlist || !playlist->playlistId()) return false;
+  std::lock_guard lock(mutex_);
+  const auto key = activeKey();
+  if (!key) return false;
+  FileContents file = readFileLocked();
+  if (file.state != FileState::Read) return false;
+
+  ns::Value list = arrayOrEmpty(file.dictionary, *key);
+  for (const auto& entry : list) {
+    auto record = entry.is_object() ? ZMPlaylist::initFromDictionary(entry) : nullptr;
+    if (!record || !isSamePlaylist(*record, *playlist)) continue;
+    const ns::Value match = entry;
+    ns::Value kept = ns::Value::array();
+    for (const auto& other : list) {
+      if (other != match) kept.push_back(other);
+    }
+    file.dictionary[*key] = std::move(kept);
+    return writeFileLocked(file.dictionary);
+  }
+  return false;
+}
+
+std::string ZMPlaylistManager::getCommaSeparatedIsrcs(const Playlist& playlist) {
+  std::string joined;
+  for (const auto& video : playlist.videos().value_or(Playlist::Videos{})) {
+    if (!video) continue;
+    if (!joined.empty()) joined += ",";
+    joined += video->isrc().value_or("");
+  }
+  return joined;
+}
+
+void ZMPlaylistManager::moveLegacyPlaylistsLocked() {
+  auto& defaults = ns::UserDefaults::standard();
+  const ns::Value stored = defaults.arrayForKey(kLegacyPlaylistsKey);
+  if (!stored.is_array()) return;
+  ns::Value remaining = ns::Value::array();
+  bool anySaved = false;
+  for (const auto& entry : stored) {
+    auto playlist = entry.is_object() ? ZMPlaylist::initFromDictionary(entry) : nullptr;
+    if (playlist && saveLocked(*playlist)) {
+      anySaved = true;
+    } else {
+      remaining.push_back(entry);
+    }
+  }
+  if (anySaved) defaults.setObject(remaining, kLegacyPlaylistsKey);
+}
+
+void ZMPlaylistManager::moveLegacyKeyedPlaylistsLocked() {
+  auto& defaults = ns::UserDefaults::standard();
+  const ns::Value keys = defaults.arrayForKey(kLegacyPlaylistKeysKey);
+  if (!keys.is_array() || keys.empty()) return;
+  ns::Value remaining = ns::Value::array();
+  std::vector<std::string> videoKeys;
+  for (const auto& key : keys) {
+    const ns::Value record = key.is_string() ? defaults.dictionaryForKey(key.get<std::string>()) : ns::Value();
+    auto playlist =
+        record.is_object() && !record.empty() ? ZMPlaylist::initFromDictionary(record, Playlist::kTypeNew) : nullptr;
+    if (!playlist) {
+      remaining.push_back(key);
+      continue;
+    }
+    const std::string videosKey = playlist->playlistId().value_or("") + "-videos";
+    Playlist::Videos videos;
+    for (const auto& entry : defaults.arrayForKey(videosKey)) {
+      if (!entry.is_object()) continue;
+      if (auto video = ZMVideo::initFromDictionary(entry)) videos.push_back(std::move(video));
+    }
+    playlist->setVideos(std::move(videos));
+    if (saveLocked(*playlist)) {
+      videoKeys.push_back(videosKey);
+    } else {
+      remaining.push_back(key);
+    }
+  }
+  defaults.setObject(remaining, kLegacyPlaylistKeysKey);
+  for (const auto& videosKey : videoKeys) defaults.removeObjectForKey(videosKey);
+  defaults.synchronize();
+}
+
+void ZMPlaylistManager::moveList(const std::string& from, const std::string& to) {
+  std::lock_guard lock(mutex_);
+  FileContents file = readFileLocked();
+  if (file.state != FileState::Read || !ns::hasMember(file.dictionary, from)) return;
+  ns::Value list = arrayOrEmpty(file.dictionary, to);
+  for (const auto& entry : arrayOrEmpty(file.dictionary, from)) list.push_back(entry);
+  file.dictionary[to] = std::move(list);
+  file.dictionary.erase(from);
+  // One atomic write: the moved entries are never under both keys, nor lost between two writes.
+  writeFileLocked(file.dictionary);
+}
+
+void ZMPlaylistManager::userDidLogIn() {
+  if (auto userKey = userPlaylistsDictionaryKey()) moveList(localPlaylistsDictionaryKey(), *userKey);
+  reload();
+  syncAllPlaylists();
+}
+
+void ZMPlaylistManager::userDidLogOut() {
+  // The session has dropped the user id: the key is the last signed-in user's.
+  if (auto userKey = userPlaylistsDictionaryKey()) moveList(*userKey, localPlaylistsDictionaryKey());
+  reload();
+}
+
+void ZMPlaylistManager::appDidBecomeActive() { syncAllPlaylists(); }

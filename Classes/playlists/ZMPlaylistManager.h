@@ -1,17 +1,142 @@
 #pragma once
-// The local-first playlist store. Not built yet: it holds no playlists (its creation says so in the
-// log).
+// The one store of the user's own playlists, local first.
+//
+// The playlists live in Documents/user_playlists.plist, an XML property list whose
+// "local_playlists" array is the signed-out list and whose "user_playlists_<user id>" arrays are
+// the lists of the users who signed in on this device. Each entry is a playlist's stored form
+// (ZMPlaylist::toDictionary). The store loads the file into `mPlaylists` (the signed-out list
+// sorted by title, then the signed-in user's list in file order), moves the signed-out list into
+// the user's at sign-in and back at sign-out, brings over the older user-defaults playlists, and
+// posts kPlaylistsHasBeenUpdatedNotification after each reload.
+//
+// Editing operations change the file first, reload and call the local completion at once; while
+// a user is signed in they then send the matching request, whose reply reaches the remote
+// completion on the main thread. A full synchronisation (syncAllPlaylists) reconciles the device
+// and the service on a background thread, the device's version winning.
+//
+// Threads: one mutex guards every read-modify-write of the file and the loaded list; mPlaylists()
+// hands out a snapshot, so screens read on main while a synchronisation writes on its own thread.
+// The loaded records are shared: an edit works on a copy (ZMPlaylist::copyOf) saved through the
+// store. One synchronisation runs at a time; a start during a run asks for one more run after it.
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
-class Playlist;
+#include "Classes/core/ZarnError.h"
+#include "Classes/playlists/ZMPlaylist.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
 
-class ZMPlaylistManager {
+class Video;
+
+inline constexpr std::string_view kPlaylistsHasBeenUpdatedNotification = "kPlaylistsHasBeenUpdatedNotification";
+// userInfo: the new loading state (a number).
+inline constexpr std::string_view kPlaylistsLoadingStateChangedNotification =
+    "kPlaylistsLoadingStateChangedNotification";
+
+class ZMPlaylistManager : public std::enable_shared_from_this<ZMPlaylistManager> {
 public:
+  using Playlists = std::vector<std::shared_ptr<ZMPlaylist>>;
+  // (success, error or none, playlist or none).
+  using Completion =
+      std::function<void(bool success, const std::optional<zarn::Error>& error, std::shared_ptr<ZMPlaylist>)>;
+
+  enum LoadingState { kLoadingFailed = 0, kLoadingInitial = 1, kLoading = 2, kLoaded = 3 };
+
   ZMPlaylistManager();
+  ~ZMPlaylistManager();
   // The one store, made on first use and kept for the process.
   static ZMPlaylistManager& defaultManager();
-  // The loaded playlists, in the store's order: none yet.
-  std::vector<std::shared_ptr<Playlist>> mPlaylists() const { return {}; }
+
+  // The loaded playlists, as of the last reload. The records are shared with other readers:
+  // never change one in place, edit a copy.
+  Playlists mPlaylists() const;
+  int loadingState() const { return loadingState_.load(); }
+
+  void reload();
+  void reloadWithoutNotification();
+  // Runs the two moves from the older user-defaults formats, then reads the file.
+  Playlists loadAllPlaylistsFromLocalDisk();
+  // Ascending by lower-cased title.
+  static void sortPlaylists(Playlists& playlists);
+
+  // Inserts the playlist, or replaces the stored record that is the same playlist, in the active
+  // list. False when the write fails or the file cannot be parsed (it is then left alone).
+  bool savePlaylistLocally(const std::shared_ptr<Playlist>& playlist);
+  // Removes the same playlist (and entries equal to it) from the active list; false when absent.
+  bool deletePlaylistLocally(const std::shared_ptr<Playlist>& playlist);
+  static std::string getCommaSeparatedIsrcs(const Playlist& playlist);
+
+  static std::filesystem::path playlistsFilePath();
+  static std::string localPlaylistsDictionaryKey() { return "local_playlists"; }
+  // "user_playlists_<id>" with the signed-in user's id, else the last one who signed in during
+  // this run; none when neither is known.
+  static std::optional<std::string> userPlaylistsDictionaryKey();
+
+  // Application-listener callbacks: becoming active starts a full synchronisation.
+  void appDidBecomeActive();
+  void appWillResign() {}
+
+  // Editing operations (local first, then the service while signed in).
+  void createNewPlaylistWithName(const std::string& title, const std::shared_ptr<Video>& video,
+                                 Completion localCompletion, Completion remoteCompletion);
+  void createNewPlaylistWithPlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
+                                     Completion remoteCompletion);
+  // Appends the video to a copy of the playlist; the completions receive that copy.
+  void addVideo(const std::shared_ptr<Video>& video, const std::shared_ptr<Playlist>& playlist,
+                Completion localCompletion, Completion remoteCompletion);
+  void updatePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
+                      Completion remoteCompletion);
+  void removePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
+                      Completion remoteCompletion);
+  // Refreshes the videos of a copy of the playlist from the service, signed in or not.
+  void syncPlaylistWithRemoteServer(const std::shared_ptr<Playlist>& playlist, Completion completion);
+
+  // Starts a full synchronisation on a background thread and returns.
+  void syncAllPlaylists();
+  // The full synchronisation itself, blocking the calling thread until every request ended.
+  void syncAllPlaylistsWithRemoteServerCompletion(Completion completion);
+  // Whether a background synchronisation (or its follow-up) is still running.
+  bool isBackgroundSyncRunning();
+
+private:
+  enum class FileState { Missing, Unreadable, Read };
+  struct FileContents {
+    FileState state = FileState::Missing;
+    ns::Value dictionary = ns::Value::object();
+  };
+
+  void setLoadingState(int state);
+  void reload(bool notify);
+  Playlists loadLocked();
+  bool saveLocked(const Playlist& playlist);
+  FileContents readFileLocked() const;
+  bool writeFileLocked(const ns::Value& dictionary);
+  static std::optional<std::string> activeKey();
+  void moveLegacyPlaylistsLocked();
+  void moveLegacyKeyedPlaylistsLocked();
+  // Appends the list under `from` to the list under `to`, then removes `from`.
+  void moveList(const std::string& from, const std::string& to);
+  void userDidLogIn();
+  void userDidLogOut();
+  void saveAndReload(const std::shared_ptr<ZMPlaylist>& playlist, const Completion& localCompletion);
+  void adoptServiceRecord(const ns::Value& result, const Completion& remoteCompletion, std::string_view failureLog);
+  void runBackgroundSyncs();
+
+  mutable std::mutex mutex_;  // the file's read-modify-write and loaded_
+  Playlists loaded_;
+  std::atomic<int> loadingState_{-1};  // none until the constructor sets the initial state
+  ns::ObserverToken logInObserver_;
+  ns::ObserverToken logOutObserver_;
+
+  std::mutex runMutex_;  // one full synchronisation at a time
+  std::mutex backgroundMutex_;
+  bool backgroundRunning_ = false;
+  bool followUpRequested_ = false;
 };

@@ -1,0 +1,74 @@
+#include "Classes/playlists/PlaylistRequests.h"
+
+#include "Classes/core/ZMRequest.h"
+#include "Classes/core/ZMVideo.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+
+namespace playlistrequests {
+
+namespace {
+
+std::shared_ptr<ZMRequest> request(std::string verb, const std::string& path, bool wholeReply = false) {
+  auto request = ZMRequest::requestWithRelativeURL(path);
+  request->setHttpVerb(std::move(verb));
+  request->setAddSessionToken(true);
+  request->setReturnFullResultInSuccessBlock(wholeReply);
+  return request;
+}
+
+std::string playlistPath(const std::string& id) { return "/v1/userplaylist/" + ns::escapePathSegment(id) + ".json"; }
+
+std::string q(std::string_view value) { return ns::escapeQueryValue(value); }
+
+}  // namespace
+
+std::shared_ptr<ZMRequest> list() { return request("GET", "v1/userplaylists.json"); }
+
+std::shared_ptr<ZMRequest> fetch(const std::string& id) { return request("GET", playlistPath(id)); }
+
+std::shared_ptr<ZMRequest> create(const std::string& title, const std::string& description, const std::string& isrcs) {
+  return request("PUT", "/v1/userplaylist.json?includePlaylist=true&title=" + q(title) +
+                            "&description=" + q(description) + "&isrcs=" + q(isrcs));
+}
+
+std::shared_ptr<ZMRequest> update(const Playlist& playlist, const std::string& isrcs, bool append,
+                                  std::optional<std::string> id) {
+  const std::string path = playlistPath(id.value_or(playlist.playlistId().value_or(""))) +
+                           "?title=" + q(playlist.title().value_or("")) +
+                           "&description=" + q(playlist.playlistDescription().value_or("")) + "&isrcs=" + q(isrcs) +
+                           "&append=" + (append ? "true" : "false");
+  return request("POST", path, true);
+}
+
+std::shared_ptr<ZMRequest> remove(const std::string& id) { return request("DELETE", playlistPath(id), true); }
+
+std::optional<zarn::Error> refusal(const ns::Value& reply) {
+  const ns::Value* success = reply.is_object() ? ns::member(reply, "success") : nullptr;
+  if (!success || ns::boolValue(*success)) return std::nullopt;
+  std::optional<std::string> message;
+  if (const ns::Value* text = ns::member(reply, "message"); text && text->is_string())
+    message = text->get<std::string>();
+  return zarn::Error(std::string(ZMRequest::kErrorDomain), ns::integerForKey(reply, "error_code"), message);
+}
+
+std::optional<Playlist::Videos> videosOf(const ns::Value& result, std::string_view notDictionaryLog,
+                                         std::string_view notArrayLog) {
+  if (!result.is_object()) {
+    ns::log(notDictionaryLog);
+    return std::nullopt;
+  }
+  const ns::Value* videos = ns::member(result, "videos");
+  if (!videos || !videos->is_array()) {
+    ns::log(notArrayLog);
+    return std::nullopt;
+  }
+  Playlist::Videos made;
+  for (const auto& entry : *videos) {
+    if (!entry.is_object()) continue;
+    if (auto video = ZMVideo::initFromDictionary(entry)) made.push_back(std::move(video));
+  }
+  return made;
+}
+
+}  // namespace playlistrequests

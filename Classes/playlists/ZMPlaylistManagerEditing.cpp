@@ -1,0 +1,211 @@
+// The store's editing operations: the file first, then, while a user is signed in, the service.
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMRequest.h"
+#include "Classes/core/ZMUser.h"
+#include "Classes/core/ZMVideo.h"
+#include "Classes/playlists/PlaylistRequests.h"
+#include "Classes/playlists/ZMPlaylistManager.h"
+#include "platform/foundation/Encoding.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Redact.h"
+
+namespace {
+
+void call(const ZMPlaylistManager::Completion& completion, bool success, const std::optional<zarn::Error>& error,
+          std::shared_ptr<ZMPlaylist> playlist) {
+  if (completion) completion(success, error, std::move(playlist));
+}
+
+bool signedIn() { return ZMUser::currentUser().isLoggedIntoZARN(); }
+
+void logReply(std::string_view label, const ns::Value& reply) {
+  ns::logf(ns::LogLevel::Debug, "{}: {}", label, ns::redact::json(reply.dump()));
+}
+
+bool hasId(const Playlist& playlist) { return !playlist.playlistId().value_or("").empty(); }
+
+}  // namespace
+
+void ZMPlaylistManager::saveAndReload(const std::shared_ptr<ZMPlaylist>& playlist, const Completion& localCompletion) {
+  const bool saved = savePlaylistLocally(playlist);
+  if (saved) reload();
+  call(localCompletion, saved, std::nullopt, playlist);
+}
+
+void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const Completion& remoteCompletion,
+                                           std::string_view failureLog) {
+  if (!result.is_object()) {
+    ns::log(failureLog);
+    call(remoteCompletion, false, std::nullopt, nullptr);
+    return;
+  }
+  // The service's record carries the local id as its description, so it replaces the local one.
+  auto served = ZMPlaylist::initFromDictionary(result);
+  const bool saved = savePlaylistLocally(served);
+  if (saved) reload();
+  call(remoteCompletion, saved, std::nullopt, served);
+}
+
+void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, const std::shared_ptr<Video>& video,
+                                                  Completion localCompletion, Completion remoteCompletion) {
+  ns::Value record{{"id", ns::uuidString()}, {"title", title}, {"videocount", 1}};
+  if (video) {
+    record["videos"] = ns::Value::array({video->toDictionary()});
+    if (auto image = video->originalImageUrl()) record["image_url"] = *image;
+  }
+  auto playlist = ZMPlaylist::initFromDictionary(record);
+  if (video) playlist->setImageUrl(video->originalImageUrl());
+  saveAndReload(playlist, localCompletion);
+  if (!signedIn()) return;
+
+  auto self = shared_from_this();
+  playlistrequests::create(title, playlist->playlistId().value_or(""), getCommaSeparatedIsrcs(*playlist))
+      ->startAsyncWithCompletion(
+          [self, remoteCompletion](const ns::Value& result) {
+            self->adoptServiceRecord(result, remoteCompletion,
+                                     "***ZMPlaylistManager: Failed to create new playlist. The result is not an "
+                                     "NSDictionary.");
+          },
+          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); });
+}
+
+void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Playlist>& playlist,
+                                                      Completion localCompletion, Completion remoteCompletion) {
+  if (!playlist) {
+    call(localCompletion, false, std::nullopt, nullptr);
+    return;
+  }
+  // A new playlist of the user: its own local id, so that it never replaces the playlist it was
+  // copied from (a friend's, or one of the user's own).
+  auto copy = ZMPlaylist::copyOf(*playlist);
+  copy->setPlaylistId(ns::uuidString());
+  saveAndReload(copy, localCompletion);
+  if (!signedIn()) return;
+
+  auto self = shared_from_this();
+  playlistrequests::create(copy->title().value_or(""), copy->playlistId().value_or(""), getCommaSeparatedIsrcs(*copy))
+      ->startAsyncWithCompletion(
+          [self, remoteCompletion](const ns::Value& result) {
+            self->adoptServiceRecord(result, remoteCompletion,
+                                     "***ZMPlaylistManager: Failed to push playlist to remote server. The result is "
+                                     "not an NSDictionary.");
+          },
+          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); });
+}
+
+void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std::shared_ptr<Playlist>& playlist,
+                                 Completion localCompletion, Completion remoteCompletion) {
+  if (!video || !playlist) {
+    call(localCompletion, false, std::nullopt, nullptr);
+    return;
+  }
+  auto edited = ZMPlaylist::copyOf(*playlist);
+  const std::int64_t count = playlist->videos() ? playlist->videoCount() + 1 : 1;
+  auto videos = edited->videos().value_or(Playlist::Videos{});
+  videos.push_back(video);
+  edited->setVideos(std::move(videos));
+  // The count can exceed the videos held, for a playlist whose videos were never fetched.
+  edited->setVideoCount(count);
+  saveAndReload(edited, localCompletion);
+  if (!signedIn()) return;
+  if (!hasId(*edited)) {
+    ns::log("***ZMPlaylistManager: Failed to add video to playlist. Playlist id is nil or empty!");
+    call(remoteCompletion, false, std::nullopt, edited);
+    return;
+  }
+
+  auto self = shared_from_this();
+  auto request = playlistrequests::update(*edited, video->isrc().value_or(""), true);
+  request->startAsyncWithCompletion(
+      [self, edited, remoteCompletion](const ns::Value& reply) {
+        if (!reply.is_object()) {
+          ns::log("***ZMPlaylistManager: Failed to add video to playlist. The result is not an NSDictionary.");
+          call(remoteCompletion, false, std::nullopt, nullptr);
+          return;
+        }
+        const bool success = ns::boolForKey(reply, "success");
+        if (success && ns::hasMember(reply, "result")) {
+          if (self->savePlaylistLocally(ZMPlaylist::initFromDictionary(reply["result"]))) self->reload();
+        }
+        logReply("add video response", reply);
+        call(remoteCompletion, success, std::nullopt, edited);
+      },
+      [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); });
+}
+
+void ZMPlaylistManager::updatePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
+                                       Completion remoteCompletion) {
+  if (!playlist) {
+    call(localCompletion, false, std::nullopt, nullptr);
+    return;
+  }
+  auto edited = ZMPlaylist::copyOf(*playlist);
+  saveAndReload(edited, localCompletion);
+  if (!signedIn()) return;
+  if (!hasId(*edited)) {
+    ns::log("***ZMPlaylistManager: Failed to update playlist. Playlist id is nil or empty!");
+    call(remoteCompletion, false, std::nullopt, edited);
+    return;
+  }
+
+  playlistrequests::update(*edited, getCommaSeparatedIsrcs(*edited), false)
+      ->startAsyncWithCompletion(
+          [edited, remoteCompletion](const ns::Value& reply) {
+            logReply("update playlist return value", reply);
+            const bool success = reply.is_object() && ns::boolForKey(reply, "success");
+            call(remoteCompletion, success, std::nullopt, edited);
+          },
+          [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); });
+}
+
+void ZMPlaylistManager::removePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
+                                       Completion remoteCompletion) {
+  const bool deleted = deletePlaylistLocally(playlist);
+  if (deleted) reload();
+  call(localCompletion, deleted, std::nullopt, nullptr);
+  if (!playlist || !signedIn()) return;
+  if (!hasId(*playlist)) {
+    ns::log("***ZMPlaylistManager: Failed to remove playlist. Playlist id is nil or empty!");
+    call(remoteCompletion, false, std::nullopt, nullptr);
+    return;
+  }
+
+  playlistrequests::remove(playlist->playlistId().value_or(""))
+      ->startAsyncWithCompletion(
+          [remoteCompletion](const ns::Value& reply) {
+            logReply("remove a playlist return json", reply);
+            if (auto refusal = playlistrequests::refusal(reply)) {
+              call(remoteCompletion, false, refusal, nullptr);
+              return;
+            }
+            call(remoteCompletion, true, std::nullopt, nullptr);
+          },
+          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); });
+}
+
+void ZMPlaylistManager::syncPlaylistWithRemoteServer(const std::shared_ptr<Playlist>& playlist, Completion completion) {
+  if (!playlist) {
+    call(completion, false, std::nullopt, nullptr);
+    return;
+  }
+  auto refreshed = ZMPlaylist::copyOf(*playlist);
+  auto self = shared_from_this();
+  playlistrequests::fetch(refreshed->playlistId().value_or(""))
+      ->startAsyncWithCompletion(
+          [self, refreshed, completion](const ns::Value& result) {
+            auto videos = playlistrequests::videosOf(
+                result,
+                "***ZMPlaylistManager: Failed to sync playlist with remote server. Result is not an "
+                "NSDictionary.",
+                "***ZMPlaylistManager: Failed to sync playlist with remote server. Value for videos key is not an "
+                "NSArray!");
+            if (!videos) {
+              call(completion, false, std::nullopt, nullptr);
+              return;
+            }
+            refreshed->setVideos(std::move(*videos));
+            if (self->savePlaylistLocally(refreshed)) self->reload();
+            call(completion, true, std::nullopt, refreshed);
+          },
+          [completion](const zarn::Error& error) { call(completion, false, error, nullptr); });
+}

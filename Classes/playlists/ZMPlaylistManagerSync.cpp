@@ -1,0 +1,184 @@
+// The full synchronisation: pairs the device's playlists with the service's, stores what only the
+// service has, creates what only the device has, and replaces the service's videos of a pair whose
+// videos differ. The device's version of a pair always wins.
+#include <algorithm>
+
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMRequest.h"
+#include "Classes/core/ZMUser.h"
+#include "Classes/playlists/PlaylistRequests.h"
+#include "Classes/playlists/ZMPlaylistManager.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+using Playlists = ZMPlaylistManager::Playlists;
+
+bool pairs(const ZMPlaylist& server, const ZMPlaylist& device) {
+  const auto deviceId = device.playlistId();
+  if (!deviceId || deviceId->empty()) return false;
+  return server.playlistId() == deviceId || server.playlistDescription() == deviceId;
+}
+
+bool contains(const Playlists& list, const std::shared_ptr<ZMPlaylist>& playlist) {
+  return std::find(list.begin(), list.end(), playlist) != list.end();
+}
+
+bool sameIsrcs(const Playlist& a, const Playlist& b) {
+  const auto left = a.videos().value_or(Playlist::Videos{});
+  const auto right = b.videos().value_or(Playlist::Videos{});
+  if (left.size() != right.size()) return false;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    const auto l = left[i] ? left[i]->isrc() : std::nullopt;
+    const auto r = right[i] ? right[i]->isrc() : std::nullopt;
+    if (l != r) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view kNotDictionary =
+    "***ZMPlaylistManager: Failed to sync all playlists with remote server. The playlist result is not an "
+    "NSDictionary.";
+
+}  // namespace
+
+void ZMPlaylistManager::syncAllPlaylists() {
+  {
+    std::lock_guard lock(backgroundMutex_);
+    if (backgroundRunning_) {
+      // A run already in progress may have read the file before the change that asks for this
+      // one: one more run after it sees it.
+      followUpRequested_ = true;
+      return;
+    }
+    backgroundRunning_ = true;
+  }
+  ns::dispatchGlobal([self = shared_from_this()] { self->runBackgroundSyncs(); });
+}
+
+void ZMPlaylistManager::runBackgroundSyncs() {
+  for (;;) {
+    syncAllPlaylistsWithRemoteServerCompletion(nullptr);
+    std::lock_guard lock(backgroundMutex_);
+    if (!followUpRequested_) {
+      backgroundRunning_ = false;
+      return;
+    }
+    followUpRequested_ = false;
+  }
+}
+
+bool ZMPlaylistManager::isBackgroundSyncRunning() {
+  std::lock_guard lock(backgroundMutex_);
+  return backgroundRunning_;
+}
+
+void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion completion) {
+  std::lock_guard run(runMutex_);
+  setLoadingState(kLoading);
+  if (!ZMUser::currentUser().isLoggedIntoZARN()) return;
+
+  ns::Value listed;
+  std::optional<zarn::Error> listError;
+  playlistrequests::list()->startSyncWithCompletion([&](const ns::Value& result) { listed = result; },
+                                                    [&](const zarn::Error& error) { listError = error; });
+  if (listError) {
+    setLoadingState(kLoadingFailed);
+    if (completion) completion(false, listError, nullptr);
+    return;
+  }
+  if (!listed.is_array()) {
+    ns::log(
+        "***ZMPlaylistManager: Failed to sync all playlists with remote server. Result from userplaylists request is "
+        "not an NSArray.");
+    if (completion) completion(false, std::nullopt, nullptr);
+    setLoadingState(kLoadingFailed);
+    return;
+  }
+
+  Playlists server;
+  for (const auto& entry : listed) {
+    if (!entry.is_object()) continue;
+    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) server.push_back(std::move(playlist));
+  }
+  sortPlaylists(server);
+  const Playlists device = loadAllPlaylistsFromLocalDisk();
+
+  // The service's videos of `playlist`; none when the request failed or the reply is malformed.
+  auto fetchVideos = [this](const ZMPlaylist& playlist,
+                            std::string_view notArrayLog) -> std::optional<Playlist::Videos> {
+    ns::Value result;
+    bool answered = false;
+    playlistrequests::fetch(playlist.playlistId().value_or(""))
+        ->startSyncWithCompletion(
+            [&](const ns::Value& value) {
+              result = value;
+              answered = true;
+            },
+            [](const zarn::Error&) {});
+    if (!answered) return std::nullopt;
+    auto videos = playlistrequests::videosOf(result, kNotDictionary, notArrayLog);
+    if (!videos) setLoadingState(kLoadingFailed);
+    return videos;
+  };
+
+  Playlists fetchList;
+  Playlists createList;
+  std::vector<std::pair<std::shared_ptr<ZMPlaylist>, std::string>> updateList;  // device record, service id
+  if (device.empty()) fetchList = server;
+  for (const auto& d : device) {
+    if (server.empty()) {
+      createList.push_back(d);
+      continue;
+    }
+    bool paired = false;
+    for (const auto& s : server) {
+      if (contains(fetchList, s)) continue;
+      const bool anyPairs =
+          std::any_of(device.begin(), device.end(), [&](const auto& other) { return pairs(*s, *other); });
+      if (!anyPairs) {
+        fetchList.push_back(s);
+        continue;
+      }
+      if (!pairs(*s, *d)) continue;
+      paired = true;
+      if (auto videos = fetchVideos(
+              *s,
+              "***ZMPlaylistManager: Failed to sync all playlists with remote server. The videos value is not an "
+              "NSArray.")) {
+        s->setVideos(std::move(*videos));
+        // The update names the service's own playlist, which a pair made through the
+        // description does not share its id with.
+        if (!sameIsrcs(*d, *s)) updateList.emplace_back(d, s->playlistId().value_or(""));
+      }
+      break;
+    }
+    if (!paired) createList.push_back(d);
+  }
+
+  for (const auto& s : fetchList) {
+    if (auto videos = fetchVideos(
+            *s,
+            "***ZMPlaylistManager: Failed to sync all playlists with remote server. The playlist result is not an "
+            "NSArray.")) {
+      s->setVideos(std::move(*videos));
+      savePlaylistLocally(s);
+    }
+  }
+  auto ignore = [](const ns::Value&) {};
+  auto ignoreError = [](const zarn::Error&) {};
+  for (const auto& d : createList) {
+    playlistrequests::create(d->title().value_or(""), d->playlistId().value_or(""), getCommaSeparatedIsrcs(*d))
+        ->startSyncWithCompletion(ignore, ignoreError);
+  }
+  for (const auto& [d, serviceId] : updateList) {
+    playlistrequests::update(*d, getCommaSeparatedIsrcs(*d), false, serviceId)
+        ->startSyncWithCompletion(ignore, ignoreError);
+  }
+  if (!fetchList.empty() || !createList.empty() || !updateList.empty()) {
+    ns::dispatchMainSync([this] { reload(); });
+  }
+  setLoadingState(kLoaded);
+  if (completion) completion(true, std::nullopt, nullptr);
+}

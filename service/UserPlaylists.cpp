@@ -1,0 +1,144 @@
+#include "service/UserPlaylists.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/foundation/JSON.h"
+#include "service/Service.h"
+
+namespace zarn::service {
+
+namespace {
+
+struct Store {
+  std::mutex mutex;
+  std::map<std::string, ns::Value> playlistsByUser;  // user id -> array of records
+  std::map<std::string, std::string> userBySessionToken;
+  int nextId = 1;
+};
+
+ns::Value readObject(const Service& service, std::string_view file) {
+  const auto parsed = ns::readJSON(service.readFixture(file).value_or(""));
+  return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
+}
+
+std::shared_ptr<Store> seededStore(const Service& service) {
+  auto store = std::make_shared<Store>();
+  for (const auto& account : readObject(service, "v1/user/accounts.json")) {
+    if (account.contains("session_token") && account.contains("user_id")) {
+      store->userBySessionToken[account["session_token"].get<std::string>()] = account["user_id"].get<std::string>();
+    }
+  }
+  const ns::Value seed = readObject(service, "v1/userplaylists/seed.json");
+  for (const auto& [user, playlists] : seed.items()) {
+    if (playlists.is_array()) store->playlistsByUser[user] = playlists;
+  }
+  return store;
+}
+
+ns::Value videosFrom(const std::string& isrcs) {
+  ns::Value videos = ns::Value::array();
+  std::stringstream list(isrcs);
+  std::string isrc;
+  while (std::getline(list, isrc, ',')) {
+    if (!isrc.empty()) videos.push_back({{"isrc", isrc}, {"title", "Video " + isrc}, {"viewcount", 0}});
+  }
+  return videos;
+}
+
+ns::Value withCount(ns::Value record) {
+  record["videocount"] = record.value("videos", ns::Value::array()).size();
+  return record;
+}
+
+Reply failure(const std::string& message, int status) {
+  return Reply::json({{"success", false}, {"message", message}}, status);
+}
+
+Reply success(const ns::Value& result) { return Reply::json({{"success", true}, {"result", result}}); }
+
+// Runs `answer` with the caller's playlists, under the store's lock.
+Handler forUser(std::shared_ptr<Store> store, std::function<Reply(const Request&, ns::Value&, Store&)> answer) {
+  return [store, answer](const Request& request) {
+    std::lock_guard lock(store->mutex);
+    const auto token = request.header("X-ZARN-Session-Token");
+    const auto user = token ? store->userBySessionToken.find(*token) : store->userBySessionToken.end();
+    if (user == store->userBySessionToken.end()) return failure("Unknown session.", 401);
+    ns::Value& playlists = store->playlistsByUser[user->second];
+    if (!playlists.is_array()) playlists = ns::Value::array();
+    return answer(request, playlists, *store);
+  };
+}
+
+ns::Value* find(ns::Value& playlists, const std::string& id) {
+  for (auto& record : playlists) {
+    if (record.value("id", "") == id) return &record;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void addUserPlaylistRoutes(Service& service) {
+  auto store = seededStore(service);
+
+  service.route("GET", "/v1/userplaylists.json", forUser(store, [](const Request&, ns::Value& playlists, Store&) {
+                  ns::Value listed = ns::Value::array();
+                  for (const auto& record : playlists) {
+                    ns::Value summary = withCount(record);
+                    summary.erase("videos");
+                    listed.push_back(std::move(summary));
+                  }
+                  return success(listed);
+                }));
+
+  service.route("GET", "/v1/userplaylist/:id.json", forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
+                  const ns::Value* record = find(playlists, r.params.at("id"));
+                  return record ? success(withCount(*record)) : failure("Playlist not found.", 404);
+                }));
+
+  service.route("PUT", "/v1/userplaylist.json", forUser(store, [](const Request& r, ns::Value& playlists, Store& s) {
+                  const auto title = r.query("title");
+                  if (!title || title->empty()) return failure("A title is required.", 400);
+                  ns::Value record{{"id", "sp-" + std::to_string(s.nextId++)},
+                                   {"title", *title},
+                                   {"description", r.query("description").value_or("")},
+                                   {"image_url", ""},
+                                   {"videos", videosFrom(r.query("isrcs").value_or(""))}};
+                  playlists.push_back(record);
+                  return success(withCount(record));
+                }));
+
+  service.route("POST", "/v1/userplaylist/:id.json", forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
+                  ns::Value* record = find(playlists, r.params.at("id"));
+                  if (!record) return failure("Playlist not found.", 200);
+                  if (auto title = r.query("title"); title && !title->empty()) (*record)["title"] = *title;
+                  if (auto description = r.query("description")) (*record)["description"] = *description;
+                  ns::Value added = videosFrom(r.query("isrcs").value_or(""));
+                  if (r.query("append").value_or("false") == "true") {
+                    for (auto& video : added) (*record)["videos"].push_back(std::move(video));
+                  } else {
+                    (*record)["videos"] = std::move(added);
+                  }
+                  return success(withCount(*record));
+                }));
+
+  service.route("DELETE", "/v1/userplaylist/:id.json",
+                forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
+                  const std::string id = r.params.at("id");
+                  const auto before = playlists.size();
+                  ns::Value kept = ns::Value::array();
+                  for (auto& record : playlists) {
+                    if (record.value("id", "") != id) kept.push_back(std::move(record));
+                  }
+                  playlists = std::move(kept);
+                  if (playlists.size() == before) return failure("Playlist not found.", 200);
+                  return Reply::json({{"success", true}});
+                }));
+}
+
+}  // namespace zarn::service

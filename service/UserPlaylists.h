@@ -1,0 +1,24 @@
+#pragma once
+// The user's playlists as zarn-service plays them. Each user's playlists are kept in memory for
+// the life of the service (seeded from fixtures/v1/userplaylists/seed.json, user id -> records),
+// so a playlist created by one run of the application is listed by the next. The user is the
+// account of the "X-ZARN-Session-Token" header (fixtures/v1/user/accounts.json); another token
+// gets HTTP 401 {"success": false, "message"}.
+//
+// - GET /v1/userplaylists.json: "result" is the user's playlists, without their videos.
+// - GET /v1/userplaylist/<id>.json: "result" is the playlist with its "videos"; unknown: HTTP 404.
+// - PUT /v1/userplaylist.json?includePlaylist=true&title=&description=&isrcs=: a new playlist
+//   (id "sp-<n>") whose videos are the ISRCs; "result" is its record. No title: HTTP 400.
+// - POST /v1/userplaylist/<id>.json?title=&description=&isrcs=&append=: appends the ISRCs
+//   ("true") or replaces the videos with them; title and description replace the playlist's.
+// - DELETE /v1/userplaylist/<id>.json: {"success": true}.
+// POST and DELETE of an unknown playlist answer {"success": false, "message"} with HTTP 200.
+// Faults are injected as on every route (Service::inject).
+
+namespace zarn::service {
+
+class Service;
+
+void addUserPlaylistRoutes(Service& service);
+
+}  // namespace zarn::service
