@@ -30,6 +30,7 @@
 
 #include "Classes/core/ZarnError.h"
 #include "Classes/playlists/ZMPlaylist.h"
+#include "Classes/shell/app/ApplicationListener.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 
@@ -40,7 +41,7 @@ inline constexpr std::string_view kPlaylistsHasBeenUpdatedNotification = "kPlayl
 inline constexpr std::string_view kPlaylistsLoadingStateChangedNotification =
     "kPlaylistsLoadingStateChangedNotification";
 
-class ZMPlaylistManager : public std::enable_shared_from_this<ZMPlaylistManager> {
+class ZMPlaylistManager : public ApplicationListener, public std::enable_shared_from_this<ZMPlaylistManager> {
 public:
   using Playlists = std::vector<std::shared_ptr<ZMPlaylist>>;
   // (success, error or none, playlist or none).
@@ -79,9 +80,10 @@ public:
   // this run; none when neither is known.
   static std::optional<std::string> userPlaylistsDictionaryKey();
 
-  // Application-listener callbacks: becoming active starts a full synchronisation.
-  void appDidBecomeActive();
-  void appWillResign() {}
+  // Application-listener callbacks (the launch registers the store): becoming active starts a
+  // full synchronisation.
+  void appDidBecomeActive() override;
+  void appWillResign() override {}
 
   // Editing operations (local first, then the service while signed in).
   void createNewPlaylistWithName(const std::string& title, const std::shared_ptr<Video>& video,

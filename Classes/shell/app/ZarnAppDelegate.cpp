@@ -116,7 +116,7 @@ bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
   }
 
   breadcrumb("Initializing ZMPlaylistManager.");
-  ZMPlaylistManager::defaultManager();
+  registerAppListener(ZMPlaylistManager::defaultManager().shared_from_this());
 
   connectionMonitor_ = sys::Reachability::reachabilityForInternetConnection();
   observers_.push_back(ns::NotificationCenter::defaultCenter().addObserver(
