@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMRequest.h"
+#include "Classes/playlists/PlaylistRequests.h"
+#include "Classes/playlists/ZMPlaylistManager.h"
+#include "tests/playlists/PlaylistTestSupport.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace zarn::test {
+namespace {
+
+class PlaylistSyncFixture {
+protected:
+  service::Service& service = LocalService::start();
+  ZMPlaylistManager& store() { return ZMPlaylistManager::defaultManager(); }
+
+  // Puts a playlist on the service for the signed-in user, as another device would; its id.
+  std::string onService(const std::string& title, const std::string& description, const std::string& isrcs) {
+    std::string id;
+    playlistrequests::create(title, description, isrcs)
+        ->startSyncWithCompletion([&](const ns::Value& result) { id = result.value("id", ""); },
+                                  [](const zarn::Error&) {});
+    return id;
+  }
+
+  // Runs one synchronisation on this thread; the number of reloads it caused.
+  int syncCountingReloads() {
+    store();  // made (and loaded) before counting
+    int reloads = 0;
+    auto token = ns::NotificationCenter::defaultCenter().addObserver(kPlaylistsHasBeenUpdatedNotification,
+                                                                     [&](const ns::Notification&) { ++reloads; });
+    store().syncAllPlaylistsWithRemoteServerCompletion(nullptr);
+    return reloads;
+  }
+
+  std::size_t sent(const std::string& method) {
+    std::size_t count = 0;
+    for (auto& request : service.requests()) {
+      if (request.method == method && request.path.starts_with("/v1/userplaylist")) ++count;
+    }
+    return count;
+  }
+};
+
+struct SyncCase {
+  const char* name;
+  bool signedIn;
+  std::vector<std::pair<std::string, std::string>> onService;  // title, ISRCs
+  // The device's file, given the service's ids; null for no file.
+  std::function<ns::Value(const std::vector<std::string>&)> device;
+  const char* listReply;  // replaces the list's answer
+  std::size_t gets, puts, posts;
+  int reloads, state;
+  int videosStored = -1;  // videos in the user's list after the run; -1: not checked
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaylistSyncCaseTest : public EnvironmentTest,
+                             public PlaylistSyncFixture,
+                             public testing::WithParamInterface<SyncCase> {};
+
+TEST_P(PlaylistSyncCaseTest, ReconcilesTheDeviceAndTheService) {
+  const SyncCase& c = GetParam();
+  holdFanSession();
+  std::vector<std::string> ids;
+  for (const auto& [title, isrcs] : c.onService) ids.push_back(onService(title, "", isrcs));
+  if (auto device = c.device(ids); !device.is_null()) writePlaylistFile(device);
+  if (!c.signedIn) ZMSession::sharedInstance().logoutAndWipeUserData();
+  if (c.listReply) service.inject("GET", "/v1/userplaylists.json", service::Fault::status(200, c.listReply));
+  const ns::Value before = playlistFile();
+  service.clearRequests();
+
+  EXPECT_EQ(syncCountingReloads(), c.reloads);
+  EXPECT_EQ(sent("GET"), c.gets);
+  EXPECT_EQ(sent("PUT"), c.puts);
+  EXPECT_EQ(sent("POST"), c.posts);
+  EXPECT_EQ(store().loadingState(), c.state);
+  if (c.puts + c.posts > 0 || c.reloads == 0) EXPECT_EQ(playlistFile(), before) << "the device's version wins";
+  if (c.videosStored >= 0) {
+    int videos = 0;
+    const ns::Value after = playlistFile();
+    for (const auto& entry : after["user_playlists_1001"]) videos += static_cast<int>(entry["videos"].size());
+    EXPECT_EQ(videos, c.videosStored);
+  }
+}
+
+ns::Value userFile(ns::Value list) { return {{"user_playlists_1001", std::move(list)}}; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaylistSyncCaseTest,
+                         testing::Values(SyncCase{"OnlyOnTheServiceIsStored",
+                                                  true,
+                                                  {{"One", "A1"}, {"Two", "B1,B2"}, {"Three", ""}},
+                                                  [](auto&) { return ns::Value(); },
+                                                  nullptr,
+                                                  1 + 3,
+                                                  0,
+                                                  0,
+                                                  1,
+                                                  ZMPlaylistManager::kLoaded,
+                                                  3},
+                                         SyncCase{"PairedWithTheSameIsrcsSendsNothing",
+                                                  true,
+                                                  {{"Same", "A1,A2"}},
+                                                  [](auto& ids) {
+                                                    return userFile({record(ids[0], "Same", {"A1", "A2"})});
+                                                  },
+                                                  nullptr,
+                                                  1 + 1,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  ZMPlaylistManager::kLoaded},
+                                         SyncCase{"PairedWithSwappedVideosReplacesTheServicesOrder",
+                                                  true,
+                                                  {{"Swapped", "A1,A2,A3"}},
+                                                  [](auto& ids) {
+                                                    return userFile({record(ids[0], "Swapped", {"A1", "A3", "A2"})});
+                                                  },
+                                                  nullptr,
+                                                  1 + 1,
+                                                  0,
+                                                  1,
+                                                  1,
+                                                  ZMPlaylistManager::kLoaded},
+                                         SyncCase{"OnlyOnTheDeviceIsCreated",
+                                                  true,
+                                                  {},
+                                                  [](auto&) { return userFile({record("LOCAL-UUID", "Here")}); },
+                                                  nullptr,
+                                                  1,
+                                                  1,
+                                                  0,
+                                                  1,
+                                                  ZMPlaylistManager::kLoaded},
+                                         SyncCase{"AListThatIsNoArrayChangesNothing",
+                                                  true,
+                                                  {{"Ignored", "A1"}},
+                                                  [](auto&) { return ns::Value(); },
+                                                  R"({"success": true, "result": {"id": "x"}})",
+                                                  1,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  ZMPlaylistManager::kLoadingFailed},
+                                         SyncCase{"SignedOutSendsNothing",
+                                                  false,
+                                                  {},
+                                                  [](auto&) {
+                                                    return ns::Value{{"local_playlists", {record("l", "L")}}};
+                                                  },
+                                                  nullptr,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  ZMPlaylistManager::kLoading}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PlaylistSyncTest : public EnvironmentTest, public PlaylistSyncFixture {};
+
+TEST_F(PlaylistSyncTest, APlaylistMadeOnTheDeviceIsCreatedOnceAndThenPairedThroughItsDescription) {
+  holdFanSession();
+  writePlaylistFile(userFile({record("LOCAL-UUID", "Made here", {"C1", "C2"})}));
+  syncCountingReloads();
+  const auto created = service.requestsTo("/v1/userplaylist.json");
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].query("description"), "LOCAL-UUID");
+  EXPECT_EQ(created[0].query("isrcs"), "C1,C2");
+
+  // The device's order changes: the update names the service's own playlist.
+  writePlaylistFile(userFile({record("LOCAL-UUID", "Made here", {"C2", "C1"})}));
+  service.clearRequests();
+  syncCountingReloads();
+  EXPECT_EQ(sent("PUT"), 0u);
+  const auto updated = service.requestsTo("/v1/userplaylist/sp-1.json");
+  ASSERT_EQ(updated.size(), 2u);  // the GET of the pair, then the POST
+  EXPECT_EQ(updated[1].method, "POST");
+  EXPECT_EQ(updated[1].query("isrcs"), "C2,C1");
+  EXPECT_EQ(idsIn(playlistFile(), "user_playlists_1001"), std::vector<std::string>{"LOCAL-UUID"});
+}
+
+TEST_F(PlaylistSyncTest, SendsOneRequestPerPairFetchCreateAndUpdate) {
+  holdFanSession();
+  const std::string same = onService("Same", "", "A1");
+  const std::string differs = onService("Differs", "", "B1,B2");
+  onService("Fetched 1", "", "F1");
+  onService("Fetched 2", "", "F2");
+  writePlaylistFile(userFile({record(same, "Same", {"A1"}), record(differs, "Differs", {"B2"}),
+                              record("new-1", "New 1", {"N1"}), record("new-2", "New 2")}));
+  service.clearRequests();
+  syncCountingReloads();
+  // 1 list + 2 pairs + 2 fetched + 2 created + 1 updated.
+  EXPECT_EQ(service.requests().size(), 1u + 2 + 2 + 2 + 1);
+  EXPECT_EQ(idsIn(playlistFile(), "user_playlists_1001").size(), 6u);
+}
+
+TEST_F(PlaylistSyncTest, RunsStartedTogetherMakeOneRunAndOneFollowUp) {
+  holdFanSession();
+  service.inject("GET", "/v1/userplaylists.json", service::Fault::delayed(std::chrono::milliseconds(100)));
+  store().syncAllPlaylists();
+  store().syncAllPlaylists();
+  store().syncAllPlaylists();
+  ASSERT_TRUE(env.runUntil([&] { return !store().isBackgroundSyncRunning(); }));
+  EXPECT_EQ(service.requestsTo("/v1/userplaylists.json").size(), 2u);
+}
+
+TEST_F(PlaylistSyncTest, AnEditMadeDuringASlowRunIsKept) {
+  holdFanSession();
+  const std::string id = onService("From elsewhere", "", "E1");
+  service.inject("GET", "/v1/userplaylist/" + id + ".json", service::Fault::delayed(std::chrono::milliseconds(300)));
+  service.clearRequests();
+  store().syncAllPlaylists();
+  ASSERT_TRUE(env.runUntil([&] { return !service.requestsTo("/v1/userplaylists.json").empty(); }));
+
+  auto video = std::make_shared<Video>();
+  video->setIsrc("M1");
+  store().createNewPlaylistWithName("Made meanwhile", video, nullptr, nullptr);
+  ASSERT_TRUE(env.runUntil([&] { return !store().isBackgroundSyncRunning(); }));
+
+  const auto ids = idsIn(playlistFile(), "user_playlists_1001");
+  EXPECT_EQ(ids.size(), 2u);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end());
+  std::vector<std::string> titles = loadedTitles();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Made meanwhile"), titles.end());
+}
+
+}  // namespace
+}  // namespace zarn::test
