@@ -198,7 +198,7 @@ TEST_F(ZarnApiOperationsTest, AsynchronousFetchesHandOnWhatTheirOperationReads) 
   EXPECT_EQ(*playlists, ns::Value::array());  // no "result": an empty array
   EXPECT_EQ(service.requestsTo("/v1/userplaylists.json")[0].header("X-ZARN-Session-Token"), "token-1");
 
-  service.route("PUT", "/v1/userplaylist.json", [](const zarn::service::Request&) {
+  service.replaceRoute("PUT", "/v1/userplaylist.json", [](const zarn::service::Request&) {
     return zarn::service::Reply::json({{"success", false}, {"message", "Title taken"}});
   });
   std::optional<zarn::Error> error;
