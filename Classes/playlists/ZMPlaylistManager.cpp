@@ -113,8 +113,8 @@ void ZMPlaylistManager::sortPlaylists(Playlists& playlists) {
   });
 }
 
-std::filesystem::path ZMPlaylistManager::playlistsFilePath() {
-  return ns::documentsDirectory() / "user_playlists.plist";
+std::string ZMPlaylistManager::playlistsFilePath() {
+  return (ns::documentsDirectory() / "user_playlists.plist").string();
 }
 
 std::optional<std::string> ZMPlaylistManager::userPlaylistsDictionaryKey() {

@@ -30,7 +30,6 @@
 
 #include "Classes/core/ZarnError.h"
 #include "Classes/playlists/ZMPlaylist.h"
-#include "Classes/shell/app/ApplicationListener.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 
@@ -41,7 +40,7 @@ inline constexpr std::string_view kPlaylistsHasBeenUpdatedNotification = "kPlayl
 inline constexpr std::string_view kPlaylistsLoadingStateChangedNotification =
     "kPlaylistsLoadingStateChangedNotification";
 
-class ZMPlaylistManager : public ApplicationListener, public std::enable_shared_from_this<ZMPlaylistManager> {
+class ZMPlaylistManager : public std::enable_shared_from_this<ZMPlaylistManager> {
 public:
   using Playlists = std::vector<std::shared_ptr<ZMPlaylist>>;
   // (success, error or none, playlist or none).
@@ -74,16 +73,16 @@ public:
   bool deletePlaylistLocally(const std::shared_ptr<Playlist>& playlist);
   static std::string getCommaSeparatedIsrcs(const Playlist& playlist);
 
-  static std::filesystem::path playlistsFilePath();
+  static std::string playlistsFilePath();
   static std::string localPlaylistsDictionaryKey() { return "local_playlists"; }
   // "user_playlists_<id>" with the signed-in user's id, else the last one who signed in during
   // this run; none when neither is known.
   static std::optional<std::string> userPlaylistsDictionaryKey();
 
-  // Application-listener callbacks (the launch registers the store): becoming active starts a
-  // full synchronisation.
-  void appDidBecomeActive() override;
-  void appWillResign() override {}
+  // Application-listener callbacks (the launch registers the store through an adapter): becoming
+  // active starts a full synchronisation.
+  void appDidBecomeActive();
+  void appWillResign() {}
 
   // Editing operations (local first, then the service while signed in).
   void createNewPlaylistWithName(const std::string& title, const std::shared_ptr<Video>& video,

@@ -43,6 +43,19 @@
 
 namespace {
 
+// The playlist store hears the application's activity through this adapter, so that the store
+// does not depend on the application layer.
+class PlaylistStoreListener : public ApplicationListener {
+public:
+  explicit PlaylistStoreListener(std::shared_ptr<ZMPlaylistManager> store) : store_(std::move(store)) {}
+  void appDidBecomeActive() override { store_->appDidBecomeActive(); }
+  void appWillResign() override { store_->appWillResign(); }
+  const std::shared_ptr<ZMPlaylistManager>& store() const { return store_; }
+
+private:
+  std::shared_ptr<ZMPlaylistManager> store_;
+};
+
 void breadcrumb(std::string text) { crash::Reporter::shared().leaveBreadcrumb(std::move(text)); }
 
 ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
@@ -116,7 +129,7 @@ bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
   }
 
   breadcrumb("Initializing ZMPlaylistManager.");
-  registerAppListener(ZMPlaylistManager::defaultManager().shared_from_this());
+  registerAppListener(std::make_shared<PlaylistStoreListener>(ZMPlaylistManager::defaultManager().shared_from_this()));
 
   connectionMonitor_ = sys::Reachability::reachabilityForInternetConnection();
   observers_.push_back(ns::NotificationCenter::defaultCenter().addObserver(
