@@ -325,11 +325,6 @@ void ZarnAppDelegate::dismissSplashView() {
 
 // ---- Links and push notifications received while running ----
 
-void ZarnAppDelegate::applicationDidReceiveRemoteNotification(ui::Application&, const ns::Value&) {
-  wakenUpByPush_ = true;
-  zarn::logNotBuiltYet("ZarnAppDelegate", "handling a push notification while running");
-}
-
 // ---- Lifecycle ----
 
 void ZarnAppDelegate::registerAppListener(const std::shared_ptr<ApplicationListener>& listener) {

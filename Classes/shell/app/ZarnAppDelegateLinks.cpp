@@ -11,9 +11,11 @@
 #include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnApiWrapper.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/shell/ShellTags.h"
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/shell/ZarnActionSheet.h"
 #include "Classes/shell/ZarnAlertManager.h"
+#include "Classes/shell/ZarnAlertView.h"
 #include "Classes/shell/app/LinkClassifier.h"
 #include "Classes/shell/app/ZarnAppDelegate.h"
 #include "Classes/shell/app/ZarnTutorialViewController.h"
@@ -26,6 +28,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Window.h"
+#include "platform/vendor/crash/CrashReporter.h"
 #include "platform/vendor/facebook/LegacyFacade.h"
 #include "platform/vendor/facebook/Session.h"
 
@@ -261,4 +264,41 @@ void ZarnAppDelegate::showPlaylistPlaybackModePicker(const std::shared_ptr<Playl
       {ns::localizedString("action_sheet_play_all"), ns::localizedString("action_sheet_shuffle")});
   sheet->setActionSheetStyle(ui::ActionSheetStyle::BlackTranslucent);
   if (myRootNav_) sheet->showInView(myRootNav_->view());
+}
+
+// ---- Push notifications received while running ----
+
+void ZarnAppDelegate::applicationDidReceiveRemoteNotification(ui::Application&, const ns::Value& payload) {
+  ns::logf("Push notification received with NSDictionary: {}", payload.dump());
+  if (!payload.is_object()) return;
+  const auto url = payload.find("action_url");
+  if (url == payload.end() || !url->is_string() || url->get<std::string>().empty()) return;
+  std::string link = url->get<std::string>();
+  std::erase(link, ' ');
+  const auto aps = payload.find("aps");
+  if (aps == payload.end() || !aps->is_object() || aps->empty()) return;
+  const auto alert = aps->find("alert");
+  if (alert == aps->end() || !alert->is_string() || alert->get<std::string>().empty()) return;
+  const std::string text = alert->get<std::string>();
+
+  crash::Reporter::shared().leaveBreadcrumb(fmt::format("Push Received: \"{}\"", link));
+  ns::logf("Push Notification Received:\n\tAlert: {}\n\tAction URL: {}", text, link);
+  wakenUpByPush_ = true;
+
+  const std::string title = ns::localizedString("alert_title_notification_push");
+  const auto key = ui::Application::sharedApplication().keyWindow();
+  if (key && std::dynamic_pointer_cast<ZarnTVPullUpViewController>(key->rootViewController())) {
+    zarn::ZarnAlertView::create(title, text, {}, ns::localizedString("alert_button_ok"), {})->showWithCompletion({});
+    return;
+  }
+  AnalyticsManager::defaultManager().setWatchBreadcrumbSource("PushNotification");
+  urlToOpenWhenReady_ = link;
+  auto view = zarn::ZarnAlertView::create(title, text, {}, ns::localizedString("alert_button_cancel"),
+                                          {ns::localizedString("alert_button_view")});
+  view->setTag(zarn::kPushAlertTag);
+  // Each alert opens its own link: a later push does not redirect an earlier alert.
+  view->showWithCompletion([weak = weak_from_this(), link, viewIndex = 1](int buttonIndex) {
+    const auto self = weak.lock();
+    if (self && buttonIndex == viewIndex) self->openUrl(link);
+  });
 }
