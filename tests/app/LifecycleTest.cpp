@@ -54,7 +54,8 @@ TEST_P(ReauthenticationTest, ReauthenticatesOnlyADayAfterTheLastOnceTheLaunchIsO
     ui::ApplicationLifecycle::enterBackground();
     EXPECT_FALSE(app->isLaunchingApp());
     if (c.activation == ReauthenticationCase::TappedPush) {
-      ui::ApplicationLifecycle::receiveRemoteNotification({{"aps", {{"alert", "hi"}}}});
+      ui::ApplicationLifecycle::receiveRemoteNotification(
+          {{"aps", {{"alert", "hi"}}}, {"action_url", "zarn://videos"}});
     } else {
       ui::ApplicationLifecycle::enterForeground();
     }
