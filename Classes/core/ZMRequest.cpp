@@ -160,7 +160,7 @@ zarn::Error ZMRequest::errorForCode(std::int64_t code, std::optional<std::string
   return zarn::Error(std::string(kErrorDomain), code, std::move(detail), errorMessageForCode(code));
 }
 
-std::string ZMRequest::errorMessageForCode(std::int64_t code) {
+std::optional<std::string> ZMRequest::knownErrorMessageForCode(std::int64_t code) {
   switch (code) {
     case 200:
       return ns::localizedString("Request Success");
@@ -178,8 +178,12 @@ std::string ZMRequest::errorMessageForCode(std::int64_t code) {
     case -1:
       return ns::localizedString("No Connection");
     default:
-      return ns::localizedString("Unkown Reason");
+      return std::nullopt;
   }
+}
+
+std::string ZMRequest::errorMessageForCode(std::int64_t code) {
+  return knownErrorMessageForCode(code).value_or(ns::localizedString("Unkown Reason"));
 }
 
 std::optional<ns::Value> ZMRequest::objectFromJSONData(std::string_view data) {

@@ -93,6 +93,8 @@ public:
   static zarn::Error errorForCode(std::int64_t code, std::optional<std::string> detail);
   // The localised failure reason of a code.
   static std::string errorMessageForCode(std::int64_t code);
+  // The message of a code the service's table names, nothing for any other code.
+  static std::optional<std::string> knownErrorMessageForCode(std::int64_t code);
   // The strict JSON reader's value, else the lenient reader's; nothing when both refuse.
   static std::optional<ns::Value> objectFromJSONData(std::string_view data);
 

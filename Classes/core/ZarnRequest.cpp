@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/core/ApiHeaders.h"
+#include "Classes/core/ZMRequest.h"
 #include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnApiWrapper.h"
 #include "platform/foundation/JSON.h"
@@ -69,27 +70,9 @@ void ZarnRequest::addRequestHeaderKey(std::string key, std::string value) {
 }
 
 std::optional<std::string> ZarnRequest::errorMessageForCode(std::int64_t code) {
-  switch (code) {
-    case 200:
-      return ns::localizedString("Request Success");
-    case 400:
-      return ns::localizedString("Bad Request");
-    case 401:
-    case 403:
-    case 404:
-    case 502:
-      return ns::localizedString("Unauthorized");
-    case 500:
-      return ns::localizedString("Internal Error");
-    case 503:
-      return ns::localizedString("Service Unavailable");
-    case -1:
-      return ns::localizedString("No Connection");
-    case -2:
-      return ns::localizedString("Unkown Reason");
-    default:
-      return std::nullopt;
-  }
+  // The older table is the newer one plus -2, and nothing for codes neither names.
+  if (code == -2) return ns::localizedString("Unkown Reason");
+  return ZMRequest::knownErrorMessageForCode(code);
 }
 
 zarn::Error ZarnRequest::errorForCode(std::int64_t code, std::optional<std::string> detail) {
