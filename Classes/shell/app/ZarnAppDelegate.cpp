@@ -13,7 +13,7 @@
 #include "Classes/player/ConvivaHelper.h"
 #include "Classes/player/routes/AirPlayDetector.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
-#include "Classes/playlists/ZMPlaylistManager.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/RootNavigationController.h"

@@ -7,7 +7,7 @@
 #include "Classes/playlists/FriendsViewController.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
 #include "Classes/playlists/PlaylistViewController.h"
-#include "Classes/playlists/ZMPlaylistManager.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "Classes/shell/menu/MenuCell.h"
 #include "Classes/shell/menu/ZarnMenuBadge.h"
 #include "platform/foundation/LocalizedString.h"

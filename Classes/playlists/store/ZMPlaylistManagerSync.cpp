@@ -6,8 +6,8 @@
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMRequest.h"
 #include "Classes/core/ZMUser.h"
-#include "Classes/playlists/PlaylistRequests.h"
-#include "Classes/playlists/ZMPlaylistManager.h"
+#include "Classes/playlists/store/PlaylistRequests.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 

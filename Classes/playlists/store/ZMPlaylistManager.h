@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "Classes/core/ZarnError.h"
-#include "Classes/playlists/ZMPlaylist.h"
+#include "Classes/playlists/store/ZMPlaylist.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 

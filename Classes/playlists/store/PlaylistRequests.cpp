@@ -1,4 +1,4 @@
-#include "Classes/playlists/PlaylistRequests.h"
+#include "Classes/playlists/store/PlaylistRequests.h"
 
 #include "Classes/core/ZMRequest.h"
 #include "Classes/core/ZMVideo.h"

@@ -1,4 +1,4 @@
-#include "Classes/playlists/ZMPlaylist.h"
+#include "Classes/playlists/store/ZMPlaylist.h"
 
 #include "Classes/core/Video.h"
 #include "platform/foundation/Value.h"

@@ -1,4 +1,4 @@
-#include "Classes/playlists/ZMPlaylistManager.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 
 #include <algorithm>
 
