@@ -6,7 +6,7 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/player/routes/AirPlayDetector.h"
-#include "Classes/playlists/ZMPlaylistManager.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/menu/LeftMenuController.h"
 #include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"

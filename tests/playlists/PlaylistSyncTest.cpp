@@ -2,8 +2,8 @@
 
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMRequest.h"
-#include "Classes/playlists/PlaylistRequests.h"
-#include "Classes/playlists/ZMPlaylistManager.h"
+#include "Classes/playlists/store/PlaylistRequests.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "tests/playlists/PlaylistTestSupport.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Classes/core/ZMSession.h"
-#include "Classes/playlists/ZMPlaylistManager.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
