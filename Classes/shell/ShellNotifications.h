@@ -16,3 +16,5 @@ inline constexpr std::string_view kEnableMasterNavPanGestureNotification = "kEna
 inline constexpr std::string_view kDisableMasterNavPanGestureNotification = "kDisableMasterNavPanGestureNotification";
 // The country is known and the TV channel may be offered (after authentication).
 inline constexpr std::string_view kZarnTVBecomeLegitNotification = "kZarnTVBecomeLegitNotification";
+// A sheet, prompt or dialog opened over a paused video has closed: the player may resume.
+inline constexpr std::string_view kMovieShouldResumeNotification = "kMovieShouldResumeNotification";

@@ -65,6 +65,7 @@ enum AnimationOptions : unsigned {
   AnimationOptionBeginFromCurrentState = 1 << 2,
   AnimationOptionRepeat = 1 << 3,
   AnimationOptionAutoreverse = 1 << 4,
+  AnimationOptionAllowAnimatedContent = 1 << 8,
   AnimationOptionCurveEaseInOut = 0 << 16,
   AnimationOptionCurveEaseIn = 1 << 16,
   AnimationOptionCurveEaseOut = 2 << 16,
