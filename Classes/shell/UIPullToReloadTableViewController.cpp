@@ -10,10 +10,6 @@ void UIPullToReloadTableViewController::makeHeader() {
   tableView()->addSubview(header_);
 }
 
-bool UIPullToReloadTableViewController::headerIsIdle() const {
-  return enableRefresh_ && header_ && header_->status() != UIPullToReloadHeaderView::kStatusLoading;
-}
-
 void UIPullToReloadTableViewController::viewDidLoad() {
   ui::TableViewController::viewDidLoad();
   viewDidLoadRan_ = true;
@@ -38,26 +34,15 @@ void UIPullToReloadTableViewController::setEnableRefresh(bool enable) {
 }
 
 void UIPullToReloadTableViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
-  if (headerIsIdle()) checkForRefresh_ = true;
+  drag_.willBeginDragging(activeHeader());
 }
 
 void UIPullToReloadTableViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-  if (!headerIsIdle() || !checkForRefresh_) return;
-  const double y = scrollView.contentOffset().y;
-  if (y > -kReloadPullDistance && y < 0) {
-    header_->setStatus(UIPullToReloadHeaderView::kStatusPullToReload, true);
-  } else if (y < -kReloadPullDistance) {
-    header_->setStatus(UIPullToReloadHeaderView::kStatusReleaseToReload, true);
-  }
+  drag_.didScroll(activeHeader(), scrollView.contentOffset().y);
 }
 
 void UIPullToReloadTableViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
-  if (!headerIsIdle()) return;
-  if (header_->status() == UIPullToReloadHeaderView::kStatusReleaseToReload) {
-    header_->startReloading(*tableView(), true);
-    pullDownToReloadAction();
-  }
-  checkForRefresh_ = false;
+  if (drag_.didEndDragging(activeHeader(), *tableView())) pullDownToReloadAction();
 }
 
 void UIPullToReloadTableViewController::pullDownToReloadAction() { ns::log("TODO: Overload this"); }

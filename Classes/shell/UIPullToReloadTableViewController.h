@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Classes/shell/PullToReloadDrag.h"
 #include "Classes/shell/UIPullToReloadHeaderView.h"
 #include "platform/ui/TableViewController.h"
 
@@ -15,7 +16,7 @@ namespace zarn {
 class UIPullToReloadTableViewController : public ui::TableViewController {
 public:
   // The content offset beyond which letting go reloads.
-  static constexpr double kReloadPullDistance = 65;
+  static constexpr double kReloadPullDistance = PullToReloadDrag::kReloadPullDistance;
   static constexpr double kHeaderWidth = 320;
 
   using ui::TableViewController::TableViewController;
@@ -25,7 +26,7 @@ public:
   // off the table and keeps it for later.
   void setEnableRefresh(bool enable);
   std::shared_ptr<UIPullToReloadHeaderView> pullToReloadHeaderView() const { return header_; }
-  bool checkForRefresh() const { return checkForRefresh_; }
+  bool checkForRefresh() const { return drag_.armed(); }
 
   // The reload a screen starts; the default only logs.
   virtual void pullDownToReloadAction();
@@ -38,11 +39,12 @@ public:
 
 private:
   void makeHeader();
-  bool headerIsIdle() const;
+  // The header while pull-to-reload is on.
+  UIPullToReloadHeaderView* activeHeader() const { return enableRefresh_ ? header_.get() : nullptr; }
 
   std::shared_ptr<UIPullToReloadHeaderView> header_;
   bool enableRefresh_ = false;
-  bool checkForRefresh_ = false;
+  PullToReloadDrag drag_;
   bool viewDidLoadRan_ = false;
 };
 

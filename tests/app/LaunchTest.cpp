@@ -10,6 +10,7 @@
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/menu/LeftMenuController.h"
 #include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/shell/screens/BaseScreenHost.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Controls.h"
@@ -138,6 +139,11 @@ TEST_F(LaunchTest, BuildsTheWindowBeforeTheServicesStart) {
   EXPECT_TRUE(std::dynamic_pointer_cast<LeftMenuController>(container->leftViewController()));
   EXPECT_FALSE(container->rightViewController());
   EXPECT_TRUE(container->rootViewController()) << "the home screen is installed";
+  // The list screens reach the container, the network check and the TV answers through the host.
+  const auto screenHost = BaseScreenHost::current();
+  EXPECT_EQ(std::dynamic_pointer_cast<ZALeftMenuWithRightSliderViewController>(screenHost->menuContainer()), container);
+  EXPECT_TRUE(screenHost->isInternetReachable());
+  EXPECT_FALSE(screenHost->isZarnTVLegit()) << "FR";
   EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::BlackOpaque);
   EXPECT_EQ(crash::Reporter::shared().appIdentifier(), ns::Settings::string("crashReporterAppIdentifier"));
   EXPECT_EQ(push::PushClient::shared().applicationId(), ns::Settings::string("pushApplicationId"));

@@ -22,6 +22,7 @@
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/shell/ZarnAlertView.h"
+#include "Classes/shell/app/AppScreenHost.h"
 #include "Classes/shell/app/ZarnTutorialViewController.h"
 #include "Classes/shell/menu/LeftMenuController.h"
 #include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
@@ -92,9 +93,11 @@ std::shared_ptr<ZarnAppDelegate> ZarnAppDelegate::current() {
 }
 
 bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app, const ns::Value& launchOptions) {
-  // The application's own wiring: the shell's alerts, analytics for the core, the in-app link road.
+  // The application's own wiring: the shell's alerts, analytics for the core, the list screens' host,
+  // the in-app link road.
   zarn::installShellStandardAlerts();
   zarn::installAnalyticsManager();
+  AppScreenHost::install(weak_from_this());
   zarn::UrlOpener::sharedOpener().setInAppHandler([weak = weak_from_this()](const std::string& url) {
     const auto self = weak.lock();
     return self && self->openUrl(url);

@@ -1,0 +1,255 @@
+#include "Classes/shell/screens/ZarnBaseViewController.h"
+
+#include "Classes/core/EntityBase.h"
+#include "Classes/core/Video.h"
+#include "Classes/shell/ShellNotifications.h"
+#include "Classes/shell/TVBarHost.h"
+#include "Classes/shell/ZarnAlertManager.h"
+#include "Classes/shell/screens/BaseScreenHost.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+const ui::Color kScreenColour = ui::Color::rgb255(30, 30, 32);
+const ui::Color kSeparatorColour = ui::Color::white(0.173);
+constexpr const char* kNavigationBarImage = "Nav_Bar_3_0.png";
+
+}  // namespace
+
+ZarnBaseViewController::~ZarnBaseViewController() = default;
+
+void ZarnBaseViewController::loadView() {
+  ui::TableViewController::loadView();
+  const auto table = tableView();
+  const auto container = ui::View::create(table->frame());
+  container->setBackgroundColor(kScreenColour);
+  table->setFrame(ui::Rect(0, 0, container->bounds().width(), table->frame().height()));
+  container->addSubview(table);
+  setView(container);
+}
+
+void ZarnBaseViewController::makeHeader() {
+  const double h = view()->bounds().height();
+  header_ = zarn::UIPullToReloadHeaderView::create(ui::Rect(0, -h, kHeaderWidth, h));
+  header_->setDelegate(std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()));
+  tableView()->addSubview(header_);
+}
+
+void ZarnBaseViewController::viewDidLoad() {
+  ui::TableViewController::viewDidLoad();
+  view()->setAutoresizesSubviews(true);
+  const auto nav = navigationController();
+  if (nav) nav->view()->setAutoresizesSubviews(true);
+  if (nav && ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone) {
+    nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kNavigationBarImage));
+  }
+  viewDidLoadRan_ = true;
+  if (enableRefresh_) makeHeader();
+  spinner_ = zarn::ZMSpinnerV3::create(view()->bounds());
+  view()->addSubview(spinner_);
+  initVariables();
+  initTableView();
+
+  auto& center = ns::NotificationCenter::defaultCenter();
+  // The tokens are members: each handler goes with the screen.
+  if (ui::Device::currentDevice().isMultitaskingSupported()) {
+    foregroundObserver_ = center.addObserver(ui::UIApplicationDidBecomeActiveNotification,
+                                             [this](const ns::Notification& n) { enterForeground(n); });
+    backgroundObserver_ = center.addObserver(ui::UIApplicationDidEnterBackgroundNotification,
+                                             [this](const ns::Notification& n) { enterBackground(n); });
+  }
+  tvLegitObserver_ = center.addObserver(kZarnTVBecomeLegitNotification,
+                                        [this](const ns::Notification& n) { onZarnTVBecomeLegit(&n); });
+}
+
+void ZarnBaseViewController::viewWillAppear(bool animated) {
+  ui::TableViewController::viewWillAppear(animated);
+  const auto nav = navigationController();
+  if (nav) nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kNavigationBarImage));
+  const auto table = tableView();
+  if (const auto selected = table->indexPathForSelectedRow()) table->deselectRowAtIndexPath(*selected, false);
+  clearAds();
+  BaseScreenHost::current()->hideQXAlertModalView();
+
+  auto& center = ns::NotificationCenter::defaultCenter();
+  menuClosedObserver_ =
+      center.addObserver(kLeftMenuClosedNotification, [this](const ns::Notification& n) { leftMenuClosed(n); });
+  menuOpenedObserver_ =
+      center.addObserver(kLeftMenuExpendedNotification, [this](const ns::Notification& n) { leftMenuOpened(n); });
+  onZarnTVBecomeLegit(nullptr);
+  if (nav) nav->setNavigationBarHidden(false, true);
+}
+
+void ZarnBaseViewController::viewDidAppear(bool animated) {
+  ui::TableViewController::viewDidAppear(animated);
+  if (const auto container = BaseScreenHost::current()->menuContainer()) container->showZarnTVBar(true, nullptr);
+}
+
+void ZarnBaseViewController::viewWillDisappear(bool animated) {
+  ui::TableViewController::viewWillDisappear(animated);
+  clearAds();
+}
+
+void ZarnBaseViewController::viewDidDisappear(bool animated) {
+  ui::TableViewController::viewDidDisappear(animated);
+  clearAds();
+  menuClosedObserver_.reset();
+  menuOpenedObserver_.reset();
+}
+
+void ZarnBaseViewController::viewDidUnload() {
+  ui::TableViewController::viewDidUnload();
+  ns::log("viewDidUnload ZarnBaseViewController");
+  if (header_) header_->removeFromSuperview();
+  header_.reset();
+}
+
+// Hooks.
+
+void ZarnBaseViewController::initVariables() {
+  loadingView_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
+  loadingView_->setCenter(kLoadingViewCenter);
+}
+
+void ZarnBaseViewController::initTableView() {
+  const auto table = tableView();
+  table->setSeparatorColor(kSeparatorColour);
+  table->setBackgroundColor(kScreenColour);
+  if (!table->tableFooterView()) table->setTableFooterView(ui::Label::create(ui::Rect()));
+}
+
+int ZarnBaseViewController::rowCount() const { return static_cast<int>(entities_.size()); }
+
+int ZarnBaseViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) { return rowCount(); }
+
+std::shared_ptr<ui::TableViewCell> ZarnBaseViewController::tableViewCellForRowAtIndexPath(ui::TableView&,
+                                                                                          const ui::IndexPath&) {
+  return nullptr;
+}
+
+std::optional<double> ZarnBaseViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                               const ui::IndexPath& path) {
+  return path.row == rowCount() ? kMoreRowHeight : kRowHeight;
+}
+
+void ZarnBaseViewController::animateReload() { tableView()->reloadData(); }
+
+void ZarnBaseViewController::refreshContent() { lastUpdatedTime_ = ns::Clock::current().now(); }
+
+void ZarnBaseViewController::pullDownToReloadAction() { ns::log("TODO: Overload this"); }
+
+void ZarnBaseViewController::onZarnTVBecomeLegit(const ns::Notification*) {
+  if (tvAdjusted_) return;
+  ui::View::animateWithDuration(kTVBarAdjustmentDuration, [this] {
+    const auto host = BaseScreenHost::current();
+    if (!host->isZarnTVLegit()) return;
+    tvAdjusted_ = true;
+    const double width = view()->frame().width();
+    const double height =
+        ui::Screen::mainScreen()->bounds().height() - kStatusBarHeight - kNavigationBarHeight - host->pullUpBarHeight();
+    tableView()->setFrame(ui::Rect(0, 0, width, height));
+  });
+}
+
+void ZarnBaseViewController::leftMenuOpened(const ns::Notification&) { view()->setUserInteractionEnabled(false); }
+
+void ZarnBaseViewController::leftMenuClosed(const ns::Notification&) { view()->setUserInteractionEnabled(true); }
+
+void ZarnBaseViewController::enterBackground(const ns::Notification&) { lastUpdatedTime_.reset(); }
+
+void ZarnBaseViewController::showNewPlaylistPrompt() {}
+
+// Services.
+
+bool ZarnBaseViewController::isConnected() {
+  if (BaseScreenHost::current()->isInternetReachable()) return true;
+  zarn::ZarnAlertManager::defaultManager().showNoInternetAlert();
+  if (header_) header_->finishReloading(*tableView(), false);
+  return false;
+}
+
+void ZarnBaseViewController::showLoadingView() {
+  ns::log("Showing loading view");
+  view()->addSubview(loadingView_);
+  loadingView_->startAnimating();
+}
+
+void ZarnBaseViewController::hideLoadingView() {
+  loadingView_->stopAnimating();
+  if (loadingView_->superview()) loadingView_->removeFromSuperview();
+}
+
+void ZarnBaseViewController::showLoadingIndicatorWithMessage(const std::string& message) {
+  if (!spinner_->superview()) view()->addSubview(spinner_);
+  view()->bringSubviewToFront(spinner_);
+  spinner_->setMessage(message);
+  spinner_->startSpinning();
+}
+
+void ZarnBaseViewController::dismissLoadingIndicator() { spinner_->stopSpinning(); }
+
+void ZarnBaseViewController::customizeBackButtonAppearance() {
+  const auto image = ui::Image::imageNamed("btn_back_arrow.png");
+  const ui::Size size = image ? image->size() : ui::Size();
+  const auto button = ui::Button::create(ui::Rect(0, 0, size.width + 10, size.height));
+  button->setImage(image);
+  const std::weak_ptr<ui::ViewController> weak = shared_from_this();
+  button->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (const auto self = std::dynamic_pointer_cast<ZarnBaseViewController>(weak.lock()))
+          self->backButtonSelected();
+      },
+      ui::ControlEventTouchUpInside);
+  navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(button));
+}
+
+void ZarnBaseViewController::backButtonSelected() {
+  if (const auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void ZarnBaseViewController::renderEmptyTableFooter() { tableView()->setTableFooterView(ui::View::create(ui::Rect())); }
+
+void ZarnBaseViewController::renderTitleInSmallerFont() {
+  const auto label = ui::Label::create(ui::Rect(0, 0, 120, 30));
+  label->setFont(ui::Font::boldSystemFontOfSize(12));
+  label->setTextColor(ui::Color::whiteColor());
+  label->setBackgroundColor(ui::Color::clearColor());
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setText(title());
+  navigationItem()->setTitleView(label);
+}
+
+void ZarnBaseViewController::homeButtonOnNavBarPressed() {
+  // The menu container listens for the name alone; the name string itself is the sender.
+  ns::NotificationCenter::defaultCenter().post(kHomeNavigationButtonPressedNotification,
+                                               kHomeNavigationButtonPressedNotification.data());
+}
+
+// Pull-to-reload.
+
+void ZarnBaseViewController::setEnableRefresh(bool enable) {
+  if (enable == enableRefresh_) return;
+  enableRefresh_ = enable;
+  if (enable) {
+    if (!header_ && viewDidLoadRan_) makeHeader();
+    if (header_ && !header_->superview()) tableView()->addSubview(header_);
+  } else if (header_ && header_->superview()) {
+    header_->removeFromSuperview();
+  }
+}
+
+void ZarnBaseViewController::scrollViewWillBeginDragging(ui::ScrollView&) { drag_.willBeginDragging(activeHeader()); }
+
+void ZarnBaseViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  drag_.didScroll(activeHeader(), scrollView.contentOffset().y);
+}
+
+void ZarnBaseViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
+  if (drag_.didEndDragging(activeHeader(), *tableView())) pullDownToReloadAction();
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The common base of the list screens: a dark table inside a plain container view, a skinned
+// navigation bar with an image back button, pull-to-reload, a small and a full-view loading
+// indicator, the one-time shortening of the table for the docked TV bar, no touches while the left
+// menu is open, an internet check, the add-to-playlist sheet and the room for a bottom banner.
+// Subclasses fill `entities`, supply their cells and override the hooks they need; every hook has
+// a working default. Main thread only.
+//
+// Pull-to-reload (only while enableRefresh is on) follows PullToReloadDrag and calls
+// pullDownToReloadAction; the subclass ends the reload with the header's finishReloading, which
+// sets the table's top inset to topInsetAfterReload.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Classes/shell/LeftNavHooks.h"
+#include "Classes/shell/PullToReloadDrag.h"
+#include "Classes/shell/UIPullToReloadHeaderView.h"
+#include "Classes/shell/ZMSpinnerV3.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/TableViewController.h"
+
+class EntityBase;
+class Video;
+
+// A screen that can be a menu entry: its analytics name, and the menu's selection changes.
+class ControllerWithTabItem {
+public:
+  virtual ~ControllerWithTabItem() = default;
+  virtual std::optional<std::string> analyticsName() = 0;
+  virtual void tabSelected() {}
+  virtual void tabDeselected() {}
+};
+
+class ZarnBaseViewController : public ui::TableViewController,
+                               public zarn::UIPullToReloadHeaderViewDelegate,
+                               public ControllerWithTabItem,
+                               public LeftNavHooks,
+                               public ui::ActionSheetDelegate,
+                               public ui::AlertViewDelegate {
+public:
+  static constexpr double kRowHeight = 85;
+  static constexpr double kMoreRowHeight = 68;
+  static constexpr double kReloadPullDistance = zarn::PullToReloadDrag::kReloadPullDistance;
+  static constexpr double kHeaderWidth = 320;
+  static constexpr double kTVBarAdjustmentDuration = 0.3;
+  static constexpr double kStatusBarHeight = 20;
+  static constexpr double kNavigationBarHeight = 44;
+  static constexpr ui::Point kLoadingViewCenter{160, 170};
+
+  ZarnBaseViewController() = default;
+  ~ZarnBaseViewController() override;
+
+  // State.
+  const std::optional<ns::WallTime>& lastUpdatedTime() const { return lastUpdatedTime_; }
+  bool viewHasLoaded() const { return viewDidLoadRan_; }
+  std::shared_ptr<zarn::UIPullToReloadHeaderView> pullToReloadHeaderView() const { return header_; }
+  bool checkForRefresh() const { return drag_.armed(); }
+  bool hasBeenNotifiedOfZarnTVsLegitimacy() const { return tvAdjusted_; }
+  bool enableRefresh() const { return enableRefresh_; }
+  // On: makes the header once the view has loaded (else viewDidLoad makes it) and puts it on the
+  // table; off: takes it off the table and keeps it for a later turn-on.
+  void setEnableRefresh(bool enable);
+  std::vector<std::shared_ptr<EntityBase>>& entities() { return entities_; }
+  void setEntities(std::vector<std::shared_ptr<EntityBase>> entities) { entities_ = std::move(entities); }
+  std::shared_ptr<ui::ActivityIndicatorView> loadingView() const { return loadingView_; }
+  std::shared_ptr<zarn::ZMSpinnerV3> spinner() const { return spinner_; }
+  std::shared_ptr<Video> selectedVideo() const { return selectedVideo_; }
+  void setSelectedVideo(std::shared_ptr<Video> video) { selectedVideo_ = std::move(video); }
+
+  // View set-up and lifecycle.
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void viewDidUnload() override;
+
+  // Hooks, with their defaults.
+  virtual void initVariables();
+  virtual void initTableView();
+  // The number of entities.
+  virtual int rowCount() const;
+  int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const ui::IndexPath& path) override;
+  // 68 for the row at rowCount (a trailing row for more items), 85 for the others.
+  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+  virtual void animateReload();
+  // Notes the time of this fetch.
+  virtual void refreshContent();
+  virtual void renderCounterFooter() {}
+  // Logs "TODO: Overload this".
+  virtual void pullDownToReloadAction();
+  virtual double topInsetAfterReloadAction() { return 0; }
+  double topInsetAfterReload() override { return topInsetAfterReloadAction(); }
+  // The one-time shortening of the table for the docked TV bar (argument: the notification, if any).
+  virtual void onZarnTVBecomeLegit(const ns::Notification* notification);
+  virtual void leftMenuOpened(const ns::Notification& notification);
+  virtual void leftMenuClosed(const ns::Notification& notification);
+  virtual void enterForeground(const ns::Notification& notification) {}
+  // Forgets the time of the last fetch.
+  virtual void enterBackground(const ns::Notification& notification);
+  std::optional<std::string> analyticsName() override { return std::nullopt; }
+  // A page's content finished loading (some screens say so); nothing here.
+  virtual void pageDidFinishLoading() {}
+
+  // Room for the bottom banner: the defaults show nothing.
+  virtual void clearAds() {}
+  virtual void onReqComplete(const ns::Notification& notification) {}
+  virtual void adRequestFailed() {}
+  virtual bool providedLocationForAdBanner() { return false; }
+  virtual double bottomLeftCornerForAdBanner() { return 0; }
+  virtual void adBannerDidDisplay(ui::Rect bannerFrame) {}
+
+  // Services for subclasses.
+  // True while the internet is reachable; otherwise the no-internet alert, the header put back at
+  // rest without animation, and false.
+  bool isConnected();
+  void showLoadingView();
+  void hideLoadingView();
+  void showLoadingIndicatorWithMessage(const std::string& message);
+  void dismissLoadingIndicator();
+  // An image back button ("btn_back_arrow.png") that pops the screen.
+  void customizeBackButtonAppearance();
+  void backButtonSelected();
+  void renderEmptyTableFooter();
+  void renderTitleInSmallerFont();
+  // Asks the menu container to open or close the left menu.
+  void homeButtonOnNavBarPressed();
+
+  // Scrolling (pull-to-reload).
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+
+  // The add-to-playlist sheet's new-playlist prompt.
+  virtual void showNewPlaylistPrompt();
+
+protected:
+  void makeHeader();
+
+private:
+  // The header while pull-to-reload is on.
+  zarn::UIPullToReloadHeaderView* activeHeader() const { return enableRefresh_ ? header_.get() : nullptr; }
+
+  std::optional<ns::WallTime> lastUpdatedTime_;
+  bool viewDidLoadRan_ = false;
+  std::shared_ptr<zarn::UIPullToReloadHeaderView> header_;
+  zarn::PullToReloadDrag drag_;
+  bool tvAdjusted_ = false;
+  bool enableRefresh_ = false;
+  std::vector<std::shared_ptr<EntityBase>> entities_;
+  std::shared_ptr<ui::ActivityIndicatorView> loadingView_;
+  std::shared_ptr<Video> selectedVideo_;
+  std::shared_ptr<zarn::ZMSpinnerV3> spinner_;
+
+  ns::ObserverToken foregroundObserver_;
+  ns::ObserverToken backgroundObserver_;
+  ns::ObserverToken tvLegitObserver_;
+  ns::ObserverToken menuClosedObserver_;
+  ns::ObserverToken menuOpenedObserver_;
+};
