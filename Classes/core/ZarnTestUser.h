@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Classes/core/ZarnError.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"
 
 // The six switches.
@@ -108,8 +109,9 @@ public:
   void updateDeviceName(const std::string& name, Completion completion);
   void getDeviceName(DeviceNameCompletion completion);
 
-  // The debug screen's log list: kept empty.
-  std::vector<std::string> getLogs() const { return {}; }
+  // The entries of the debug screen's log list, an array of {"kDebugDataKeyLog": text,
+  // "kDebugDataKeyLogDate": date text}: none are kept, so it is null.
+  ns::Value getLogs() const { return nullptr; }
   void log(const std::string&) {}
 
 private:

@@ -23,6 +23,8 @@ struct Color {
   static Color redColor() { return rgb(1, 0, 0); }
   static Color greenColor() { return rgb(0, 1, 0); }
   static Color blueColor() { return rgb(0, 0, 1); }
+  // The background behind grouped tables (a solid stand-in for the platform's pinstripes).
+  static Color groupTableViewBackgroundColor() { return rgb255(197, 204, 212); }
 
   Color withAlpha(double a) const { return {red, green, blue, a}; }
   // Hue, saturation and brightness in 0...1.

@@ -345,6 +345,7 @@ TEST_F(SlidingContainerTest, AnEndedVideoPushesItsPostVideoScreenAndTheDebugScre
   auto debug = std::dynamic_pointer_cast<ZarnDebugViewController>(presented->topViewController());
   ASSERT_TRUE(debug);
   EXPECT_EQ(debug->modalTransitionStyle(), ui::ModalTransitionStyle::FlipHorizontal);
+  EXPECT_EQ(debug->title(), "ZARN DEBUG");
 }
 
 TEST_F(SlidingContainerTest, ScreensToggleTheMenuAndTakeThePanAwayByNotification) {
