@@ -6,15 +6,19 @@
 
 #include <fmt/format.h>
 
+#include "Classes/analytics/ComScoreManager.h"
 #include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/Playlist.h"
 #include "Classes/core/SystemVersion.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/core/ZarnTVShow.h"
 #include "Classes/player/routes/AirPlayDetector.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Encoding.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Device.h"
@@ -359,25 +363,11 @@ void AnalyticsManager::sendPlayBeacons(const std::string& isrc) {
 }
 
 // --- Audience measurement ------------------------------------------------------------------------
-// Measurement is not built yet, so these reports have the effect they have before it starts: none.
 
-void AnalyticsManager::logUserIsLoggedIn(bool) {}
-
-void AnalyticsManager::logUserID(const std::optional<std::string>&) {}
-
-void AnalyticsManager::logLeftNavExpand() {}
-
-void AnalyticsManager::logLeftNavCollapse() {}
-
-void AnalyticsManager::logLeftNavForIndexPath(int, int) {}
-
-// The hidden measurement event that follows these lines comes with audience measurement.
-void AnalyticsManager::logVideoFailureNoRenditionsForISRC(const std::string& isrc) {
-  ns::logf("***Video Failure (No Renditions): {}", isrc);
-}
-
-void AnalyticsManager::logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t) {
-  ns::logf("***Video Failure (Rendition Req Failed): {}", isrc);
+void AnalyticsManager::withMeasurement(std::function<void(ComScoreManager&)> work) {
+  onMain([work = std::move(work)](AnalyticsManager& self) {
+    if (self.comScoreManager_) work(*self.comScoreManager_);
+  });
 }
 
 void AnalyticsManager::startComScoreWithConnectionType3G(const std::string& appName) {
@@ -389,20 +379,190 @@ void AnalyticsManager::startComScoreWithConnectionTypeWiFi(const std::string& ap
 }
 
 void AnalyticsManager::startMeasurement(const std::string& appName, const std::string& connection) {
-  if (!measurement_) measurement_ = MeasurementState{appName, connection, connection};
-  ns::logf("***AnalyticsManager: audience measurement started ({}, {})", connection, appName);
+  if (comScoreManager_) return;
+  comScoreManager_ = std::make_shared<ComScoreManager>();
+  comScoreManager_->startWithConnectionNamed(connection, appName);
+}
+
+void AnalyticsManager::logUserIsLoggedIn(bool loggedIn) {
+  withMeasurement([loggedIn](ComScoreManager& measurement) { measurement.setUserIsLoggedIn(loggedIn); });
+}
+
+void AnalyticsManager::logUserID(const std::optional<std::string>& userID) {
+  if (!userID) return;
+  withMeasurement([id = *userID](ComScoreManager& measurement) { measurement.setUserID(id); });
 }
 
 void AnalyticsManager::logConnectionChange3G() {
-  onMain([](AnalyticsManager& self) {
-    if (self.measurement_) self.measurement_->connectionLabel = "3G";
-  });
+  withMeasurement([](ComScoreManager& measurement) { measurement.registerConnectionType3G(); });
 }
 
 void AnalyticsManager::logConnectionChangeWiFi() {
-  onMain([](AnalyticsManager& self) {
-    if (self.measurement_) self.measurement_->connectionLabel = "wifi";
+  withMeasurement([](ComScoreManager& measurement) { measurement.registerConnectionTypeWiFi(); });
+}
+
+void AnalyticsManager::logPageView(zarn::MeasuredPage page) {
+  withMeasurement([page](ComScoreManager& measurement) { measurement.registerPageView(page); });
+}
+
+void AnalyticsManager::logOpenArtist(const std::optional<std::string>& artistName) {
+  if (!artistName) return;
+  withMeasurement([name = *artistName](ComScoreManager& measurement) { measurement.registerArtistPageView(name); });
+}
+
+void AnalyticsManager::logOpenShow(const std::optional<std::string>& showName) {
+  if (!showName) return;
+  withMeasurement([name = *showName](ComScoreManager& measurement) { measurement.registerShowPageView(name); });
+}
+
+void AnalyticsManager::logOpenWatch(const std::shared_ptr<const Video>& video) {
+  if (!video) return;
+  withMeasurement([video](ComScoreManager& measurement) {
+    measurement.registerWatchPageView(video->artist(), video->title(), video->isrc());
   });
+}
+
+void AnalyticsManager::logMeasuredEvent(zarn::MeasuredEvent event) {
+  withMeasurement([event](ComScoreManager& measurement) { measurement.registerEvent(event); });
+}
+
+void AnalyticsManager::logSearchResultClickForSearchTerm(const std::optional<std::string>& term,
+                                                         const std::optional<std::string>& value,
+                                                         std::uint32_t numberOfArtistResults,
+                                                         std::uint32_t numberOfVideoResults) {
+  if (!term || !value) return;
+  withMeasurement([term = *term, value = *value, numberOfArtistResults, numberOfVideoResults](ComScoreManager& m) {
+    m.registerClickForSearchTerm(term, value, numberOfArtistResults, numberOfVideoResults);
+  });
+}
+
+void AnalyticsManager::logSearchFailureForSearchTerm(const std::optional<std::string>& term) {
+  if (!term) return;
+  withMeasurement([term = *term](ComScoreManager& m) { m.registerSearchFailureForSearchTerm(term); });
+}
+
+void AnalyticsManager::logLeftNavForIndexPath(int section, int row) {
+  withMeasurement([section, row](ComScoreManager& m) { m.registerLeftNavEventForIndexPath(section, row); });
+}
+
+void AnalyticsManager::logExploreCarouselEvent(std::uint32_t index) {
+  withMeasurement([index](ComScoreManager& m) { m.registerExploreCarouselEvent(index); });
+}
+
+void AnalyticsManager::logMusicMapCityName(const std::optional<std::string>& cityName) {
+  if (!cityName) return;
+  withMeasurement([name = *cityName](ComScoreManager& m) { m.registerMusicMapCityName(name); });
+}
+
+void AnalyticsManager::logBrowseVideosGenre(const std::optional<std::string>& genre) {
+  if (!genre) return;
+  withMeasurement([genre = *genre](ComScoreManager& m) { m.registerBrowseVideosGenre(genre); });
+}
+
+void AnalyticsManager::logBrowseArtistsGenre(const std::optional<std::string>& genre) {
+  if (!genre) return;
+  withMeasurement([genre = *genre](ComScoreManager& m) { m.registerBrowseArtistsGenre(genre); });
+}
+
+void AnalyticsManager::logBrowseShows(const std::optional<std::string>& showName) {
+  if (!showName) return;
+  withMeasurement([name = *showName](ComScoreManager& m) { m.registerBrowseShows(name); });
+}
+
+void AnalyticsManager::logVideoFailureCarouselForISRC(const std::string& isrc) {
+  ns::logf("***Video Failure (Carousel): {}", isrc);
+  withMeasurement([isrc](ComScoreManager& m) { m.registerVideoFailureCarouselForISRC(isrc); });
+}
+
+void AnalyticsManager::logVideoFailureNoRenditionsForISRC(const std::string& isrc) {
+  ns::logf("***Video Failure (No Renditions): {}", isrc);
+  withMeasurement([isrc](ComScoreManager& m) { m.registerVideoFailureNoRenditionsForISRC(isrc); });
+}
+
+void AnalyticsManager::logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode) {
+  ns::logf("***Video Failure (Rendition Req Failed): {}", isrc);
+  withMeasurement(
+      [isrc, statusCode](ComScoreManager& m) { m.registerVideoFailureRenditionsRequestForISRC(isrc, statusCode); });
+}
+
+void AnalyticsManager::logVideoFailureExtendedInfoRequestForISRC(const std::string& isrc, std::int64_t statusCode) {
+  ns::logf("***Video Failure (Ext. Info Request Failed): {}", isrc);
+  withMeasurement(
+      [isrc, statusCode](ComScoreManager& m) { m.registerVideoFailureExtendedInfoRequestForISRC(isrc, statusCode); });
+}
+
+void AnalyticsManager::logSignInPage(zarn::SignInPage page) {
+  withMeasurement([page](ComScoreManager& m) { m.registerSignInPageView(page); });
+}
+
+void AnalyticsManager::logSignInStep(zarn::SignInStep step) {
+  withMeasurement([step](ComScoreManager& m) { m.registerSignInStep(step); });
+}
+
+// --- Streaming measurement -----------------------------------------------------------------------
+
+void AnalyticsManager::logPlay(const std::shared_ptr<media::MoviePlayerController>& player,
+                               const std::shared_ptr<const Video>& video,
+                               const std::optional<std::string>& playlistTitle) {
+  withMeasurement(
+      [player, video, playlistTitle](ComScoreManager& m) { m.registerStreamSensePlay(player, video, playlistTitle); });
+}
+
+void AnalyticsManager::logPause(const std::shared_ptr<media::MoviePlayerController>& player,
+                                const std::shared_ptr<const Video>& video,
+                                const std::optional<std::string>& playlistTitle) {
+  withMeasurement(
+      [player, video, playlistTitle](ComScoreManager& m) { m.registerStreamSensePause(player, video, playlistTitle); });
+}
+
+void AnalyticsManager::logEnd(const std::shared_ptr<media::MoviePlayerController>& player,
+                              const std::shared_ptr<const Video>& video,
+                              const std::optional<std::string>& playlistTitle) {
+  if (!player || !video) return;
+  withMeasurement(
+      [player, video, playlistTitle](ComScoreManager& m) { m.registerStreamSenseEnd(player, video, playlistTitle); });
+}
+
+std::optional<std::string> AnalyticsManager::playlistTitleFromTVShow(const std::shared_ptr<const ZarnTVShow>& show) {
+  if (!show || !show->startTime()) return std::nullopt;
+  return ns::DateFormatter::fixedFormat("MM/dd/yyyy", ns::TimeZone::defaultName()).stringFromDate(*show->startTime());
+}
+
+void AnalyticsManager::resetTVSession(const std::shared_ptr<const TVStreamReadings>& player,
+                                      const std::shared_ptr<const ZarnTVShow>& currentShow) {
+  withMeasurement([player, playlist = playlistTitleFromTVShow(currentShow)](ComScoreManager& m) {
+    m.resetTVSession(player, playlist);
+  });
+}
+
+void AnalyticsManager::logPlayTV(const std::shared_ptr<const TVStreamReadings>& player,
+                                 const std::shared_ptr<const Video>& video,
+                                 const std::shared_ptr<const ZarnTVShow>& show) {
+  if (!show) return;
+  withMeasurement([player, video, playlist = playlistTitleFromTVShow(show), program = show->title()](
+                      ComScoreManager& m) { m.registerStreamSensePlayTV(player, video, playlist, program); });
+}
+
+void AnalyticsManager::logBufferTV(const std::shared_ptr<const TVStreamReadings>& player,
+                                   const std::shared_ptr<const Video>& video,
+                                   const std::shared_ptr<const ZarnTVShow>& show) {
+  if (!show) return;
+  withMeasurement([player, video, playlist = playlistTitleFromTVShow(show), program = show->title()](
+                      ComScoreManager& m) { m.registerStreamSenseBufferTV(player, video, playlist, program); });
+}
+
+void AnalyticsManager::logEndTV(const std::shared_ptr<const TVStreamReadings>& player,
+                                const std::shared_ptr<const Video>& video,
+                                const std::shared_ptr<const ZarnTVShow>& show, bool isSessionEnd) {
+  if (!show) return;
+  withMeasurement([player, video, playlist = playlistTitleFromTVShow(show), program = show->title(),
+                   isSessionEnd](ComScoreManager& m) {
+    m.registerStreamSenseEndTV(player, video, playlist, program, isSessionEnd);
+  });
+}
+
+void AnalyticsManager::stopTVSession() {
+  withMeasurement([](ComScoreManager& m) { m.stopTVSession(); });
 }
 
 namespace zarn {

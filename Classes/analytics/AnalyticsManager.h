@@ -8,8 +8,8 @@
 // - the page and event tracker (usage::PageTracker): category, action, label and value;
 // - the video-event tracker: one TSInstantiation per player (rerorovara());
 // - the two play beacons of the web API (ZarnApiWrapper) when playback starts;
-// - audience and streaming measurement, which is not built yet: the reports meant for it are
-//   accepted and have no effect, as they have before measurement starts.
+// - audience and streaming measurement (ComScoreManager), once it has started at launch: page
+//   views, hidden events, the sign-in funnel and the streams of both players.
 //
 // Every event and every end of a timed event carries the standard parameters, each added only when
 // the caller's parameters do not hold that key: "country_code" (the session's), "device_model"
@@ -26,15 +26,23 @@
 // reports through its CoreAnalytics interface, which installAnalyticsManager() points here.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Classes/analytics/MeasurementEvents.h"
 #include "Classes/analytics/TSInstantiation.h"
 #include "platform/foundation/Value.h"
 
+class ComScoreManager;
 class Playlist;
+class TVStreamReadings;
 class Video;
+class ZarnTVShow;
+namespace media {
+class MoviePlayerController;
+}
 
 class AnalyticsManager {
 public:
@@ -110,41 +118,173 @@ public:
   // The tracker instantiation of the player created last; none before the first. Main thread.
   std::shared_ptr<TSInstantiation> rerorovara() const { return rerorovara_; }
 
-  // --- Reports for audience measurement, not built yet (no effect until it is) ------------------
-  // The signed-in state (its "user_status" label). The session sends true after every stored
-  // session and never sends false.
-  void logUserIsLoggedIn(bool loggedIn);
-  // The user id (its "user_id" label when an id is given), right after logUserIsLoggedIn.
-  void logUserID(const std::optional<std::string>& userID);
-  // The side menu was opened / closed, and an entry was chosen (section 0 with the entry, or the
-  // tablet's row, as the row).
-  void logLeftNavExpand();
-  void logLeftNavCollapse();
-  void logLeftNavForIndexPath(int section, int row);
-
-  // --- Audience measurement, not built yet ------------------------------------------------------
-  // Started at most once per process at launch with the connection of that moment ("3G" on mobile
-  // data, "wifi" on Wi-Fi) and the application's name; the facade keeps what it was started with.
+  // --- Audience measurement: start and persistent labels --------------------------------------
+  // Measurement starts at most once per process, at launch, with the connection of that moment
+  // ("3G" on mobile data, "wifi" on Wi-Fi) and the application's name. Until it has started, every
+  // measurement report below does nothing.
   void startComScoreWithConnectionType3G(const std::string& appName);
   void startComScoreWithConnectionTypeWiFi(const std::string& appName);
-  // The connection changed: the persistent connection label becomes "3G" or "wifi"; nothing when
-  // measurement was never started.
+  // The measurement wrapper; none until measurement has started. Main thread.
+  std::shared_ptr<ComScoreManager> comScoreManager() const { return comScoreManager_; }
+  // The signed-in state ("user_status"). The session sends true after every stored session and
+  // never sends false.
+  void logUserIsLoggedIn(bool loggedIn);
+  // The user id ("user_id"), right after logUserIsLoggedIn; none is ignored.
+  void logUserID(const std::optional<std::string>& userID);
+  // The connection changed: "connect_type" becomes "3G" or "wifi".
   void logConnectionChange3G();
   void logConnectionChangeWiFi();
-  struct MeasurementState {
-    std::string appName;
-    std::string startConnection;  // "3G" or "wifi"
-    std::string connectionLabel;  // the latest connection type
-  };
-  // What audience measurement was started with; nothing while it was never started. Main thread.
-  const std::optional<MeasurementState>& measurement() const { return measurement_; }
-  // A renditions reply with no usable list: logs "***Video Failure (No Renditions): <isrc>".
+
+  // --- Audience measurement: page views ------------------------------------------------------------
+  void logOpenExplore() { logPageView(zarn::MeasuredPage::Explore); }
+  void logOpenVideos() { logPageView(zarn::MeasuredPage::Videos); }
+  void logOpenArtists() { logPageView(zarn::MeasuredPage::Artists); }
+  void logOpenShows() { logPageView(zarn::MeasuredPage::Shows); }
+  void logOpenMusicMap() { logPageView(zarn::MeasuredPage::MusicMap); }
+  void logOpenFriends() { logPageView(zarn::MeasuredPage::Friends); }
+  void logOpenMatches() { logPageView(zarn::MeasuredPage::Matches); }
+  void logOpenInfo() { logPageView(zarn::MeasuredPage::Info); }
+  void logOpenPlaylist() { logPageView(zarn::MeasuredPage::Playlist); }
+  void logOpenSearch() { logPageView(zarn::MeasuredPage::Search); }
+  // Nothing for no name.
+  void logOpenArtist(const std::optional<std::string>& artistName);
+  void logOpenShow(const std::optional<std::string>& showName);
+  // The watch page of a video whose content starts; nothing without its artist, title and ISRC.
+  void logOpenWatch(const std::shared_ptr<const Video>& video);
+
+  // --- Audience measurement: hidden events ---------------------------------------------------------
+  // Search. The result click and the failure need their texts.
+  void logSearchResultClickForSearchTerm(const std::optional<std::string>& term,
+                                         const std::optional<std::string>& value, std::uint32_t numberOfArtistResults,
+                                         std::uint32_t numberOfVideoResults);
+  void logSearchFailureForSearchTerm(const std::optional<std::string>& term);
+  void logSearchCancel() { logMeasuredEvent(zarn::MeasuredEvent::SearchCancel); }
+  void logSearchShowAllVideos() { logMeasuredEvent(zarn::MeasuredEvent::SearchShowAllVideos); }
+  void logSearchShowAllArtists() { logMeasuredEvent(zarn::MeasuredEvent::SearchShowAllArtists); }
+  void logSearchAddToPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::SearchAddToPlaylist); }
+  void logSearchSuggestion() { logMeasuredEvent(zarn::MeasuredEvent::SearchSuggestion); }
+  // The side menu was opened / closed, and an entry was chosen (section 0 with the entry, or the
+  // tablet's row, as the row; the rows named depend on the device family).
+  void logLeftNavExpand() { logMeasuredEvent(zarn::MeasuredEvent::LeftNavExpand); }
+  void logLeftNavCollapse() { logMeasuredEvent(zarn::MeasuredEvent::LeftNavCollapse); }
+  void logLeftNavForIndexPath(int section, int row);
+  // Settings.
+  void logSettingFacebookLoginOff() { logMeasuredEvent(zarn::MeasuredEvent::FacebookLoginOff); }
+  void logSettingShowFacebookIsOn(bool on) {
+    logMeasuredEvent(on ? zarn::MeasuredEvent::ShowOnFacebookOn : zarn::MeasuredEvent::ShowOnFacebookOff);
+  }
+  void logSettingMusicMatchIsOn(bool on) {
+    logMeasuredEvent(on ? zarn::MeasuredEvent::MusicMatchOn : zarn::MeasuredEvent::MusicMatchOff);
+  }
+  // Friends.
+  void logFriendsFacebookLogin() { logMeasuredEvent(zarn::MeasuredEvent::FriendsFacebookLogin); }
+  void logFriendsSelectFriend() { logMeasuredEvent(zarn::MeasuredEvent::FriendsSelectFriend); }
+  void logFriendsSearchFriends() { logMeasuredEvent(zarn::MeasuredEvent::FriendsSearchFriends); }
+  void logFriendsPlaylistSelected() { logMeasuredEvent(zarn::MeasuredEvent::FriendsPlaylistSelected); }
+  void logFriendsSavePlaylist() { logMeasuredEvent(zarn::MeasuredEvent::FriendsSavePlaylist); }
+  void logFriendsTweetPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::FriendsTweetPlaylist); }
+  void logFriendsPostPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::FriendsPostPlaylist); }
+  void logFriendsInvite() { logMeasuredEvent(zarn::MeasuredEvent::FriendsInvite); }
+  // Home (the carousel page touched, 1-based), playlists, music map, matches and shows.
+  void logExploreCarouselEvent(std::uint32_t index);
+  void logPlaylistUserPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::PlaylistPageUserPlaylist); }
+  void logPlaylistSocialPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::PlaylistPageSocialPlaylist); }
+  void logPlaylistEdit() { logMeasuredEvent(zarn::MeasuredEvent::PlaylistPageEdit); }
+  void logPlaylistDelete() { logMeasuredEvent(zarn::MeasuredEvent::PlaylistPageDelete); }
+  void logMusicMapCitySelect() { logMeasuredEvent(zarn::MeasuredEvent::MusicMapCitySelect); }
+  void logMusicMapCityName(const std::optional<std::string>& cityName);
+  void logMusicMapCityInfo() { logMeasuredEvent(zarn::MeasuredEvent::MusicMapCityInfo); }
+  void logMusicMapVideoSelect() { logMeasuredEvent(zarn::MeasuredEvent::MusicMapVideoSelect); }
+  void logMatchArtistSelect() { logMeasuredEvent(zarn::MeasuredEvent::MatchPageArtistSelect); }
+  void logShowSelectVideo() { logMeasuredEvent(zarn::MeasuredEvent::ShowPageSelectVideo); }
+  // Browsing; the genre and show forms need their names.
+  void logBrowseVideosMostViewedToday() { logMeasuredEvent(zarn::MeasuredEvent::BrowseVideosMostViewedToday); }
+  void logBrowseVideosMostLikedToday() { logMeasuredEvent(zarn::MeasuredEvent::BrowseVideosMostLikedToday); }
+  void logBrowseVideosSurpriseMe() { logMeasuredEvent(zarn::MeasuredEvent::BrowseVideosSurpriseMe); }
+  void logBrowseVideosAllGenres() { logMeasuredEvent(zarn::MeasuredEvent::BrowseVideosAllGenres); }
+  void logBrowseVideosGenre(const std::optional<std::string>& genre);
+  void logBrowseArtistsMostViewedToday() { logMeasuredEvent(zarn::MeasuredEvent::BrowseArtistsMostViewedToday); }
+  void logBrowseArtistsMostLikedToday() { logMeasuredEvent(zarn::MeasuredEvent::BrowseArtistsMostLikedToday); }
+  void logBrowseArtistsAllGenres() { logMeasuredEvent(zarn::MeasuredEvent::BrowseArtistsAllGenres); }
+  void logBrowseArtistsGenre(const std::optional<std::string>& genre);
+  void logBrowseShows(const std::optional<std::string>& showName);
+  // The artist page.
+  void logArtistPlayVideo() { logMeasuredEvent(zarn::MeasuredEvent::ArtistPagePlayVideo); }
+  void logArtistNewPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::ArtistPageNewPlaylist); }
+  void logArtistSocialPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::ArtistPageSocialPlaylist); }
+  void logArtistUserPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::ArtistPageUserPlaylist); }
+  // The watch page (the player, its controls, its stream picker and the share options), and every
+  // dismissal of the player.
+  void logWatchInfo() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageInfo); }
+  void logWatchShare() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageShare); }
+  void logWatchShareFacebook() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageShareFacebook); }
+  void logWatchShareTwitter() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageShareTwitter); }
+  void logWatchBuy() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageBuy); }
+  void logWatchAddToPlaylist() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageAddToPlaylist); }
+  void logWatchDone() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageDone); }
+  void logWatchAirplay() { logMeasuredEvent(zarn::MeasuredEvent::WatchPageAirplay); }
+  void logWatchPlaylistUp() { logMeasuredEvent(zarn::MeasuredEvent::WatchPagePlaylistUp); }
+  void logWatchPlaylistDown() { logMeasuredEvent(zarn::MeasuredEvent::WatchPagePlaylistDown); }
+  void logVideoLoadingBack() { logMeasuredEvent(zarn::MeasuredEvent::VideoLoadingBack); }
+
+  // Playback failures: each writes its log line ("***Video Failure (...): <isrc>"), then sends its
+  // hidden event unless the ISRC is empty. Callable from any thread.
+  void logVideoFailureCarouselForISRC(const std::string& isrc);
   void logVideoFailureNoRenditionsForISRC(const std::string& isrc);
-  // A failed renditions request: logs "***Video Failure (Rendition Req Failed): <isrc>".
   void logVideoFailureRenditionsRequestForISRC(const std::string& isrc, std::int64_t statusCode);
+  void logVideoFailureExtendedInfoRequestForISRC(const std::string& isrc, std::int64_t statusCode);
+
+  // --- Audience measurement: the sign-in funnel ------------------------------------------------------
+  // Page views of the sign-in screens.
+  void logEmailSignupView() { logSignInPage(zarn::SignInPage::EmailSignup); }
+  void logEmailSignupFormView() { logSignInPage(zarn::SignInPage::EmailSignupForm); }
+  void logLoginView() { logSignInPage(zarn::SignInPage::Login); }
+  void logEmailSignupSuccessView() { logSignInPage(zarn::SignInPage::EmailSignupSuccess); }
+  // Its steps; the successes and the sign-out store the login type ("LoginTypeKey").
+  void logInitiateLogin() { logSignInStep(zarn::SignInStep::InitiateLogin); }
+  void logInitiateSignup() { logSignInStep(zarn::SignInStep::InitiateSignup); }
+  void logInitiateFbSignup() { logSignInStep(zarn::SignInStep::InitiateFbSignup); }
+  void logInitiateEmailSignup() { logSignInStep(zarn::SignInStep::InitiateEmailSignup); }
+  void logFbLoginSuccess() { logSignInStep(zarn::SignInStep::FbLoginSuccess); }
+  void logEmailLoginSuccess() { logSignInStep(zarn::SignInStep::EmailLoginSuccess); }
+  void logFbSignupSuccess() { logSignInStep(zarn::SignInStep::FbSignupSuccess); }
+  void logEmailSignupSuccess() { logSignInStep(zarn::SignInStep::EmailSignupSuccess); }
+  void logFbLinkSuccess() { logSignInStep(zarn::SignInStep::FbLinkSuccess); }
+  void logFbUnlinkSuccess() { logSignInStep(zarn::SignInStep::FbUnlinkSuccess); }
+  void logLogoffSuccess() { logSignInStep(zarn::SignInStep::LogoffSuccess); }
+
+  // --- Streaming measurement -------------------------------------------------------------------------
+  // The on-demand player's play, pause and end of `video`, at the player's position, with the title
+  // of its playlist (none without one). Nothing without player and video.
+  void logPlay(const std::shared_ptr<media::MoviePlayerController>& player, const std::shared_ptr<const Video>& video,
+               const std::optional<std::string>& playlistTitle);
+  void logPause(const std::shared_ptr<media::MoviePlayerController>& player, const std::shared_ptr<const Video>& video,
+                const std::optional<std::string>& playlistTitle);
+  void logEnd(const std::shared_ptr<media::MoviePlayerController>& player, const std::shared_ptr<const Video>& video,
+              const std::optional<std::string>& playlistTitle);
+  // The TV channel. Every report passes the coordinator's current show; with none, nothing is sent.
+  // A run starts (the TV player passes the current show, whose start date names the run's playlist),
+  // clips play, buffer and end, and the run stops.
+  void resetTVSession(const std::shared_ptr<const TVStreamReadings>& player,
+                      const std::shared_ptr<const ZarnTVShow>& currentShow);
+  void logPlayTV(const std::shared_ptr<const TVStreamReadings>& player, const std::shared_ptr<const Video>& video,
+                 const std::shared_ptr<const ZarnTVShow>& show);
+  void logBufferTV(const std::shared_ptr<const TVStreamReadings>& player, const std::shared_ptr<const Video>& video,
+                   const std::shared_ptr<const ZarnTVShow>& show);
+  void logEndTV(const std::shared_ptr<const TVStreamReadings>& player, const std::shared_ptr<const Video>& video,
+                const std::shared_ptr<const ZarnTVShow>& show, bool isSessionEnd);
+  void stopTVSession();
+  // The show's start date as "MM/dd/yyyy" in the device's time zone; none without a show or date.
+  static std::optional<std::string> playlistTitleFromTVShow(const std::shared_ptr<const ZarnTVShow>& show);
 
 private:
   void startMeasurement(const std::string& appName, const std::string& connection);
+  // Runs `work` on the main loop with the wrapper, when measurement has started.
+  static void withMeasurement(std::function<void(ComScoreManager&)> work);
+  void logPageView(zarn::MeasuredPage page);
+  void logMeasuredEvent(zarn::MeasuredEvent event);
+  void logSignInPage(zarn::SignInPage page);
+  void logSignInStep(zarn::SignInStep step);
   void sendEvent(const std::string& eventName, const ns::Value& parameters, bool timed);
   void sendEndTimedEvent(const std::string& eventName, const ns::Value& parameters);
   void addTrackerEvent(int eventId, const std::string& contentID, const std::string& eventValue);
@@ -152,7 +292,7 @@ private:
 
   std::shared_ptr<TSInstantiation> rerorovara_;
   std::optional<std::string> watchBreadcrumbSource_;
-  std::optional<MeasurementState> measurement_;
+  std::shared_ptr<ComScoreManager> comScoreManager_;
 };
 
 namespace zarn {

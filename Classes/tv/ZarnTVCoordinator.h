@@ -1,7 +1,12 @@
 #pragma once
-// The TV channel's coordinator. So far only what the shell asks of it is built: whether the channel
-// is offered and the height of its docked bar. The schedule, its refresh, the stream and the Wi-Fi
-// rule are not built yet (the creation says so in the log).
+// The TV channel's coordinator. So far only what the shell and the measurement ask of it is built:
+// whether the channel is offered, the height of its docked bar and the show on air (always none
+// until the schedule is). The schedule, its refresh, the stream and the Wi-Fi rule are not built yet
+// (the creation says so in the log).
+
+#include <memory>
+
+class ZarnTVShow;
 
 class ZarnTVCoordinator {
 public:
@@ -12,4 +17,6 @@ public:
   bool isZarnTVLegit() const;
   // The docked TV bar's height: always 50 points.
   double pullUpBarHeight() const { return 50.0; }
+  // The show on air: the first stored show of the schedule. No schedule is stored yet, so none.
+  std::shared_ptr<const ZarnTVShow> getCurrentShow() const { return nullptr; }
 };

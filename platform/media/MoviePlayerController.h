@@ -5,6 +5,7 @@
 // "MPMoviePlayerPlaybackDidFinishReasonUserInfoKey"). Nothing is decoded or shown: the media's side
 // (the content ending) is driven by the caller through finishPlayback. Main thread only.
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
   void pause();
   void stop();
   MoviePlaybackState playbackState() const { return state_; }
+  // Seconds into the content; not a number while the player knows no position. Setting it seeks.
+  double currentPlaybackTime() const { return currentPlaybackTime_; }
+  void setCurrentPlaybackTime(double seconds) { currentPlaybackTime_ = seconds; }
 
   std::shared_ptr<ui::View> view() const { return view_; }
 
@@ -53,6 +57,7 @@ private:
   MovieControlStyle controlStyle_ = MovieControlStyle::Default;
   MoviePlaybackState state_ = MoviePlaybackState::Stopped;
   bool prepared_ = false;
+  double currentPlaybackTime_ = std::numeric_limits<double>::quiet_NaN();
   std::shared_ptr<ui::View> view_;
 };
 

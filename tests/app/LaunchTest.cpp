@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/analytics/ComScoreManager.h"
 #include "Classes/player/routes/AirPlayDetector.h"
 #include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "Classes/shell/ShellTags.h"
@@ -63,11 +64,16 @@ TEST_P(LaunchTableTest, AuthenticatesOrSkipsThenRegistersForPush) {
       EXPECT_EQ(crumb.find("We have a URL to open"), std::string::npos) << crumb;
     }
   }
-  const auto& measurement = AnalyticsManager::defaultManager().measurement();
-  ASSERT_EQ(measurement.has_value(), c.measurement.has_value());
+  const auto measurement = AnalyticsManager::defaultManager().comScoreManager();
+  ASSERT_EQ(measurement != nullptr, c.measurement.has_value());
   if (measurement) {
-    EXPECT_EQ(measurement->startConnection, *c.measurement);
-    EXPECT_EQ(measurement->appName, "ZARN");
+    EXPECT_EQ(measurement::labelValue(measurement->customLabels(), "connect_type"), *c.measurement);
+    const auto calls = measurement::Client::sharedInstance().calls();
+    const auto appName = std::find_if(calls.begin(), calls.end(), [](const auto& call) {
+      return call.kind == measurement::Client::Call::Kind::AppName;
+    });
+    ASSERT_NE(appName, calls.end());
+    EXPECT_EQ(appName->text, "ZARN");
   }
   if (!c.authenticated) {
     // The splash stays with its spinner turning.
@@ -114,7 +120,8 @@ TEST_F(LaunchTest, WithoutNetworkStopsWithOneAlertAndSendsNothing) {
   EXPECT_EQ(authenticationRequests(), 0u);
   EXPECT_EQ(pushRegistrations(), 0u);
   EXPECT_FALSE(app->isAuthenticated());
-  EXPECT_FALSE(AnalyticsManager::defaultManager().measurement());
+  EXPECT_FALSE(AnalyticsManager::defaultManager().comScoreManager());
+  EXPECT_TRUE(measurement::Client::sharedInstance().calls().empty());
   const auto alerts = ui::AlertView::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0]->tag(), zarn::kNoInternetAlertTag);

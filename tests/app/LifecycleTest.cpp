@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/analytics/ComScoreManager.h"
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZarnTestUser.h"
 #include "Classes/shell/ShellNotifications.h"
@@ -17,6 +19,13 @@
 #include "tests/app/AppHarness.h"
 
 namespace {
+
+// The measurement's persistent connection label.
+std::optional<std::string> connectionLabel() {
+  const auto measurement = AnalyticsManager::defaultManager().comScoreManager();
+  if (!measurement) return std::nullopt;
+  return measurement::labelValue(measurement->customLabels(), "connect_type");
+}
 
 using namespace std::chrono_literals;
 
@@ -139,7 +148,7 @@ TEST_F(LifecycleTest, ReachabilityChangesReportTheConnectionAndWarnWhenItGoes) {
   env.runUntilIdle();
   EXPECT_EQ(app->networkStatus(), sys::ReachableViaWWAN);
   EXPECT_TRUE(hasBreadcrumb("Connection changed to WWAN"));
-  EXPECT_EQ(AnalyticsManager::defaultManager().measurement()->connectionLabel, "3G");
+  EXPECT_EQ(connectionLabel(), "3G");
 
   sys::Reachability::setNetworkForTesting(sys::NotReachable);
   env.runUntilIdle();
@@ -151,8 +160,7 @@ TEST_F(LifecycleTest, ReachabilityChangesReportTheConnectionAndWarnWhenItGoes) {
   sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
   env.runUntilIdle();
   EXPECT_TRUE(hasBreadcrumb("Connection changed to WiFi."));
-  EXPECT_EQ(AnalyticsManager::defaultManager().measurement()->connectionLabel, "wifi");
-  EXPECT_EQ(AnalyticsManager::defaultManager().measurement()->startConnection, "wifi");
+  EXPECT_EQ(connectionLabel(), "wifi");
 }
 
 // Push registration: the token reaches the debug store as bare hex and the push client as bytes;

@@ -10,7 +10,7 @@
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnTestUser.h"
-#include "Classes/player/ConvivaHelper.h"
+#include "Classes/analytics/ConvivaHelper.h"
 #include "Classes/player/routes/AirPlayDetector.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
 #include "Classes/playlists/store/ZMPlaylistManager.h"
