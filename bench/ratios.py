@@ -18,7 +18,16 @@ PAIRS = [
     ("EightInFlightURLLoaderAsync", "EightInFlightBareCurlThreads", None),
     ("ListDecodeIntoVideos", "ListParseOnly", 1.3),
     ("TableScrollStepAtRow9999", "TableScrollStepAtRow0", 2.0),
+    ("PlaylistFileWrite200x50", "PlaylistFileBytesWrite200x50", None),
+    ("PlaylistStoreSaveInto200x50", "PlaylistFileBytesWrite200x50", None),
 ]
+
+# Targets stated as a time: the median in milliseconds must stay below the limit.
+LIMITS_MS = [
+    ("PlaylistFileWrite200x50", 50.0),
+]
+
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def medians(run):
@@ -26,7 +35,7 @@ def medians(run):
     for b in run["benchmarks"]:
         name = b.get("run_name", b["name"]).split("/")[0]
         if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and name not in found):
-            found[name] = b["real_time"]
+            found[name] = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
             counters[name] = {k: v for k, v in b.items() if k.endswith("_per_video")}
     return found, counters
 
@@ -42,6 +51,10 @@ def main():
             mark = "" if target is None else (" met" if ratio <= target else " MISSED")
             limit = "" if target is None else f"<={target}"
             print(f"{measured:32} {reference:30} {ratio:6.2f} {limit:>7}{mark}")
+    for name, limit in LIMITS_MS:
+        if name in times:
+            mark = "met" if times[name] < limit else "MISSED"
+            print(f"{name:32} {times[name]:10.2f} ms  <{limit} ms {mark}")
     for name, values in counters.items():
         for key, value in values.items():
             print(f"{name}: {key} = {value:.0f}")

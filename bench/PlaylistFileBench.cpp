@@ -1,0 +1,113 @@
+// The playlist file after a full synchronisation of 200 playlists of 50 videos: one write of it
+// (serialised and written atomically), the store's read-modify-write of one playlist in it, and the
+// disk's share (the same bytes written atomically, serialised beforehand) as the reference.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Classes/playlists/store/ZMPlaylist.h"
+#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace {
+
+constexpr int kPlaylists = 200;
+constexpr int kVideosPerPlaylist = 50;
+
+// A video of the service's playlist reply.
+ns::Value serviceVideo(int playlist, int video) {
+  const std::string n = std::to_string(playlist * kVideosPerPlaylist + video);
+  return {{"isrc", "USUV7" + std::string(7 - n.size(), '0') + n},
+          {"title", "A Song Title Number " + n},
+          {"image_url", "http://images.zarn.example/video/" + n + "/image.jpg"},
+          {"duration_in_seconds", 245},
+          {"viewcount", 123456},
+          {"artists_main", ns::Value::array({{{"id", 7}, {"name", "The Main Artist"}}})}};
+}
+
+// What the synchronisation stores for the service's playlist: its record read back and written out.
+ns::Value storedPlaylist(int playlist) {
+  const std::string n = std::to_string(playlist);
+  ns::Value videos = ns::Value::array();
+  for (int v = 0; v < kVideosPerPlaylist; ++v) videos.push_back(serviceVideo(playlist, v));
+  const ns::Value record{{"id", "sp-" + n},
+                         {"title", "Playlist " + n},
+                         {"description", "0F0E1D2C-3B4A-5968-7766-" + std::string(12 - n.size(), '0') + n},
+                         {"image_url", "http://images.zarn.example/video/" + n + "/image.jpg"},
+                         {"username", "fan"},
+                         {"videocount", kVideosPerPlaylist},
+                         {"videos", videos}};
+  return ZMPlaylist::initFromDictionary(record)->toDictionary();
+}
+
+const ns::Value& syncedFile() {
+  static const ns::Value file = [] {
+    ns::Value list = ns::Value::array();
+    for (int p = 0; p < kPlaylists; ++p) list.push_back(storedPlaylist(p));
+    return ns::Value{{ZMPlaylistManager::localPlaylistsDictionaryKey(), list}};
+  }();
+  return file;
+}
+
+// A private application home for the store, removed at the end of each benchmark.
+class ScratchHome {
+public:
+  ScratchHome() {
+    char pattern[] = "/tmp/zarn-bench-XXXXXX";
+    if (::mkdtemp(pattern)) path_ = pattern;
+    ::setenv("ZARN_HOME", path_.c_str(), 1);
+    std::filesystem::create_directories(ns::documentsDirectory());
+  }
+  ~ScratchHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    ::unsetenv("ZARN_HOME");
+  }
+  bool ready() const { return !path_.empty(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+void PlaylistFileBytesWrite200x50(benchmark::State& state) {
+  ScratchHome home;
+  const auto bytes = ns::propertyListXML(syncedFile());
+  if (!home.ready() || !bytes) return state.SkipWithError("no scratch home or no file text");
+  const std::string path = ZMPlaylistManager::playlistsFilePath();
+  for (auto _ : state) {
+    if (!ns::writeFileAtomically(path, *bytes)) state.SkipWithError("the write failed");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes->size()));
+  state.counters["file_bytes"] = static_cast<double>(bytes->size());
+}
+BENCHMARK(PlaylistFileBytesWrite200x50)->Unit(benchmark::kMillisecond);
+
+void PlaylistFileWrite200x50(benchmark::State& state) {
+  ScratchHome home;
+  if (!home.ready()) return state.SkipWithError("no scratch home");
+  const std::string path = ZMPlaylistManager::playlistsFilePath();
+  for (auto _ : state) {
+    const auto bytes = ns::propertyListXML(syncedFile());
+    if (!bytes || !ns::writeFileAtomically(path, *bytes)) state.SkipWithError("the write failed");
+  }
+}
+BENCHMARK(PlaylistFileWrite200x50)->Unit(benchmark::kMillisecond);
+
+// What each playlist saved by a synchronisation costs: read, parse, replace one record, write.
+void PlaylistStoreSaveInto200x50(benchmark::State& state) {
+  ScratchHome home;
+  const auto bytes = ns::propertyListXML(syncedFile());
+  if (!home.ready() || !bytes || !ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), *bytes))
+    return state.SkipWithError("no scratch home or no file");
+  ZMPlaylistManager store;
+  const auto playlist = ZMPlaylist::initFromDictionary(storedPlaylist(kPlaylists / 2));
+  for (auto _ : state) {
+    if (!store.savePlaylistLocally(playlist)) state.SkipWithError("the save failed");
+  }
+}
+BENCHMARK(PlaylistStoreSaveInto200x50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
