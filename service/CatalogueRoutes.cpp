@@ -4,6 +4,7 @@
 // /v3/video/renditions/<isrc>.json answer with the fixture of that id (fixtures/v1/artist/<id>.json
 // and so on); an id without a fixture gets 404 {"success": false}. Renditions also want the
 // private-key header (401 without it). USV111300002 has an empty "renditions" list.
+// GET /v2/playlist/<id>.json answers the same way for the playlists with ids that are not numbers.
 // GET /v1/url/<type>/<id>.json makes the links of any video or playlist.
 // POST /watchingvideo.ashx and GET /Player/PlayStart.ashx answer "OK"; tests read what they got
 // from the recorded requests.
@@ -46,6 +47,7 @@ void addCatalogueRoutes(Service& service) {
   fixtureById(service, "/v1/artist/:id.json", "v1/artist", "id");
   fixtureById(service, "/v1/video/:isrc.json", "v1/video", "isrc");
   fixtureById(service, "/v1/playlist/:id.json", "v1/playlist", "id");
+  fixtureById(service, "/v2/playlist/:id.json", "v2/playlist", "id");
   fixtureById(service, "/v3/video/renditions/:isrc.json", "v3/video/renditions", "isrc", true);
   service.route("GET", "/v1/url/:type/:id.json", [](const Request& request) {
     const std::string type = request.params.at("type");

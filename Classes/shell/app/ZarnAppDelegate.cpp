@@ -98,9 +98,11 @@ bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
   zarn::installShellStandardAlerts();
   zarn::installAnalyticsManager();
   AppScreenHost::install(weak_from_this());
+  // The application's links and the sign-in return links an in-app page hands over come back the
+  // way the system would bring them back.
   zarn::UrlOpener::sharedOpener().setInAppHandler([weak = weak_from_this()](const std::string& url) {
     const auto self = weak.lock();
-    return self && self->openUrl(url);
+    return self && self->applicationOpenURL(ui::Application::sharedApplication(), url, {}, nullptr);
   });
 
   crash::Reporter::shared().enableWithAppIdentifier(ns::Settings::string("crashReporterAppIdentifier"));

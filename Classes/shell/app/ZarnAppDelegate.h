@@ -41,6 +41,7 @@ class ActionSheetDelegate;
 class ActivityIndicatorView;
 class ImageView;
 class NavigationController;
+class ViewController;
 class Window;
 }  // namespace ui
 class MusicLibraryMatcher;
@@ -57,6 +58,8 @@ public:
   static constexpr double kReauthenticationInterval = 86400;  // one day, in seconds
   static constexpr double kSplashDismissDuration = 0.3;
   static constexpr double kSplashDismissScale = 1.8;
+  // The setting that holds the address of the product's Twitter page.
+  static constexpr const char* kTwitterPageSetting = "twitterPageUrl";
 
   ZarnAppDelegate();
   static std::shared_ptr<ZarnAppDelegate> create() { return std::make_shared<ZarnAppDelegate>(); }
@@ -91,11 +94,14 @@ public:
   // Fades and enlarges the splash away in 0.3 s, then removes it and its spinner.
   void dismissSplashView();
 
-  // Links (ZarnAppDelegateLinks.cpp). openUrl routes a link (none: the waiting one): before the
-  // authentication it becomes the waiting link (a newer one replaces it) and answers false; a
-  // Facebook deep link is replaced by its "target_url"; application and product links open their
-  // entity (true when a type was found); any other link goes to the system through UrlOpener when
-  // its scheme allows, and is dropped otherwise.
+  // Links (ZarnAppDelegateLinks.cpp). applicationOpenURL hands a link beginning "fb" to the
+  // Facebook session (its answer is returned) and Google's sign-in return link to the Google+
+  // sign-in; every other link goes to openUrl. The older entry, applicationHandleOpenURL, is openUrl
+  // alone (the platform delivers links through applicationOpenURL). openUrl routes a link (none: the waiting one):
+  // before the authentication it becomes the waiting link (a newer one replaces it) and answers false; a Facebook deep
+  // link is replaced by its "target_url"; application and product links open their entity (true when a type was found);
+  // any other link goes to the system through UrlOpener when its scheme allows, and is dropped otherwise.
+  bool applicationHandleOpenURL(ui::Application& app, const std::string& url);
   bool openUrl(const std::optional<std::string>& url);
   // Clears the screen (the TV panel moved down, a playing video quit; the tutorial drops the link)
   // and opens the entity. The TV link with the panel up does nothing.
@@ -113,6 +119,11 @@ public:
   void showArtistViewForArtist(const std::shared_ptr<Artist>& artist, const std::string& source = "HOME");
   // Plays the playlist from its first video.
   void showPlaylistViewForPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string& source = "HOME");
+  // The product's Twitter page (the "twitterPageUrl" setting, asked for with MOBILE_APP=iOS) in
+  // the in-app browser, presented from myRootNav under a black opaque bar whose Done button closes it.
+  void showFollowTwitterView();
+  // Closes that page, animated (nothing when it is not the one on show).
+  void dismissFollowTwitterView();
 
   // Listeners: each object once, in registration order, kept for the process.
   void registerAppListener(const std::shared_ptr<ApplicationListener>& listener);
@@ -181,4 +192,6 @@ private:
   std::vector<ns::ObserverToken> observers_;
   // The play-mode sheet's delegate, holding its playlist until a button is chosen.
   std::shared_ptr<ui::ActionSheetDelegate> playModeSheetDelegate_;
+  // The Twitter page's navigation controller while it is presented.
+  std::weak_ptr<ui::ViewController> followTwitterView_;
 };

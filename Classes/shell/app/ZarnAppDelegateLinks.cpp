@@ -7,10 +7,13 @@
 #include "Classes/core/Artist.h"
 #include "Classes/core/Playlist.h"
 #include "Classes/core/Video.h"
+#include "Classes/core/ZMGooglePlus.h"
 #include "Classes/core/ZMRequest.h"
 #include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnApiWrapper.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/shell/ModalWebViewController.h"
+#include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/shell/ZarnActionSheet.h"
@@ -27,6 +30,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/crash/CrashReporter.h"
 #include "platform/vendor/facebook/LegacyFacade.h"
@@ -76,12 +80,15 @@ void presentPlayer(const std::shared_ptr<ui::ViewController>& from,
 
 }  // namespace
 
-bool ZarnAppDelegate::applicationOpenURL(ui::Application&, const std::string& url, const std::string&,
-                                         const ns::Value&) {
-  // The Facebook sign-in returns here; the Google+ sign-in has no handler yet and takes nothing.
+bool ZarnAppDelegate::applicationOpenURL(ui::Application&, const std::string& url, const std::string& sourceApplication,
+                                         const ns::Value& annotation) {
+  // The Facebook and Google+ sign-ins return here.
   if (url.starts_with("fb")) return facebook::Session::activeSession().handleOpenURL(url);
+  if (ZMGooglePlus::handleURL(url, sourceApplication, annotation)) return true;
   return openUrl(url);
 }
+
+bool ZarnAppDelegate::applicationHandleOpenURL(ui::Application&, const std::string& url) { return openUrl(url); }
 
 bool ZarnAppDelegate::openUrl(const std::optional<std::string>& url) {
   if (!isAuthenticated_) {
@@ -223,6 +230,30 @@ void ZarnAppDelegate::showPlaylistViewForPlaylist(const std::shared_ptr<Playlist
   auto player = ZarnMoviePlayerController::create();
   presentPlayer(window_ ? window_->rootViewController() : nullptr, player);
   player->playPlaylist(playlist, 0);
+}
+
+// ---- The product's Twitter page ----
+
+void ZarnAppDelegate::showFollowTwitterView() {
+  auto page = zarn::ModalWebViewController::create();
+  page->openRequest(
+      {.url = ns::UrlBuilder(ns::Settings::string(kTwitterPageSetting)).query("MOBILE_APP", "iOS").string()});
+  auto navigation = zarn::RootNavigationController::create(page);
+  navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
+  navigation->navigationBar()->setTranslucent(false);
+  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, [weak = weak_from_this()](auto&) {
+    if (const auto self = weak.lock()) self->dismissFollowTwitterView();
+  });
+  done->setStyle(ui::BarButtonItemStyle::Bordered);
+  page->navigationItem()->setLeftBarButtonItem(done);
+  followTwitterView_ = navigation;
+  if (myRootNav_) myRootNav_->presentViewController(navigation, true);
+}
+
+void ZarnAppDelegate::dismissFollowTwitterView() {
+  const auto page = followTwitterView_.lock();
+  if (!page || !myRootNav_ || myRootNav_->presentedViewController() != page) return;
+  myRootNav_->dismissViewControllerAnimated(true);
 }
 
 // ---- The play-mode sheet ----
