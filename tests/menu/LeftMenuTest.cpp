@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/browse/MusicMapViewController.h"
 #include "Classes/playlists/FriendsViewController.h"
 #include "Classes/playlists/MatchesViewController.h"
@@ -9,9 +10,11 @@
 #include "Classes/shell/menu/MenuCell.h"
 #include "Classes/shell/menu/ZarnMenuBadge.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Touch.h"
+#include "platform/vendor/measurement/AudienceMeasurement.h"
 #include "tests/menu/MenuShell.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -153,6 +156,38 @@ TEST_F(LeftMenuTest, TabletRowsFiveSixAndSevenAreFriendsMatchesAndTheMusicMap) {
   settle();
   EXPECT_EQ(table->indexPathForSelectedRow(), ui::IndexPath::forRow(6, 0));
   EXPECT_TRUE(shows<MatchesViewController>(*shell));
+}
+
+TEST_F(LeftMenuTest, TheHomeButtonAndTabletRowsReachAudienceMeasurement) {
+  ui::useDeviceProfile(ui::DeviceProfile::pad768x1024at1());
+  AnalyticsManager::defaultManager().startComScoreWithConnectionTypeWiFi("ZARN");
+  auto menu = LeftMenuController::create();
+  auto shell = wiredShell(menu);
+  const auto sent = [before = measurement::Client::sharedInstance().calls().size()] {
+    std::vector<std::string> events;
+    const auto calls = measurement::Client::sharedInstance().calls();
+    for (auto it = calls.begin() + static_cast<std::ptrdiff_t>(before); it != calls.end(); ++it) {
+      if (it->kind == measurement::Client::Call::Kind::HiddenEvent) {
+        events.push_back(it->labels.at(0).first + "=" + it->labels.at(0).second);
+      }
+    }
+    return events;
+  };
+  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell->menu->rootViewController());
+  ASSERT_TRUE(nav);
+  auto home = std::dynamic_pointer_cast<ui::Button>(
+      nav->viewControllers().front()->navigationItem()->leftBarButtonItem()->customView());
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(home->tap());
+  settle();
+  auto table = menu->tableView();
+  ASSERT_TRUE(tapRow(*table, 1));
+  settle();
+  shell->menu->showLeftController(false);
+  env.runUntilIdle();
+  ASSERT_TRUE(tapRow(*table, 5));  // the menu sends section 0 with the row: nothing for row 5
+  settle();
+  EXPECT_EQ(sent(), (std::vector<std::string>{"left_nav_events=expand", "left_nav_events=videos"}));
 }
 
 TEST_F(LeftMenuTest, PhoneCountsFollowTheirNames) {
