@@ -9,6 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/TextCase.h"
+#include "service/AdServer.h"
 #include "service/Facebook.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
@@ -345,6 +346,7 @@ void addStandardRoutes(Service& service) {
   addCatalogueRoutes(service);
   addTrackerRoutes(service);
   addUserPlaylistRoutes(service);
+  addAdServerRoutes(service);
 }
 
 }  // namespace zarn::service

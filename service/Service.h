@@ -129,7 +129,7 @@ private:
 // (LastFm.h), Facebook's Graph "/me" and the Facebook token exchanges (Facebook.h), the pictures
 // (addPictureRoutes), the account calls (UserAccounts.h), the Twitter API (Twitter.h), the older
 // catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h) and the user's playlists
-// (UserPlaylists.h). The authentication
+// (UserPlaylists.h) and the ad server (AdServer.h). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
