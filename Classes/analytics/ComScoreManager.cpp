@@ -228,9 +228,10 @@ const std::array kSignInSteps = {
     SignInStepRow{SignInStep::FbUnlinkSuccess, "success_fb_unlink", "email_logged_in", std::nullopt},
 };
 
-template <class Rows, class Key>
-const auto* rowFor(const Rows& rows, Key key, Key (*keyOf)(const typename Rows::value_type&)) {
-  const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return keyOf(row) == key; });
+// The row of `rows` whose `field` is `key`; every enum value has one (nullptr would be a gap).
+template <class Rows, class Row = typename Rows::value_type, class Key>
+const Row* rowFor(const Rows& rows, Key Row::*field, Key key) {
+  const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.*field == key; });
   return it == rows.end() ? nullptr : &*it;
 }
 
@@ -315,8 +316,8 @@ void ComScoreManager::sendPageView(const Labels& labels) {
 }
 
 void ComScoreManager::registerPageView(MeasuredPage page) {
-  const auto* row = rowFor(
-      kPages, page, +[](const PageRow& r) { return r.page; });
+  const auto* row = rowFor(kPages, &PageRow::page, page);
+  if (!row) return;
   sendPageView(labelsOf({{"name", row->name},
                          {"category", row->category},
                          {"sub_section", row->subSection},
@@ -388,8 +389,8 @@ void ComScoreManager::sendHiddenEvent(const std::string& label, const std::strin
 }
 
 void ComScoreManager::registerEvent(MeasuredEvent event) {
-  const auto* row = rowFor(
-      kEvents, event, +[](const EventRow& r) { return r.event; });
+  const auto* row = rowFor(kEvents, &EventRow::event, event);
+  if (!row) return;
   sendHiddenEvent(row->label, row->value);
 }
 
@@ -455,8 +456,8 @@ void ComScoreManager::registerVideoFailureExtendedInfoRequestForISRC(const std::
 // --- Sign-in funnel ------------------------------------------------------------------------------
 
 void ComScoreManager::registerSignInPageView(SignInPage page) {
-  const auto* row = rowFor(
-      kSignInPages, page, +[](const SignInPageRow& r) { return r.page; });
+  const auto* row = rowFor(kSignInPages, &SignInPageRow::page, page);
+  if (!row) return;
   const char* status = "logged_out";
   if (page == SignInPage::EmailSignupSuccess) status = funnelCountsAsEmail() ? "email_logged_in" : "fb_logged_in";
   sendPageView(labelsOf({{"name", row->name},
@@ -475,8 +476,8 @@ void ComScoreManager::registerSignInStep(SignInStep step) {
     storeLoginType(LoginType::LoggedOff);
     return;
   }
-  const auto* row = rowFor(
-      kSignInSteps, step, +[](const SignInStepRow& r) { return r.step; });
+  const auto* row = rowFor(kSignInSteps, &SignInStepRow::step, step);
+  if (!row) return;
   client.hiddenWithLabels({{"user_status_events", row->statusEvent}, {"user_status", row->status}});
   if (row->stores) storeLoginType(*row->stores);
 }
