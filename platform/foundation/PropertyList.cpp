@@ -1,12 +1,17 @@
 #include "platform/foundation/PropertyList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <memory>
 
 #include <plist/plist.h>
+
+#include "platform/foundation/Encoding.h"
 
 namespace ns {
 
@@ -53,63 +58,165 @@ bool isDamaged(const Value& v) {
   return isDateValue(v) && !secondsFrom2001(v);
 }
 
-// Builds the libplist node of `v`; nullptr (with `error` set) when `v` cannot be a property list.
-plist_t toNode(const Value& v, std::size_t depth, std::string* error) {
-  if (depth > kMaximumNestingDepth) return fail(error, "nested too deeply"), nullptr;
-  if (isDateValue(v)) {
+// Writes the XML form of a value straight into one text, in the layout libplist gives it (a tab per
+// level; data as Base64 lines narrowing with depth): building libplist's node tree first costs
+// several times the writing, which matters for the playlist file (megabytes, written on every edit).
+class XMLWriter {
+public:
+  explicit XMLWriter(std::string* error) : error_(error) {}
+
+  bool write(const Value& v, std::size_t depth) {
+    if (depth > kMaximumNestingDepth) return fail(error_, "nested too deeply");
+    indent(depth);
+    if (isDateValue(v)) return writeDate(v);
+    switch (v.type()) {
+      case Value::value_t::null:
+        return fail(error_, "null has no property-list form");
+      case Value::value_t::boolean:
+        out_ += v.get<bool>() ? "<true/>\n" : "<false/>\n";
+        return true;
+      case Value::value_t::number_integer:
+        return writeInteger(std::to_string(v.get<std::int64_t>()));
+      case Value::value_t::number_unsigned: {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+          return fail(error_, "integer above the property-list range");
+        }
+        return writeInteger(std::to_string(u));
+      }
+      case Value::value_t::number_float:
+        writeReal(v.get<double>());
+        return true;
+      case Value::value_t::string:
+        return writeText("string", v.get_ref<const std::string&>());
+      case Value::value_t::binary:
+        writeData(v.get_binary(), depth);
+        return true;
+      case Value::value_t::array:
+        return writeArray(v, depth);
+      case Value::value_t::object:
+        return writeDict(v, depth);
+      case Value::value_t::discarded:
+        break;
+    }
+    return fail(error_, "value has no property-list form");
+  }
+
+  std::string take() { return std::move(out_); }
+  void append(std::string_view text) { out_ += text; }
+
+private:
+  void indent(std::size_t depth) { out_.append(depth, '\t'); }
+
+  bool writeInteger(const std::string& digits) {
+    out_ += "<integer>";
+    out_ += digits;
+    out_ += "</integer>\n";
+    return true;
+  }
+
+  void writeReal(double d) {
+    out_ += "<real>";
+    if (std::isnan(d)) {
+      out_ += "nan";
+    } else if (std::isinf(d)) {
+      out_ += d > 0 ? "+infinity" : "-infinity";
+    } else if (d == 0) {
+      out_ += "0.0";
+    } else {
+      char digits[32];
+      std::snprintf(digits, sizeof digits, "%.17g", d);
+      out_ += digits;
+    }
+    out_ += "</real>\n";
+  }
+
+  bool writeDate(const Value& v) {
     const auto seconds = secondsFrom2001(v);
-    if (!seconds) return fail(error, "date out of the property-list range"), nullptr;
-    return plist_new_date(*seconds, 0);
+    if (!seconds) return fail(error_, "date out of the property-list range");
+    const std::time_t since1970 = static_cast<std::time_t>(kSecondsFrom1970To2001 + *seconds);
+    std::tm parts{};
+    gmtime_r(&since1970, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    out_ += "<date>";
+    out_ += text;
+    out_ += "</date>\n";
+    return true;
   }
-  switch (v.type()) {
-    case Value::value_t::null:
-      return fail(error, "null has no property-list form"), nullptr;
-    case Value::value_t::boolean:
-      return plist_new_bool(v.get<bool>() ? 1 : 0);
-    case Value::value_t::number_integer:
-      return plist_new_uint(static_cast<std::uint64_t>(v.get<std::int64_t>()));
-    case Value::value_t::number_unsigned: {
-      const auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return fail(error, "integer above the property-list range"), nullptr;
-      }
-      return plist_new_uint(u);
+
+  // Only "&", "<" and ">" need escaping inside an element.
+  void escaped(std::string_view text) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char* entity = text[i] == '&' ? "&amp;" : text[i] == '<' ? "&lt;" : text[i] == '>' ? "&gt;" : nullptr;
+      if (!entity) continue;
+      out_.append(text.substr(plain, i - plain));
+      out_ += entity;
+      plain = i + 1;
     }
-    case Value::value_t::number_float:
-      return plist_new_real(v.get<double>());
-    case Value::value_t::string: {
-      const auto& text = v.get_ref<const std::string&>();
-      if (hasNul(text)) return fail(error, "text holds a NUL character"), nullptr;
-      return plist_new_string(text.c_str());
-    }
-    case Value::value_t::binary: {
-      const auto& bytes = v.get_binary();
-      return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    case Value::value_t::array: {
-      PlistPtr array(plist_new_array());
-      for (const auto& item : v) {
-        plist_t node = toNode(item, depth + 1, error);
-        if (!node) return nullptr;
-        plist_array_append_item(array.get(), node);
-      }
-      return array.release();
-    }
-    case Value::value_t::object: {
-      PlistPtr dict(plist_new_dict());
-      for (const auto& [key, item] : v.items()) {
-        if (hasNul(key)) return fail(error, "key holds a NUL character"), nullptr;
-        plist_t node = toNode(item, depth + 1, error);
-        if (!node) return nullptr;
-        plist_dict_set_item(dict.get(), key.c_str(), node);
-      }
-      return dict.release();
-    }
-    case Value::value_t::discarded:
-      break;
+    out_.append(text.substr(plain));
   }
-  return fail(error, "value has no property-list form"), nullptr;
-}
+
+  bool writeText(std::string_view tag, std::string_view text) {
+    if (hasNul(text)) return fail(error_, tag == "key" ? "key holds a NUL character" : "text holds a NUL character");
+    out_ += '<';
+    out_ += tag;
+    out_ += '>';
+    escaped(text);
+    out_ += "</";
+    out_ += tag;
+    out_ += ">\n";
+    return true;
+  }
+
+  void writeData(const Value::binary_t& bytes, std::size_t depth) {
+    const std::size_t lineIndent = std::min<std::size_t>(depth, 8);
+    const std::size_t width = 76 - 8 * lineIndent;
+    const std::string text = base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    out_ += "<data>\n";
+    for (std::size_t at = 0; at < text.size(); at += width) {
+      indent(lineIndent);
+      out_.append(std::string_view(text).substr(at, width));
+      out_ += '\n';
+    }
+    indent(depth);
+    out_ += "</data>\n";
+  }
+
+  bool writeArray(const Value& v, std::size_t depth) {
+    if (v.empty()) {
+      out_ += "<array/>\n";
+      return true;
+    }
+    out_ += "<array>\n";
+    for (const auto& item : v) {
+      if (!write(item, depth + 1)) return false;
+    }
+    indent(depth);
+    out_ += "</array>\n";
+    return true;
+  }
+
+  bool writeDict(const Value& v, std::size_t depth) {
+    if (v.empty()) {
+      out_ += "<dict/>\n";
+      return true;
+    }
+    out_ += "<dict>\n";
+    for (const auto& [key, item] : v.items()) {
+      indent(depth + 1);
+      if (!writeText("key", key)) return false;
+      if (!write(item, depth + 1)) return false;
+    }
+    indent(depth);
+    out_ += "</dict>\n";
+    return true;
+  }
+
+  std::string* error_;
+  std::string out_;
+};
 
 bool fromNode(plist_t node, std::size_t depth, Value& out, std::string* error) {
   if (depth > kMaximumNestingDepth) return fail(error, "nested too deeply");
@@ -236,15 +343,14 @@ std::optional<Value> parsePropertyList(std::string_view bytes, std::string* erro
 }
 
 std::optional<std::string> propertyListXML(const Value& value, std::string* error) {
-  PlistPtr root(toNode(value, 0, error));
-  if (!root) return std::nullopt;
-  char* xml = nullptr;
-  std::uint32_t length = 0;
-  plist_to_xml(root.get(), &xml, &length);
-  if (!xml) return fail(error, "cannot write the property list"), std::nullopt;
-  std::string text(xml, length);
-  plist_to_xml_free(xml);
-  return text;
+  XMLWriter writer(error);
+  writer.append(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n");
+  if (!writer.write(value, 0)) return std::nullopt;
+  writer.append("</plist>\n");
+  return writer.take();
 }
 
 }  // namespace ns

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -37,6 +40,50 @@ TEST(PropertyListTest, EveryKindRoundTripsThroughXML) {
   EXPECT_EQ(*back, original);
   EXPECT_EQ(ns::dataFromValue((*back)["data"]), allBytes());
   EXPECT_EQ(ns::dateFromValue((*back)["date"]), kNewYear2026);
+}
+
+// Files written by earlier versions keep reading the same and diff cleanly: the layout is the
+// usual one (a tab per level, Base64 lines narrowing with depth, keys in order).
+TEST(PropertyListTest, WritesTheUsualXMLLayout) {
+  std::string bytes;
+  for (int i = 0; i < 60; ++i) bytes.push_back(static_cast<char>(i));
+  const ns::Value value = {
+      {"a <&> b", "Rock & <Roll>"},
+      {"list",
+       {ns::dataValue(bytes), 0.1, std::nan(""), -std::numeric_limits<double>::infinity(), 0.0, ns::Value::object(),
+        ns::Value::array()}},
+      {"when", ns::dateValue(kNewYear2026)},
+      {"yes", true},
+      {"n", -42},
+  };
+  EXPECT_EQ(ns::propertyListXML(value), R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>a &lt;&amp;&gt; b</key>
+	<string>Rock &amp; &lt;Roll&gt;</string>
+	<key>list</key>
+	<array>
+		<data>
+		AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKiss
+		LS4vMDEyMzQ1Njc4OTo7
+		</data>
+		<real>0.10000000000000001</real>
+		<real>nan</real>
+		<real>-infinity</real>
+		<real>0.0</real>
+		<dict/>
+		<array/>
+	</array>
+	<key>n</key>
+	<integer>-42</integer>
+	<key>when</key>
+	<date>2026-01-01T12:00:00Z</date>
+	<key>yes</key>
+	<true/>
+</dict>
+</plist>
+)");
 }
 
 TEST(PropertyListTest, DatesKeepWholeSeconds) {
