@@ -2,14 +2,19 @@
 
 #include "Classes/core/EntityBase.h"
 #include "Classes/core/Video.h"
+#include "Classes/shell/AlertPrompt.h"
 #include "Classes/shell/ShellNotifications.h"
+#include "Classes/shell/ShellTags.h"
 #include "Classes/shell/TVBarHost.h"
+#include "Classes/shell/ZarnActionSheet.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/shell/screens/BaseScreenHost.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -162,8 +167,6 @@ void ZarnBaseViewController::leftMenuClosed(const ns::Notification&) { view()->s
 
 void ZarnBaseViewController::enterBackground(const ns::Notification&) { lastUpdatedTime_.reset(); }
 
-void ZarnBaseViewController::showNewPlaylistPrompt() {}
-
 // Services.
 
 bool ZarnBaseViewController::isConnected() {
@@ -252,4 +255,71 @@ void ZarnBaseViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 void ZarnBaseViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
   if (drag_.didEndDragging(activeHeader(), *tableView())) pullDownToReloadAction();
+}
+
+// The add-to-playlist sheet.
+
+void ZarnBaseViewController::showPlaylistActionSheet() {
+  sheetPlaylists_ = ZMPlaylistManager::defaultManager().mPlaylists();
+  std::vector<std::string> titles{ns::localizedString("action_sheet_new_playlist")};
+  for (const auto& playlist : sheetPlaylists_) titles.push_back(playlist->title().value_or(""));
+  const auto sheet =
+      zarn::ZarnActionSheet::create(ns::localizedString("action_sheet_add_video_to"),
+                                    std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()),
+                                    ns::localizedString("Shared_CancelButton"), std::nullopt, std::move(titles));
+  sheet->setTag(zarn::kAddToPlaylistSheetTag);
+  sheet->setActionSheetStyle(ui::ActionSheetStyle::BlackTranslucent);
+  sheet->showInView(view());
+}
+
+void ZarnBaseViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) {
+  if (buttonIndex == sheet.cancelButtonIndex() || sheet.tag() != zarn::kAddToPlaylistSheetTag) return;
+  if (buttonIndex == 0) {
+    showNewPlaylistPrompt();
+    return;
+  }
+  const auto position = static_cast<std::size_t>(buttonIndex - 1);
+  if (buttonIndex < 0 || position >= sheetPlaylists_.size() || !selectedVideo_) return;
+  // The listed record is shared with every reader: the store adds to a copy.
+  const auto copy = ZMPlaylist::initFromDictionary(sheetPlaylists_[position]->toDictionary());
+  if (!copy) return;
+  const std::weak_ptr<ui::ViewController> weak = shared_from_this();
+  ZMPlaylistManager::defaultManager().addVideo(
+      selectedVideo_, copy,
+      [weak](bool success, const std::optional<zarn::Error>&, std::shared_ptr<ZMPlaylist>) {
+        const auto self = std::dynamic_pointer_cast<ZarnBaseViewController>(weak.lock());
+        if (self && success) self->showAddedToPlaylistToast();
+      },
+      nullptr);
+}
+
+void ZarnBaseViewController::showNewPlaylistPrompt() {
+  const auto prompt = zarn::AlertPrompt::create(
+      ns::localizedString("alert_title_add_new_playlist"), "\n\n", ns::localizedString("alert_field_placeholder_title"),
+      std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()), ns::localizedString("alert_button_cancel"),
+      ns::localizedString("alert_button_ok"));
+  prompt->show();
+}
+
+void ZarnBaseViewController::showAddedToPlaylistToast() {
+  const ui::Rect bounds = view()->bounds();
+  const auto toast = ui::Label::create(ui::Rect(0, 0, 250, 44));
+  toast->setCenter(ui::Point(bounds.width() / 2, bounds.height() / 2));
+  toast->setBackgroundColor(ui::Color::blackColor());
+  toast->setAlpha(0.9);
+  toast->setFont(ui::Font::boldSystemFontOfSize(14));
+  toast->setTextColor(ui::Color::whiteColor());
+  toast->setTextAlignment(ui::TextAlignment::Center);
+  toast->setText(ns::localizedString("Added to Playlist   "));
+  toast->layer().cornerRadius = 6;
+  toast->setTag(zarn::kAddToPlaylistToastTag);
+  const auto check = ui::ImageView::create(ui::Rect(0, 0, 16, 16));
+  check->setImage(ui::Image::imageNamed("check-button.png"));
+  check->setCenter(ui::Point(205, 22));
+  toast->addSubview(check);
+  view()->addSubview(toast);
+  view()->bringSubviewToFront(toast);
+  ui::View::animateWithDuration(
+      kToastFade, kToastWait, ui::AnimationOptionAllowAnimatedContent, [toast] { toast->setAlpha(0); },
+      [toast](bool) { toast->removeFromSuperview(); });
 }

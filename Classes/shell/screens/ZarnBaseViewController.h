@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/PullToReloadDrag.h"
 #include "Classes/shell/UIPullToReloadHeaderView.h"
@@ -141,8 +142,18 @@ public:
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
-  // The add-to-playlist sheet's new-playlist prompt.
+  // The add-to-playlist sheet for selectedVideo: a new playlist, each stored playlist in the
+  // store's order, cancel. It keeps the playlists it listed, so a choice adds to the playlist its
+  // button showed even when the store changed meanwhile.
+  void showPlaylistActionSheet();
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+  void willPresentActionSheet(ui::ActionSheet& sheet) override {}
+  // The new-playlist prompt; a subclass that offers it handles its buttons (enteredText).
   virtual void showNewPlaylistPrompt();
+  // The "Added to Playlist" toast in the middle of the view: 2.0 s, then a 0.5 s fade, then gone.
+  void showAddedToPlaylistToast();
+  static constexpr double kToastWait = 2.0;
+  static constexpr double kToastFade = 0.5;
 
 protected:
   void makeHeader();
@@ -161,6 +172,8 @@ private:
   std::shared_ptr<ui::ActivityIndicatorView> loadingView_;
   std::shared_ptr<Video> selectedVideo_;
   std::shared_ptr<zarn::ZMSpinnerV3> spinner_;
+  // The playlists the shown sheet lists, button 1 onwards.
+  ZMPlaylistManager::Playlists sheetPlaylists_;
 
   ns::ObserverToken foregroundObserver_;
   ns::ObserverToken backgroundObserver_;
