@@ -197,6 +197,46 @@ TEST_F(PlaylistSyncTest, SendsOneRequestPerPairFetchCreateAndUpdate) {
   EXPECT_EQ(idsIn(playlistFile(), "user_playlists_1001").size(), 6u);
 }
 
+// The size the store is built for: 200 playlists of 50 videos on the device.
+TEST_F(PlaylistSyncTest, TwoHundredPlaylistsOfFiftyVideosSendOneRequestEach) {
+  constexpr int kPaired = 197, kChanged = 4, kOnlyOnDevice = 3, kVideos = 50;
+  auto isrcsOf = [](const std::string& prefix) {
+    std::vector<std::string> isrcs;
+    for (int v = 0; v < kVideos; ++v) isrcs.push_back(prefix + "-" + std::to_string(v));
+    return isrcs;
+  };
+  auto joined = [](const std::vector<std::string>& isrcs) {
+    std::string text;
+    for (const auto& isrc : isrcs) text += (text.empty() ? "" : ",") + isrc;
+    return text;
+  };
+  holdFanSession();
+  ns::Value device = ns::Value::array();
+  for (int p = 0; p < kPaired; ++p) {
+    const std::string title = "P" + std::to_string(p);
+    auto isrcs = isrcsOf(title);
+    const std::string id = onService(title, "", joined(isrcs));
+    if (p < kChanged) std::swap(isrcs[kVideos - 2], isrcs[kVideos - 1]);
+    device.push_back(record(id, title, isrcs));
+  }
+  onService("Only on the service", "", joined(isrcsOf("S")));
+  for (int c = 0; c < kOnlyOnDevice; ++c) {
+    device.push_back(
+        record("local-" + std::to_string(c), "New " + std::to_string(c), isrcsOf("N" + std::to_string(c))));
+  }
+  writePlaylistFile(userFile(device));
+  service.clearRequests();
+
+  syncCountingReloads();
+  // 1 list + 197 pairs + 1 fetched + 3 created + 4 updated.
+  EXPECT_EQ(sent("GET"), 1u + kPaired + 1);
+  EXPECT_EQ(sent("PUT"), static_cast<std::size_t>(kOnlyOnDevice));
+  EXPECT_EQ(sent("POST"), static_cast<std::size_t>(kChanged));
+  EXPECT_EQ(service.requests().size(), 1u + kPaired + 1 + kOnlyOnDevice + kChanged);
+  EXPECT_EQ(idsIn(playlistFile(), "user_playlists_1001").size(), kPaired + kOnlyOnDevice + 1u);
+  EXPECT_EQ(store().mPlaylists().size(), kPaired + kOnlyOnDevice + 1u);
+}
+
 TEST_F(PlaylistSyncTest, RunsStartedTogetherMakeOneRunAndOneFollowUp) {
   holdFanSession();
   service.inject("GET", "/v1/userplaylists.json", service::Fault::delayed(std::chrono::milliseconds(100)));
