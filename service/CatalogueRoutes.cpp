@@ -3,7 +3,9 @@
 // GET /v1/artist/<id>.json, /v1/video/<isrc>.json, /v1/playlist/<id>.json and
 // /v3/video/renditions/<isrc>.json answer with the fixture of that id (fixtures/v1/artist/<id>.json
 // and so on); an id without a fixture gets 404 {"success": false}. Renditions also want the
-// private-key header (401 without it). USV111300002 has an empty "renditions" list.
+// private-key header (401 without it). USV111300002 has an empty "renditions" list. Stream URLs in
+// the renditions fixtures name "http://127.0.0.1/"; the reply names the running service instead,
+// so that players fetch the streams of MediaRoutes.cpp from it.
 // GET /v2/playlist/<id>.json answers the same way for the playlists with ids that are not numbers.
 // GET /v1/url/<type>/<id>.json makes the links of any video or playlist.
 // POST /watchingvideo.ashx and GET /Player/PlayStart.ashx answer "OK"; tests read what they got
@@ -25,18 +27,28 @@ bool isPlainId(const std::string& id) {
          std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
+std::string withServiceAddress(std::string text, const std::string& baseUrl) {
+  static const std::string placeholder = "http://127.0.0.1/";
+  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+    text.replace(at, placeholder.size(), baseUrl + "/");
+    at += baseUrl.size() + 1;
+  }
+  return text;
+}
+
 Reply notFound() { return Reply::json({{"success", false}, {"message", "Not found"}}, 404); }
 
 // Answers `pattern` with fixtures/<folder>/<param>.json.
 void fixtureById(Service& service, const std::string& pattern, const std::string& folder, const std::string& param,
-                 bool needsKey = false) {
-  service.route("GET", pattern, [&service, folder, param, needsKey](const Request& request) {
+                 bool needsKey = false, bool namesService = false) {
+  service.route("GET", pattern, [&service, folder, param, needsKey, namesService](const Request& request) {
     if (needsKey && !request.header("X-ZARN-Private-Key")) {
       return Reply::json({{"success", false}, {"message", "Unauthorized"}}, 401);
     }
     const std::string id = request.params.at(param);
     if (!isPlainId(id)) return notFound();
     auto content = service.readFixture(folder + "/" + id + ".json");
+    if (content && namesService) *content = withServiceAddress(std::move(*content), service.baseUrl());
     return content ? Reply::text(std::move(*content), "application/json") : notFound();
   });
 }
@@ -48,7 +60,7 @@ void addCatalogueRoutes(Service& service) {
   fixtureById(service, "/v1/video/:isrc.json", "v1/video", "isrc");
   fixtureById(service, "/v1/playlist/:id.json", "v1/playlist", "id");
   fixtureById(service, "/v2/playlist/:id.json", "v2/playlist", "id");
-  fixtureById(service, "/v3/video/renditions/:isrc.json", "v3/video/renditions", "isrc", true);
+  fixtureById(service, "/v3/video/renditions/:isrc.json", "v3/video/renditions", "isrc", true, true);
   service.route("GET", "/v1/url/:type/:id.json", [](const Request& request) {
     const std::string type = request.params.at("type");
     const std::string id = request.params.at("id");

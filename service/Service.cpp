@@ -347,6 +347,7 @@ void addStandardRoutes(Service& service) {
   addTrackerRoutes(service);
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
+  addMediaRoutes(service);
 }
 
 }  // namespace zarn::service

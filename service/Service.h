@@ -128,8 +128,9 @@ private:
 // The routes every run starts with: authentication, the genre list, the Last.fm web service
 // (LastFm.h), Facebook's Graph "/me" and the Facebook token exchanges (Facebook.h), the pictures
 // (addPictureRoutes), the account calls (UserAccounts.h), the Twitter API (Twitter.h), the older
-// catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h) and the user's playlists
-// (UserPlaylists.h) and the ad server (AdServer.h). The authentication
+// catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h), the user's playlists
+// (UserPlaylists.h), the ad server (AdServer.h) and the streams and recommendations
+// (addMediaRoutes). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
@@ -138,5 +139,7 @@ void addPictureRoutes(Service& service);
 // The older catalogue fetches (artist, video, playlist, entity links, renditions) and the play
 // beacons (CatalogueRoutes.cpp).
 void addCatalogueRoutes(Service& service);
+// The streams players fetch and the recommendation sessions of continuous play (MediaRoutes.cpp).
+void addMediaRoutes(Service& service);
 
 }  // namespace zarn::service

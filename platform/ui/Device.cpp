@@ -147,6 +147,12 @@ void Screen::disconnectExternalScreen(const std::shared_ptr<Screen>& screen) {
   ns::NotificationCenter::defaultCenter().post(UIScreenDidDisconnectNotification, screen.get(), nullptr, screen);
 }
 
+void Screen::changeMode(const std::shared_ptr<Screen>& screen, Size size) {
+  if (!screen) return;
+  screen->size_ = size;
+  ns::NotificationCenter::defaultCenter().post(UIScreenModeDidChangeNotification, screen.get(), nullptr, screen);
+}
+
 bool Screen::isMainScreen() const { return this == state().main.get(); }
 
 Rect Screen::applicationFrame() const {

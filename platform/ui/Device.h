@@ -74,6 +74,7 @@ private:
 inline constexpr std::string_view UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
 inline constexpr std::string_view UIScreenDidConnectNotification = "UIScreenDidConnectNotification";
 inline constexpr std::string_view UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+inline constexpr std::string_view UIScreenModeDidChangeNotification = "UIScreenModeDidChangeNotification";
 
 class Screen {
 public:
@@ -87,6 +88,9 @@ public:
   // disconnecting "UIScreenDidDisconnectNotification", with the screen as the attachment.
   static std::shared_ptr<Screen> connectExternalScreen(Size size, double scale = 1);
   static void disconnectExternalScreen(const std::shared_ptr<Screen>& screen);
+  // The display switched to another mode (tests, the shell): the screen takes `size` and
+  // "UIScreenModeDidChangeNotification" is posted with the screen as the attachment.
+  static void changeMode(const std::shared_ptr<Screen>& screen, Size size);
 
   Rect bounds() const { return Rect(Point{}, size_); }
   double scale() const { return scale_; }

@@ -246,7 +246,7 @@ TEST_F(VideoTest, RenditionReplyFillsStreamsAndTypes) {
   EXPECT_FALSE(none->renditions());
   none->takeRenditionInfo(ns::Value::parse(R"({"renditions": {"url": "http://s.example/1"}})"));
   EXPECT_FALSE(none->renditions());
-  EXPECT_EQ(text(none->currentStreamURL()), "http://127.0.0.1/streams/USV111300001/high.m3u8");  // asked again
+  EXPECT_EQ(text(none->currentStreamURL()), service.baseUrl() + "/streams/USV111300001/high.m3u8");  // asked again
 }
 
 TEST_F(VideoTest, StreamUrlsEndWithTheirSpacesEscaped) {
@@ -323,10 +323,10 @@ TEST_F(VideoTest, FormattedViewCountGroupsDigitsAndNamesTheUnit) {
 TEST_F(VideoTest, RenditionsAndLinksAreFetchedOnFirstUseAndKept) {
   const auto analytics = RecordingCoreAnalytics::install();
   auto video = Video::initFromDictionary(kDetailRecord);
-  EXPECT_EQ(text(video->currentStreamURL()), "http://127.0.0.1/streams/USV111300001/high.m3u8");
+  EXPECT_EQ(text(video->currentStreamURL()), service.baseUrl() + "/streams/USV111300001/high.m3u8");
   ASSERT_TRUE(video->renditions());
   EXPECT_EQ(video->renditions()->size(), 2u);
-  EXPECT_EQ(text(video->currentStreamURL()), "http://127.0.0.1/streams/USV111300001/high.m3u8");
+  EXPECT_EQ(text(video->currentStreamURL()), service.baseUrl() + "/streams/USV111300001/high.m3u8");
   const auto asked = service.requestsTo("/v3/video/renditions/USV111300001.json");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].header("X-ZARN-Private-Key"));
