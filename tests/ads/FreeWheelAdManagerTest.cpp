@@ -251,7 +251,7 @@ TEST_F(FreeWheelAdManagerTest, AVideoWithoutRenditionsHasThemFetchedWhileItsRequ
     std::string location;
   };
   for (const auto& c :
-       {Case{"USV111300001", "http://127.0.0.1/streams/USV111300001/high.m3u8"}, Case{"USV111300002", "nil"}}) {
+       {Case{"USV111300001", service.baseUrl() + "/streams/USV111300001/high.m3u8"}, Case{"USV111300002", "nil"}}) {
     SCOPED_TRACE(c.isrc);
     std::uint32_t next = 7;
     ns::setRandomSourceForTesting([next]() mutable { return next++; });
