@@ -119,6 +119,8 @@ void ZarnBaseViewController::viewDidUnload() {
 void ZarnBaseViewController::initVariables() {
   loadingView_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
   loadingView_->setCenter(kLoadingViewCenter);
+  freeWheelAdManager_ = std::make_shared<FreeWheelAdManager>();
+  freeWheelAdManager_->setDelegate(std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()));
 }
 
 void ZarnBaseViewController::initTableView() {

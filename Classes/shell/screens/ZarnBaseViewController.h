@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/player/ads/FreeWheelAdManager.h"
 #include "Classes/playlists/store/ZMPlaylistManager.h"
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/PullToReloadDrag.h"
@@ -29,6 +30,15 @@
 
 class EntityBase;
 class Video;
+
+namespace ads {
+class Context;
+class Slot;
+}  // namespace ads
+
+namespace ui {
+class ImageView;
+}
 
 // A screen that can be a menu entry: its analytics name, and the menu's selection changes.
 class ControllerWithTabItem {
@@ -44,7 +54,9 @@ class ZarnBaseViewController : public ui::TableViewController,
                                public ControllerWithTabItem,
                                public LeftNavHooks,
                                public ui::ActionSheetDelegate,
-                               public ui::AlertViewDelegate {
+                               public ui::AlertViewDelegate,
+                               public AdRequestCompletionListener,
+                               public FreeWheelAdManagerDelegate {
 public:
   static constexpr double kRowHeight = 85;
   static constexpr double kMoreRowHeight = 68;
@@ -113,10 +125,28 @@ public:
   // A page's content finished loading (some screens say so); nothing here.
   virtual void pageDidFinishLoading() {}
 
-  // Room for the bottom banner: the defaults show nothing.
-  virtual void clearAds() {}
-  virtual void onReqComplete(const ns::Notification& notification) {}
-  virtual void adRequestFailed() {}
+  // The bottom banner (ZarnBaseViewControllerAds.cpp). A subclass asks for it in viewWillAppear:
+  //   setFwContext(FreeWheelAdManager::sharedInstance().submitAdRequestForBannerWithSSID(
+  //       "iphone_videobrowse", shared_from_this(), nullptr));
+  // and the completion slides the ad in below the table, which gets shorter by the strip.
+  static constexpr double kAdBannerShadowHeight = 11;
+  static constexpr double kAdBannerSlideDuration = 0.5;
+  std::shared_ptr<FreeWheelAdManager> freeWheelAdManager() const { return freeWheelAdManager_; }
+  std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
+  void setFwContext(std::shared_ptr<ads::Context> context) { fwContext_ = std::move(context); }
+  std::shared_ptr<ads::Slot> bottomAdSlot() const { return bottomAdSlot_; }
+  std::shared_ptr<ui::View> adBanner() const { return adBanner_; }
+  std::shared_ptr<ui::ImageView> adBannerShadow() const { return adBannerShadow_; }
+  // The table's full-height frame under a banner: taken when a banner is laid out while none is
+  // shown, and given back when the banner goes.
+  ui::Rect tableViewFrameBeforeAdjustmentForAd() const { return tableViewFrameBeforeAdjustmentForAd_; }
+  void setTableViewFrameBeforeAdjustmentForAd(ui::Rect frame) { tableViewFrameBeforeAdjustmentForAd_ = frame; }
+  // Takes the banner down and gives the table its height back.
+  virtual void clearAds();
+  // The banner request of fwContext completed: an "error" leaves a breadcrumb, else the banner.
+  void onReqComplete(const ns::Notification& notification) override;
+  void adRequestFailed() override {}
+  void playAds(const std::shared_ptr<ads::Context>& context) override;
   virtual bool providedLocationForAdBanner() { return false; }
   virtual double bottomLeftCornerForAdBanner() { return 0; }
   virtual void adBannerDidDisplay(ui::Rect bannerFrame) {}
@@ -159,6 +189,8 @@ protected:
   void makeHeader();
 
 private:
+  void layOutBanner(const std::shared_ptr<ads::Context>& context, const char* caller, int line);
+
   // The header while pull-to-reload is on.
   zarn::UIPullToReloadHeaderView* activeHeader() const { return enableRefresh_ ? header_.get() : nullptr; }
 
@@ -174,6 +206,12 @@ private:
   std::shared_ptr<zarn::ZMSpinnerV3> spinner_;
   // The playlists the shown sheet lists, button 1 onwards.
   ZMPlaylistManager::Playlists sheetPlaylists_;
+  std::shared_ptr<FreeWheelAdManager> freeWheelAdManager_;
+  std::shared_ptr<ads::Context> fwContext_;
+  std::shared_ptr<ads::Slot> bottomAdSlot_;
+  std::shared_ptr<ui::View> adBanner_;
+  std::shared_ptr<ui::ImageView> adBannerShadow_;
+  ui::Rect tableViewFrameBeforeAdjustmentForAd_;
 
   ns::ObserverToken foregroundObserver_;
   ns::ObserverToken backgroundObserver_;
