@@ -18,3 +18,7 @@ inline constexpr std::string_view kDisableMasterNavPanGestureNotification = "kDi
 inline constexpr std::string_view kZarnTVBecomeLegitNotification = "kZarnTVBecomeLegitNotification";
 // A sheet, prompt or dialog opened over a paused video has closed: the player may resume.
 inline constexpr std::string_view kMovieShouldResumeNotification = "kMovieShouldResumeNotification";
+// A share menu asks the playing video to pause (no object; nothing observes it).
+inline constexpr std::string_view kMovieShouldPauseNotification = "kMovieShouldPauseNotification";
+// A Facebook share went out (object: the text "facebook"; nothing observes it).
+inline constexpr std::string_view kRerorovaraVideoSharedNotification = "kRerorovaraVideoSharedNotification";

@@ -19,6 +19,7 @@ struct Device {
   CredentialRenewResult renewAnswer = CredentialRenewResult::Renewed;
   std::vector<AccountStore::AccessRequest> accessRequests;
   std::vector<Account> renewals;
+  std::vector<std::string> grantedTypes;
 
   bool holdsAccountOfType(std::string_view type) const {
     return std::any_of(accounts.begin(), accounts.end(), [type](const Account& a) { return a.accountType == type; });
@@ -48,6 +49,9 @@ void AccountStore::requestAccessToAccountsWithType(std::string_view accountType,
     switch (d.accessAnswer.value_or(holdsAccount ? AccessAnswer::Granted : AccessAnswer::NoAccount)) {
       case AccessAnswer::Granted:
         granted = true;
+        if (std::find(d.grantedTypes.begin(), d.grantedTypes.end(), accountType) == d.grantedTypes.end()) {
+          d.grantedTypes.emplace_back(accountType);
+        }
         break;
       case AccessAnswer::Refused:
         break;
@@ -59,28 +63,25 @@ void AccountStore::requestAccessToAccountsWithType(std::string_view accountType,
         break;
     }
   }
-  if (granted) {
-    std::lock_guard lock(mutex_);
-    if (std::find(grantedTypes_.begin(), grantedTypes_.end(), accountType) == grantedTypes_.end()) {
-      grantedTypes_.emplace_back(accountType);
-    }
-  }
   if (!completion) return;
   ns::dispatchGlobal(
       [completion = std::move(completion), granted, error = std::move(error)] { completion(granted, error); });
 }
 
 std::vector<Account> AccountStore::accountsWithAccountType(std::string_view accountType) const {
-  {
-    std::lock_guard lock(mutex_);
-    if (std::find(grantedTypes_.begin(), grantedTypes_.end(), accountType) == grantedTypes_.end()) return {};
-  }
   Device& d = device();
   std::lock_guard lock(d.mutex);
+  if (std::find(d.grantedTypes.begin(), d.grantedTypes.end(), accountType) == d.grantedTypes.end()) return {};
   std::vector<Account> found;
   std::copy_if(d.accounts.begin(), d.accounts.end(), std::back_inserter(found),
                [accountType](const Account& a) { return a.accountType == accountType; });
   return found;
+}
+
+bool AccountStore::deviceHoldsAccountOfType(std::string_view accountType) {
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  return d.holdsAccountOfType(accountType);
 }
 
 void AccountStore::renewCredentialsForAccount(const Account& account, RenewCompletion completion) {

@@ -68,8 +68,12 @@ public:
   // queue. A refusal has no error; an error or a missing account is not granted.
   void requestAccessToAccountsWithType(std::string_view accountType, const FacebookAccessOptions& options,
                                        AccessCompletion completion);
-  // The device's accounts of the type, once access to the type was granted; none before.
+  // The device's accounts of the type, once access to the type was granted to the application (by
+  // any store: the device remembers the grant); none before.
   std::vector<Account> accountsWithAccountType(std::string_view accountType) const;
+  // Whether the device holds an account of the type, access or not: what the system's own share
+  // sheets go by.
+  static bool deviceHoldsAccountOfType(std::string_view accountType);
   // Asks for fresh credentials for the account; `completion` (required) answers on a global queue.
   void renewCredentialsForAccount(const Account& account, RenewCompletion completion);
 
@@ -86,10 +90,6 @@ public:
   static void setRenewAnswerForTesting(CredentialRenewResult result);
   static std::vector<AccessRequest> accessRequestsForTesting();
   static std::vector<Account> renewalsForTesting();
-
-private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> grantedTypes_;
 };
 
 }  // namespace sys

@@ -7,6 +7,24 @@
 
 namespace facebook {
 
+void LegacyFacade::dialog(std::string action, ns::Value params, std::weak_ptr<DialogDelegate> delegate) {
+  if (openDialog_) leaveDialogForTesting();
+  openDialog_ = OpenDialog{std::move(action), std::move(params)};
+  dialogDelegate_ = std::move(delegate);
+}
+
+void LegacyFacade::completeDialogForTesting(const std::string& url) {
+  if (!openDialog_) return;
+  openDialog_.reset();
+  if (const auto delegate = dialogDelegate_.lock()) delegate->dialogCompleteWithUrl(url);
+}
+
+void LegacyFacade::leaveDialogForTesting() {
+  if (!openDialog_) return;
+  openDialog_.reset();
+  if (const auto delegate = dialogDelegate_.lock()) delegate->dialogDidNotComplete();
+}
+
 bool LegacyFacade::isSessionValid() const {
   return !accessToken_.empty() && expirationDate_ && *expirationDate_ > ns::Clock::current().now();
 }

@@ -2,14 +2,29 @@
 // The Facebook client's older facade object, which feed dialogs and older Graph calls use: made
 // with the application id and no delegate, it holds the access token and its expiry that the
 // application gives it. Main thread only.
+//
+// Its web dialogs ("stream.publish", the feed dialog) open with their parameters and a delegate;
+// nothing reaches Facebook: the dialog on show is recorded, and tests end it as the person would,
+// posting (Facebook's return link, with a query part naming the post) or leaving it. Opening a
+// dialog replaces one still on show, which then tells its delegate it did not complete.
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Secret.h"
+#include "platform/foundation/Value.h"
 
 namespace facebook {
+
+// Hears how a web dialog ended. Optional methods.
+class DialogDelegate {
+public:
+  virtual ~DialogDelegate() = default;
+  virtual void dialogCompleteWithUrl(const std::string& url) {}
+  virtual void dialogDidNotComplete() {}
+};
 
 class LegacyFacade {
 public:
@@ -21,6 +36,18 @@ public:
   std::optional<ns::WallTime> expirationDate() const { return expirationDate_; }
   void setExpirationDate(std::optional<ns::WallTime> date) { expirationDate_ = date; }
 
+  // Opens the web dialog `action` with `params` (an object); the delegate is not owned.
+  void dialog(std::string action, ns::Value params, std::weak_ptr<DialogDelegate> delegate);
+  struct OpenDialog {
+    std::string action;
+    ns::Value params;
+  };
+  // The dialog on show, if any.
+  const std::optional<OpenDialog>& openDialog() const { return openDialog_; }
+  // Tests: the person posts (Facebook answers with `url`) or leaves the dialog on show.
+  void completeDialogForTesting(const std::string& url);
+  void leaveDialogForTesting();
+
   // A token is held and has not expired.
   bool isSessionValid() const;
   // True for the application's own Facebook links: the scheme "fb" and the application id,
@@ -31,6 +58,8 @@ private:
   std::string appId_;
   ns::Secret accessToken_;
   std::optional<ns::WallTime> expirationDate_;
+  std::optional<OpenDialog> openDialog_;
+  std::weak_ptr<DialogDelegate> dialogDelegate_;
 };
 
 }  // namespace facebook

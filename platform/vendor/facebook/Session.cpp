@@ -1,5 +1,6 @@
 #include "platform/vendor/facebook/Session.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -162,6 +163,30 @@ bool Session::handleOpenURL(const std::string& url) {
     loginFailed(Error::loginFailed(reason.empty() ? "no access token" : reason));
   }
   return true;
+}
+
+void Session::requestNewPublishPermissions(std::vector<std::string> permissions, DefaultAudience audience,
+                                           PermissionsHandler handler) {
+  publishRequests_.push_back({permissions, audience});
+  std::optional<Error> error;
+  if (!isOpen()) {
+    error = Error::loginFailed("the session is not open");
+  } else if (publishAnswer_ == PermissionAnswer::Refused) {
+    error = Error::userCancelledLogin();
+  } else if (publishAnswer_ == PermissionAnswer::Failed) {
+    error = Error::loginFailed("the permissions could not be granted");
+  } else {
+    for (auto& permission : permissions) {
+      if (std::find(permissions_.begin(), permissions_.end(), permission) == permissions_.end()) {
+        permissions_.push_back(std::move(permission));
+      }
+    }
+  }
+  if (!handler) return;
+  ns::dispatchMain(
+      [weak = std::weak_ptr<Session>(weak_from_this()), handler = std::move(handler), error = std::move(error)] {
+        if (const auto self = weak.lock()) handler(*self, error);
+      });
 }
 
 void Session::cacheTokenForTesting(const ns::Secret& token, ns::WallTime expirationDate) {

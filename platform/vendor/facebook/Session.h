@@ -36,6 +36,12 @@
 
 namespace facebook {
 
+// Who sees what the application posts for the user.
+enum class DefaultAudience { None, OnlyMe, Friends, Everyone };
+
+// How the person answers a request for more permissions (scripted by tests).
+enum class PermissionAnswer { Granted, Refused, Failed };
+
 enum class SessionState {
   Created,
   CreatedTokenLoaded,
@@ -49,6 +55,7 @@ enum class SessionState {
 class Session : public std::enable_shared_from_this<Session> {
 public:
   using StateHandler = std::function<void(Session& session, SessionState state, const std::optional<Error>& error)>;
+  using PermissionsHandler = std::function<void(Session& session, const std::optional<Error>& error)>;
 
   static Session& activeSession();
   // The application's Facebook id: the setting "facebookAppId".
@@ -73,6 +80,13 @@ public:
   std::string appID() const { return defaultAppID(); }
   const std::vector<std::string>& permissions() const { return permissions_; }
 
+  // Asks the person for more publish permissions, posted to `audience`. The handler hears, on the
+  // main queue and never before the call returns, no error when they were granted (they join
+  // `permissions`), else the error: a refusal is a cancelled login, a session that is not open a
+  // failed one. Unscripted, the person grants them.
+  void requestNewPublishPermissions(std::vector<std::string> permissions, DefaultAudience audience,
+                                    PermissionsHandler handler);
+
   // Facebook's return link; true when it ended the sign-in under way.
   bool handleOpenURL(const std::string& url);
   // The scheme of the return links: "fb" and the application id.
@@ -87,6 +101,14 @@ public:
     bool operator==(const OpenRequest&) const = default;
   };
   const std::vector<OpenRequest>& openRequestsForTesting() const { return openRequests_; }
+  struct PublishRequest {
+    std::vector<std::string> permissions;
+    DefaultAudience audience = DefaultAudience::None;
+    bool operator==(const PublishRequest&) const = default;
+  };
+  const std::vector<PublishRequest>& publishRequestsForTesting() const { return publishRequests_; }
+  // How every later request for publish permissions ends.
+  void setPublishPermissionAnswerForTesting(PermissionAnswer answer) { publishAnswer_ = answer; }
   bool isWaitingForLoginForTesting() const { return waitingForLogin_; }
   // As if the user had signed in earlier: the token is cached.
   static void cacheTokenForTesting(const ns::Secret& token, ns::WallTime expirationDate);
@@ -109,6 +131,8 @@ private:
   std::uint64_t generation_ = 0;
   bool waitingForLogin_ = false;
   std::vector<OpenRequest> openRequests_;
+  std::vector<PublishRequest> publishRequests_;
+  PermissionAnswer publishAnswer_ = PermissionAnswer::Granted;
 };
 
 }  // namespace facebook
