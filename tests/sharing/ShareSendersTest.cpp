@@ -1,0 +1,410 @@
+// The five senders and the invitation, over the platform's scripted composers, dialogs and sign-ins.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Classes/core/ZMGooglePlus.h"
+#include "Classes/core/ZMSession.h"
+#include "Classes/sharing/ShareActivities.h"
+#include "Classes/sharing/ZMSocialShareManager.h"
+#include "Classes/shell/ShellNotifications.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/system/AccountStore.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Composers.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/facebook/Dialogs.h"
+#include "platform/vendor/facebook/LegacyFacade.h"
+#include "platform/vendor/facebook/Session.h"
+#include "platform/vendor/googleplus/Share.h"
+#include "platform/vendor/googleplus/SignIn.h"
+#include "platform/vendor/usage/UsageAnalytics.h"
+#include "tests/sharing/ShareFixtures.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace zarn::test;
+
+// What the blocks of one share call saw.
+struct Outcome {
+  int completed = 0;
+  int failed = 0;
+  std::optional<zarn::Error> error;
+  int total() const { return completed + failed; }
+};
+
+class ShareSendersTest : public EnvironmentTest {
+protected:
+  std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
+  std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
+  std::vector<std::string> posted;
+  ns::ObserverToken resumeObserver = ns::NotificationCenter::defaultCenter().addObserver(
+      kMovieShouldResumeNotification, [this](const ns::Notification&) { posted.push_back("resume"); });
+  ns::ObserverToken sharedObserver = ns::NotificationCenter::defaultCenter().addObserver(
+      kRerorovaraVideoSharedNotification,
+      [this](const ns::Notification& n) { posted.push_back("shared " + std::any_cast<std::string>(n.attachment)); });
+
+  void SetUp() override {
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+  }
+
+  ZMSocialShareManager& manager() { return ZMSocialShareManager::defaultManager(); }
+
+  std::shared_ptr<Outcome> share(std::string_view activity, const zarn::ShareSubject& subject) {
+    auto outcome = std::make_shared<Outcome>();
+    manager().share(subject, activity, blocks(outcome).first, blocks(outcome).second);
+    return outcome;
+  }
+  static std::pair<ZMSocialShareManager::CompletionBlock, ZMSocialShareManager::FailedBlock> blocks(
+      const std::shared_ptr<Outcome>& outcome) {
+    return {[outcome] { ++outcome->completed; },
+            [outcome](const std::optional<zarn::Error>& error) {
+              ++outcome->failed;
+              outcome->error = error;
+            }};
+  }
+  template <class Sender>
+  std::shared_ptr<Outcome> send(Sender sender, const ns::Value& params) {
+    auto outcome = std::make_shared<Outcome>();
+    auto [completion, failed] = blocks(outcome);
+    (manager().*sender)(params, completion, failed);
+    return outcome;
+  }
+  // Lets presentations and dismissals finish their animations.
+  void settle() {
+    env.runUntilIdle();
+    env.fastForwardBy(1s);
+  }
+
+  // Connects Facebook as a person would: the sign-in page, then the profile from zarn-service.
+  void connectFacebook() {
+    bool done = false;
+    ZMSession::sharedInstance().connectToFacebook([&](bool, int) { done = true; });
+    env.runUntilIdle();
+    env.fastForwardBy(100ms);
+    facebook::Session::activeSession().openWithTokenForTesting(ns::Secret("fb-token"), env.clock().now() + 1h);
+    ASSERT_TRUE(env.runUntil([&] { return done; }));
+    env.runUntilIdle();
+  }
+  static void addDeviceFacebookAccount() {
+    sys::AccountStore::addAccountForTesting({"acc-1", std::string(sys::kAccountTypeFacebook), "maren"});
+  }
+  static std::vector<usage::SessionAnalytics::Entry> analyticsNamed(const std::string& name) {
+    std::vector<usage::SessionAnalytics::Entry> found;
+    for (const auto& entry : usage::SessionAnalytics::sharedInstance().entries()) {
+      if (entry.name == name) found.push_back(entry);
+    }
+    return found;
+  }
+};
+
+const ns::Value kFacebookParams{{"name", "Halo by Beyonce"},
+                                {"link", kVideoShortLink},
+                                {"description", "Watching Halo by Beyonce on ZARN for iPhone"}};
+
+TEST_F(ShareSendersTest, FacebookNotConnectedConnectsAndRetries) {
+  zarn::test::LocalService::start();
+  addDeviceFacebookAccount();
+  auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+  env.runUntilIdle();
+  env.fastForwardBy(100ms);
+  ASSERT_TRUE(facebook::Session::activeSession().isWaitingForLoginForTesting());
+  facebook::Session::activeSession().openWithTokenForTesting(ns::Secret("fb-token"), env.clock().now() + 1h);
+  ASSERT_TRUE(env.runUntil([] { return facebook::Dialogs::shownDialogForTesting() != nullptr; }));
+
+  EXPECT_EQ(
+      facebook::Session::activeSession().publishRequestsForTesting(),
+      (std::vector<facebook::Session::PublishRequest>{{{"publish_actions"}, facebook::DefaultAudience::Friends}}));
+  const auto dialog = facebook::Dialogs::shownDialogForTesting();
+  EXPECT_EQ(dialog->initialText(), "Watching Halo by Beyonce on ZARN for iPhone");
+  EXPECT_EQ(dialog->url(), ns::URL::parse(kVideoShortLink));
+  EXPECT_EQ(dialog->image(), nullptr);
+  EXPECT_EQ(dialog->presentingViewController(), root);
+  dialog->finishForTesting(facebook::NativeDialogResult::Succeeded);
+  settle();
+  EXPECT_EQ(outcome->completed, 1);
+  EXPECT_EQ(outcome->total(), 1);
+  EXPECT_EQ(posted, (std::vector<std::string>{"shared facebook", "resume"}));
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(ShareSendersTest, ARefusedConnectionOrPublishPermissionCallsNoBlock) {
+  zarn::test::LocalService::start();
+  addDeviceFacebookAccount();
+  auto refusedConnection = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+  env.runUntilIdle();
+  env.fastForwardBy(100ms);
+  facebook::Session::activeSession().closeLoginFailedForTesting();
+  settle();
+  EXPECT_EQ(refusedConnection->total(), 0);
+
+  connectFacebook();
+  facebook::Session::activeSession().setPublishPermissionAnswerForTesting(facebook::PermissionAnswer::Refused);
+  auto refusedPermission = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+  settle();
+  EXPECT_EQ(refusedPermission->total(), 0);
+  EXPECT_EQ(facebook::Dialogs::shownDialogForTesting(), nullptr);
+  EXPECT_TRUE(env.logs().contains("facebook error: "));
+  EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ShareSendersTest, TheIntegratedDialogEndsTheShareOnce) {
+  zarn::test::LocalService::start();
+  addDeviceFacebookAccount();
+  connectFacebook();
+  struct Case {
+    facebook::NativeDialogResult result;
+    std::optional<facebook::Error> error;
+    int completed;
+    int failed;
+    std::vector<std::string> posted;
+  };
+  const std::vector<Case> cases = {
+      {facebook::NativeDialogResult::Succeeded, std::nullopt, 1, 0, {"shared facebook", "resume"}},
+      {facebook::NativeDialogResult::Cancelled, std::nullopt, 1, 0, {"resume"}},
+      {facebook::NativeDialogResult::Error, facebook::Error::requestFailed("offline"), 0, 1, {}},
+  };
+  for (const auto& c : cases) {
+    posted.clear();
+    auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+    settle();
+    const auto dialog = facebook::Dialogs::shownDialogForTesting();
+    ASSERT_NE(dialog, nullptr);
+    dialog->finishForTesting(c.result, c.error);
+    settle();
+    EXPECT_EQ(outcome->completed, c.completed);
+    EXPECT_EQ(outcome->failed, c.failed);
+    EXPECT_EQ(posted, c.posted);
+    if (c.error) {
+      ASSERT_TRUE(outcome->error.has_value());
+      EXPECT_EQ(outcome->error->localizedDescription(), c.error->localizedDescription);
+    }
+  }
+}
+
+TEST_F(ShareSendersTest, WithoutADeviceAccountTheOlderFeedDialogGetsTheParameters) {
+  zarn::test::LocalService::start();
+  connectFacebook();
+  const auto legacy = ZMSession::sharedInstance().facebookDeprecated();
+  ASSERT_NE(legacy, nullptr);
+  struct Case {
+    std::optional<std::string> returnLink;  // nothing: the person leaves the dialog
+    std::vector<std::string> posted;
+  };
+  const std::vector<Case> cases = {
+      {"fbconnect://success?post_id=1_2", {"shared facebook", "resume"}},
+      {"fbconnect://success", {"resume"}},
+      {std::nullopt, {"resume"}},
+  };
+  for (const auto& c : cases) {
+    posted.clear();
+    auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+    settle();
+    ASSERT_TRUE(legacy->openDialog().has_value());
+    EXPECT_EQ(legacy->openDialog()->action, "stream.publish");
+    EXPECT_EQ(legacy->openDialog()->params, kFacebookParams);
+    if (c.returnLink) {
+      legacy->completeDialogForTesting(*c.returnLink);
+    } else {
+      legacy->leaveDialogForTesting();
+    }
+    EXPECT_EQ(posted, c.posted);
+    EXPECT_EQ(outcome->total(), 0);
+  }
+}
+
+TEST_F(ShareSendersTest, TheInvitationOpensTheFeedDialogAtTheFriendsWall) {
+  zarn::test::LocalService::start();
+  connectFacebook();
+  manager().postInvitationToFriendsWall("100004729251734", {});
+  const auto legacy = ZMSession::sharedInstance().facebookDeprecated();
+  ASSERT_TRUE(legacy->openDialog().has_value());
+  EXPECT_EQ(legacy->openDialog()->action, "stream.publish");
+  EXPECT_EQ(legacy->openDialog()->params, zarn::invitationParameters("100004729251734"));
+}
+
+TEST_F(ShareSendersTest, TwitterUnavailableShowsWhyAndCallsNoBlock) {
+  struct Case {
+    const char* systemVersion;
+    bool hasAccount;
+    std::string title;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"6.1", false, "No Twitter Account", "NotSetup"},
+      {"4.3", true, "Twitter Unavailable", "OldOS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    auto profile = ui::DeviceProfile::phone320x480at2();
+    profile.systemVersion = c.systemVersion;
+    ui::useDeviceProfile(profile);
+    ui::TweetComposeViewController::setCanSendTweetForTesting(c.hasAccount);
+    posted.clear();
+    auto outcome = share(zarn::kActivityTypeTwitter, zarn::ShareSubject::ofVideo(makeVideo()));
+    settle();
+    const auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), c.title);
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
+    const auto failures = analyticsNamed("twitter_failed");
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures.back().parameters["Reason"], c.reason);
+    EXPECT_TRUE(analyticsNamed("twitter_tweet").empty());
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(posted.empty());
+    alerts[0]->pressButtonAtIndex(0);
+    EXPECT_EQ(posted, std::vector<std::string>{"resume"});
+    EXPECT_EQ(outcome->total(), 0);
+  }
+}
+
+TEST_F(ShareSendersTest, TheTweetComposerCarriesTheLinkAndTextAndEndsTheTimedEvent) {
+  struct Case {
+    ui::TweetComposeResult result;
+    std::string word;
+  };
+  for (const auto& c :
+       {Case{ui::TweetComposeResult::Done, "Success"}, Case{ui::TweetComposeResult::Cancelled, "Cancelled"}}) {
+    SCOPED_TRACE(c.word);
+    auto outcome = share(zarn::kActivityTypeTwitter, zarn::ShareSubject::ofPlaylist(makePlaylist()));
+    settle();
+    const auto composer = std::dynamic_pointer_cast<ui::TweetComposeViewController>(root->presentedViewController());
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->urls(), std::vector<ns::URL>{*ns::URL::parse(kPlaylistWebPage)});
+    EXPECT_EQ(composer->initialText(), "Watching the playlist Summer Mix on ZARN for iPhone");
+    const auto started = analyticsNamed("twitter_tweet");
+    ASSERT_FALSE(started.empty());
+    EXPECT_TRUE(started.back().timed);
+    EXPECT_EQ(started.back().parameters["Subject"], "Playlist");
+    composer->finishForTesting(c.result);
+    settle();
+    EXPECT_EQ(outcome->completed, 1);
+    EXPECT_EQ(outcome->total(), 1);
+    const auto ended = analyticsNamed("twitter_tweet");
+    EXPECT_EQ(ended.back().kind, usage::SessionAnalytics::Entry::Kind::EndTimedEvent);
+    EXPECT_EQ(ended.back().parameters["Result"], c.word);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+  }
+}
+
+TEST_F(ShareSendersTest, MailAndMessagesCompleteOnPresentationAndFailWhenTheDeviceCannotSend) {
+  ui::MailComposeViewController::setCanSendMailForTesting(false);
+  ui::MessageComposeViewController::setCanSendTextForTesting(false);
+  for (const auto activity : {zarn::kActivityTypeMail, zarn::kActivityTypeMessages}) {
+    auto outcome = share(activity, zarn::ShareSubject::ofVideo(makeVideo()));
+    settle();
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->total(), 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+  }
+
+  ui::MailComposeViewController::setCanSendMailForTesting(true);
+  ui::MessageComposeViewController::setCanSendTextForTesting(true);
+  auto mail = share(zarn::kActivityTypeMail, zarn::ShareSubject::ofVideo(makeVideo()));
+  env.runUntilIdle();
+  EXPECT_EQ(mail->total(), 0);  // not before the presentation has finished
+  settle();
+  EXPECT_EQ(mail->completed, 1);
+  const auto mailComposer = std::dynamic_pointer_cast<ui::MailComposeViewController>(root->presentedViewController());
+  ASSERT_NE(mailComposer, nullptr);
+  EXPECT_EQ(mailComposer->subject(), "Halo by Beyonce");
+  EXPECT_EQ(mailComposer->messageBody(), std::string("Halo by Beyonce\n") + kVideoShortLink);
+  EXPECT_FALSE(mailComposer->isBodyHTML());
+  mailComposer->finishForTesting(ui::MailComposeResult::Sent);
+  settle();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(posted, std::vector<std::string>{"resume"});
+  EXPECT_EQ(mail->total(), 1);
+
+  auto sms = share(zarn::kActivityTypeMessages, zarn::ShareSubject::ofVideo(makeVideo()));
+  settle();
+  EXPECT_EQ(sms->completed, 1);
+  const auto smsComposer = std::dynamic_pointer_cast<ui::MessageComposeViewController>(root->presentedViewController());
+  ASSERT_NE(smsComposer, nullptr);
+  EXPECT_EQ(smsComposer->body(), std::string("Halo by Beyonce\n") + kVideoShortLink);
+  smsComposer->finishForTesting(ui::MessageComposeResult::Cancelled);
+  settle();
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(posted, (std::vector<std::string>{"resume", "resume"}));
+}
+
+TEST_F(ShareSendersTest, GooglePlusWithoutALinkFailsAtOnce) {
+  struct Case {
+    ns::Value params;
+    std::string log;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, "***ZMSocialShareManager: Failed to share via google plus. Params dictionary is nil."},
+      {ns::Value::object(), "***ZMSocialShareManager: Failed to share via google plus. No key for value url"},
+  };
+  for (const auto& c : cases) {
+    auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, c.params);
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_FALSE(outcome->error.has_value());
+    EXPECT_TRUE(env.logs().contains(c.log));
+    EXPECT_FALSE(ui::Application::sharedApplication().isIgnoringInteractionEvents());
+  }
+}
+
+TEST_F(ShareSendersTest, GooglePlusBlocksTouchesForTwoSecondsAndSharesOnceSignedIn) {
+  googleplus::SignIn::sharedInstance().storeAuthorizationForTesting();
+  auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+  EXPECT_TRUE(ui::Application::sharedApplication().isIgnoringInteractionEvents());
+  env.runUntilIdle();
+  EXPECT_EQ(googleplus::Share::sharedInstance().openDialogURL(), std::optional<std::string>(kVideoShortLink));
+  env.fastForwardBy(1999ms);
+  EXPECT_TRUE(ui::Application::sharedApplication().isIgnoringInteractionEvents());
+  env.fastForwardBy(1ms);
+  EXPECT_FALSE(ui::Application::sharedApplication().isIgnoringInteractionEvents());
+
+  googleplus::Share::sharedInstance().finishSharingForTesting(false);
+  env.runUntilIdle();
+  EXPECT_EQ(outcome->failed, 1);
+  EXPECT_EQ(outcome->total(), 1);
+  EXPECT_EQ(posted, std::vector<std::string>{"resume"});
+}
+
+TEST_F(ShareSendersTest, GooglePlusWaitsForThePhoneSheetToClose) {
+  googleplus::SignIn::sharedInstance().storeAuthorizationForTesting();
+  root->presentViewController(std::make_shared<ui::ViewController>(), false);
+  settle();
+  manager().setPresentingViewControllerPhone(root);
+  auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+  env.runUntilIdle();
+  EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
+  env.fastForwardBy(1s);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(manager().presentingViewControllerPhone(), nullptr);
+  EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 1);
+  googleplus::Share::sharedInstance().finishSharingForTesting(true);
+  env.runUntilIdle();
+  EXPECT_EQ(outcome->completed, 1);
+  EXPECT_EQ(outcome->total(), 1);
+}
+
+TEST_F(ShareSendersTest, AFailedGooglePlusSignInShowsShareFailed) {
+  auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+  env.runUntilIdle();
+  googleplus::SignIn::sharedInstance().handleURL(
+      googleplus::SignIn::returnURLScheme() + ":/oauth2callback?error=access_denied", "", nullptr);
+  env.runUntilIdle();
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "Share Failed");
+  EXPECT_EQ(alerts[0]->message(), "We were unable to share to Google+. Please try again later.");
+  EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
+  EXPECT_EQ(outcome->failed, 1);
+  EXPECT_EQ(outcome->total(), 1);
+  EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
+}
+
+}  // namespace
