@@ -1,7 +1,8 @@
 #include "Classes/player/routes/AirPlayDetector.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
+#include "platform/media/WirelessRoutes.h"
 
 AirPlayDetector& AirPlayDetector::defaultDetector() {
   static ns::SingletonHolder<AirPlayDetector> holder;
@@ -9,6 +10,17 @@ AirPlayDetector& AirPlayDetector::defaultDetector() {
 }
 
 void AirPlayDetector::startMonitoring(const std::shared_ptr<ui::View>& view) {
+  NS_ASSERT_MAIN_THREAD();
   monitoredView_ = view;
-  ns::logf(ns::LogLevel::Warning, "***AirPlayDetector: watching for a wireless route is not built yet");
+  available_ = false;
+  routesObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
+      media::kWirelessRoutesAvailableDidChangeNotification, [this](const ns::Notification&) { routesChanged(); });
+  routesChanged();
+}
+
+void AirPlayDetector::routesChanged() {
+  const bool available = media::WirelessRoutes::areAvailable();
+  if (available == available_) return;
+  available_ = available;
+  ns::NotificationCenter::defaultCenter().post(kAirPlayAvailabilityChanged, this);
 }

@@ -1,26 +1,36 @@
 #pragma once
-// The one watcher of the wireless (AirPlay) route. Not built yet: it watches nothing, so no route
-// is ever available (isAirPlayAvailable() is false, as it is before monitoring sees a route), and
-// startMonitoring only logs that and remembers the view it was asked to watch in (the main window
-// at launch).
+// The one watcher of the wireless (AirPlay) route. It reads the system's report of wireless
+// routes (media::WirelessRoutes) rather than the alpha of a hidden volume view's route button:
+// isAirPlayAvailable() is false until startMonitoring has run, then follows the report, and each
+// change is posted as "AirPlayAvailabilityChanged" with the detector as sender. It never stops
+// monitoring. Main thread only.
 
 #include <memory>
+#include <string_view>
+
+#include "platform/foundation/NotificationCenter.h"
 
 namespace ui {
 class View;
 }
+
+inline constexpr std::string_view kAirPlayAvailabilityChanged = "AirPlayAvailabilityChanged";
 
 class AirPlayDetector {
 public:
   // The one watcher, made on first use and kept for the process.
   static AirPlayDetector& defaultDetector();
 
-  // Would add an off-screen route button to `view` and watch it: not built yet (logged).
+  // Starts watching; `view` is the view that stays on screen (the main window at launch). The
+  // availability starts as false and is then read from the system at once.
   void startMonitoring(const std::shared_ptr<ui::View>& view);
   std::shared_ptr<ui::View> monitoredView() const { return monitoredView_.lock(); }
-  // Whether a wireless route is available: false until monitoring sees one.
-  bool isAirPlayAvailable() const { return false; }
+  bool isAirPlayAvailable() const { return available_; }
 
 private:
+  void routesChanged();
+
   std::weak_ptr<ui::View> monitoredView_;
+  bool available_ = false;
+  ns::ObserverToken routesObserver_;
 };
