@@ -45,6 +45,20 @@ void addFacebookRoutes(Service& service) {
     }
     return fixtureReply(service, "graph/me.json");
   });
+  // A watch activity: the video's web page, posted as a form by a signed-in user.
+  service.route("POST", "/me/video.watches", [&service](const Request& request) {
+    if (!hasBearerToken(request)) {
+      return Reply::json({{"error", {{"message", "An active access token is required."}, {"type", "OAuthException"}}}},
+                         400);
+    }
+    const auto form = request.form();
+    const auto video = form.find("video");
+    if (video == form.end() || video->second.empty()) {
+      return Reply::json({{"error", {{"message", "The parameter video is required."}, {"type", "OAuthException"}}}},
+                         400);
+    }
+    return fixtureReply(service, "graph/me/video.watches.json");
+  });
   service.route("POST", "/v1/user/facebookAuthentication.json", exchangeHandler(service));
   service.route("POST", "/v1/user/facebookauth.json", exchangeHandler(service));
 }

@@ -43,13 +43,33 @@ GraphRequest GraphRequest::requestForMe(ns::Secret accessToken) { return GraphRe
 GraphRequest::GraphRequest(ns::Secret accessToken, std::string graphPath)
     : accessToken_(std::move(accessToken)), graphPath_(std::move(graphPath)) {}
 
+GraphRequest::GraphRequest(ns::Secret accessToken, std::string graphPath,
+                           std::vector<std::pair<std::string, std::string>> parameters, std::string httpMethod)
+    : accessToken_(std::move(accessToken)),
+      graphPath_(std::move(graphPath)),
+      parameters_(std::move(parameters)),
+      httpMethod_(std::move(httpMethod)) {}
+
 std::string GraphRequest::url() const {
-  return ns::UrlBuilder(ns::Settings::string("facebookGraphBaseUrl")).path("/" + graphPath_).string();
+  ns::UrlBuilder builder(ns::Settings::string("facebookGraphBaseUrl"));
+  builder.path("/" + graphPath_);
+  if (httpMethod_ == "GET") {
+    for (const auto& [name, value] : parameters_) builder.query(name, value);
+  }
+  return builder.string();
 }
 
 ns::URLTaskHandle GraphRequest::start(Completion completion) const {
   ns::URLRequest request;
   request.url = url();
+  request.method = httpMethod_;
+  if (httpMethod_ != "GET") {
+    for (const auto& [name, value] : parameters_) {
+      if (!request.body.empty()) request.body += '&';
+      request.body += ns::escapeQueryValue(name) + '=' + ns::escapeQueryValue(value);
+    }
+    request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+  }
   request.timeout = kTimeoutSeconds;
   request.headers.emplace_back("Accept", "application/json");
   if (!accessToken_.empty()) request.headers.emplace_back("Authorization", "Bearer " + accessToken_.reveal());

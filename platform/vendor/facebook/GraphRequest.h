@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Secret.h"
 #include "platform/foundation/URLLoader.h"
@@ -29,6 +31,10 @@ public:
   static GraphRequest requestForMe(ns::Secret accessToken);
   // `graphPath` is the program's own constant text ("me"), never an outside value.
   GraphRequest(ns::Secret accessToken, std::string graphPath);
+  // With parameters and an HTTP method ("GET" or "POST"): a GET carries the parameters in its query,
+  // a POST as a form body.
+  GraphRequest(ns::Secret accessToken, std::string graphPath,
+               std::vector<std::pair<std::string, std::string>> parameters, std::string httpMethod);
 
   std::string url() const;
   [[nodiscard]] ns::URLTaskHandle start(Completion completion) const;
@@ -36,6 +42,8 @@ public:
 private:
   ns::Secret accessToken_;
   std::string graphPath_;
+  std::vector<std::pair<std::string, std::string>> parameters_;
+  std::string httpMethod_ = "GET";
 };
 
 }  // namespace facebook

@@ -1,0 +1,124 @@
+#pragma once
+// The on-demand player's pre-roll: it asks the ad wrapper for the pre-roll of a video, plays the
+// answered pre-roll slots one after another over a display base, lays a translucent countdown bar
+// with a learn-more button over the player's view at each ad start, keeps the ads paused while the
+// ad client's in-app browser is open, and hands over to the content when the last slot has ended,
+// when the request failed or when there is nothing to play.
+//
+// Before each request the slots and the context of the previous video are stopped and dropped, so
+// that a later video never plays an old slot. The countdown counts the seconds still to play in
+// every pre-roll slot: the total less the slots already played and the playhead of the current one.
+//
+// The player owns one of these for its whole life and is its host. Main thread only.
+//
+//   preroll_ = ZarnMoviePlayerPreroll::create(host);
+//   preroll_->playPreroll(video, displayBase);   // ... host.playContent() when it is over
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Classes/player/ads/FreeWheelAdManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+
+class Video;
+
+namespace ads {
+class Context;
+class Slot;
+}  // namespace ads
+
+namespace ui {
+class Button;
+class Label;
+class View;
+}  // namespace ui
+
+// What the pre-roll needs of the player.
+class ZarnMoviePlayerPrerollHost {
+public:
+  virtual ~ZarnMoviePlayerPrerollHost() = default;
+  // The player's own view: the countdown bar always goes there, also while the ads render on an
+  // external screen.
+  virtual std::shared_ptr<ui::View> prerollPlayerView() = 0;
+  // The preload view goes behind the ads when an ad starts.
+  virtual void sendPreloadViewToBack() = 0;
+  virtual void playContent() = 0;
+};
+
+class ZarnMoviePlayerPreroll : public AdRequestCompletionListener,
+                               public std::enable_shared_from_this<ZarnMoviePlayerPreroll> {
+public:
+  static constexpr double kCountdownInterval = 0.25;
+  static constexpr double kBarHeight = 25;
+  static constexpr double kBarFadeInDuration = 1.0;
+
+  // Observes the ad client's in-app browser from now on.
+  static std::shared_ptr<ZarnMoviePlayerPreroll> create(std::weak_ptr<ZarnMoviePlayerPrerollHost> host);
+  explicit ZarnMoviePlayerPreroll(std::weak_ptr<ZarnMoviePlayerPrerollHost> host);
+  ~ZarnMoviePlayerPreroll() override;
+  ZarnMoviePlayerPreroll(const ZarnMoviePlayerPreroll&) = delete;
+  ZarnMoviePlayerPreroll& operator=(const ZarnMoviePlayerPreroll&) = delete;
+
+  // Sends the pre-roll request for `video`, the ads to render over `displayBase` (the player's view,
+  // or the external window). Without a context (no ad manager) the content starts at once.
+  void playPreroll(const std::shared_ptr<Video>& video, std::shared_ptr<ui::View> displayBase);
+
+  // The ad client's notifications for the held context.
+  void onReqComplete(const ns::Notification& notification) override;
+  void onSlotEnded(const ns::Notification& notification);
+  void onRendererEvent(const ns::Notification& notification);
+
+  void playNextPreroll();
+  // Ends everything the pre-roll set up: observations of the context, the slots, the current view
+  // controller of the ad manager, the context, the countdown and its bar. Any number of times.
+  void cleanupFreewheel();
+  // The countdown tick.
+  void updateTimer();
+  // The learn-more button: pauses the pre-roll and opens the current ad's click-through.
+  void adButtonPressed();
+  void inAppViewOpen();
+  void inAppViewClose();
+  // The application leaves and comes back: the current slot pauses and resumes.
+  void enterBackground();
+  void enterForeground();
+  // The content's state for the held context (1 playing, 4 completed); nothing without a context.
+  void setVideoState(int state);
+
+  std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
+  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return temporalSlots_; }
+  std::shared_ptr<ads::Slot> currentSlot() const { return currentSlot_; }
+  std::int64_t totalAdsDuration() const { return totalAdsDuration_; }
+  bool isCountingDown() const { return durationTimer_.isValid(); }
+  std::shared_ptr<ui::View> adCounterDownView() const { return adCounterDownView_; }
+  std::shared_ptr<ui::Label> adCountDownLabel() const { return adCountDownLabel_; }
+  std::shared_ptr<ui::Button> learnMoreButton() const { return learnMoreButton_; }
+
+  // Whole seconds an ad slot counts for: its ads' durations each cut to whole seconds, or its own
+  // total duration cut to whole seconds when it has no ads.
+  static std::int64_t countedSeconds(const ads::Slot& slot);
+  // The countdown text for `remaining` whole seconds (none below 0).
+  static std::string countdownText(std::int64_t remaining);
+
+private:
+  void buildCountdownBar(const ui::View& playerView);
+  // Stops the slots not yet played and ends every observation of the context (the context stays).
+  void dropPendingSlots();
+  void startSlot(const std::shared_ptr<ads::Slot>& slot);
+  void startContent();
+
+  std::weak_ptr<ZarnMoviePlayerPrerollHost> host_;
+  std::shared_ptr<ads::Context> fwContext_;
+  std::vector<std::shared_ptr<ads::Slot>> temporalSlots_;
+  std::shared_ptr<ads::Slot> currentSlot_;
+  std::int64_t totalAdsDuration_ = 0;
+  // Seconds of the pre-roll slots that played to their end before the current one.
+  std::int64_t finishedAdsDuration_ = 0;
+  ns::TimerHandle durationTimer_;
+  std::shared_ptr<ui::View> adCounterDownView_;
+  std::shared_ptr<ui::Label> adCountDownLabel_;
+  std::shared_ptr<ui::Button> learnMoreButton_;
+  std::vector<ns::ObserverToken> slotObservers_;
+  std::vector<ns::ObserverToken> inAppObservers_;
+};
