@@ -20,6 +20,8 @@ struct AdSpec {
   int width = 0;
   int height = 0;
   std::string clickThrough;
+
+  bool operator==(const AdSpec&) const = default;
 };
 
 struct SlotSpec {
@@ -27,6 +29,8 @@ struct SlotSpec {
   int timePositionClass = 0;
   std::vector<AdSpec> ads;
   std::optional<double> totalDuration;
+
+  bool operator==(const SlotSpec&) const = default;
 };
 
 struct AdAnswer {
@@ -36,6 +40,8 @@ struct AdAnswer {
   // custom id or class, a negative or non-finite duration.
   static std::optional<AdAnswer> fromJSON(const ns::Value& value);
   ns::Value toJSON() const;
+
+  bool operator==(const AdAnswer&) const = default;
 };
 
 }  // namespace ads
