@@ -10,6 +10,11 @@
 // GET /v1/url/<type>/<id>.json makes the links of any video or playlist.
 // POST /watchingvideo.ashx and GET /Player/PlayStart.ashx answer "OK"; tests read what they got
 // from the recorded requests.
+// The lists after a video: GET /v1/artist/<id>/videos.json answers fixtures/v1/artist/videos/<id>.json
+// (artist 4720: three videos, the first being USV111300020), and GET
+// /v1/recommendation/videos.json?isrc=<isrc> answers fixtures/v1/recommendation/isrc/<isrc>.json
+// (USV111300020: three videos, one also in artist 4720's list, one USV111300020 itself); others 404.
+// USV111300020's own record is extended (credits and an iTunes buy link).
 
 #include <algorithm>
 #include <cctype>
@@ -72,6 +77,13 @@ void addCatalogueRoutes(Service& service) {
   });
   service.route("POST", "/watchingvideo.ashx", [](const Request&) { return Reply::text("OK"); });
   service.route("GET", "/Player/PlayStart.ashx", [](const Request&) { return Reply::text("OK"); });
+  fixtureById(service, "/v1/artist/:id/videos.json", "v1/artist/videos", "id");
+  service.route("GET", "/v1/recommendation/videos.json", [&service](const Request& request) {
+    const std::string isrc = request.query("isrc").value_or("");
+    if (!isPlainId(isrc)) return notFound();
+    auto content = service.readFixture("v1/recommendation/isrc/" + isrc + ".json");
+    return content ? Reply::text(std::move(*content), "application/json") : notFound();
+  });
 }
 
 }  // namespace zarn::service

@@ -31,6 +31,10 @@ public:
   // sheets close) and dismisses the player without the post-video screen.
   void forceQuit();
 
+  // Set for a replay from the post-video screen: the video does not lead to that screen again.
+  bool isReplay() const { return isReplay_; }
+  void setIsReplay(bool isReplay) { isReplay_ = isReplay; }
+
   // What it was asked to play.
   std::shared_ptr<Video> video() const { return video_; }
   std::optional<std::int64_t> sessionType() const { return sessionType_; }
@@ -42,4 +46,5 @@ private:
   std::optional<std::int64_t> sessionType_;
   std::shared_ptr<Playlist> playlist_;
   std::optional<std::size_t> startingIndex_;
+  bool isReplay_ = false;
 };

@@ -70,6 +70,7 @@ enum AnimationOptions : unsigned {
   AnimationOptionCurveEaseIn = 1 << 16,
   AnimationOptionCurveEaseOut = 2 << 16,
   AnimationOptionCurveLinear = 3 << 16,
+  AnimationOptionTransitionFlipFromRight = 2 << 20,
 };
 
 // The animatable properties of a view, by the layer's key they animate.

@@ -335,7 +335,8 @@ TEST_F(SlidingContainerTest, AnEndedVideoPushesItsPostVideoScreenAndTheDebugScre
   ASSERT_TRUE(post);
   EXPECT_EQ(post->video(), video);
   EXPECT_EQ(post->playbackType(), 101);
-  EXPECT_TRUE(env.logs().contains("***PostVideoViewController: this screen is not built yet"));
+  ASSERT_TRUE(post->subsection());
+  EXPECT_EQ(post->subsection()->selectedSegmentIndex(), PostVideoViewController::kSegmentVideos);
 
   center.post(kZarnTestUserWillEnterDebugScreenNotification);
   settle();

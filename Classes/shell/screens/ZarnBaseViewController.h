@@ -161,7 +161,7 @@ public:
   void dismissLoadingIndicator();
   // An image back button ("btn_back_arrow.png") that pops the screen.
   void customizeBackButtonAppearance();
-  void backButtonSelected();
+  virtual void backButtonSelected();
   void renderEmptyTableFooter();
   void renderTitleInSmallerFont();
   // Asks the menu container to open or close the left menu.

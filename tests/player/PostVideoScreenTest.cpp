@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMVideo.h"
+#include "Classes/player/PostVideoViewController.h"
+#include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/ads/AdClient.h"
+#include "platform/vendor/usage/UsageAnalytics.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zarn::service::Fault;
+using zarn::service::Reply;
+using zarn::service::Request;
+
+constexpr const char* kEnded = "USV111300020";
+constexpr const char* kArtistList = "/v1/artist/4720/videos.json";
+constexpr const char* kRecommendations = "/v1/recommendation/videos.json";
+
+// The ended video as a list record (not extended) names its ISRC and main artist.
+std::shared_ptr<Video> listedVideo() {
+  return ZMVideo::initFromDictionary(
+      {{"isrc", kEnded}, {"title", "Harbour Lights"}, {"artists_main", {{{"id", 4720}, {"name", "Mira Vale"}}}}});
+}
+
+std::vector<std::string> isrcsOf(const std::vector<std::shared_ptr<Video>>& videos) {
+  std::vector<std::string> isrcs;
+  for (const auto& video : videos) isrcs.push_back(video->isrc().value_or("?"));
+  return isrcs;
+}
+
+ns::Value videoRecords(int count, int first) {
+  ns::Value list = ns::Value::array();
+  for (int i = 0; i < count; ++i) {
+    list.push_back({{"isrc", "USV1113" + std::to_string(first + i)}, {"title", "Song " + std::to_string(i)}});
+  }
+  return list;
+}
+
+std::vector<std::string> sessionEventNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : usage::SessionAnalytics::sharedInstance().entries()) names.push_back(entry.name);
+  return names;
+}
+
+class PostVideoScreenTest : public zarn::test::EnvironmentTest {
+protected:
+  zarn::service::Service& service = zarn::test::LocalService::start();
+  std::shared_ptr<ui::ViewController> home = std::make_shared<ui::ViewController>();
+  std::shared_ptr<ui::NavigationController> nav = ui::NavigationController::create(home);
+  std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
+
+  PostVideoScreenTest() {
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    env.runUntilIdle();
+  }
+
+  // Pushes a screen for the video as the menu container does, and waits for its lists.
+  std::shared_ptr<PostVideoViewController> push(std::shared_ptr<Video> video, std::int64_t type = 101) {
+    auto screen = PostVideoViewController::create(std::move(video), type);
+    nav->pushViewController(screen, false);
+    env.runUntilIdle();
+    settle(screen);
+    return screen;
+  }
+  void settle(const std::shared_ptr<PostVideoViewController>& screen) {
+    EXPECT_TRUE(env.runUntil([&] { return screen->outstandingRequests() == 0; }));
+    env.runUntilIdle();
+  }
+  static std::string footerText(PostVideoViewController& screen) {
+    auto label = std::dynamic_pointer_cast<ui::Label>(screen.tableView()->tableFooterView());
+    return label ? label->text() : "";
+  }
+  static std::string headerText(PostVideoViewController& screen, int section) {
+    auto label =
+        std::dynamic_pointer_cast<ui::Label>(screen.tableViewViewForHeaderInSection(*screen.tableView(), section));
+    return label ? label->text() : "";
+  }
+  // The player the last start presented, closed again so that the next one can be presented.
+  std::shared_ptr<ZarnMoviePlayerController> takePlayer() {
+    auto player = std::dynamic_pointer_cast<ZarnMoviePlayerController>(nav->presentedViewController());
+    if (player) player->forceQuit();
+    env.runUntilIdle();
+    return player;
+  }
+  void select(PostVideoViewController& screen, int section, int row) {
+    screen.tableViewDidSelectRowAtIndexPath(*screen.tableView(), ui::IndexPath{section, row});
+  }
+};
+
+TEST_F(PostVideoScreenTest, AnExtendedVideoListsMoreOfItsArtistThenOtherRecommendationsOnce) {
+  auto record = service.readFixture("v1/video/USV111300020.json");
+  auto ended = ZMVideo::initFromDictionary(ns::Value::parse(*record)["result"]);
+  ASSERT_TRUE(ended->isExtended());
+  auto screen = push(ended);
+
+  EXPECT_TRUE(service.requestsTo("/v1/video/USV111300020.json").empty());
+  EXPECT_EQ(screen->extendedVideoInfo(), ended);
+  const auto artist = service.requestsTo(kArtistList);
+  ASSERT_EQ(artist.size(), 1u);
+  EXPECT_EQ(artist[0].target, std::string(kArtistList) + "?order=MostViewedToday&offset=0&max=10");
+  const auto related = service.requestsTo(kRecommendations);
+  ASSERT_EQ(related.size(), 1u);
+  EXPECT_EQ(related[0].target, std::string(kRecommendations) + "?isrc=USV111300020&max=10");
+
+  // The ended video leaves the artist list; a recommendation also listed there shows only there.
+  EXPECT_EQ(isrcsOf(screen->artistVideos()), (std::vector<std::string>{"USV111300021", "USV111300022"}));
+  EXPECT_EQ(isrcsOf(screen->relatedVideos()), (std::vector<std::string>{"USV111300030", "USV111300020"}));
+  const auto table = screen->tableView();
+  EXPECT_EQ(table->numberOfSections(), 2);
+  EXPECT_EQ(table->numberOfRowsInSection(1), 2);
+  EXPECT_EQ(headerText(*screen, 0), ":: More from Mira Vale ::");
+  EXPECT_EQ(headerText(*screen, 1), ":: Other Recommendations ::");
+  EXPECT_EQ(footerText(*screen), "4 Videos");
+  auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table->cellForRowAtIndexPath({1, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->entity(), screen->relatedVideos()[0]);
+
+  // The buy button turns on 0.6 s after the extended record is known.
+  EXPECT_FALSE(screen->itunesBuyButton()->isEnabled());
+  env.fastForwardBy(700ms);
+  EXPECT_TRUE(screen->itunesBuyButton()->isEnabled());
+  EXPECT_EQ(screen->itunesBuyButton()->alpha(), 1.0);
+  screen->itunesBuyButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_EQ(ui::Application::sharedApplication().openedURLs(),
+            (std::vector<std::string>{"https://itunes.apple.com/album/harbour-lights/id4720"}));
+}
+
+TEST_F(PostVideoScreenTest, AListedVideoFetchesItsExtendedRecord) {
+  auto screen = push(listedVideo());
+  ASSERT_TRUE(env.runUntil([&] { return screen->extendedVideoInfo() != nullptr; }));
+  EXPECT_EQ(service.requestsTo("/v1/video/USV111300020.json").at(0).target,
+            "/v1/video/USV111300020.json?extended=true");
+  EXPECT_TRUE(screen->extendedVideoInfo()->itunesBuyLink().has_value());
+
+  // Unknown to the service: no extended record, the buy button stays off, sharing falls back.
+  auto unknown = ZMVideo::initFromDictionary({{"isrc", "USV111399999"}, {"title", "Gone"}});
+  auto other = push(unknown);
+  env.fastForwardBy(1s);
+  EXPECT_EQ(other->extendedVideoInfo(), nullptr);
+  EXPECT_FALSE(other->itunesBuyButton()->isEnabled());
+  EXPECT_EQ(other->itunesBuyButton()->alpha(), PostVideoViewController::kDisabledButtonAlpha);
+}
+
+TEST_F(PostVideoScreenTest, TheFooterCountsBothLists) {
+  struct Case {
+    int artistVideos;
+    int recommendations;
+    std::string footer;
+  };
+  for (const Case& c : std::vector<Case>{{1, 0, "1 Video"}, {4, 3, "7 Videos"}, {0, 0, "No Video"}}) {
+    service.replaceRoute("GET", "/v1/artist/:id/videos.json", [c](const Request&) {
+      return Reply::json({{"success", true}, {"result", videoRecords(c.artistVideos, 50000)}});
+    });
+    service.replaceRoute("GET", kRecommendations, [c](const Request&) {
+      return Reply::json({{"success", true}, {"result", videoRecords(c.recommendations, 60000)}});
+    });
+    auto screen = push(listedVideo());
+    EXPECT_EQ(footerText(*screen), c.footer);
+    nav->popToRootViewControllerAnimated(false);
+    env.runUntilIdle();
+  }
+  // With both lists empty the next appearance asks again.
+  service.clearRequests();
+  auto screen = push(listedVideo());
+  nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+  nav->popViewControllerAnimated(false);
+  env.runUntilIdle();
+  settle(screen);
+  EXPECT_EQ(service.requestsTo(kRecommendations).size(), 2u);
+}
+
+TEST_F(PostVideoScreenTest, AFailedListStillShowsTheOther) {
+  service.inject("GET", "/v1/artist/:id/videos.json", Fault::status(500));
+  auto screen = push(listedVideo());
+  EXPECT_TRUE(screen->artistVideos().empty());
+  EXPECT_EQ(isrcsOf(screen->relatedVideos()),
+            (std::vector<std::string>{"USV111300022", "USV111300030", "USV111300020"}));
+  EXPECT_EQ(headerText(*screen, 0), "");
+  EXPECT_EQ(footerText(*screen), "3 Videos");
+  EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+}
+
+TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
+  Fault slow = Fault::delayed(1500ms);
+  slow.times = 1;
+  service.inject("GET", kRecommendations, slow);
+  // Waiting for idle would wait for the slow reply too: these steps run the main loop only.
+  auto show = [&](const std::shared_ptr<PostVideoViewController>& screen) {
+    nav->pushViewController(screen, false);
+    ASSERT_TRUE(env.runUntil([&] { return screen->outstandingRequests() > 0; }));
+  };
+  auto first = PostVideoViewController::create(listedVideo(), 101);
+  show(first);
+  auto second = PostVideoViewController::create(listedVideo(), 101);
+  show(second);
+  ASSERT_TRUE(env.runUntil([&] { return second->outstandingRequests() == 0; }));
+  EXPECT_EQ(footerText(*second), "4 Videos");
+  EXPECT_GT(first->outstandingRequests(), 0);
+  EXPECT_TRUE(first->relatedVideos().empty());
+
+  // Back on the first screen while its list is on its way: nothing is asked again.
+  nav->popViewControllerAnimated(false);
+  settle(first);
+  EXPECT_EQ(service.requestsTo(kRecommendations).size(), 2u);
+  EXPECT_EQ(isrcsOf(first->relatedVideos()), (std::vector<std::string>{"USV111300030", "USV111300020"}));
+  EXPECT_EQ(footerText(*first), "4 Videos");
+}
+
+TEST_F(PostVideoScreenTest, PlayersStartWithTheScreensSessionTypeAndReplaysAreFlagged) {
+  auto screen = push(listedVideo(), 101);
+  const auto artistVideo = screen->artistVideos()[0];
+  const auto relatedVideo = screen->relatedVideos()[0];
+  struct Step {
+    std::function<void()> act;
+    std::shared_ptr<Video> video;
+    std::int64_t type;
+    bool replay;
+  };
+  const std::vector<Step> steps = {
+      {[&] { select(*screen, 0, 0); }, artistVideo, 101, false},
+      {[&] { select(*screen, 1, 0); }, relatedVideo, 100, false},
+      {[&] {
+         std::dynamic_pointer_cast<ui::TapGestureRecognizer>(screen->replayButton()->gestureRecognizers().at(0))
+             ->tap({10, 10});
+       },
+       screen->video(), 100, true},
+      {[&] { select(*screen, 0, 0); }, artistVideo, 100, false},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    auto player = takePlayer();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->video(), step.video);
+    EXPECT_EQ(player->sessionType(), step.type);
+    EXPECT_EQ(player->isReplay(), step.replay);
+  }
+}
+
+TEST_F(PostVideoScreenTest, BackLeavesEveryStackedPostVideoScreen) {
+  auto first = push(listedVideo());
+  // The related video's player handed off: the container pushed a screen for it.
+  auto second = push(first->relatedVideos()[0], 100);
+  ASSERT_EQ(nav->viewControllers().size(), 3u);
+  second->backButtonSelected();
+  env.runUntilIdle();
+  EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{home}));
+
+  // Pushed on another screen, back returns to it.
+  auto list = std::make_shared<ui::ViewController>();
+  nav->pushViewController(list, false);
+  auto third = push(listedVideo());
+  third->backButtonSelected();
+  env.runUntilIdle();
+  EXPECT_EQ(nav->topViewController(), list);
+}
+
+TEST_F(PostVideoScreenTest, TheInfoSegmentAndTheButtons) {
+  auto screen = push(listedVideo());
+  auto& app = ui::Application::sharedApplication();
+  const auto table = screen->tableView();
+
+  screen->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentInfo);
+  EXPECT_EQ(table->numberOfSections(), 1);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+  screen->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentVideos);
+  EXPECT_EQ(table->numberOfSections(), 2);
+  const auto names = sessionEventNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "VideoInfo_press"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "postWatch_sectionChanged"), 2);
+
+  screen->shareButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_EQ(sessionEventNames().back(), "shareButton_pressed");
+
+  screen->addToPlaylistButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_EQ(zarn::ZMPlaylistManagerUIHelper::sharedHelper().currentVideo(), screen->video());
+  auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(cell);
+  cell->playlistAddPressed();
+  EXPECT_EQ(zarn::ZMPlaylistManagerUIHelper::sharedHelper().currentVideo(), screen->artistVideos()[1]);
+
+  // The ad's in-app browser closing brings the status bar back while the screen shows.
+  auto& center = ns::NotificationCenter::defaultCenter();
+  app.setStatusBarHidden(true);
+  center.post(ads::kInAppViewClose);
+  EXPECT_FALSE(app.isStatusBarHidden());
+  nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+  app.setStatusBarHidden(true);
+  center.post(ads::kInAppViewClose);
+  EXPECT_TRUE(app.isStatusBarHidden());
+}
+
+}  // namespace
