@@ -76,6 +76,8 @@ public:
   void cleanupFreewheel();
   // The countdown tick.
   void updateTimer();
+  // The content starts: a countdown still running stops.
+  void stopCountdown() { durationTimer_.invalidate(); }
   // The learn-more button: pauses the pre-roll and opens the current ad's click-through.
   void adButtonPressed();
   void inAppViewOpen();

@@ -2,6 +2,7 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ConvivaHelper.h"
+#include "Classes/analytics/StreamDebugView.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/StringHelpers.h"
 #include "Classes/core/Video.h"
@@ -9,6 +10,7 @@
 #include "Classes/player/LastFMScrobbler.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/vendor/facebook/GraphRequest.h"
 #include "platform/vendor/facebook/Session.h"
 
@@ -71,6 +73,23 @@ std::vector<std::string> ZarnMoviePlayerReports::generateURLArray(const Video& v
     if (auto url = rendition ? rendition->url() : std::nullopt) urls.push_back(url->absoluteString());
   }
   return urls;
+}
+
+void ZarnMoviePlayerReports::updateStreamDebugInfo(StreamDebugView& panel, const media::MoviePlayerController& player,
+                                                   const Video& video, std::int64_t currentVideoIndex) {
+  const auto& log = player.accessLog();
+  if (log.empty()) return;
+  const auto& event = log.back();
+  panel.updateIndicatedBitrate(event.indicatedBitrate);
+  panel.updateObservedBitrate(event.observedBitrate);
+  panel.updateNumberOfDroppedFrames(static_cast<int>(event.numberOfDroppedVideoFrames));
+  panel.updateServerAddress(event.serverAddress);
+  std::vector<ns::URL> renditions;
+  for (const auto& text : generateURLArray(video, currentVideoIndex)) {
+    if (auto url = ns::URL::parse(text)) renditions.push_back(*url);
+  }
+  // The played URI came from the player's own load; one that does not parse leaves the line as it is.
+  if (const auto played = ns::URL::parse(event.URI)) panel.updateRenditions(renditions, *played);
 }
 
 void ZarnMoviePlayerReports::startBeacon(std::shared_ptr<Video> video) {

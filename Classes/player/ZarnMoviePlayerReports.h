@@ -17,7 +17,12 @@
 #include "platform/vendor/quality/ContentInfo.h"
 
 class LastFMScrobbler;
+class StreamDebugView;
 class Video;
+
+namespace media {
+class MoviePlayerController;
+}
 
 class ZarnMoviePlayerReports : public std::enable_shared_from_this<ZarnMoviePlayerReports> {
 public:
@@ -29,6 +34,11 @@ public:
   // The stream URLs of a video: only the chosen camera's (the first when `currentVideoIndex` is out
   // of range) for a live video of several renditions, otherwise every rendition's that has one.
   static std::vector<std::string> generateURLArray(const Video& video, std::int64_t currentVideoIndex);
+
+  // The stream diagnostics panel from the newest event of `player`'s access log (nothing without
+  // one): bitrates, dropped frames, server, and the URL played among the video's stream URLs.
+  static void updateStreamDebugInfo(StreamDebugView& panel, const media::MoviePlayerController& player,
+                                    const Video& video, std::int64_t currentVideoIndex);
 
   // The beacon, from the moment the content can play; a running beacon starts again.
   void startBeacon(std::shared_ptr<Video> video);

@@ -7,11 +7,13 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ConvivaHelper.h"
+#include "Classes/analytics/StreamDebugView.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMSession.h"
 #include "Classes/player/LastFMScrobbler.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/vendor/facebook/Session.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
 #include "tests/support/LocalService.h"
@@ -94,6 +96,27 @@ TEST_F(ZarnMoviePlayerReportsTest, TheStreamURLsAreTheChosenCameraOfALiveVideoOr
     video->setHasMultipleRendition(c.multiple);
     EXPECT_EQ(ZarnMoviePlayerReports::generateURLArray(*video, c.index), c.expected);
   }
+}
+
+TEST_F(ZarnMoviePlayerReportsTest, TheDiagnosticsPanelShowsTheNewestStreamOfTheContentPlayer) {
+  auto& service = zarn::test::LocalService::start();
+  const std::string master = service.baseUrl() + "/streams/USV111300001/master.m3u8";
+  auto video = withRenditions(videoOf({{"isrc", "USV111300001"}}), {master});
+  auto panel = StreamDebugView::create({0, 60, 400, 200});
+  media::MoviePlayerController player(master);
+
+  ZarnMoviePlayerReports::updateStreamDebugInfo(*panel, player, *video, 0);  // nothing loaded yet
+  const std::string before = panel->currentUrlLabel()->text();
+  player.prepareToPlay();
+  ASSERT_TRUE(env.runUntil([&] { return player.loadState() != 0; }));
+  ASSERT_FALSE(player.accessLog().empty());
+  EXPECT_EQ(panel->currentUrlLabel()->text(), before);
+
+  ZarnMoviePlayerReports::updateStreamDebugInfo(*panel, player, *video, 0);
+  EXPECT_EQ(panel->observedBitrateLabel()->text(), "Bitrate: " + StreamDebugView::rateText(1500000));
+  EXPECT_EQ(panel->indicatedBitrateText(), "Indicated bitrate: " + StreamDebugView::rateText(1500000));
+  EXPECT_NE(panel->currentUrlLabel()->text().find(player.accessLog().back().URI), std::string::npos);
+  EXPECT_NE(panel->serverAddressText().find("127.0.0.1"), std::string::npos);
 }
 
 class FacebookWatchTest : public ZarnMoviePlayerReportsTest {
