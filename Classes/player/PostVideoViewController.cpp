@@ -17,6 +17,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -215,6 +216,8 @@ void PostVideoViewController::animateBuyLinks() {
     const ui::Size content = creditsView_->contentSize();
     creditsView_->setFrame({10, 5, content.width - 20, content.height});
     creditsView_->setScrollEnabled(false);
+    // The info segment may already show its empty row: show the credits now.
+    if (subsection_ && !showsVideos()) animateReload();
   }
   if (!extendedVideoInfo_->itunesBuyLink()) return;
   ns::dispatchAfter(kBuyButtonDelay, [self = weakSelf()] {
@@ -443,7 +446,7 @@ void PostVideoViewController::playVideo(const std::shared_ptr<Video>& video, boo
   player->view()->setBackgroundColor(ui::Color::blackColor());
   application.setStatusBarHidden(true, false);
   if (const auto window = application.keyWindow(); window && window->rootViewController()) {
-    window->rootViewController()->presentViewController(player, true);
+    media::presentMoviePlayerViewControllerAnimated(window->rootViewController(), player);
   }
   player->playVideo(video, videoPlaybackType_);
 }
