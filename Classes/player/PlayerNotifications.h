@@ -9,3 +9,6 @@
 inline constexpr std::string_view kPostVideoNOtification = "kPostVideoNOtification";
 inline constexpr std::string_view kVideo = "kVideo";
 inline constexpr std::string_view kVideoSessionType = "kVideoSessionType";
+
+// The player's view has disappeared (the sender is the player). Nothing in the application listens.
+inline constexpr std::string_view kMovieViewDidDisappearNotification = "kMovieViewDidDisappearNotification";

@@ -1,30 +1,433 @@
 #include "Classes/player/ZarnMoviePlayerController.h"
 
+#include <fmt/format.h>
+
+#include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/core/Playlist.h"
+#include "Classes/core/Rendition.h"
 #include "Classes/core/Video.h"
+#include "Classes/core/ZMRequest.h"
+#include "Classes/player/PlayerNotifications.h"
+#include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/shell/NotBuiltYet.h"
+#include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ZarnAlertView.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
+#include "platform/foundation/ThreadCheck.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/crash/CrashReporter.h"
 
-ZarnMoviePlayerController::ZarnMoviePlayerController() : NotBuiltYetViewController("ZarnMoviePlayerController") {}
+namespace {
 
-void ZarnMoviePlayerController::playVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
-  if (!video) {
-    ns::log("***ZarnMoviePlayerController: playVideo called with no video; ignored");
-    return;
-  }
-  video_ = video;
-  sessionType_ = sessionType;
-  zarn::logNotBuiltYet("ZarnMoviePlayerController", "playing a video");
+// What every player of the process shares.
+struct SharedPlayerState {
+  bool videoNotAvailable = false;
+};
+
+SharedPlayerState& shared() {
+  static ns::SingletonHolder<SharedPlayerState> holder;
+  return holder.get();
 }
 
-void ZarnMoviePlayerController::playPlaylist(const std::shared_ptr<Playlist>& playlist, std::size_t startingIndex) {
-  playlist_ = playlist;
-  startingIndex_ = startingIndex;
-  zarn::logNotBuiltYet("ZarnMoviePlayerController", "playing a playlist");
+void breadcrumb(std::string text) { crash::Reporter::shared().leaveBreadcrumb(std::move(text)); }
+
+void breadcrumbAt(const char* function, int line, std::string_view text) {
+  breadcrumb(fmt::format("{} {} : {}", function, line, text));
+}
+
+std::string isrcOf(const std::shared_ptr<Video>& video) { return video && video->isrc() ? *video->isrc() : ""; }
+
+std::optional<std::string> playlistTitle(const std::shared_ptr<Playlist>& playlist) {
+  return playlist ? playlist->title() : std::nullopt;
+}
+
+std::shared_ptr<ui::ViewController> keyRootController() {
+  const auto key = ui::Application::sharedApplication().keyWindow();
+  return key ? key->rootViewController() : nullptr;
+}
+
+void showStatusBarInPortrait() {
+  auto& app = ui::Application::sharedApplication();
+  app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
+  app.setStatusBarHidden(false, false);
+}
+
+}  // namespace
+
+// ---- Creation ----
+
+ZarnMoviePlayerController::ZarnMoviePlayerController() {
+  view()->setBackgroundColor(ui::Color::blackColor());
+  AnalyticsManager::defaultManager().videoPlaybackInitiated();
+  observeApplication();
+}
+
+std::shared_ptr<ZarnMoviePlayerController> ZarnMoviePlayerController::create() {
+  return std::make_shared<ZarnMoviePlayerController>();
+}
+
+ZarnMoviePlayerController::~ZarnMoviePlayerController() {
+  observers_.clear();
+  stopTimers();
+  if (mp_) mp_->stop();
+}
+
+std::shared_ptr<ZarnMoviePlayerController> ZarnMoviePlayerController::self() {
+  return std::static_pointer_cast<ZarnMoviePlayerController>(shared_from_this());
+}
+
+void ZarnMoviePlayerController::observeApplication() {
+  auto& center = ns::NotificationCenter::defaultCenter();
+  auto on = [this, &center](std::string_view name, void (ZarnMoviePlayerController::*handler)()) {
+    observers_.push_back(center.addObserver(name, [this, handler](const ns::Notification&) { (this->*handler)(); }));
+  };
+  if (ui::Device::currentDevice().isMultitaskingSupported()) {
+    on(ui::UIApplicationDidEnterBackgroundNotification, &ZarnMoviePlayerController::enterBackground);
+    on(ui::UIApplicationWillEnterForegroundNotification, &ZarnMoviePlayerController::enterForeground);
+  }
+  on(kZARNTVOUTDIDSTARTNOTIFICATION, &ZarnMoviePlayerController::tvoutDidStart);
+  on(kZARNTVOUTDIDSTOPNOTIFICATION, &ZarnMoviePlayerController::tvoutDidStop);
+  on(ui::UIScreenDidConnectNotification, &ZarnMoviePlayerController::tvDidConnect);
+  on(kMovieShouldResumeNotification, &ZarnMoviePlayerController::actionSheetDismissed);
+}
+
+bool ZarnMoviePlayerController::videoNotAvailable() { return shared().videoNotAvailable; }
+
+// ---- The road of a video ----
+
+void ZarnMoviePlayerController::playVideo(const std::shared_ptr<Video>& video) {
+  NS_ASSERT_MAIN_THREAD();
+  if (closed_) return;
+  breadcrumb("Begin playVideo:");
+  breadcrumb(!video          ? "sourceVideo is nil!!!"
+             : video->isrc() ? fmt::format("Video isrc: {}", *video->isrc())
+                             : "sourceVideo has no isrc!!!");
+  ui::Application::sharedApplication().setStatusBarHidden(true, false);
+  video_ = video;
+  failedVideo_.reset();
+  // A video's availability is its own: an earlier failure says nothing of this one.
+  shared().videoNotAvailable = false;
+  showPreloadView(video);
+  if (!video) {
+    // Nothing to fetch or play: the same answer as a video without renditions.
+    showVideoNotAvailable();
+    return;
+  }
+  if (video->renditions() && !video->renditions()->empty()) {
+    play();
+    breadcrumb("End playVideo:");
+    return;
+  }
+  fetchRenditions(video);
+  breadcrumb("End playVideo:");
+}
+
+void ZarnMoviePlayerController::showPreloadView(const std::shared_ptr<Video>& video) {
+  if (!factoidView_ || !factoidView_->superview()) {
+    factoidView_ = TriviaView::loadFromInterfaceFile();
+    const ui::Rect screen = ui::Screen::mainScreen()->bounds();
+    factoidView_->setFrame({0, 0, screen.height(), screen.width()});
+    factoidView_->setCurrentPlaylist(playlist_);
+    factoidView_->setAlpha(1.0);
+    factoidView_->setDelegate(std::static_pointer_cast<TriviaViewDelegate>(self()));
+    view()->addSubview(factoidView_);
+  }
+  factoidView_->setHidden(false);
+  if (playlist_) {
+    factoidView_->showPlaylistNextVideo(currentVideoIndex_);
+    ++currentVideoIndex_;
+  } else {
+    factoidView_->showNowLoading(video);
+  }
+}
+
+void ZarnMoviePlayerController::fetchRenditions(const std::shared_ptr<Video>& video) {
+  breadcrumb("Fetching renditions for video...");
+  const std::string isrc = isrcOf(video);
+  auto request =
+      ZMRequest::requestWithRelativeURL(ns::UrlBuilder("/v3/video/renditions").segment(isrc).path(".json").string());
+  if (!request) {
+    renditionsFailed(video, 0);
+    return;
+  }
+  request->setSecure(true);
+  request->setAddMediaAPIKeyHeader(true);
+  // The reply belongs to this video of this player: after a close, or once the player has moved on
+  // to another video, it changes nothing.
+  std::weak_ptr<ZarnMoviePlayerController> weak = self();
+  auto stillWanted = [weak, video]() -> std::shared_ptr<ZarnMoviePlayerController> {
+    auto player = weak.lock();
+    return player && !player->closed_ && player->video_ == video ? player : nullptr;
+  };
+  request->startAsyncWithCompletion(
+      [stillWanted, video](const ns::Value& result) {
+        if (auto player = stillWanted()) player->renditionsArrived(video, result);
+      },
+      [stillWanted, video](const zarn::Error& error) {
+        if (auto player = stillWanted()) player->renditionsFailed(video, error.code());
+      });
+}
+
+void ZarnMoviePlayerController::renditionsArrived(const std::shared_ptr<Video>& video, const ns::Value& result) {
+  if (result.is_object() && !result.empty()) {
+    const bool live = ns::boolForKey(result, "is_live");
+    video->setIsLiveStream(live);
+    video->setIsLive(live);
+    const auto streamingType = ns::stringForKey(result, "streaming_type");
+    video->setMonetizeBetweenRenditionSwitch(streamingType == "multiplestages");
+    if (streamingType) {
+      video->setStreamingType(*streamingType);
+      if (*streamingType == "multiplecameras") {
+        video->setHasMultipleCameraAngles(true);
+        video->setHasMultipleRendition(true);
+      } else if (*streamingType == "multiplestages") {
+        video->setHasMultipleRendition(true);
+      }
+    }
+    const auto list = result.find("renditions");
+    if (list != result.end() && list->is_array()) {
+      Video::Renditions renditions;
+      for (const auto& entry : *list) {
+        if (!entry.is_object()) continue;
+        if (auto rendition = Rendition::initFromDictionary(entry)) renditions.push_back(std::move(rendition));
+      }
+      video->setRenditions(std::move(renditions));
+      breadcrumbAt(__func__, __LINE__, " play");
+      if (!video->renditions()->empty()) play();
+    }
+  }
+  if (video->renditions() && !video->renditions()->empty()) {
+    shared().videoNotAvailable = false;
+    return;
+  }
+  breadcrumb("No renditions found! Showing video not available message.");
+  AnalyticsManager::defaultManager().logVideoFailureNoRenditionsForISRC(isrcOf(video));
+  showVideoNotAvailable();
+}
+
+void ZarnMoviePlayerController::renditionsFailed(const std::shared_ptr<Video>& video, std::int64_t statusCode) {
+  breadcrumb("Failed to fetch renditions for video! Showing video not available message.");
+  AnalyticsManager::defaultManager().logVideoFailureRenditionsRequestForISRC(isrcOf(video), statusCode);
+  showVideoNotAvailable();
+}
+
+void ZarnMoviePlayerController::play() {
+  if (closed_ || !video_) return;
+  if (!video_->isLive() || video_->monetizeBetweenRenditionSwitch()) {
+    playPreroll();
+  } else {
+    playContent();
+  }
+}
+
+void ZarnMoviePlayerController::playPreroll() {
+  roadsTaken_.push_back("preroll " + isrcOf(video_));
+  zarn::logNotBuiltYet("ZarnMoviePlayerController", "the pre-roll ad break");
+}
+
+void ZarnMoviePlayerController::playContent() {
+  roadsTaken_.push_back("content " + isrcOf(video_));
+  zarn::logNotBuiltYet("ZarnMoviePlayerController", "content playback");
+}
+
+// ---- Not available ----
+
+void ZarnMoviePlayerController::showVideoNotAvailable() {
+  if (closed_) return;
+  if (mp_ && (mp_->loadState() & media::MovieLoadStatePlayable) != 0) return;
+  failedVideo_ = video_;
+  if (!playlist_) {
+    shared().videoNotAvailable = true;
+    auto alert = zarn::ZarnAlertView::create(
+        ns::localizedString("alert_title_video_na"), ns::localizedString("alert_msg_video_na"),
+        std::static_pointer_cast<ui::AlertViewDelegate>(self()), ns::localizedString("alert_button_ok"));
+    alert->setTag(kVideoNotAvailableAlertTag);
+    alert->show();
+    ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
+    return;
+  }
+  if (factoidView_) factoidView_->showPlaylistVideoIndexNotAvailable(currentVideoIndex_);
+  afterDelay(1.0, &ZarnMoviePlayerController::playNextVideo);
+}
+
+void ZarnMoviePlayerController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
+  if (alert.tag() != kVideoNotAvailableAlertTag) return;
+  if (factoidView_) factoidView_->stopLoadingIndicator();
+  afterDelay(0.1, &ZarnMoviePlayerController::playNextVideo);
+}
+
+void ZarnMoviePlayerController::afterDelay(double seconds, void (ZarnMoviePlayerController::*action)()) {
+  std::weak_ptr<ZarnMoviePlayerController> weak = self();
+  delayed_.emplace_back(ns::Timer::scheduledTimer(seconds, false, [weak, action](ns::Timer&) {
+    if (auto player = weak.lock(); player && !player->closed_) ((*player).*action)();
+  }));
+}
+
+// ---- Closing ----
+
+void ZarnMoviePlayerController::markClosed() {
+  closed_ = true;
+  observers_.clear();
+  delayed_.clear();
+  ui::Application::sharedApplication().setIdleTimerDisabled(false);
+}
+
+void ZarnMoviePlayerController::stopTimers() {
+  durationTimer_.invalidate();
+  facebookScrobbleTimer_.invalidate();
+}
+
+void ZarnMoviePlayerController::tearDownContentPlayer() {
+  if (!mp_) return;
+  if (mp_->view()->superview()) {
+    breadcrumb("Removing movie player view from superview.");
+    mp_->view()->removeFromSuperview();
+  }
+  mp_->stop();
+  mp_.reset();
+}
+
+void ZarnMoviePlayerController::openMoreInfo() {
+  if (closed_) return;
+  const auto keep = self();
+  breadcrumb("Begin openMoreInfo:");
+  markClosed();
+  breadcrumb("Dismissing movie player view controller animated. (1)");
+  media::dismissMoviePlayerViewControllerAnimated(keyRootController());
+  breadcrumb("Setting status bar orientation bar to portrait. (1)");
+  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
+  breadcrumb("Showing the status bar with no animation. (1)");
+  ui::Application::sharedApplication().setStatusBarHidden(false, false);
+  tearDownContentPlayer();
+  stopTimers();
+  cleanupPreroll();
+  auto& analytics = AnalyticsManager::defaultManager();
+  analytics.videoPlaybackTerminated(video_, playlist_);
+  elapsedTime_ = 0;
+  if (playlist_) playlist_->removeShuffledVideoOrder();
+  analytics.flushData();
+  if (!playlist_ && video_ && !video_->isLiveStream() && !isReplay_) {
+    if (shared().videoNotAvailable) {
+      breadcrumb("Video not available. Showing post video view after .1 sec delay.");
+      // Part of closing: it runs after the close, holding the player until then.
+      ns::dispatchAfter(0.1, [keep] { keep->showPostVideoView(); });
+    } else {
+      breadcrumb("Video available. Showing post video view immediately.");
+      showPostVideoView();
+    }
+  }
+  breadcrumb("End openMoreInfo:");
+}
+
+void ZarnMoviePlayerController::showPostVideoView() {
+  if (!video_ || !video_->isrc()) {
+    dismissModal();
+    return;
+  }
+  ns::Value info = ns::Value::object();
+  info[std::string(kVideoSessionType)] = videoSessionType_;
+  ns::NotificationCenter::defaultCenter().post(kPostVideoNOtification, nullptr, info, video_);
+  if (shared().videoNotAvailable) {
+    breadcrumb("Dismissing movie player view controller animated.");
+    dismissModal();
+  }
+}
+
+void ZarnMoviePlayerController::dismissModal() {
+  const auto keep = self();
+  AnalyticsManager::defaultManager().logVideoLoadingBack();
+  auto& tvout = ZARNTVOutManager::defaultManager();
+  if (tvout.isTVOutAvailable() && tvout.tvoutStarted()) {
+    breadcrumb("Stopping TV Out");
+    tvout.stopTVOut();
+  }
+  markClosed();
+  tearDownContentPlayer();
+  stopTimers();
+  cleanupPreroll();
+  AnalyticsManager::defaultManager().videoPlaybackTerminated(video_, playlist_);
+  elapsedTime_ = 0;
+  if (playlist_) playlist_->removeShuffledVideoOrder();
+  if (presentingViewController()) dismissModalViewControllerAnimated(false);
+  showStatusBarInPortrait();
 }
 
 void ZarnMoviePlayerController::forceQuit() {
+  NS_ASSERT_MAIN_THREAD();
+  const auto keep = self();
+  auto& analytics = AnalyticsManager::defaultManager();
+  analytics.logWatchDone();
+  if (factoidView_) factoidView_->setHidden(true);
+  auto& tvout = ZARNTVOutManager::defaultManager();
+  if (tvout.isTVOutAvailable() && tvout.tvoutStarted()) {
+    breadcrumb("Stopping TV Out");
+    tvout.stopTVOut();
+  }
+  if (playlist_) playlist_->removeShuffledVideoOrder();
+  playlist_.reset();
+  breadcrumb("Destroying duration timer.");
+  durationTimer_.invalidate();
+  breadcrumb("Destroying player time observation timer.");
+  streamInfoUpdateTimer_.invalidate();
+  breadcrumb("Destroying facebook scrobble timer.");
+  facebookScrobbleTimer_.invalidate();
+  markClosed();
+  breadcrumb("Setting the Ad Manager's video state to COMPLETED.");
+  cleanupPreroll();
+  analytics.videoPlaybackTerminated(video_, nullptr);
+  elapsedTime_ = 0;
+  breadcrumb("Ending Last.fm scrobbling.");
   ns::NotificationCenter::defaultCenter().post(zarn::kApplicationWillOpenURLNotification);
-  if (presentingViewController()) dismissViewControllerAnimated(false);
+  if (mp_) {
+    breadcrumb("Stopping movie player.");
+    mp_->stop();
+    breadcrumb("Removing movie player view from the view hierachry.");
+    if (mp_->view()->superview()) mp_->view()->removeFromSuperview();
+  }
+  dismissModal();
+}
+
+// ---- Application transitions ----
+
+void ZarnMoviePlayerController::enterBackground() {
+  if (!mp_) return;
+  mp_->pause();
+  AnalyticsManager::defaultManager().logPause(mp_, video_, playlistTitle(playlist_));
+}
+
+void ZarnMoviePlayerController::enterForeground() {
+  // The content is not resumed: the user resumes it with the controls.
+}
+
+// ---- Appearance and orientation ----
+
+void ZarnMoviePlayerController::viewWillAppear(bool animated) {
+  media::MoviePlayerViewController::viewWillAppear(animated);
+  ui::Application::sharedApplication().setStatusBarHidden(true, true);
+}
+
+void ZarnMoviePlayerController::viewWillDisappear(bool animated) {
+  media::MoviePlayerViewController::viewWillDisappear(animated);
+  ui::Application::sharedApplication().setStatusBarHidden(false, true);
+}
+
+void ZarnMoviePlayerController::viewDidDisappear(bool animated) {
+  media::MoviePlayerViewController::viewDidDisappear(animated);
+  ns::NotificationCenter::defaultCenter().post(kMovieViewDidDisappearNotification, this);
+}
+
+bool ZarnMoviePlayerController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) {
+  return orientation == ui::InterfaceOrientation::LandscapeLeft ||
+         orientation == ui::InterfaceOrientation::LandscapeRight;
+}
+
+unsigned ZarnMoviePlayerController::supportedInterfaceOrientations() { return ui::InterfaceOrientationMaskLandscape; }
+
+ui::InterfaceOrientation ZarnMoviePlayerController::preferredInterfaceOrientationForPresentation() const {
+  return ui::InterfaceOrientation::LandscapeLeft;
 }

@@ -1,7 +1,17 @@
 #pragma once
-// The full-screen player as the application's link road and playlist screens use it. Playing
-// itself is not built yet: this stand-in is presented like the real player, records what it was
-// asked to play, and quits as the real one does.
+// The full-screen player of catalogue videos and playlists. A new one is made for every playback:
+// the caller presents it, then calls one entry point (playVideo with a session type, playVideo,
+// playPlaylist). It then runs by itself: the preload view, the renditions fetch, the choice
+// between pre-roll and content, continuous play through a recommendation session or a playlist,
+// and closing (openMoreInfo after content, dismissModal from the back button, forceQuit from
+// outside), with the hand-off to the post-video screen for a single video.
+//
+// Pre-roll ads, content playback with its controls, the external-screen handling of the player
+// and its playback reports are built on top of this class: playPreroll and playContent are the
+// places they take over (until then each records the road taken and logs that it is not built).
+//
+// Closing is final: replies, timers and delayed calls that arrive after it change nothing, and so
+// does a renditions reply for a video the player has already left. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -9,42 +19,139 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/NotBuiltYet.h"
+#include "Classes/player/TriviaView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/ui/AlertView.h"
 
 class Video;
 class Playlist;
 
-class ZarnMoviePlayerController : public zarn::NotBuiltYetViewController {
+class ZarnMoviePlayerController : public media::MoviePlayerViewController,
+                                  public TriviaViewDelegate,
+                                  public ui::AlertViewDelegate {
 public:
-  // Playback session types for continuous play.
+  // Recommendation-session types; 0 when the player was started without a session.
   static constexpr std::int64_t kSessionByVideo = 100;
   static constexpr std::int64_t kSessionByArtist = 101;
   static constexpr std::int64_t kSessionByGenre = 102;
+  static constexpr int kVideoNotAvailableAlertTag = 128099999;
 
   ZarnMoviePlayerController();
-  static std::shared_ptr<ZarnMoviePlayerController> create() { return std::make_shared<ZarnMoviePlayerController>(); }
+  ~ZarnMoviePlayerController() override;
+  static std::shared_ptr<ZarnMoviePlayerController> create();
 
-  // A nil video is logged and ignored.
+  // ---- Entry points ----
+  // Plays `video` and opens a recommendation session of `sessionType` for continuous play. A nil
+  // video is logged and ignored.
   void playVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType);
-  void playPlaylist(const std::shared_ptr<Playlist>& playlist, std::size_t startingIndex);
-  // Tears the player down at once, posts "kApplicationWillOpenURLNotification" (open alerts and
-  // sheets close) and dismisses the player without the post-video screen.
+  // Plays one video (also how the player starts every following video).
+  void playVideo(const std::shared_ptr<Video>& video);
+  // Plays `playlist` from the 0-based play position `startingIndex` to its end.
+  void playPlaylist(const std::shared_ptr<Playlist>& playlist, std::int64_t startingIndex);
+  // Tears the player down at once, without the post-video screen.
   void forceQuit();
-
-  // Set for a replay from the post-video screen: the video does not lead to that screen again.
   bool isReplay() const { return isReplay_; }
-  void setIsReplay(bool isReplay) { isReplay_ = isReplay; }
+  void setIsReplay(bool replay) { isReplay_ = replay; }
 
-  // What it was asked to play.
+  // ---- Inside the player ----
+  // Pre-roll or content, by the video's liveness and monetisation.
+  void play();
+  // The ad break before the content; content playback. Built by the layers on top of this class:
+  // here each records the road taken (see roadsTaken) and logs that it is not built.
+  virtual void playPreroll();
+  virtual void playContent();
+  void showVideoNotAvailable();
+  // Starts the video that follows (session, then playlist), or closes the player.
+  void playNextVideo();
+  // Closes after content, with the post-video hand-off for a single on-demand video.
+  void openMoreInfo();
+  void showPostVideoView();
+  // Closes without the post-video screen (also the preload view's back button).
+  void dismissModal() override;
+  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+  void enterBackground();
+  void enterForeground();
+
+  // ---- Appearance and orientation (landscape only) ----
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
+  bool shouldAutorotate() override { return true; }
+  unsigned supportedInterfaceOrientations() override;
+  ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const;
+
+  // ---- State ----
   std::shared_ptr<Video> video() const { return video_; }
-  std::optional<std::int64_t> sessionType() const { return sessionType_; }
   std::shared_ptr<Playlist> playlist() const { return playlist_; }
-  std::optional<std::size_t> startingIndex() const { return startingIndex_; }
+  // With a playlist: the play position of the next item to start.
+  std::int64_t currentVideoIndex() const { return currentVideoIndex_; }
+  void setCurrentVideoIndex(std::int64_t index) { currentVideoIndex_ = index; }
+  std::int64_t videoSessionType() const { return videoSessionType_; }
+  const std::optional<std::string>& sessionId() const { return sessionId_; }
+  const std::vector<std::shared_ptr<Video>>& sessionVideos() const { return sessionVideos_; }
+  std::int64_t sessionVideoIndex() const { return sessionVideoIndex_; }
+  std::shared_ptr<TriviaView> factoidView() const { return factoidView_; }
+  // The content player of the current video (set by content playback).
+  std::shared_ptr<media::MoviePlayerController> mp() const { return mp_; }
+  void setMp(std::shared_ptr<media::MoviePlayerController> player) { mp_ = std::move(player); }
+  // The player has closed (openMoreInfo, dismissModal or forceQuit ran).
+  bool isClosed() const { return closed_; }
+  // "preroll <isrc>" or "content <isrc>" for every time play chose a road, in order.
+  const std::vector<std::string>& roadsTaken() const { return roadsTaken_; }
+
+  // The process-wide not-available flag: the last single video had no playable rendition.
+  static bool videoNotAvailable();
+
+protected:
+  // The external-screen handling of the player; nothing until it is built.
+  virtual void tvoutDidStart() {}
+  virtual void tvoutDidStop() {}
+  virtual void tvDidConnect() {}
+  // The resume after an add-to-playlist sheet or prompt closes; nothing until content playback
+  // is built.
+  virtual void actionSheetDismissed() {}
+  // Drops the pre-roll's ad state; nothing until pre-roll ads are built.
+  virtual void cleanupPreroll() {}
 
 private:
+  void observeApplication();
+  void showPreloadView(const std::shared_ptr<Video>& video);
+  void fetchRenditions(const std::shared_ptr<Video>& video);
+  void renditionsArrived(const std::shared_ptr<Video>& video, const ns::Value& result);
+  void renditionsFailed(const std::shared_ptr<Video>& video, std::int64_t statusCode);
+  void createSession(const std::shared_ptr<Video>& video, std::int64_t sessionType);
+  void fetchNextRecommendation();
+  // Index in sessionVideos of `video_`: the first with its ISRC, else the object itself.
+  std::optional<std::size_t> sessionPositionOfCurrentVideo() const;
+  // Runs `action` on this player after `seconds`, unless it has closed by then.
+  void afterDelay(double seconds, void (ZarnMoviePlayerController::*action)());
+  // What every closing road does to the content player, the timers and the reports.
+  void tearDownContentPlayer();
+  void stopTimers();
+  void markClosed();
+  std::shared_ptr<ZarnMoviePlayerController> self();
+
   std::shared_ptr<Video> video_;
-  std::optional<std::int64_t> sessionType_;
   std::shared_ptr<Playlist> playlist_;
-  std::optional<std::size_t> startingIndex_;
+  std::int64_t currentVideoIndex_ = 0;
+  std::int64_t videoSessionType_ = 0;
+  std::optional<std::string> sessionId_;
+  std::vector<std::shared_ptr<Video>> sessionVideos_;
+  std::int64_t sessionVideoIndex_ = -1;
+  std::shared_ptr<TriviaView> factoidView_;
+  std::shared_ptr<media::MoviePlayerController> mp_;
   bool isReplay_ = false;
+  bool closed_ = false;
+  // The video that just failed as not available (the next session video must not be it again).
+  std::shared_ptr<Video> failedVideo_;
+  std::vector<std::string> roadsTaken_;
+  std::vector<ns::ObserverToken> observers_;
+  std::vector<ns::TimerHandle> delayed_;
+  ns::TimerHandle durationTimer_;
+  ns::TimerHandle facebookScrobbleTimer_;
+  ns::TimerHandle streamInfoUpdateTimer_;
+  int elapsedTime_ = 0;
 };

@@ -85,7 +85,7 @@ TEST_F(LinkRoutingTest, VideoLinksInEveryFormFetchTheVideoAndPlayIt) {
     EXPECT_EQ(requests[0].target, "/v1/video/USV111300001.json?extended=true");
     ASSERT_TRUE(player());
     ASSERT_TRUE(player()->video());
-    EXPECT_EQ(player()->sessionType(), ZarnMoviePlayerController::kSessionByVideo);
+    EXPECT_EQ(player()->videoSessionType(), ZarnMoviePlayerController::kSessionByVideo);
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(LinkRoutingTest, PlaylistIdsPickTheirVersionAndIdentifiersStayOneSegment)
   ASSERT_EQ(service.requestsTo("/v1/playlist/701.json").size(), 1u);
   ASSERT_TRUE(player());
   EXPECT_TRUE(player()->playlist());
-  EXPECT_EQ(player()->startingIndex(), 0u);
+  EXPECT_EQ(player()->currentVideoIndex(), 1);  // the item at 0 has started
 
   service.clearRequests();
   EXPECT_TRUE(openAndSettle("zarn://playlist/road-trip-mix"));
@@ -289,8 +289,9 @@ TEST_F(LinkRoutingTest, AFacebookDeepLinkOpensItsTarget) {
   EXPECT_EQ(service.requestsTo("/v1/video/USV111300001.json").size(), 1u);
   EXPECT_TRUE(player());
 
-  // Without a target nothing opens.
+  // Without a target nothing opens (the quit's own reports are sent first).
   player()->forceQuit();
+  env.runUntilIdle();
   service.clearRequests();
   EXPECT_FALSE(app->applicationHandleOpenURL(ui::Application::sharedApplication(), prefix + "ref=notif"));
   env.runUntilIdle();

@@ -251,7 +251,7 @@ TEST_F(PostVideoScreenTest, PlayersStartWithTheScreensSessionTypeAndReplaysAreFl
     auto player = takePlayer();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->video(), step.video);
-    EXPECT_EQ(player->sessionType(), step.type);
+    EXPECT_EQ(player->videoSessionType(), step.type);
     EXPECT_EQ(player->isReplay(), step.replay);
   }
 }

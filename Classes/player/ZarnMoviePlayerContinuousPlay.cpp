@@ -1,0 +1,162 @@
+// Continuous play: the recommendation session of a player started by video, artist or genre, the
+// playlist order of a player started with a playlist, and the choice of what plays next.
+
+#include <fmt/format.h>
+
+#include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/core/Playlist.h"
+#include "Classes/core/Video.h"
+#include "Classes/core/ZMRequest.h"
+#include "Classes/core/ZMVideo.h"
+#include "Classes/player/ZarnMoviePlayerController.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/ThreadCheck.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
+#include "platform/vendor/crash/CrashReporter.h"
+
+namespace {
+
+void breadcrumb(std::string text) { crash::Reporter::shared().leaveBreadcrumb(std::move(text)); }
+
+std::int64_t countOf(const std::shared_ptr<Playlist>& playlist) {
+  const auto videos = playlist ? playlist->videos() : std::nullopt;
+  return videos ? static_cast<std::int64_t>(videos->size()) : 0;
+}
+
+}  // namespace
+
+void ZarnMoviePlayerController::playVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
+  NS_ASSERT_MAIN_THREAD();
+  if (!video) {
+    ns::log("***ZarnMoviePlayerController: Failed to playVideo:ofType:.  Video object is nil!");
+    return;
+  }
+  breadcrumb("Begin playVideo:type:");
+  sessionVideos_.push_back(video);
+  playVideo(video);
+  createSession(video, sessionType);
+  breadcrumb("End playVideo:type:");
+}
+
+void ZarnMoviePlayerController::createSession(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
+  std::string kind = "Video";
+  std::optional<std::string> key = video->isrc();
+  videoSessionType_ = kSessionByVideo;
+  if (sessionType == kSessionByArtist) {
+    kind = "Artist";
+    key = video->mainArtistUrlSafename();
+    videoSessionType_ = kSessionByArtist;
+  } else if (sessionType == kSessionByGenre && video->genreKey() && !video->genreKey()->empty()) {
+    kind = "Genre";
+    key = video->genreKey();
+    videoSessionType_ = kSessionByGenre;
+  }
+  if (!key || key->empty()) {
+    // A session named by nothing would ask for a path without its last segment.
+    ns::logf("Video session not created: the video has no {} key.", kind);
+    return;
+  }
+  breadcrumb("Creating video session.");
+  auto request = ZMRequest::requestWithRelativeURL(
+      ns::UrlBuilder("/v1/recommendation/CreateSession").path("/" + kind).segment(*key).path(".json").string());
+  if (!request) return;
+  std::weak_ptr<ZarnMoviePlayerController> weak = self();
+  request->startAsyncWithCompletion(
+      [weak](const ns::Value& result) {
+        auto player = weak.lock();
+        if (!player || player->closed_) return;
+        player->sessionId_ = ns::stringForKey(result, "session_id");
+        const auto recommended = result.is_object() ? result.find("recommended_video") : result.end();
+        if (result.is_object() && recommended != result.end()) {
+          if (auto next = Video::initFromDictionary(*recommended)) player->sessionVideos_.push_back(std::move(next));
+        }
+      },
+      [](const zarn::Error&) { ns::log("Video session creation failed."); });
+}
+
+void ZarnMoviePlayerController::playPlaylist(const std::shared_ptr<Playlist>& playlist, std::int64_t startingIndex) {
+  NS_ASSERT_MAIN_THREAD();
+  breadcrumb("Begin playPlaylist:startingIndex:");
+  if (!playlist) ns::log("***ZarnMoviePlayerController: Failed to play playlist. sourcePlaylist is nil!");
+  playlist_ = playlist;
+  currentVideoIndex_ = startingIndex;
+  playNextVideo();
+  if (playlist) AnalyticsManager::defaultManager().playlistPlaybackInitiated(playlist);
+  breadcrumb("End playPlaylist:startingIndex:");
+}
+
+std::optional<std::size_t> ZarnMoviePlayerController::sessionPositionOfCurrentVideo() const {
+  if (video_ && video_->isrc()) {
+    for (std::size_t i = 0; i < sessionVideos_.size(); ++i) {
+      if (sessionVideos_[i] && sessionVideos_[i]->isrc() == video_->isrc()) return i;
+    }
+  }
+  for (std::size_t i = 0; i < sessionVideos_.size(); ++i) {
+    if (sessionVideos_[i] == video_) return i;
+  }
+  return std::nullopt;
+}
+
+void ZarnMoviePlayerController::playNextVideo() {
+  if (closed_) return;
+  breadcrumb("Begin playNextVideo");
+  if (sessionId_ && !sessionVideos_.empty()) {
+    const auto position = sessionPositionOfCurrentVideo();
+    if (!position) {
+      afterDelay(0.05, &ZarnMoviePlayerController::openMoreInfo);
+    } else {
+      const std::size_t last = sessionVideos_.size() - 1;
+      sessionVideoIndex_ = *position < last ? static_cast<std::int64_t>(*position + 1) : 0;
+      const auto next = sessionVideos_[static_cast<std::size_t>(sessionVideoIndex_)];
+      if (failedVideo_ && failedVideo_ == video_ && next && next->isrc() == video_->isrc()) {
+        // The video that just failed would only fail again: the session has nothing else yet.
+        afterDelay(0.05, &ZarnMoviePlayerController::openMoreInfo);
+      } else {
+        breadcrumb(fmt::format("Playing next session video at index {} out of {}", *position + 1, last));
+        playVideo(next);
+      }
+    }
+    fetchNextRecommendation();
+    breadcrumb("End playNextVideo");
+    return;
+  }
+
+  const std::int64_t count = countOf(playlist_);
+  if (!playlist_ || count == currentVideoIndex_) {
+    breadcrumb("Playlist is either nil or has no more videos to play. Opening more info.");
+    afterDelay(0.05, &ZarnMoviePlayerController::openMoreInfo);
+  } else if (currentVideoIndex_ >= 0 && currentVideoIndex_ < count) {
+    breadcrumb(
+        fmt::format("Playing next video in playlist ({} out of {}).", currentVideoIndex_, playlist_->videoCount() - 1));
+    const auto next = playlist_->getVideoAtPosition(currentVideoIndex_);
+    playVideo(next);
+    ns::logf("Playing playlist video #{}/{} ({})", currentVideoIndex_, count,
+             next && next->title() ? *next->title() : "");
+  } else {
+    // A position outside the playlist, before its start or past its end.
+    if (factoidView()) factoidView()->setHidden(true);
+    afterDelay(0.05, &ZarnMoviePlayerController::openMoreInfo);
+  }
+  breadcrumb("End playNextVideo");
+}
+
+void ZarnMoviePlayerController::fetchNextRecommendation() {
+  if (!sessionId_) return;
+  breadcrumb("Fetching next recommended video from server...");
+  auto request = ZMRequest::requestWithRelativeURL(
+      ns::UrlBuilder("/v1/recommendation/GetNextVideo").segment(*sessionId_).path(".json").string());
+  if (!request) return;
+  request->setAddSessionToken(true);
+  std::weak_ptr<ZarnMoviePlayerController> weak = self();
+  request->startAsyncWithCompletion(
+      [weak](const ns::Value& result) {
+        breadcrumb("Done fetching next recommended video from server.");
+        auto player = weak.lock();
+        if (!player || player->closed_ || !result.is_object()) return;
+        const auto recommended = result.find("recommended_video");
+        if (recommended == result.end()) return;
+        if (auto next = ZMVideo::initFromDictionary(*recommended)) player->sessionVideos_.push_back(std::move(next));
+      },
+      [](const zarn::Error&) { breadcrumb("Failed to fetch next recommended video from server."); });
+}
