@@ -21,6 +21,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/crash/CrashReporter.h"
+#include "platform/vendor/quality/QualityMoviePlayer.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ std::string isrcOf(const std::shared_ptr<Video>& video) { return video && video-
 
 std::optional<std::string> playlistTitle(const std::shared_ptr<Playlist>& playlist) {
   return playlist ? playlist->title() : std::nullopt;
+}
+
+// Ends the video-quality client's session when `player` is that client's player.
+void cleanUpQualityPlayer(const std::shared_ptr<media::MoviePlayerController>& player) {
+  if (auto measured = std::dynamic_pointer_cast<quality::MoviePlayer>(player)) {
+    breadcrumb("Cleaning up the video-quality client's movie player.");
+    measured->cleanup();
+  }
 }
 
 std::shared_ptr<ui::ViewController> keyRootController() {
@@ -74,7 +83,10 @@ std::shared_ptr<ZarnMoviePlayerController> ZarnMoviePlayerController::create() {
 ZarnMoviePlayerController::~ZarnMoviePlayerController() {
   observers_.clear();
   stopTimers();
-  if (mp_) mp_->stop();
+  if (mp_) {
+    mp_->stop();
+    cleanUpQualityPlayer(mp_);
+  }
 }
 
 std::shared_ptr<ZarnMoviePlayerController> ZarnMoviePlayerController::self() {
@@ -289,6 +301,7 @@ void ZarnMoviePlayerController::tearDownContentPlayer() {
     mp_->view()->removeFromSuperview();
   }
   mp_->stop();
+  cleanUpQualityPlayer(mp_);
   mp_.reset();
 }
 
@@ -388,6 +401,7 @@ void ZarnMoviePlayerController::forceQuit() {
     mp_->stop();
     breadcrumb("Removing movie player view from the view hierachry.");
     if (mp_->view()->superview()) mp_->view()->removeFromSuperview();
+    cleanUpQualityPlayer(mp_);
   }
   dismissModal();
 }

@@ -11,12 +11,15 @@
 #include "Classes/core/Video.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/player/routes/ZARNTVOutManager.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/vendor/quality/QualityMoviePlayer.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
@@ -328,6 +331,36 @@ TEST_F(ZarnMoviePlayerTest, TheBackButtonClosesWithoutTheHandOffAndThePlayerTurn
   }
   EXPECT_TRUE(player->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft));
   EXPECT_TRUE(player->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeRight));
+}
+
+TEST_F(ZarnMoviePlayerTest, AForcedQuitStopsTheContentAndTheExternalScreenAndEndsTheQualitySession) {
+  auto player = presentedPlayer();
+  player->playVideo(videoWith("USV111300001"));
+  auto content = std::make_shared<quality::MoviePlayer>(
+      std::vector<std::string>{service.baseUrl() + "/streams/live/live.m3u8"}, quality::ContentInfo{});
+  player->setMp(content);
+  player->view()->addSubview(content->view());
+  content->play();
+  settle([&] { return content->playbackState() == media::MoviePlaybackState::Playing; });
+  // In the background the content pauses and stays paused when the application comes back.
+  ns::NotificationCenter::defaultCenter().post(ui::UIApplicationDidEnterBackgroundNotification);
+  ns::NotificationCenter::defaultCenter().post(ui::UIApplicationWillEnterForegroundNotification);
+  EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Paused);
+
+  auto& tvout = ZARNTVOutManager::defaultManager();  // made on first use, then it follows the screens
+  const auto screen = ui::Screen::connectExternalScreen({1280, 720});
+  ASSERT_TRUE(tvout.tvoutStarted());
+  ASSERT_TRUE(ZARNTVOutManager::defaultManager().tvoutStarted());
+  ui::Application::sharedApplication().setIdleTimerDisabled(true);
+  player->forceQuit();
+  EXPECT_FALSE(player->mp());
+  EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Stopped);
+  EXPECT_FALSE(content->view()->superview());
+  EXPECT_FALSE(content->isSessionOpen());
+  EXPECT_FALSE(tvout.tvoutStarted());
+  EXPECT_FALSE(ui::Application::sharedApplication().isIdleTimerDisabled());
+  EXPECT_TRUE(player->factoidView()->isHidden());
+  ui::Screen::disconnectExternalScreen(screen);
 }
 
 }  // namespace
