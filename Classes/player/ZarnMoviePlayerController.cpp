@@ -275,6 +275,7 @@ void ZarnMoviePlayerController::alertViewClickedButtonAtIndex(ui::AlertView& ale
 
 void ZarnMoviePlayerController::afterDelay(double seconds, void (ZarnMoviePlayerController::*action)()) {
   std::weak_ptr<ZarnMoviePlayerController> weak = self();
+  std::erase_if(delayed_, [](const ns::TimerHandle& handle) { return !handle.isValid(); });
   delayed_.emplace_back(ns::Timer::scheduledTimer(seconds, false, [weak, action](ns::Timer&) {
     if (auto player = weak.lock(); player && !player->closed_) ((*player).*action)();
   }));
