@@ -328,7 +328,7 @@ void ZarnMoviePlayerController::openMoreInfo() {
   if (!playlist_ && video_ && !video_->isLiveStream() && !isReplay_) {
     if (shared().videoNotAvailable) {
       breadcrumb("Video not available. Showing post video view after .1 sec delay.");
-      // Part of closing: it runs after the close, holding the player until then.
+      // The hand-off belongs to closing: it runs after the close, holding the player until then.
       ns::dispatchAfter(0.1, [keep] { keep->showPostVideoView(); });
     } else {
       breadcrumb("Video available. Showing post video view immediately.");
