@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/core/Rendition.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMVideo.h"
+#include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
@@ -256,16 +258,45 @@ TEST_F(PostVideoScreenTest, PlayersStartWithTheScreensSessionTypeAndReplaysAreFl
   }
 }
 
-TEST_F(PostVideoScreenTest, BackLeavesEveryStackedPostVideoScreen) {
+TEST_F(PostVideoScreenTest, OnlyANewVideoEndsInAnotherScreenAndBackLeavesThemAll) {
+  // The menu container's part: each hand-off pushes a screen for the ended video.
+  std::vector<std::shared_ptr<PostVideoViewController>> pushed;
+  auto handOff = ns::NotificationCenter::defaultCenter().addObserver(kPostVideoNOtification, [&](const auto& n) {
+    pushed.push_back(PostVideoViewController::create(std::any_cast<std::shared_ptr<Video>>(n.attachment), 0));
+    nav->pushViewController(pushed.back(), false);
+  });
+  auto playable = [&](const std::shared_ptr<Video>& video) {
+    video->setRenditions(Video::Renditions{Rendition::initFromDictionary({{"url", service.baseUrl() + "/a.m3u8"}})});
+  };
   auto first = push(listedVideo());
-  // The related video's player handed off: the container pushed a screen for it.
-  auto second = push(first->relatedVideos()[0], 100);
+  // The player closes on its Done.
+  auto closePlayer = [&] {
+    auto player = std::dynamic_pointer_cast<ZarnMoviePlayerController>(nav->presentedViewController());
+    ASSERT_TRUE(player);
+    player->openMoreInfo();
+    env.fastForwardBy(1s);
+    EXPECT_TRUE(player->isClosed());
+    EXPECT_FALSE(nav->presentedViewController());
+  };
+
+  playable(first->video());
+  std::dynamic_pointer_cast<ui::TapGestureRecognizer>(first->replayButton()->gestureRecognizers().at(0))->tap({10, 10});
+  closePlayer();
+  EXPECT_TRUE(pushed.empty()) << "a replay leads to no new screen";
+
+  const auto related = first->relatedVideos().at(0);
+  playable(related);
+  select(*first, 1, 0);
+  closePlayer();
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0]->video(), related);
+  settle(pushed[0]);
   ASSERT_EQ(nav->viewControllers().size(), 3u);
-  second->backButtonSelected();
+  pushed[0]->backButtonSelected();
   env.runUntilIdle();
   EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{home}));
 
-  // Pushed on another screen, back returns to it.
+  // Pushed over another screen, back returns to that screen.
   auto list = std::make_shared<ui::ViewController>();
   nav->pushViewController(list, false);
   auto third = push(listedVideo());
