@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/core/Rendition.h"
@@ -203,9 +204,12 @@ TEST_F(PostVideoScreenTest, AFailedListStillShowsTheOther) {
 }
 
 TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
-  Fault slow = Fault::delayed(1500ms);
-  slow.times = 1;
-  service.inject("GET", kRecommendations, slow);
+  // The first screen's recommendations are slow; the second screen's video has none.
+  service.replaceRoute("GET", kRecommendations, [this](const Request& request) {
+    if (request.query("isrc") != kEnded) return Reply::json({{"success", true}, {"result", ns::Value::array()}});
+    std::this_thread::sleep_for(1500ms);
+    return Reply::text(*service.readFixture("v1/recommendation/isrc/USV111300020.json"), "application/json");
+  });
   // Waiting for idle would wait for the slow reply too: these steps run the main loop only.
   auto show = [&](const std::shared_ptr<PostVideoViewController>& screen) {
     nav->pushViewController(screen, false);
@@ -213,10 +217,13 @@ TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
   };
   auto first = PostVideoViewController::create(listedVideo(), 101);
   show(first);
-  auto second = PostVideoViewController::create(listedVideo(), 101);
+  auto second = PostVideoViewController::create(
+      ZMVideo::initFromDictionary(
+          {{"isrc", "USV111300099"}, {"artists_main", {{{"id", 4720}, {"name", "Mira Vale"}}}}}),
+      101);
   show(second);
   ASSERT_TRUE(env.runUntil([&] { return second->outstandingRequests() == 0; }));
-  EXPECT_EQ(footerText(*second), "4 Videos");
+  EXPECT_EQ(footerText(*second), "3 Videos");
   EXPECT_GT(first->outstandingRequests(), 0);
   EXPECT_TRUE(first->relatedVideos().empty());
 
