@@ -25,6 +25,16 @@ struct LayerAnimation {
   std::string fillMode = "removed";  // or "forwards", "backwards", "both"
 };
 
+// A gradient layer placed under a layer's content (its bottom sublayer): colours spread evenly from
+// the start point to the end point (unit coordinates of `frame`).
+struct LayerGradient {
+  std::vector<Color> colors;
+  Point startPoint{0.5, 0};
+  Point endPoint{0.5, 1};
+  Rect frame;
+  bool opaque = false;
+};
+
 struct Layer {
   double cornerRadius = 0;
   double borderWidth = 0;
@@ -41,6 +51,7 @@ struct Layer {
   // The point of the bounds (in unit coordinates) that sits at the view's center. Changing it keeps
   // the center and moves the frame, as on the platform.
   Point anchorPoint{0.5, 0.5};
+  std::optional<LayerGradient> gradient;
   // Animations added by key and still running (or kept because they fill forwards).
   std::map<std::string, LayerAnimation> animations;
 };

@@ -85,6 +85,9 @@ public:
   void setShowsVerticalScrollIndicator(bool value) { showsVertical_ = value; }
   bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
   void setShowsHorizontalScrollIndicator(bool value) { showsHorizontal_ = value; }
+  enum class IndicatorStyle { Default, Black, White };
+  IndicatorStyle indicatorStyle() const { return indicatorStyle_; }
+  void setIndicatorStyle(IndicatorStyle style) { indicatorStyle_ = style; }
   bool scrollsToTop() const { return scrollsToTop_; }
   void setScrollsToTop(bool value) { scrollsToTop_ = value; }
   bool delaysContentTouches() const { return delaysContentTouches_; }
@@ -159,6 +162,7 @@ private:
   bool alwaysBounceHorizontal_ = false;
   bool showsVertical_ = true;
   bool showsHorizontal_ = true;
+  IndicatorStyle indicatorStyle_ = IndicatorStyle::Default;
   bool scrollsToTop_ = true;
   bool delaysContentTouches_ = true;
   bool canCancelContentTouches_ = true;

@@ -25,6 +25,14 @@ void MemoryCache::put(const std::string& key, std::shared_ptr<ui::Image> image) 
   }
 }
 
+void MemoryCache::remove(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto found = entries_.find(key);
+  if (found == entries_.end()) return;
+  order_.erase(found->second.second);
+  entries_.erase(found);
+}
+
 void MemoryCache::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();

@@ -22,6 +22,7 @@ public:
   std::shared_ptr<ui::Image> get(const std::string& key) const;
   // Stores or replaces the entry; a missing image stores nothing.
   void put(const std::string& key, std::shared_ptr<ui::Image> image);
+  void remove(const std::string& key);
   void clear();
   std::size_t limit() const { return limit_; }
 

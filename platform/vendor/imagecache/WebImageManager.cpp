@@ -56,6 +56,13 @@ std::shared_ptr<ui::Image> WebImageManager::imageWithURL(const std::optional<ns:
   return image;
 }
 
+void WebImageManager::removeImageForURL(const ns::URL& url) {
+  const std::string& key = url.absoluteString();
+  memory_->remove(key);
+  std::error_code ignored;
+  std::filesystem::remove(diskPathForKey(key), ignored);
+}
+
 void WebImageManager::downloadWithURL(const std::optional<ns::URL>& url,
                                       std::shared_ptr<WebImageManagerDelegate> delegate, ns::Value userInfo) {
   NS_ASSERT_MAIN_THREAD();

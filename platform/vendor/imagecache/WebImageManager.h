@@ -71,6 +71,9 @@ public:
   // Drops every pending download whose delegate has this identity: no callback arrives for it.
   void cancelForDelegate(const void* identity);
 
+  // Forgets the picture stored under the URL, in memory and on disk, so that the next load
+  // downloads it afresh (a picture that changes under the same URL).
+  void removeImageForURL(const ns::URL& url);
   // Empties the memory cache, as the platform does when memory runs low; the disk keeps its entries.
   void clearMemory();
   // Downloads whose delegate is still held.
