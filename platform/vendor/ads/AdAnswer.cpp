@@ -26,27 +26,27 @@ std::optional<int> readSize(const ns::Value& object, const char* key) {
   return static_cast<int>(found->get<long long>());
 }
 
-std::optional<AdSpec> readAd(const ns::Value& value) {
+std::optional<AnsweredAd> readAd(const ns::Value& value) {
   if (!value.is_object()) return std::nullopt;
   auto duration = readDuration(value, "duration");
   auto width = readSize(value, "width");
   auto height = readSize(value, "height");
   if (!duration || !width || !height) return std::nullopt;
-  AdSpec ad{*duration, *width, *height, {}};
+  AnsweredAd ad{*duration, *width, *height, {}};
   if (auto click = value.find("clickThrough"); click != value.end() && click->is_string()) {
     ad.clickThrough = click->get<std::string>();
   }
   return ad;
 }
 
-std::optional<SlotSpec> readSlot(const ns::Value& value) {
+std::optional<AnsweredSlot> readSlot(const ns::Value& value) {
   if (!value.is_object()) return std::nullopt;
   auto id = value.find("customId");
   auto positionClass = value.find("timePositionClass");
   if (id == value.end() || !id->is_string() || positionClass == value.end() || !positionClass->is_number_integer()) {
     return std::nullopt;
   }
-  SlotSpec slot{id->get<std::string>(), positionClass->get<int>(), {}, std::nullopt};
+  AnsweredSlot slot{id->get<std::string>(), positionClass->get<int>(), {}, std::nullopt};
   if (auto ads = value.find("ads"); ads != value.end()) {
     if (!ads->is_array()) return std::nullopt;
     for (const auto& item : *ads) {

@@ -15,26 +15,26 @@
 
 namespace ads {
 
-struct AdSpec {
+struct AnsweredAd {
   double duration = 0;
   int width = 0;
   int height = 0;
   std::string clickThrough;
 
-  bool operator==(const AdSpec&) const = default;
+  bool operator==(const AnsweredAd&) const = default;
 };
 
-struct SlotSpec {
+struct AnsweredSlot {
   std::string customId;
   int timePositionClass = 0;
-  std::vector<AdSpec> ads;
+  std::vector<AnsweredAd> ads;
   std::optional<double> totalDuration;
 
-  bool operator==(const SlotSpec&) const = default;
+  bool operator==(const AnsweredSlot&) const = default;
 };
 
 struct AdAnswer {
-  std::vector<SlotSpec> slots;
+  std::vector<AnsweredSlot> slots;
 
   // Nothing when `value` is not an answer: not an object, no "slots" array, a slot without a
   // custom id or class, a negative or non-finite duration.

@@ -20,9 +20,9 @@ std::string text(const std::optional<std::string>& value) { return value ? *valu
 std::string number(double value) { return fmt::format("{}", value); }
 
 // A display slot's own base view, holding one opaque view of the ad's size for the creative.
-std::shared_ptr<ui::View> makeDisplayBase(const SlotSpec& spec) {
-  int width = spec.ads.empty() ? 0 : spec.ads.front().width;
-  int height = spec.ads.empty() ? 0 : spec.ads.front().height;
+std::shared_ptr<ui::View> makeDisplayBase(const AnsweredSlot& answered) {
+  int width = answered.ads.empty() ? 0 : answered.ads.front().width;
+  int height = answered.ads.empty() ? 0 : answered.ads.front().height;
   auto base = ui::View::create({0, 0, static_cast<double>(width), static_cast<double>(height)});
   auto creative = ui::View::create({0, 0, static_cast<double>(width), static_cast<double>(height)});
   creative->setOpaque(true);
@@ -165,9 +165,9 @@ void Context::complete(const std::optional<AdAnswer>& answer, const std::string&
     post(kRequestComplete, {{std::string(kErrorKey), error}});
     return;
   }
-  for (const auto& spec : answer->slots) {
-    auto base = spec.timePositionClass == kTimePositionClassDisplay ? makeDisplayBase(spec) : displayBase_;
-    slots_.push_back(std::make_shared<Slot>(spec, weak_from_this(), std::move(base)));
+  for (const auto& answered : answer->slots) {
+    auto base = answered.timePositionClass == kTimePositionClassDisplay ? makeDisplayBase(answered) : displayBase_;
+    slots_.push_back(std::make_shared<Slot>(answered, weak_from_this(), std::move(base)));
   }
   post(kRequestComplete, ns::Value::object());
 }

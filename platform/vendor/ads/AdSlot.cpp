@@ -28,20 +28,21 @@ void RendererController::processEvent(const std::string& eventName, const ns::Va
   if (auto context = context_.lock()) context->openInAppView(clickThrough_);
 }
 
-AdInstance::AdInstance(const AdSpec& spec, std::weak_ptr<Context> context)
-    : rendition_{spec.duration, spec.width, spec.height}, renderer_(std::move(context), spec.clickThrough) {}
+AdInstance::AdInstance(const AnsweredAd& answered, std::weak_ptr<Context> context)
+    : rendition_{answered.duration, answered.width, answered.height},
+      renderer_(std::move(context), answered.clickThrough) {}
 
-Slot::Slot(const SlotSpec& spec, std::weak_ptr<Context> context, std::shared_ptr<ui::View> baseView)
-    : customId_(spec.customId),
-      timePositionClass_(spec.timePositionClass),
+Slot::Slot(const AnsweredSlot& answered, std::weak_ptr<Context> context, std::shared_ptr<ui::View> baseView)
+    : customId_(answered.customId),
+      timePositionClass_(answered.timePositionClass),
       context_(std::move(context)),
       baseView_(std::move(baseView)) {
   double sum = 0;
-  for (const auto& ad : spec.ads) {
+  for (const auto& ad : answered.ads) {
     adInstances_.push_back(std::make_shared<AdInstance>(ad, context_));
     sum += ad.duration;
   }
-  totalDuration_ = spec.totalDuration.value_or(sum);
+  totalDuration_ = answered.totalDuration.value_or(sum);
 }
 
 double Slot::adStart(std::size_t index) const {

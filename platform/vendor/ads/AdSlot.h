@@ -48,7 +48,7 @@ private:
 
 class AdInstance {
 public:
-  AdInstance(const AdSpec& spec, std::weak_ptr<Context> context);
+  AdInstance(const AnsweredAd& answered, std::weak_ptr<Context> context);
   const CreativeRendition& primaryCreativeRendition() const { return rendition_; }
   RendererController& rendererController() { return renderer_; }
 
@@ -63,7 +63,7 @@ public:
 
   // `baseView` is where the ads show: the context's display base for video ads; a display slot
   // makes its own, of its first ad's size, holding one view for the ad.
-  Slot(const SlotSpec& spec, std::weak_ptr<Context> context, std::shared_ptr<ui::View> baseView);
+  Slot(const AnsweredSlot& answered, std::weak_ptr<Context> context, std::shared_ptr<ui::View> baseView);
 
   const std::string& customId() const { return customId_; }
   int timePositionClass() const { return timePositionClass_; }
