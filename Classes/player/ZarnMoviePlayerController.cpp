@@ -1,13 +1,18 @@
 #include "Classes/player/ZarnMoviePlayerController.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/analytics/StreamDebugView.h"
 #include "Classes/core/Playlist.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMRequest.h"
+#include "Classes/core/ZarnTestUser.h"
 #include "Classes/player/PlayerNotifications.h"
+#include "Classes/player/ZarnMoviePlayerReports.h"
 #include "Classes/player/routes/ZARNTVOutManager.h"
 #include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/ShellNotifications.h"
@@ -21,7 +26,6 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/crash/CrashReporter.h"
-#include "platform/vendor/quality/QualityMoviePlayer.h"
 
 namespace {
 
@@ -47,14 +51,6 @@ std::optional<std::string> playlistTitle(const std::shared_ptr<Playlist>& playli
   return playlist ? playlist->title() : std::nullopt;
 }
 
-// Ends the video-quality client's session when `player` is that client's player.
-void cleanUpQualityPlayer(const std::shared_ptr<media::MoviePlayerController>& player) {
-  if (auto measured = std::dynamic_pointer_cast<quality::MoviePlayer>(player)) {
-    breadcrumb("Cleaning up the video-quality client's movie player.");
-    measured->cleanup();
-  }
-}
-
 std::shared_ptr<ui::ViewController> keyRootController() {
   const auto key = ui::Application::sharedApplication().keyWindow();
   return key ? key->rootViewController() : nullptr;
@@ -74,6 +70,13 @@ ZarnMoviePlayerController::ZarnMoviePlayerController() {
   view()->setBackgroundColor(ui::Color::blackColor());
   AnalyticsManager::defaultManager().videoPlaybackInitiated();
   observeApplication();
+  reports_ = std::make_shared<ZarnMoviePlayerReports>();
+  if (ZarnTestUser::defaultTestUser().showBitrates()) {
+    streamBitratesInfoView_ = StreamDebugView::create({0, 60, 400, 200});
+    streamBitratesInfoView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    // The timer goes with the player (its handle is the player's).
+    streamInfoUpdateTimer_ = ns::Timer::scheduledTimer(0.5, true, [this](ns::Timer&) { updateStreamDebugInfo(); });
+  }
 }
 
 std::shared_ptr<ZarnMoviePlayerController> ZarnMoviePlayerController::create() {
@@ -85,7 +88,7 @@ ZarnMoviePlayerController::~ZarnMoviePlayerController() {
   stopTimers();
   if (mp_) {
     mp_->stop();
-    cleanUpQualityPlayer(mp_);
+    cleanUpMeasuredPlayer(mp_);
   }
 }
 
@@ -237,16 +240,6 @@ void ZarnMoviePlayerController::play() {
   }
 }
 
-void ZarnMoviePlayerController::playPreroll() {
-  roadsTaken_.push_back("preroll " + isrcOf(video_));
-  zarn::logNotBuiltYet("ZarnMoviePlayerController", "the pre-roll ad break");
-}
-
-void ZarnMoviePlayerController::playContent() {
-  roadsTaken_.push_back("content " + isrcOf(video_));
-  zarn::logNotBuiltYet("ZarnMoviePlayerController", "content playback");
-}
-
 // ---- Not available ----
 
 void ZarnMoviePlayerController::showVideoNotAvailable() {
@@ -291,18 +284,21 @@ void ZarnMoviePlayerController::markClosed() {
 }
 
 void ZarnMoviePlayerController::stopTimers() {
-  durationTimer_.invalidate();
-  facebookScrobbleTimer_.invalidate();
+  reports_->stopBeacon();
+  reports_->cancelFacebookScrobble();
+  tvPlayTimer_.invalidate();
 }
 
 void ZarnMoviePlayerController::tearDownContentPlayer() {
   if (!mp_) return;
+  if (moviePlayerControlView_.lock()) breadcrumb("Removing movie player control view from superview.");
+  removeMovieControls();
   if (mp_->view()->superview()) {
     breadcrumb("Removing movie player view from superview.");
     mp_->view()->removeFromSuperview();
   }
   mp_->stop();
-  cleanUpQualityPlayer(mp_);
+  cleanUpMeasuredPlayer(mp_);
   mp_.reset();
 }
 
@@ -322,7 +318,7 @@ void ZarnMoviePlayerController::openMoreInfo() {
   cleanupPreroll();
   auto& analytics = AnalyticsManager::defaultManager();
   analytics.videoPlaybackTerminated(video_, playlist_);
-  elapsedTime_ = 0;
+  reports_->setElapsedTime(0);
   if (playlist_) playlist_->removeShuffledVideoOrder();
   analytics.flushData();
   if (!playlist_ && video_ && !video_->isLiveStream() && !isReplay_) {
@@ -365,7 +361,7 @@ void ZarnMoviePlayerController::dismissModal() {
   stopTimers();
   cleanupPreroll();
   AnalyticsManager::defaultManager().videoPlaybackTerminated(video_, playlist_);
-  elapsedTime_ = 0;
+  reports_->setElapsedTime(0);
   if (playlist_) playlist_->removeShuffledVideoOrder();
   if (presentingViewController()) dismissModalViewControllerAnimated(false);
   showStatusBarInPortrait();
@@ -385,24 +381,27 @@ void ZarnMoviePlayerController::forceQuit() {
   if (playlist_) playlist_->removeShuffledVideoOrder();
   playlist_.reset();
   breadcrumb("Destroying duration timer.");
-  durationTimer_.invalidate();
+  reports_->stopBeacon();
   breadcrumb("Destroying player time observation timer.");
   streamInfoUpdateTimer_.invalidate();
   breadcrumb("Destroying facebook scrobble timer.");
-  facebookScrobbleTimer_.invalidate();
+  reports_->cancelFacebookScrobble();
   markClosed();
   breadcrumb("Setting the Ad Manager's video state to COMPLETED.");
   cleanupPreroll();
   analytics.videoPlaybackTerminated(video_, nullptr);
-  elapsedTime_ = 0;
+  reports_->setElapsedTime(0);
   breadcrumb("Ending Last.fm scrobbling.");
+  reports_->endScrobbling(mp_ ? mp_->currentPlaybackTime() : std::nan(""));
   ns::NotificationCenter::defaultCenter().post(zarn::kApplicationWillOpenURLNotification);
   if (mp_) {
+    breadcrumb("Destroying movie player control view.");
+    removeMovieControls();
     breadcrumb("Stopping movie player.");
     mp_->stop();
     breadcrumb("Removing movie player view from the view hierachry.");
     if (mp_->view()->superview()) mp_->view()->removeFromSuperview();
-    cleanUpQualityPlayer(mp_);
+    cleanUpMeasuredPlayer(mp_);
   }
   dismissModal();
 }
@@ -410,12 +409,14 @@ void ZarnMoviePlayerController::forceQuit() {
 // ---- Application transitions ----
 
 void ZarnMoviePlayerController::enterBackground() {
+  if (preroll_) preroll_->enterBackground();
   if (!mp_) return;
   mp_->pause();
   AnalyticsManager::defaultManager().logPause(mp_, video_, playlistTitle(playlist_));
 }
 
 void ZarnMoviePlayerController::enterForeground() {
+  if (preroll_) preroll_->enterForeground();
   // The content is not resumed: the user resumes it with the controls.
 }
 

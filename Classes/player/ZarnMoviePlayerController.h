@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "Classes/player/TriviaView.h"
+#include "Classes/player/ZarnMoviePlayerPreroll.h"
+#include "Classes/player/controls/MoviePlayerControlView.h"
+#include "Classes/player/controls/StreamPickerScrollView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerController.h"
@@ -27,16 +30,25 @@
 
 class Video;
 class Playlist;
+class StreamDebugView;
+class ZarnMoviePlayerReports;
 
 class ZarnMoviePlayerController : public media::MoviePlayerViewController,
                                   public TriviaViewDelegate,
-                                  public ui::AlertViewDelegate {
+                                  public ui::AlertViewDelegate,
+                                  public ui::ActionSheetDelegate,
+                                  public MoviePlayerControlViewDelegate,
+                                  public StreamPickerScrollViewDelegate,
+                                  public ZarnMoviePlayerPrerollHost {
 public:
   // Recommendation-session types; 0 when the player was started without a session.
   static constexpr std::int64_t kSessionByVideo = 100;
   static constexpr std::int64_t kSessionByArtist = 101;
   static constexpr std::int64_t kSessionByGenre = 102;
   static constexpr int kVideoNotAvailableAlertTag = 128099999;
+  static constexpr int kInfoSheetTag = 1208090013;
+  // The player's own finish reason: a switch to another stage or camera of a live video.
+  static constexpr int kFinishReasonStreamSwitch = 23;
 
   ZarnMoviePlayerController();
   ~ZarnMoviePlayerController() override;
@@ -60,8 +72,8 @@ public:
   void play();
   // The ad break before the content; content playback. Built by the layers on top of this class:
   // here each records the road taken (see roadsTaken) and logs that it is not built.
-  virtual void playPreroll();
-  virtual void playContent();
+  void playPreroll();
+  void playContent() override;
   void showVideoNotAvailable();
   // Starts the video that follows (session, then playlist), or closes the player.
   void playNextVideo();
@@ -73,6 +85,41 @@ public:
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
   void enterBackground();
   void enterForeground();
+
+  // ---- Content playback ----
+  // The content player's load state changed; only exactly playable brings the content up.
+  void contentLoadStateDidChange();
+  // The content ended with `reason` (0 ended, 1 error, 2 user exited, 23 stream switch), reported
+  // by the content player or made by the player.
+  void contentFinished(int reason);
+  void addMovieControls(const std::shared_ptr<ui::View>& container);
+  // Resumes after a sheet or the add-to-playlist picker closed.
+  void actionSheetDismissed();
+
+  // MoviePlayerControlViewDelegate.
+  void playNextVideoWithSender(ui::Control* sender) override;
+  void playPreviousVideoWithSender(ui::Control* sender) override;
+  void pauseVideo() override;
+  void resumeVideoAfterPause() override;
+  void infoButtonPressed() override;
+  void shareButtonPressed() override;
+  void addToPlaylistPressed() override;
+  void buyButtonPressed() override;
+  void stopPlayer() override;
+  bool videoHasBuyLink() override;
+  // StreamPickerScrollViewDelegate.
+  void playStreamAtIndex(int index) override;
+  // The information sheet.
+  void willPresentActionSheet(ui::ActionSheet& sheet) override;
+  void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+  // ZarnMoviePlayerPrerollHost.
+  std::shared_ptr<ui::View> prerollPlayerView() override;
+  void sendPreloadViewToBack() override;
+
+  // ---- The external screen ----
+  void tvDidConnect();
+  void tvoutDidStart();
+  void tvoutDidStop();
 
   // ---- Appearance and orientation (landscape only) ----
   void viewWillAppear(bool animated) override;
@@ -97,6 +144,10 @@ public:
   // The content player of the current video (set by content playback).
   std::shared_ptr<media::MoviePlayerController> mp() const { return mp_; }
   void setMp(std::shared_ptr<media::MoviePlayerController> player) { mp_ = std::move(player); }
+  std::shared_ptr<MoviePlayerControlView> moviePlayerControlView() const { return moviePlayerControlView_.lock(); }
+  std::shared_ptr<ZarnMoviePlayerPreroll> preroll() const { return preroll_; }
+  std::shared_ptr<ZarnMoviePlayerReports> reports() const { return reports_; }
+  std::shared_ptr<StreamDebugView> streamBitratesInfoView() const { return streamBitratesInfoView_; }
   // The player has closed (openMoreInfo, dismissModal or forceQuit ran).
   bool isClosed() const { return closed_; }
   // "preroll <isrc>" or "content <isrc>" for every time play chose a road, in order.
@@ -105,18 +156,24 @@ public:
   // The process-wide not-available flag: the last single video had no playable rendition.
   static bool videoNotAvailable();
 
-protected:
-  // The external-screen handling of the player; nothing until it is built.
-  virtual void tvoutDidStart() {}
-  virtual void tvoutDidStop() {}
-  virtual void tvDidConnect() {}
-  // The resume after an add-to-playlist sheet or prompt closes; nothing until content playback
-  // is built.
-  virtual void actionSheetDismissed() {}
-  // Drops the pre-roll's ad state; nothing until pre-roll ads are built.
-  virtual void cleanupPreroll() {}
-
 private:
+  // Ends the pre-roll: the ad context hears that the video completed, the slots stop.
+  void cleanupPreroll();
+  // Content playback.
+  void fetchExtendedInformation();
+  void takeExtendedInformation(const ns::Value& result);
+  void observeContentLoadState();
+  void observeContentFinish();
+  void observeAirPlay(const std::shared_ptr<media::MoviePlayerController>& content);
+  void removeMovieControls();
+  // The measured player's session ends with its content (any number of times).
+  static void cleanUpMeasuredPlayer(const std::shared_ptr<media::MoviePlayerController>& player);
+  // Fades the content and the controls out over 0.35 s, then ends the content with `reason`.
+  void fadeOutContentThenFinish(int reason);
+  void updateStreamDebugInfo();
+  // The content moved to or from the external screen: it plays again 1.0 s later.
+  void playContentAfterMove();
+
   void observeApplication();
   void showPreloadView(const std::shared_ptr<Video>& video);
   void fetchRenditions(const std::shared_ptr<Video>& video);
@@ -150,8 +207,16 @@ private:
   std::vector<std::string> roadsTaken_;
   std::vector<ns::ObserverToken> observers_;
   std::vector<ns::TimerHandle> delayed_;
-  ns::TimerHandle durationTimer_;
-  ns::TimerHandle facebookScrobbleTimer_;
   ns::TimerHandle streamInfoUpdateTimer_;
-  int elapsedTime_ = 0;
+  // Pre-roll, reports, controls and the diagnostics panel.
+  std::shared_ptr<ZarnMoviePlayerPreroll> preroll_;
+  std::shared_ptr<ZarnMoviePlayerReports> reports_;
+  std::weak_ptr<MoviePlayerControlView> moviePlayerControlView_;
+  std::shared_ptr<ui::ActionSheet> infoSheet_;
+  std::shared_ptr<StreamDebugView> streamBitratesInfoView_;
+  ns::ObserverToken loadStateObserver_;
+  ns::ObserverToken finishObserver_;
+  ns::ObserverToken airPlayObserver_;
+  ns::TimerHandle tvPlayTimer_;
+  bool controlsWereVisible_ = false;
 };
