@@ -231,7 +231,6 @@ void ZarnMoviePlayerController::contentLoadStateDidChange() {
   reports_->startScrobbling(video_);
   reports_->startBeacon(video_);
   observeContentFinish();
-  ns::log("onIsAirPlayVideoActiveChanged");
   mp_->setControlStyle(media::MovieControlStyle::None);
 }
 
@@ -296,6 +295,7 @@ void ZarnMoviePlayerController::contentFinished(int reason) {
   breadcrumb("Destroying facebook scrobble timer.");
   reports_->cancelFacebookScrobble();
   streamInfoUpdateTimer_.invalidate();
+  tvPlayTimer_.invalidate();
   finishObserver_.reset();
   loadStateObserver_.reset();
 

@@ -16,8 +16,11 @@
 #include "Classes/player/ZarnMoviePlayerReports.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/shell/ShellNotifications.h"
 #include "platform/foundation/Encoding.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -254,6 +257,42 @@ TEST_F(ZarnMoviePlayerPlaybackTest, APlaylistMovesOnWithTheArrowsAndDoneHandsOve
   EXPECT_TRUE(player->isClosed());
   ASSERT_EQ(handedOff.size(), 1u);
   EXPECT_EQ(handedOff[0], videos[2]);
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, SheetsPauseTheContentAndTheirClosingResumesIt) {
+  ads::setGivesNoAdManagerForTesting(true);
+  auto player = presentedPlayer();
+  auto withBuyLink = carrying("USV111300020");
+  withBuyLink->setIsExtended(false);
+  player->playVideo(withBuyLink);
+  settle([&] { return playable(*player); });
+  const auto content = player->mp();
+  ASSERT_EQ(content->playbackState(), media::MoviePlaybackState::Playing);
+
+  player->infoButtonPressed();
+  EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Paused);
+  const auto sheets = ui::ActionSheet::visibleActionSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->tag(), Player::kInfoSheetTag);
+  EXPECT_FALSE(sheets[0]->viewWithTag(1));  // the untitled spacer button is gone
+  ASSERT_TRUE(sheets[0]->pressButtonWithTitle(ns::localizedString("Shared_CloseButton")));
+  env.runUntilIdle();
+  EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Playing);
+
+  player->addToPlaylistPressed();
+  EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Paused);
+  ns::NotificationCenter::defaultCenter().post(kMovieShouldResumeNotification);
+  EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Playing);
+
+  // Buying leaves the content playing and goes out through the link gate.
+  ASSERT_TRUE(player->videoHasBuyLink());
+  player->buyButtonPressed();
+  EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Playing);
+  ASSERT_FALSE(ui::Application::sharedApplication().openedURLs().empty());
+  // The link came with the extended record.
+  EXPECT_EQ(ui::Application::sharedApplication().openedURLs().back(),
+            player->video()->itunesBuyLink()->absoluteString());
+  player->forceQuit();
 }
 
 TEST_F(ZarnMoviePlayerPlaybackTest, DoneBeforeFifteenSecondsCancelsTheFacebookWatch) {
