@@ -79,10 +79,11 @@ void ZMSocialActivityActionSheet::layoutSubviews() {
 }
 
 void ZMSocialActivityActionSheet::onButtonTapped(ui::Button& button) {
+  // Once shown, only the list of visible sheets holds this sheet, and closing it leaves that list.
+  const auto keep = weak_from_this().lock();
   dismissWithClickedButtonIndex(0, true);
   const int index = button.tag() - kIconTagBase;
   if (index < 0 || index >= static_cast<int>(activities_.size()) || !activityButtonTapped_) return;
-  // The block may end the last reference to this sheet: keep what it needs.
   const auto block = activityButtonTapped_;
   block(activities_[index]);
 }

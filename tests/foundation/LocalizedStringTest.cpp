@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Singleton.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
@@ -89,6 +95,21 @@ TEST_F(LocalizedStringTest, LocalizedStringReadsTheBundleTableAndFallsBackToTheK
   ns::resetAllSingletons();
   EXPECT_EQ(ns::localizedString("alert_button_ok"), "alert_button_ok");
   EXPECT_TRUE(env.logs().contains("Localizable.strings: line 1: expected ';' after the value; texts show their keys"));
+}
+
+// A later entry silently replaces an earlier one, so a key added twice hides one of its texts.
+TEST_F(LocalizedStringTest, TheBundledTableNamesEachKeyOnce) {
+  std::ifstream table(ns::resourcesDirectory() / "Localizable.strings");
+  ASSERT_TRUE(table.is_open());
+  const std::regex entry(R"re(^\s*"((?:[^"\\]|\\.)*)"\s*[=;])re");
+  std::set<std::string> seen;
+  std::vector<std::string> repeated;
+  std::smatch match;
+  for (std::string line; std::getline(table, line);) {
+    if (std::regex_search(line, match, entry) && !seen.insert(match[1]).second) repeated.push_back(match[1]);
+  }
+  EXPECT_GT(seen.size(), 100u);
+  EXPECT_EQ(repeated, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/player/routes/AirPlayDetector.h"
 #include "Classes/sharing/ShareActivities.h"
 #include "Classes/sharing/ShareOptionsViewController.h"
 #include "Classes/sharing/ZMGooglePlusActivity.h"
@@ -14,6 +15,7 @@
 #include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/WirelessRoutes.h"
 #include "platform/system/AccountStore.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Application.h"
@@ -253,11 +255,12 @@ TEST_F(ShareRoutingTest, AnIconTapClosesTheSheetAndSharesWithTheCallersBlocks) {
   useDevice(false, "6.1", false);
   ui::MailComposeViewController::setCanSendMailForTesting(false);
   shareVideo(root);
-  const auto sheet = iconSheet();
-  ASSERT_NE(sheet, nullptr);
-  sheet->layoutIfNeeded();
-  sheet->socialButtons()[2]->sendActionsForControlEvents(ui::ControlEventTouchUpInside);  // Mail
-  EXPECT_FALSE(sheet->isVisible());
+  ASSERT_NE(iconSheet(), nullptr);
+  // As in the application, only the list of visible sheets holds the sheet: the tap that closes it
+  // must not read it afterwards.
+  const auto mail = iconSheet()->socialButtons().at(2);
+  mail->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_EQ(iconSheet(), nullptr);
   EXPECT_TRUE(posted.empty());
   EXPECT_EQ(failed, 1);
 }
@@ -322,6 +325,10 @@ TEST_F(ShareRoutingTest, TheTabletMenuShowsTheButtonsTheDeviceCanUse) {
     ui::MessageComposeViewController::setCanSendTextForTesting(c.sms);
     const auto menu = ShareOptionsViewController::create();
     menu->view();
+    // Wherever the second row starts, the menu places the buttons it shows.
+    for (const auto& b : {menu->mailButton(), menu->smsButton()}) {
+      b->setFrame(ui::Rect(250, b->frame().y(), b->frame().width(), b->frame().height()));
+    }
     menu->viewWillAppear(false);
     EXPECT_EQ(menu->view()->frame().height(), c.height);
     EXPECT_EQ(menu->mailButton()->isHidden(), !c.mail);
@@ -344,6 +351,29 @@ TEST_F(ShareRoutingTest, ATabletMenuPickPausesAndHandsTheTypeOn) {
   EXPECT_EQ(picked, (std::vector<std::string>{std::string(zarn::kActivityTypeFacebook),
                                               std::string(zarn::kActivityTypeMessages)}));
   EXPECT_EQ(posted, (std::vector<std::string>{"pause", "pause"}));
+}
+
+TEST_F(ShareRoutingTest, ATabletMenuPickLeavesAVideoOnAnExternalScreenOverAWirelessRoutePlaying) {
+  struct Case {
+    bool externalScreen;
+    bool wirelessRoute;
+    bool pauses;
+  };
+  const std::vector<Case> cases = {{true, true, false}, {true, false, true}, {false, true, true}};
+  AirPlayDetector::defaultDetector().startMonitoring(window);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "external screen " << c.externalScreen << ", wireless route "
+                                      << c.wirelessRoute);
+    media::WirelessRoutes::setAvailable(c.wirelessRoute);
+    const auto screen = c.externalScreen ? ui::Screen::connectExternalScreen({1920, 1080}) : nullptr;
+    posted.clear();
+    const auto menu = ShareOptionsViewController::create();
+    menu->setActivityButtonTapped([](const std::string&) {});
+    menu->view();
+    menu->googlePlusButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(posted, c.pauses ? std::vector<std::string>{"pause"} : std::vector<std::string>{});
+    if (screen) ui::Screen::disconnectExternalScreen(screen);
+  }
 }
 
 TEST_F(ShareRoutingTest, TheChooserMirrorsItsButtons) {

@@ -12,6 +12,7 @@
 #include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Settings.h"
 #include "platform/system/AccountStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Composers.h"
@@ -353,6 +354,24 @@ TEST_F(ShareSendersTest, GooglePlusWithoutALinkFailsAtOnce) {
     EXPECT_TRUE(env.logs().contains(c.log));
     EXPECT_FALSE(ui::Application::sharedApplication().isIgnoringInteractionEvents());
   }
+}
+
+TEST_F(ShareSendersTest, ATVShareToGooglePlusWithoutALinkDoesNothing) {
+  ns::Settings::setForTesting("shareWebHostName", "");
+  googleplus::SignIn::sharedInstance().storeAuthorizationForTesting();
+  VideoFixture noLinks;
+  noLinks.shortLink.reset();
+  noLinks.webPage.reset();
+  env.logs().clear();
+  auto outcome = std::make_shared<Outcome>();
+  auto [completion, failed] = blocks(outcome);
+  manager().shareVideoFromZarnTV(makeVideo(noLinks), zarn::kActivityTypeGooglePlus, completion, failed);
+  EXPECT_FALSE(ui::Application::sharedApplication().isIgnoringInteractionEvents());
+  settle();
+  EXPECT_EQ(outcome->total(), 0);
+  EXPECT_EQ(env.logs().lines(), std::vector<std::string>{});
+  EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
+  EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(ShareSendersTest, GooglePlusBlocksTouchesForTwoSecondsAndSharesOnceSignedIn) {
