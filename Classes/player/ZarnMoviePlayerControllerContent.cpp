@@ -15,6 +15,7 @@
 #include "Classes/player/ZarnMoviePlayerReports.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/player/controls/VideoInfoView.h"
+#include "Classes/player/routes/MoviePlayerExtras.h"
 #include "Classes/player/routes/ZARNTVOutManager.h"
 #include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
@@ -57,7 +58,7 @@ std::int64_t videosIn(const std::shared_ptr<Playlist>& playlist) {
 bool externalScreenAvailable() { return ZARNTVOutManager::defaultManager().isTVOutAvailable(); }
 
 bool isAirPlayActive(const std::shared_ptr<media::MoviePlayerController>& player) {
-  return player && player->isAirPlayVideoActive();
+  return player && zarn::isAirPlayActive(*player);
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ void ZarnMoviePlayerController::playContent() {
   mp_ = content;
 
   content->setUseApplicationAudioSession(false);
-  content->setAllowsAirPlay(true);
+  zarn::setAllowsAirPlaySafely(*content, true);
   content->setScalingMode(media::MovieScalingMode::AspectFit);
   content->setControlStyle(isAirPlayActive(content) ? media::MovieControlStyle::Embedded
                                                     : media::MovieControlStyle::None);
@@ -181,6 +182,7 @@ void ZarnMoviePlayerController::observeContentLoadState() {
 }
 
 void ZarnMoviePlayerController::observeAirPlay(const std::shared_ptr<media::MoviePlayerController>& content) {
+  if (!zarn::isAirplayNotificationAvailable()) return;
   airPlayObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
       media::MPMoviePlayerIsAirPlayVideoActiveDidChangeNotification,
       [weak = std::weak_ptr<media::MoviePlayerController>(content)](const ns::Notification&) {
@@ -199,7 +201,7 @@ void ZarnMoviePlayerController::contentLoadStateDidChange() {
   if (state != media::MovieLoadStatePlayable) return;
   breadcrumbAt(__func__, __LINE__, "MPMovieLoadStatePlayable");
   loadStateObserver_.reset();
-  mp_->setAllowsAirPlay(true);
+  zarn::setAllowsAirPlaySafely(*mp_, true);
 
   auto& tvout = ZARNTVOutManager::defaultManager();
   if (tvout.isTVOutAvailable()) {

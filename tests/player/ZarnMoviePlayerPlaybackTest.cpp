@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/analytics/StreamDebugView.h"
 #include "Classes/core/Playlist.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnTestUser.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/ZarnMoviePlayerPreroll.h"
@@ -292,6 +294,22 @@ TEST_F(ZarnMoviePlayerPlaybackTest, SheetsPauseTheContentAndTheirClosingResumesI
   // The link came with the extended record.
   EXPECT_EQ(ui::Application::sharedApplication().openedURLs().back(),
             player->video()->itunesBuyLink()->absoluteString());
+  player->forceQuit();
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, TheBitrateSwitchLaysTheDiagnosticsOverTheFirstContent) {
+  ads::setGivesNoAdManagerForTesting(true);
+  ZarnTestUser::defaultTestUser().setShowBitrates(true);
+  auto player = presentedPlayer();
+  const auto panel = player->streamBitratesInfoView();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->frame(), ui::Rect(0, 60, 400, 200));
+  player->playVideo(carrying("USV111300001"));
+  settle([&] { return playable(*player); });
+  EXPECT_EQ(panel->superview(), player->mp()->view());
+  env.fastForwardBy(500ms);
+  EXPECT_EQ(panel->observedBitrateLabel()->text(), "Bitrate: " + StreamDebugView::rateText(0));
+  EXPECT_NE(panel->currentUrlLabel()->text().find("/streams/USV111300001/high.m3u8"), std::string::npos);
   player->forceQuit();
 }
 
