@@ -9,9 +9,9 @@
 #include "Classes/core/ZMRequest.h"
 #include "Classes/core/ZMVideo.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/player/controls/VideoInfoView.h"
 #include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
-#include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/UrlOpener.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
@@ -50,12 +50,6 @@ std::vector<std::shared_ptr<Video>> videosOf(const ns::Value& result) {
     if (auto video = ZMVideo::initFromDictionary(element)) videos.push_back(std::move(video));
   }
   return videos;
-}
-
-// The credits column of the video's information view.
-std::shared_ptr<ui::ScrollView> creditsColumn(ui::Rect /*frame*/, const Video& /*video*/) {
-  zarn::logNotBuiltYet("PostVideoViewController", "the credits column");
-  return nullptr;
 }
 
 std::shared_ptr<ui::Button> headerButton(ui::Rect frame, const char* background, const char* titleKey) {
@@ -211,7 +205,8 @@ void PostVideoViewController::makeHeaderView() {
 }
 
 void PostVideoViewController::animateBuyLinks() {
-  creditsView_ = creditsColumn({0, 0, tableView()->frame().width(), 100}, *extendedVideoInfo_);
+  creditsView_ =
+      VideoInfoView::createCreditViewWithFrame({0, 0, tableView()->frame().width(), 100}, *extendedVideoInfo_);
   if (creditsView_) {
     const ui::Size content = creditsView_->contentSize();
     creditsView_->setFrame({10, 5, content.width - 20, content.height});

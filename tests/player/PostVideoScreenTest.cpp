@@ -17,6 +17,7 @@
 #include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
@@ -138,6 +139,17 @@ TEST_F(PostVideoScreenTest, AnExtendedVideoListsMoreOfItsArtistThenOtherRecommen
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->entity(), screen->relatedVideos()[0]);
 
+  // Its credits are in the info segment's one row, as tall as they are.
+  const auto credits = screen->creditsView();
+  ASSERT_TRUE(credits);
+  EXPECT_NE(ui::describe(*credits).find("Lu Marsh"), std::string::npos);
+  EXPECT_EQ(credits->frame().origin, ui::Point(10, 5));
+  EXPECT_FALSE(credits->isScrollEnabled());
+  screen->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentInfo);
+  EXPECT_TRUE(credits->isDescendantOfView(table->cellForRowAtIndexPath({0, 0}).get()));
+  EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {0, 0}), credits->contentSize().height);
+  screen->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentVideos);
+
   // The buy button turns on 0.6 s after the extended record is known.
   EXPECT_FALSE(screen->itunesBuyButton()->isEnabled());
   env.fastForwardBy(700ms);
@@ -162,6 +174,9 @@ TEST_F(PostVideoScreenTest, AListedVideoFetchesItsExtendedRecord) {
   EXPECT_EQ(other->extendedVideoInfo(), nullptr);
   EXPECT_FALSE(other->itunesBuyButton()->isEnabled());
   EXPECT_EQ(other->itunesBuyButton()->alpha(), PostVideoViewController::kDisabledButtonAlpha);
+  EXPECT_EQ(other->creditsView(), nullptr);
+  other->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentInfo);
+  EXPECT_EQ(other->tableViewHeightForRowAtIndexPath(*other->tableView(), {0, 0}), 0);
 }
 
 TEST_F(PostVideoScreenTest, TheFooterCountsBothLists) {
