@@ -126,6 +126,9 @@ public:
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
+  // The controls hide while the interface turns and come back when they were showing.
+  void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, ns::TimeInterval duration) override;
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
   bool shouldAutorotate() override { return true; }
   unsigned supportedInterfaceOrientations() override;
   ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const;

@@ -358,6 +358,18 @@ void ZarnMoviePlayerController::removeMovieControls() {
   moviePlayerControlView_.reset();
 }
 
+void ZarnMoviePlayerController::willRotateToInterfaceOrientation(ui::InterfaceOrientation, ns::TimeInterval) {
+  auto controls = moviePlayerControlView_.lock();
+  if (!controls) return;
+  controlsWereVisible_ = controls->isControlVisible();
+  controls->fadeOutForcing(true);
+}
+
+void ZarnMoviePlayerController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {
+  auto controls = moviePlayerControlView_.lock();
+  if (controls && controlsWereVisible_) controls->fadeIn();
+}
+
 // ---- What the controls ask ----
 
 void ZarnMoviePlayerController::playNextVideoWithSender(ui::Control*) {

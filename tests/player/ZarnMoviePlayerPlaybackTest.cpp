@@ -196,7 +196,7 @@ TEST_F(ZarnMoviePlayerPlaybackTest, ALiveCameraPickRestartsTheContentOnThatCamer
   EXPECT_TRUE(handedOff.empty());
 }
 
-TEST_F(ZarnMoviePlayerPlaybackTest, OnlyExactlyPlayableBringsUpTheControls) {
+TEST_F(ZarnMoviePlayerPlaybackTest, OnlyExactlyPlayableBringsUpTheControlsWhichStepAsideWhileTheInterfaceTurns) {
   ads::setGivesNoAdManagerForTesting(true);
   auto player = presentedPlayer();
   player->playVideo(carrying("USV111300001"));
@@ -205,8 +205,22 @@ TEST_F(ZarnMoviePlayerPlaybackTest, OnlyExactlyPlayableBringsUpTheControls) {
   EXPECT_FALSE(player->moviePlayerControlView());
   EXPECT_FALSE(player->mp()->view()->superview());
   player->mp()->setLoadState(media::MovieLoadStatePlayable);
-  EXPECT_TRUE(player->moviePlayerControlView());
+  const auto controls = player->moviePlayerControlView();
+  ASSERT_TRUE(controls);
   EXPECT_EQ(player->mp()->view()->superview(), player->view());
+
+  // Turning the interface hides the controls for the turn and shows them again when they showed.
+  for (const bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    visible ? controls->fadeIn() : controls->fadeOutForcing(true);
+    env.fastForwardBy(1s);
+    player->willRotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeRight, 0.3);
+    env.fastForwardBy(1s);
+    EXPECT_FALSE(controls->isControlVisible());
+    player->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    env.fastForwardBy(1s);
+    EXPECT_EQ(controls->isControlVisible(), visible);
+  }
   // The play beacons of the started content are answered before the test ends.
   settle([&] { return asked("/watchingvideo.ashx") == 1 && asked("/Player/PlayStart.ashx") == 1; });
 }
