@@ -104,7 +104,9 @@ void ZarnMoviePlayerController::playContent() {
 
   std::shared_ptr<media::MoviePlayerController> content;
   if (video_->isLive()) {
-    content = std::make_shared<media::MoviePlayerController>(url ? url->absoluteString() : std::string());
+    // Only a web stream is handed to the player (the same rule as the measured player's).
+    content = std::make_shared<media::MoviePlayerController>(
+        quality::MoviePlayer::chooseURL({url ? url->absoluteString() : std::string()}));
   } else {
     content =
         std::make_shared<quality::MoviePlayer>(ZarnMoviePlayerReports::generateURLArray(*video_, currentVideoIndex_),
