@@ -7,8 +7,8 @@
 // outside), with the hand-off to the post-video screen for a single video.
 //
 // Pre-roll ads, content playback with its controls, the external-screen handling of the player
-// and its playback reports are built on top of this class: playPreroll and playContent are the
-// places they take over (until then each records the road taken and logs that it is not built).
+// and its playback reports live in the files beside this one; playPreroll and playContent start
+// the first two, and each records the road taken (roadsTaken) for tests.
 //
 // Closing is final: replies, timers and delayed calls that arrive after it change nothing, and so
 // does a renditions reply for a video the player has already left. Main thread only.
@@ -70,8 +70,7 @@ public:
   // ---- Inside the player ----
   // Pre-roll or content, by the video's liveness and monetisation.
   void play();
-  // The ad break before the content; content playback. Built by the layers on top of this class:
-  // here each records the road taken (see roadsTaken) and logs that it is not built.
+  // The ad break before the content; content playback. Each records the road taken (roadsTaken).
   void playPreroll();
   void playContent() override;
   void showVideoNotAvailable();
