@@ -10,11 +10,13 @@ class Video;
 
 class LastFMScrobbler {
 public:
+  // Not available yet: keeps the video and logs.
   static std::shared_ptr<LastFMScrobbler> initWithVideo(std::shared_ptr<Video> video);
   explicit LastFMScrobbler(std::shared_ptr<Video> video);
 
   std::shared_ptr<Video> video() const { return video_; }
-  void setVideo(std::shared_ptr<Video> video) { video_ = std::move(video); }
+  // Not available yet: keeps the video and logs.
+  void setVideo(std::shared_ptr<Video> video);
 
   // Not available yet: logged, nothing sent.
   void startScrobbling();
