@@ -38,6 +38,29 @@ if(ZARN_FUZZ)
   target_compile_options(zarn_build_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# The heavy headers are precompiled once per build, not once per target: every library reuses those of
+# zarn_library_headers and every test area those of zarn_test_headers (with a set of their own, each
+# target spent minutes of compiler time and 100 MB of disk on the same headers). A target that reuses
+# them must compile with the same flags as its donor: GCC says so with -Winvalid-pch and clang stops
+# with an error, so options that change code generation belong on zarn_build_flags (zarn_test_flags
+# for test code), not on one target.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/zarn_headers.cpp CONTENT "// Only carries the precompiled headers.\n")
+add_library(zarn_library_headers OBJECT ${PROJECT_BINARY_DIR}/zarn_headers.cpp)
+target_link_libraries(zarn_library_headers PRIVATE zarn_build_flags)
+target_precompile_headers(zarn_library_headers PRIVATE
+    <string> <vector> <memory> <functional> <map> <nlohmann/json.hpp>)
+if(ZARN_BUILD_TESTS)
+  # Test code (not the libraries it tests) compiles unoptimised in debug builds: optimising the big
+  # test bodies cost a quarter of their compile time and bought nothing, and the sanitizers catch
+  # as much (failures read better, too).
+  add_library(zarn_test_flags INTERFACE)
+  target_link_libraries(zarn_test_flags INTERFACE zarn_build_flags)
+  target_compile_options(zarn_test_flags INTERFACE $<$<CONFIG:Debug>:-O0>)
+  add_library(zarn_test_headers OBJECT ${PROJECT_BINARY_DIR}/zarn_headers.cpp)
+  target_link_libraries(zarn_test_headers PRIVATE zarn_test_flags GTest::gmock GTest::gtest)
+  target_precompile_headers(zarn_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+endif()
+
 # zarn_library(<name> [DEPS <targets>...])
 # A library made of every .cpp in the calling folder.
 function(zarn_library name)
@@ -45,8 +68,7 @@ function(zarn_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC zarn_build_flags ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE
-      <string> <vector> <memory> <functional> <map> <nlohmann/json.hpp>)
+  target_precompile_headers(${name} REUSE_FROM zarn_library_headers)
 endfunction()
 
 # zarn_test_area(<name> [DEPS <targets>...])
@@ -55,7 +77,7 @@ function(zarn_test_area name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE zarn_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+  target_link_libraries(${name} PRIVATE zarn_test_flags zarn_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM zarn_test_headers)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
