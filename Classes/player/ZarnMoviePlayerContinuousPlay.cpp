@@ -8,6 +8,7 @@
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMRequest.h"
 #include "Classes/core/ZMVideo.h"
+#include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ThreadCheck.h"
@@ -15,16 +16,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/vendor/crash/CrashReporter.h"
 
-namespace {
-
-void breadcrumb(std::string text) { crash::Reporter::shared().leaveBreadcrumb(std::move(text)); }
-
-std::int64_t countOf(const std::shared_ptr<Playlist>& playlist) {
-  const auto videos = playlist ? playlist->videos() : std::nullopt;
-  return videos ? static_cast<std::int64_t>(videos->size()) : 0;
-}
-
-}  // namespace
+using namespace zarn::player;
 
 void ZarnMoviePlayerController::playVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
   NS_ASSERT_MAIN_THREAD();
@@ -122,7 +114,7 @@ void ZarnMoviePlayerController::playNextVideo() {
     return;
   }
 
-  const std::int64_t count = countOf(playlist_);
+  const std::int64_t count = videoCountOf(playlist_);
   if (!playlist_ || count == currentVideoIndex_) {
     breadcrumb("Playlist is either nil or has no more videos to play. Opening more info.");
     afterDelay(0.05, &ZarnMoviePlayerController::openMoreInfo);

@@ -12,6 +12,7 @@
 #include "Classes/core/ZMRequest.h"
 #include "Classes/core/ZarnTestUser.h"
 #include "Classes/player/PlayerNotifications.h"
+#include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerReports.h"
 #include "Classes/player/routes/ZARNTVOutManager.h"
 #include "Classes/shell/NotBuiltYet.h"
@@ -39,18 +40,6 @@ SharedPlayerState& shared() {
   return holder.get();
 }
 
-void breadcrumb(std::string text) { crash::Reporter::shared().leaveBreadcrumb(std::move(text)); }
-
-void breadcrumbAt(const char* function, int line, std::string_view text) {
-  breadcrumb(fmt::format("{} {} : {}", function, line, text));
-}
-
-std::string isrcOf(const std::shared_ptr<Video>& video) { return video && video->isrc() ? *video->isrc() : ""; }
-
-std::optional<std::string> playlistTitle(const std::shared_ptr<Playlist>& playlist) {
-  return playlist ? playlist->title() : std::nullopt;
-}
-
 std::shared_ptr<ui::ViewController> keyRootController() {
   const auto key = ui::Application::sharedApplication().keyWindow();
   return key ? key->rootViewController() : nullptr;
@@ -63,6 +52,8 @@ void showStatusBarInPortrait() {
 }
 
 }  // namespace
+
+using namespace zarn::player;
 
 // ---- Creation ----
 
@@ -391,18 +382,7 @@ void ZarnMoviePlayerController::forceQuit() {
   cleanupPreroll();
   analytics.videoPlaybackTerminated(video_, nullptr);
   reports_->setElapsedTime(0);
-  breadcrumb("Ending Last.fm scrobbling.");
-  reports_->endScrobbling(mp_ ? mp_->currentPlaybackTime() : std::nan(""));
-  ns::NotificationCenter::defaultCenter().post(zarn::kApplicationWillOpenURLNotification);
-  if (mp_) {
-    breadcrumb("Destroying movie player control view.");
-    removeMovieControls();
-    breadcrumb("Stopping movie player.");
-    mp_->stop();
-    breadcrumb("Removing movie player view from the view hierachry.");
-    if (mp_->view()->superview()) mp_->view()->removeFromSuperview();
-    cleanUpMeasuredPlayer(mp_);
-  }
+  endContentPlayback();
   dismissModal();
 }
 

@@ -168,6 +168,8 @@ private:
   void observeContentFinish();
   void observeAirPlay(const std::shared_ptr<media::MoviePlayerController>& content);
   void removeMovieControls();
+  // Ends the scrobble, says a link may open, and takes down the content player and its controls.
+  void endContentPlayback();
   // The measured player's session ends with its content (any number of times).
   static void cleanUpMeasuredPlayer(const std::shared_ptr<media::MoviePlayerController>& player);
   // Fades the content and the controls out over 0.35 s, then ends the content with `reason`.

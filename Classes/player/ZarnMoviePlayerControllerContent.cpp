@@ -11,6 +11,7 @@
 #include "Classes/core/Rendition.h"
 #include "Classes/core/Video.h"
 #include "Classes/core/ZMRequest.h"
+#include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/ZarnMoviePlayerReports.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
@@ -37,24 +38,6 @@ namespace {
 constexpr double kSwitchFadeDuration = 0.35;
 constexpr double kOpenMoreInfoDelay = 0.05;
 
-void breadcrumb(std::string text) { crash::Reporter::shared().leaveBreadcrumb(std::move(text)); }
-
-void breadcrumbAt(const char* function, int line, std::string_view text) {
-  breadcrumb(fmt::format("{} {} : {}", function, line, text));
-}
-
-std::string isrcOf(const std::shared_ptr<Video>& video) { return video && video->isrc() ? *video->isrc() : ""; }
-
-std::optional<std::string> playlistTitle(const std::shared_ptr<Playlist>& playlist) {
-  return playlist ? playlist->title() : std::nullopt;
-}
-
-// The count of the playlist's videos (0 without a playlist or a list).
-std::int64_t videosIn(const std::shared_ptr<Playlist>& playlist) {
-  const auto videos = playlist ? playlist->videos() : std::nullopt;
-  return videos ? static_cast<std::int64_t>(videos->size()) : 0;
-}
-
 bool externalScreenAvailable() { return ZARNTVOutManager::defaultManager().isTVOutAvailable(); }
 
 bool isAirPlayActive(const std::shared_ptr<media::MoviePlayerController>& player) {
@@ -62,6 +45,8 @@ bool isAirPlayActive(const std::shared_ptr<media::MoviePlayerController>& player
 }
 
 }  // namespace
+
+using namespace zarn::player;
 
 void ZarnMoviePlayerController::cleanUpMeasuredPlayer(const std::shared_ptr<media::MoviePlayerController>& player) {
   if (auto measured = std::dynamic_pointer_cast<quality::MoviePlayer>(player)) {
@@ -271,7 +256,7 @@ void ZarnMoviePlayerController::addMovieControls(const std::shared_ptr<ui::View>
   container->addSubview(controls);
   // The overlay builds its controls at its first layout, from its movie player.
   controls->layoutIfNeeded();
-  const auto videoCount = videosIn(playlist_);
+  const auto videoCount = videoCountOf(playlist_);
   auto enable = [](const std::shared_ptr<ui::Button>& button, bool enabled) {
     if (!button) return;
     button->setEnabled(enabled);
@@ -283,6 +268,21 @@ void ZarnMoviePlayerController::addMovieControls(const std::shared_ptr<ui::View>
 }
 
 // ---- The end of content ----
+
+void ZarnMoviePlayerController::endContentPlayback() {
+  breadcrumb("Ending Last.fm scrobbling.");
+  reports_->endScrobbling(mp_ ? mp_->currentPlaybackTime() : std::nan(""));
+  ns::NotificationCenter::defaultCenter().post(zarn::kApplicationWillOpenURLNotification);
+  if (mp_) {
+    breadcrumb("Destroying movie player control view.");
+    removeMovieControls();
+    breadcrumb("Stopping movie player.");
+    mp_->stop();
+    breadcrumb("Removing movie player view from the view hierachry.");
+    if (mp_->view()->superview()) mp_->view()->removeFromSuperview();
+    cleanUpMeasuredPlayer(mp_);
+  }
+}
 
 void ZarnMoviePlayerController::contentFinished(int reason) {
   if (closed_) return;
@@ -307,19 +307,7 @@ void ZarnMoviePlayerController::contentFinished(int reason) {
   if (preroll_) preroll_->setVideoState(ads::kVideoStateCompleted);
   analytics.videoPlaybackTerminated(video_, playlist_);
   reports_->setElapsedTime(0);
-  breadcrumb("Ending Last.fm scrobbling.");
-  reports_->endScrobbling(mp_ ? mp_->currentPlaybackTime() : std::nan(""));
-  ns::NotificationCenter::defaultCenter().post(zarn::kApplicationWillOpenURLNotification);
-
-  if (mp_) {
-    breadcrumb("Destroying movie player control view.");
-    removeMovieControls();
-    breadcrumb("Stopping movie player.");
-    mp_->stop();
-    breadcrumb("Removing movie player view from the view hierachry.");
-    if (mp_->view()->superview()) mp_->view()->removeFromSuperview();
-    cleanUpMeasuredPlayer(mp_);
-  }
+  endContentPlayback();
 
   switch (reason) {
     case 0:
@@ -375,7 +363,7 @@ void ZarnMoviePlayerController::didRotateFromInterfaceOrientation(ui::InterfaceO
 // ---- What the controls ask ----
 
 void ZarnMoviePlayerController::playNextVideoWithSender(ui::Control*) {
-  const auto videoCount = videosIn(playlist_);
+  const auto videoCount = videoCountOf(playlist_);
   if (currentVideoIndex_ == videoCount) {
     stopPlayer();
     return;
@@ -391,7 +379,7 @@ void ZarnMoviePlayerController::playPreviousVideoWithSender(ui::Control*) {
 }
 
 void ZarnMoviePlayerController::playStreamAtIndex(int index) {
-  if (playlist_ && videosIn(playlist_) > 1) {
+  if (playlist_ && videoCountOf(playlist_) > 1) {
     currentVideoIndex_ = index;
     if (factoidView_) factoidView_->showPlaylistNextVideo(index);
     fadeOutContentThenFinish(0);

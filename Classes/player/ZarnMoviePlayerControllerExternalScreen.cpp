@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/player/routes/ZARNTVOutManager.h"
@@ -15,11 +16,9 @@ namespace {
 
 constexpr double kReplayAfterMove = 1.0;
 
-void breadcrumbAt(const char* function, int line, std::string_view text) {
-  crash::Reporter::shared().leaveBreadcrumb(fmt::format("{} {} : {}", function, line, text));
-}
-
 }  // namespace
+
+using namespace zarn::player;
 
 void ZarnMoviePlayerController::tvDidConnect() {
   breadcrumbAt(__func__, __LINE__, " tvDidConnect");

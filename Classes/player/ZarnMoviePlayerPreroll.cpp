@@ -5,6 +5,7 @@
 
 #include "Classes/core/FormatText.h"
 #include "Classes/core/Video.h"
+#include "Classes/player/PlayerSupport.h"
 #include "Classes/shell/UnderlineButton.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-void breadcrumb(std::string text) { crash::Reporter::shared().leaveBreadcrumb(std::move(text)); }
-
 std::string textOf(const ns::Value& userInfo, std::string_view key) {
   if (!userInfo.is_object()) return {};
   auto found = userInfo.find(std::string(key));
@@ -29,6 +28,8 @@ std::string textOf(const ns::Value& userInfo, std::string_view key) {
 }
 
 }  // namespace
+
+using namespace zarn::player;
 
 std::shared_ptr<ZarnMoviePlayerPreroll> ZarnMoviePlayerPreroll::create(std::weak_ptr<ZarnMoviePlayerPrerollHost> host) {
   auto preroll = std::make_shared<ZarnMoviePlayerPreroll>(std::move(host));
