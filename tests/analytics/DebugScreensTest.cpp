@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/push/PushClient.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -49,9 +50,7 @@ protected:
   std::shared_ptr<ui::NavigationController> nav;
 
   void open() {
-    window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    window = zarn::test::showControllerOnScreen(root);
     debug = ZarnDebugViewController::create();
     nav = ui::NavigationController::create(debug);
     root->presentViewController(nav, false);

@@ -19,6 +19,7 @@
 #include "platform/vendor/ads/AdSlot.h"
 #include "platform/vendor/crash/CrashReporter.h"
 #include "tests/screens/ScreenHostDouble.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -57,9 +58,7 @@ protected:
 
   void show() {
     nav = ui::NavigationController::create(screen);
-    window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    window = zarn::test::showControllerOnScreen(nav);
     env.runUntilIdle();
   }
   // Answers the screen's latest request with a banner and lets the strip slide in.

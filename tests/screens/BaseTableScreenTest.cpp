@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/screens/ScreenHostDouble.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -47,9 +48,7 @@ protected:
   // The screen at the root of a navigation controller in a visible key window: it appears.
   void show() {
     nav = ui::NavigationController::create(screen);
-    window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    window = zarn::test::showControllerOnScreen(nav);
     env.runUntilIdle();
   }
   // Another screen covers it, then goes: the screen disappears and appears again.
@@ -291,9 +290,7 @@ TEST_F(BaseTableScreenTest, ServicesForScreens) {
 TEST_F(BaseTableScreenTest, TheBackButtonPopsTheScreen) {
   auto root = std::make_shared<ui::ViewController>();
   nav = ui::NavigationController::create(root);
-  window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-  window->setRootViewController(nav);
-  window->makeKeyAndVisible();
+  window = zarn::test::showControllerOnScreen(nav);
   nav->pushViewController(screen, false);
   screen->customizeBackButtonAppearance();
   const auto button =

@@ -168,9 +168,7 @@ protected:
     editor->setPlaylist(std::move(playlist));
     editor->navigationItem()->setRightBarButtonItem(commit);
     auto nav = ui::NavigationController::create(editor);
-    window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
+    window = zarn::test::showControllerOnScreen(nav);
     env.fastForwardBy(100ms);
   }
 };

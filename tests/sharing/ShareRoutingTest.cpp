@@ -28,6 +28,7 @@
 #include "platform/vendor/googleplus/Share.h"
 #include "platform/vendor/googleplus/SignIn.h"
 #include "tests/sharing/ShareFixtures.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -53,9 +54,7 @@ protected:
     auto profile = tablet ? ui::DeviceProfile::pad768x1024at2() : ui::DeviceProfile::phone320x480at2();
     profile.systemVersion = systemVersion;
     ui::useDeviceProfile(profile);
-    window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    window = zarn::test::showControllerOnScreen(root);
     root->view()->addSubview(button);
     if (facebookAccount) {
       sys::AccountStore::addAccountForTesting({"acc-1", std::string(sys::kAccountTypeFacebook), "maren"});
