@@ -2,12 +2,12 @@
 
 #include "Classes/core/DeviceTraits.h"
 #include "platform/foundation/Settings.h"
-#include "platform/ui/Device.h"
+#include "platform/system/DeviceProfile.h"
 
 namespace zarn {
 
 ns::Secret privateKeyForThisDevice() {
-  const bool modelUnknown = ui::Device::currentDevice().model().empty();
+  const bool modelUnknown = sys::currentDeviceProfile().model.empty();
   const bool highDensityOrTablet =
       DeviceTraits::isDoubleDensityScreen() || DeviceTraits::isTabletModel() || modelUnknown;
   return ns::Secret(ns::Settings::string(highDensityOrTablet ? kPrivateKeyHighDensityOrTabletSetting

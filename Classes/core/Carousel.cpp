@@ -9,7 +9,7 @@
 #include "Classes/core/ImageSizing.h"
 #include "Classes/core/Playlist.h"
 #include "Classes/core/Video.h"
-#include "platform/ui/Device.h"
+#include "platform/system/DeviceProfile.h"
 
 using zarn::DeviceTraits;
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::int64_t kCarouselPlaylistType = 3;
 
-bool modelIsTabletOrUnknown() { return DeviceTraits::isTabletModel() || ui::Device::currentDevice().model().empty(); }
+bool modelIsTabletOrUnknown() { return DeviceTraits::isTabletModel() || sys::currentDeviceProfile().model.empty(); }
 
 // Sizes double on a double-density screen, a tablet model, or a device that names no model.
 int doubled(int points) {
@@ -88,7 +88,7 @@ std::optional<std::string> Carousel::imageUrlWithWidth(int width) const {
 std::optional<std::string> Carousel::imageUrlPortrait() const {
   const auto plain = ns::stringForKey(*properties(), "image_url");
   if (DeviceTraits::isTabletIdiom()) return zarn::sizedImageUrl(plain, doubled(768), doubled(960), kBackgroundQuality);
-  if (ui::Screen::mainScreen()->bounds().size.height == 568) {
+  if (sys::currentDeviceProfile().screenSize.height == 568) {
     return zarn::sizedImageUrl(plain, 640, 1008, kBackgroundQuality);
   }
   return zarn::sizedImageUrl(plain, doubled(320), doubled(416), kBackgroundQuality);

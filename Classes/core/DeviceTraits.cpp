@@ -1,16 +1,16 @@
 #include "Classes/core/DeviceTraits.h"
 
-#include "platform/ui/Device.h"
+#include "platform/system/DeviceProfile.h"
 
 namespace zarn {
 
 bool DeviceTraits::isTabletIdiom() {
-  return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad;
+  return sys::currentDeviceProfile().idiom == sys::UserInterfaceIdiom::Pad;
 }
 
-bool DeviceTraits::isDoubleDensityScreen() { return ui::Screen::mainScreen()->scale() >= 2.0; }
+bool DeviceTraits::isDoubleDensityScreen() { return sys::currentDeviceProfile().scale >= 2.0; }
 
-bool DeviceTraits::isTabletModel() { return ui::Device::currentDevice().model().find("iPad") != std::string::npos; }
+bool DeviceTraits::isTabletModel() { return sys::currentDeviceProfile().model.find("iPad") != std::string::npos; }
 
 int DeviceTraits::imageQuality() {
   if (isTabletModel()) return 90;

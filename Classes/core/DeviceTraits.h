@@ -1,6 +1,6 @@
 #pragma once
-// The device tests that size every catalogue image. Each is read from the screen and the device
-// at the moment of use; nothing is cached, so a change of device profile shows at once.
+// The device tests that size every catalogue image. Each is read from the device profile at the
+// moment of use; nothing is cached, so a change of device profile shows at once.
 //
 // Note that the tablet idiom and the tablet model are different tests: a phone-idiom build on a
 // tablet is not the tablet idiom, yet it is a tablet model.

@@ -5,7 +5,6 @@
 #include "Classes/core/CollectionHelpers.h"
 #include "Classes/core/EntityReadings.h"
 #include "Classes/core/Video.h"
-#include "Classes/core/ZarnApiWrapper.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -134,14 +133,6 @@ std::optional<ns::URL> Playlist::shortURL() {
   parseURLs();
   std::lock_guard lock(mutex_);
   return shortURL_;
-}
-
-void Playlist::parseURLs() {
-  const auto id = playlistId();
-  if (!id) return;
-  // Without a result nothing changes and the next read asks again; the web page is not taken
-  // from this reply.
-  if (const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("playlist", *id).value) takeEntityUrls(*result);
 }
 
 void Playlist::takeEntityUrls(const ns::Value& result) {

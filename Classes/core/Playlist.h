@@ -61,6 +61,7 @@ public:
 
   // The short share link, fetched on first use.
   std::optional<ns::URL> shortURL();
+  // Asks the service; defined with the request layer (EntityFetches.cpp).
   void parseURLs();
   // Takes the result of the entity-links request: "short_url".
   void takeEntityUrls(const ns::Value& result);

@@ -1,10 +1,10 @@
 #include "Classes/core/SystemVersion.h"
 
 #include "platform/foundation/Value.h"
-#include "platform/ui/Device.h"
+#include "platform/system/DeviceProfile.h"
 
 namespace zarn {
 
-double systemVersionNumber() { return ns::doubleValue(ui::Device::currentDevice().systemVersion()); }
+double systemVersionNumber() { return ns::doubleValue(sys::currentDeviceProfile().systemVersion); }
 
 }  // namespace zarn

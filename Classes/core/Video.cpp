@@ -1,14 +1,12 @@
 #include "Classes/core/Video.h"
 
 #include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/DeviceTraits.h"
 #include "Classes/core/EntityReadings.h"
 #include "Classes/core/Genre.h"
 #include "Classes/core/ImageSizing.h"
 #include "Classes/core/Rendition.h"
 #include "Classes/core/StringExtras.h"
-#include "Classes/core/ZarnApiWrapper.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 
@@ -159,17 +157,6 @@ ns::Value Video::toDictionary() const {
   return stored;
 }
 
-void Video::fetchRenditions() {
-  if (renditions_ || !isrc_) return;
-  const auto result = ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo(*isrc_).value;
-  // Without a result the renditions stay absent and the next use asks again.
-  if (!result) {
-    CoreAnalytics::current()->playbackError(*isrc_);
-    return;
-  }
-  takeRenditionInfo(*result);
-}
-
 void Video::takeRenditionInfo(const ns::Value& result) {
   if (ns::hasMember(result, "is_live")) isLive_ = ns::boolForKey(result, "is_live");
   if (auto type = ns::stringForKey(result, "streaming_type")) {
@@ -217,12 +204,6 @@ std::optional<ns::URL> Video::webURL() {
 std::optional<ns::URL> Video::shortURL() {
   if (!linksOrNone().shortLink) parseURLs();
   return linksOrNone().shortLink;
-}
-
-void Video::parseURLs() {
-  if (!isrc_) return;
-  // Without a result both links stay absent and the next read asks again.
-  if (const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("video", *isrc_).value) takeEntityUrls(*result);
 }
 
 void Video::takeEntityUrls(const ns::Value& result) {

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "Classes/core/ApiHeaders.h"
+#include "Classes/core/RequestContext.h"
 #include "Classes/core/ZMRequestManager.h"
-#include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnApiWrapper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -211,7 +211,7 @@ ns::URLRequest ZMRequest::makeURLRequest(const ns::URL& url, LocaleForm localeFo
   if (addMediaAPIKeyHeader_)
     setHeader(request.headers, zarn::kPrivateKeyHeader, zarn::privateKeyForThisDevice().reveal());
   if (addSessionToken_) {
-    const ns::Secret token = ZMSession::sharedInstance().sessionToken();
+    const ns::Secret token = zarn::RequestContext::current()->sessionToken();
     ns::logf("session token: {}", ns::redact::presence(token));
     if (!token.empty()) setHeader(request.headers, zarn::kSessionTokenHeader, token.reveal());
   }

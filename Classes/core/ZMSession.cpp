@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "Classes/core/CoreAnalytics.h"
+#include "Classes/core/RequestContext.h"
 #include "Classes/core/StringExtras.h"
 #include "Classes/core/ZMAuthentication.h"
 #include "Classes/core/ZMEmailUser.h"
 #include "Classes/core/ZMError.h"
 #include "Classes/core/ZMFacebookUser.h"
+#include "Classes/core/ZarnTestUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
@@ -53,6 +55,29 @@ std::optional<std::string> loadSessionToken() {
   return token;
 }
 
+// What the requests read of this session: its token, user id and country, and the staging switch.
+class SessionRequestContext final : public zarn::RequestContext {
+public:
+  explicit SessionRequestContext(std::weak_ptr<const ZMSession> session) : session_(std::move(session)) {}
+
+  ns::Secret sessionToken() const override {
+    const auto session = session_.lock();
+    return session ? session->sessionToken() : ns::Secret();
+  }
+  std::optional<std::string> userId() const override {
+    const auto session = session_.lock();
+    return session ? session->zarnID() : std::nullopt;
+  }
+  std::string countryCode() const override {
+    const auto session = session_.lock();
+    return session ? session->countryCode() : std::string();
+  }
+  bool usesStagingApi() const override { return ZarnTestUser::defaultTestUser().useStagingApi(); }
+
+private:
+  std::weak_ptr<const ZMSession> session_;
+};
+
 int linkStatusFor(const std::optional<zarn::Error>& error) {
   return error && error->code() == 404 ? ZMSession::kLinkStatusNotFound : ZMSession::kLinkStatusFailed;
 }
@@ -78,6 +103,7 @@ std::shared_ptr<ZMSession> ZMSession::create() {
   session->lastFMSession_ = std::make_shared<ZMLastFMSession>();
   session->twitterConnection_ = std::make_shared<ZMTwitterConnection>();
   session->loadStoredSession();
+  zarn::RequestContext::install(std::make_shared<SessionRequestContext>(session));
   return session;
 }
 

@@ -1,25 +1,25 @@
-// ZarnApiWrapper: the catalogue operations the application offers but does not use, and the older
-// start-up check. Each is a path and a reading of the reply (ZarnApiReading.h).
+// ZarnApiWrapper: the catalogue operations the application offers but does not use. Each is a path
+// and a reading of the reply (ZarnApiReading.h).
 
 #include "Classes/core/Artist.h"
 #include "Classes/core/Carousel.h"
 #include "Classes/core/Playlist.h"
-#include "Classes/core/StandardAlerts.h"
 #include "Classes/core/TourEvent.h"
 #include "Classes/core/Video.h"
-#include "Classes/core/ZMAuthentication.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/core/RequestContext.h"
 #include "Classes/core/ZarnApiReading.h"
 #include "Classes/core/ZarnApiWrapper.h"
 #include "Classes/core/ZarnRequest.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
-#include "platform/system/Reachability.h"
 
 namespace {
 
 using zarn::api::filterValue;
+using zarn::api::reading;
+using zarn::api::replyOrEmptyDictionary;
+using zarn::api::resultOrEmptyArray;
 using zarn::api::listOf;
 using zarn::api::pageOf;
 using zarn::api::resultOfType;
@@ -41,7 +41,7 @@ ZarnApiResult<ns::Value> get(std::string_view path, bool requireSessionToken = f
 
 // The culture of the genre names: the locale, or its language with the stored country code.
 std::string genreCulture() {
-  const std::string country = ZMSession::sharedInstance().countryCode();
+  const std::string country = zarn::RequestContext::current()->countryCode();
   if (country.empty()) return ns::Locale::currentIdentifier();
   return ns::Locale::languageCode() + "_" + country;
 }
@@ -60,20 +60,6 @@ ns::UrlBuilder searchPath(std::string_view base, std::string_view path, std::str
   return builder;
 }
 
-// The success block of an asynchronous fetch gets `read` of the reply; a missing block stays
-// missing, so that the fetch refuses it.
-ZarnApiWrapper::SuccessBlock reading(ZarnApiWrapper::SuccessBlock successBlock,
-                                     ns::Value (*read)(const ns::Value& reply)) {
-  if (!successBlock) return {};
-  return [successBlock = std::move(successBlock), read](const ns::Value& reply) { successBlock(read(reply)); };
-}
-
-ns::Value resultOrEmptyArray(const ns::Value& reply) {
-  const ns::Value* result = ns::member(reply, "result");
-  return result && !result->is_null() ? *result : ns::Value::array();
-}
-
-ns::Value replyOrEmptyDictionary(const ns::Value& reply) { return reply.is_null() ? ns::Value::object() : reply; }
 
 }  // namespace
 
@@ -247,14 +233,6 @@ void ZarnApiWrapper::getUserPlaylistsWithSuccessBlock(SuccessBlock successBlock,
                 reading(std::move(successBlock), resultOrEmptyArray), std::move(failureBlock), async);
 }
 
-void ZarnApiWrapper::getUserSessionWithFacebookId(std::string_view, SuccessBlock successBlock,
-                                                  FailureBlock failureBlock, bool async) const {
-  const ns::Value body = {
-      {"accessToken", ZMSession::sharedInstance().facebookConnection().facebookAccessToken().reveal()}};
-  fetchDataFrom("/v1/user/facebookauth.json", body, "POST", false, true, true,
-                reading(std::move(successBlock), replyOrEmptyDictionary), std::move(failureBlock), async);
-}
-
 void ZarnApiWrapper::createPlaylistWithTitle(std::string_view title, std::string_view description,
                                              std::string_view isrc, SuccessBlock successBlock,
                                              FailureBlock failureBlock, bool async) const {
@@ -265,34 +243,4 @@ void ZarnApiWrapper::createPlaylistWithTitle(std::string_view title, std::string
                                .string();
   fetchDataFrom(path, std::nullopt, "PUT", true, false, false, reading(std::move(successBlock), replyOrEmptyDictionary),
                 std::move(failureBlock), async);
-}
-
-bool ZarnApiWrapper::handleAuthentication(std::string_view version, int networkStatus) const {
-  auto request = ZarnRequest::requestWithRelativeUrl("/v2/authentication.json");
-  request->setReleaseWhenFinished(false);
-  request->setPostData(ns::Value{{"v", version}, {"p", "iPad"}});
-  request->setPostDataEncoding(ZarnRequest::kFormEncoding);
-  request->setSynchronous(true);
-  request->start();
-  const auto alerts = StandardAlerts::current();
-  if (request->requestError()) {
-    alerts->showServerNotAvailableAlert();
-    return false;
-  }
-  const ns::Value& verdict = request->result();
-  if (!ns::boolForKey(verdict, "country_allowed")) {
-    alerts->showWrongCountryAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
-    return false;
-  }
-  if (ns::boolForKey(verdict, "requires_update")) {
-    alerts->showiTunesUpdateAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""),
-                                             ns::stringForKey(verdict, "update_link").value_or(""));
-    return false;
-  }
-  if (ns::boolForKey(verdict, "wifi_only") && networkStatus != sys::ReachableViaWiFi) {
-    alerts->showNoWiFiAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
-    return false;
-  }
-  ZMAuthentication::storeCountryCode(verdict);
-  return true;
 }

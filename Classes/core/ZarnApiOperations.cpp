@@ -7,7 +7,7 @@
 #include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/Playlist.h"
 #include "Classes/core/Video.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/core/RequestContext.h"
 #include "Classes/core/ZarnApiReading.h"
 #include "Classes/core/ZarnApiWrapper.h"
 #include "Classes/core/ZarnRequest.h"
@@ -159,7 +159,7 @@ void ZarnApiWrapper::superBeaconVideo(std::string_view isrc, std::string_view us
                       .query("videoid", isrc)
                       .query("userId", userId)
                       .query("domain", ns::Settings::string(kWebDomainSetting))
-                      .query("region", ZMSession::sharedInstance().countryCode())
+                      .query("region", zarn::RequestContext::current()->countryCode())
                       .url());
   request->setIsNonZarnApi(true);
   request->setReleaseWhenFinished(true);

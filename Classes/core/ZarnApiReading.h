@@ -66,4 +66,19 @@ ZarnApiResult<ZarnApiPage<T>> pageOf(const ZarnApiResult<ns::Value>& fetched) {
 // A genre or list filter: "all" is sent as an empty value.
 inline std::string_view filterValue(std::string_view value) { return value == "all" ? std::string_view() : value; }
 
+// The success block of an asynchronous fetch gets `read` of the reply; a missing block stays
+// missing, so that the fetch refuses it.
+inline ZarnApiWrapper::SuccessBlock reading(ZarnApiWrapper::SuccessBlock successBlock,
+                                     ns::Value (*read)(const ns::Value& reply)) {
+  if (!successBlock) return {};
+  return [successBlock = std::move(successBlock), read](const ns::Value& reply) { successBlock(read(reply)); };
+}
+
+inline ns::Value resultOrEmptyArray(const ns::Value& reply) {
+  const ns::Value* result = ns::member(reply, "result");
+  return result && !result->is_null() ? *result : ns::Value::array();
+}
+
+inline ns::Value replyOrEmptyDictionary(const ns::Value& reply) { return reply.is_null() ? ns::Value::object() : reply; }
+
 }  // namespace zarn::api

@@ -1,6 +1,6 @@
 #include "Classes/core/ZarnApiWrapper.h"
 
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/core/RequestContext.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URL.h"
@@ -26,7 +26,7 @@ ZarnApiWrapper& ZarnApiWrapper::sharedInstance() {
   return holder.get();
 }
 
-bool ZarnApiWrapper::useStagingApi() const { return ZarnTestUser::defaultTestUser().useStagingApi(); }
+bool ZarnApiWrapper::useStagingApi() const { return zarn::RequestContext::current()->usesStagingApi(); }
 
 std::string ZarnApiWrapper::apiBaseUrl() const {
   return baseSetting(useStagingApi() ? kApiStagingBaseUrlSetting : kApiBaseUrlSetting);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Classes/core/ApiHeaders.h"
+#include "Classes/core/RequestContext.h"
 #include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnApiWrapper.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
@@ -108,7 +108,7 @@ int ZarnRequest::statusCode() const {
 }
 
 bool ZarnRequest::willActuallyAddSessionToken() const {
-  return requireSessionToken_ && !ZMSession::sharedInstance().sessionToken().empty();
+  return requireSessionToken_ && !zarn::RequestContext::current()->sessionToken().empty();
 }
 
 std::shared_ptr<httpclient::Operation> ZarnRequest::httpRequest() const {
@@ -149,7 +149,7 @@ std::shared_ptr<httpclient::Operation> ZarnRequest::makeOperation() const {
   // A form operation with fields puts its own content type in this place.
   operation->addHeader("Content-Type", std::string(kJSONContentType));
   if (requireSessionToken_) {
-    const ns::Secret token = ZMSession::sharedInstance().sessionToken();
+    const ns::Secret token = zarn::RequestContext::current()->sessionToken();
     if (!token.empty()) operation->addHeader(std::string(zarn::kSessionTokenHeader), token.reveal());
   }
   if (addMediaApiKeyHeader_) {

@@ -16,9 +16,11 @@ namespace ui {
 
 namespace {
 
+Size screenSizeOf(const DeviceProfile& profile) { return {profile.screenSize.width, profile.screenSize.height}; }
+
 struct DeviceState {
-  DeviceProfile profile = DeviceProfile::phone320x480at2();
-  std::shared_ptr<Screen> main = std::make_shared<Screen>(profile.screenSize, profile.scale);
+  std::shared_ptr<Screen> main =
+      std::make_shared<Screen>(screenSizeOf(sys::currentDeviceProfile()), sys::currentDeviceProfile().scale);
   std::vector<std::shared_ptr<Screen>> external;
   Device device;
   std::mutex vendorIdentifierMutex;
@@ -30,62 +32,24 @@ DeviceState& state() {
   return holder.get();
 }
 
-DeviceProfile make(Size size, double scale, UserInterfaceIdiom idiom, std::string model, std::string machine) {
-  DeviceProfile p;
-  p.screenSize = size;
-  p.scale = scale;
-  p.idiom = idiom;
-  p.model = std::move(model);
-  p.machine = std::move(machine);
-  return p;
-}
-
 }  // namespace
 
-DeviceProfile DeviceProfile::phone320x480at1() {
-  return make({320, 480}, 1, UserInterfaceIdiom::Phone, "iPhone", "iPhone2,1");
-}
-DeviceProfile DeviceProfile::phone320x480at2() {
-  return make({320, 480}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone3,1");
-}
-DeviceProfile DeviceProfile::phone320x568at2() {
-  return make({320, 568}, 2, UserInterfaceIdiom::Phone, "iPhone", "iPhone5,1");
-}
-DeviceProfile DeviceProfile::pad768x1024at1() {
-  return make({768, 1024}, 1, UserInterfaceIdiom::Pad, "iPad", "iPad2,1");
-}
-DeviceProfile DeviceProfile::pad768x1024at2() {
-  return make({768, 1024}, 2, UserInterfaceIdiom::Pad, "iPad", "iPad3,1");
-}
-
-DeviceProfile DeviceProfile::named(std::string_view name) {
-  if (name == "phone-320x480@1") return phone320x480at1();
-  if (name == "phone-320x480@2") return phone320x480at2();
-  if (name == "phone-320x568@2") return phone320x568at2();
-  if (name == "pad-768x1024@1") return pad768x1024at1();
-  if (name == "pad-768x1024@2") return pad768x1024at2();
-  DeviceProfile unknown;
-  unknown.scale = 0;
-  return unknown;
-}
-
 void useDeviceProfile(const DeviceProfile& profile) {
-  auto& s = state();
-  s.profile = profile;
-  s.main = std::make_shared<Screen>(profile.screenSize, profile.scale);
+  sys::setCurrentDeviceProfile(profile);
+  state().main = std::make_shared<Screen>(screenSizeOf(profile), profile.scale);
 }
 
-const DeviceProfile& currentDeviceProfile() { return state().profile; }
+const DeviceProfile& currentDeviceProfile() { return sys::currentDeviceProfile(); }
 
 Device& Device::currentDevice() { return state().device; }
 
-UserInterfaceIdiom Device::userInterfaceIdiom() const { return state().profile.idiom; }
-std::string Device::model() const { return state().profile.model; }
-std::string Device::machineModel() const { return state().profile.machine; }
-std::string Device::name() const { return state().profile.name; }
-std::string Device::systemName() const { return state().profile.systemName; }
-std::string Device::systemVersion() const { return state().profile.systemVersion; }
-bool Device::isMultitaskingSupported() const { return state().profile.multitaskingSupported; }
+UserInterfaceIdiom Device::userInterfaceIdiom() const { return sys::currentDeviceProfile().idiom; }
+std::string Device::model() const { return sys::currentDeviceProfile().model; }
+std::string Device::machineModel() const { return sys::currentDeviceProfile().machine; }
+std::string Device::name() const { return sys::currentDeviceProfile().name; }
+std::string Device::systemName() const { return sys::currentDeviceProfile().systemName; }
+std::string Device::systemVersion() const { return sys::currentDeviceProfile().systemVersion; }
+bool Device::isMultitaskingSupported() const { return sys::currentDeviceProfile().multitaskingSupported; }
 
 namespace {
 

@@ -1,40 +1,23 @@
 #pragma once
-// The device and its screens. Which device the process runs as is a device profile: tests pick one
-// with ui::useDeviceProfile (the choice is reset with the other singletons between tests, back to
-// the default, a 320 x 480 phone at scale 2); the device shell picks one at start.
+// The device and its screens. Which device the process runs as is a device profile
+// (platform/system/DeviceProfile.h): tests pick one with ui::useDeviceProfile (the choice is reset
+// with the other singletons between tests, back to the default, a 320 x 480 phone at scale 2);
+// the device shell picks one at start.
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/system/DeviceProfile.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
 
-enum class UserInterfaceIdiom { Phone, Pad };
-
+using UserInterfaceIdiom = sys::UserInterfaceIdiom;
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
-struct DeviceProfile {
-  Size screenSize;  // points, portrait
-  double scale = 1;
-  UserInterfaceIdiom idiom = UserInterfaceIdiom::Phone;
-  std::string model;    // "iPhone", "iPad"
-  std::string machine;  // the hardware model name, "iPhone3,1"
-  std::string systemName = "iPhone OS";
-  std::string systemVersion = "6.1";
-  std::string name = "Zarn Test Device";
-  bool multitaskingSupported = true;
-
-  static DeviceProfile phone320x480at1();
-  static DeviceProfile phone320x480at2();
-  static DeviceProfile phone320x568at2();
-  static DeviceProfile pad768x1024at1();
-  static DeviceProfile pad768x1024at2();
-  // "phone-320x480@2" and the like, for the device shell; nullptr-like (scale 0) when unknown.
-  static DeviceProfile named(std::string_view name);
-};
+using DeviceProfile = sys::DeviceProfile;
 
 // Makes the process run as `profile`: the main screen, its scale and the device's answers.
 void useDeviceProfile(const DeviceProfile& profile);

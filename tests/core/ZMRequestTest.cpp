@@ -8,8 +8,7 @@
 #include <thread>
 
 #include "Classes/core/ZMRequestManager.h"
-#include "Classes/core/ZMSession.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/core/RequestContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
@@ -292,7 +291,7 @@ TEST_F(ZMRequestTest, AStartWithoutBothBlocksIsRefusedAndSendsNothing) {
 TEST_F(ZMRequestTest, SendsTheServiceHeadersInOrder) {
   ns::Locale::setCurrentForTesting("de_AT");
   ns::Settings::setForTesting("apiPrivateKeyHighDensityOrTablet", "key-A");
-  ZMSession::sharedInstance().setSessionToken(ns::Secret("token-123"));
+  zarn::FixedRequestContext::install({.sessionToken = ns::Secret("token-123")});
   service.route("POST", "/v1/userplaylist.json", [](const Request&) { return Reply::json({{"result", true}}); });
   auto make = [] {
     auto request = ZMRequest::requestWithRelativeURL("/v1/userplaylist.json");
@@ -403,11 +402,11 @@ TEST_F(ZMRequestTest, GoesWhereTheStagingSwitchAndTheProxyFlagSayAtTheStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "staging " << c.staging << ", proxy " << c.proxy << ", secure " << c.secure);
-    ZarnTestUser::defaultTestUser().setUseStagingApi(!c.staging);
+    zarn::FixedRequestContext::install({.usesStagingApi = !c.staging});
     auto request = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
     request->setUseApiProxy(c.proxy);
     request->setSecure(c.secure);
-    ZarnTestUser::defaultTestUser().setUseStagingApi(c.staging);  // read when the URL is composed
+    zarn::FixedRequestContext::install({.usesStagingApi = c.staging});  // read when the URL is composed
     Outcome outcome;
     runAsync(request, outcome);
     EXPECT_EQ(outcome.completions, 1);
@@ -426,7 +425,7 @@ TEST_F(ZMRequestTest, TheProxySwapsOnlyTheWholeProductionHost) {
   request->setUseApiProxy(true);
   EXPECT_EQ(request->generateFullURL()->absoluteString(),
             "https://proxy.zarn.example/mobile/v1/url/api.zarn.example.org/proxy.zarn.example/x.json");
-  ZarnTestUser::defaultTestUser().setUseStagingApi(true);
+  zarn::FixedRequestContext::install({.usesStagingApi = true});
   EXPECT_EQ(request->generateFullURL()->absoluteString(),
             "https://staging-api.zarn.example/mobile/v1/url/api.zarn.example.org/proxy.zarn.example/x.json");
 }
@@ -551,7 +550,7 @@ TEST_F(ZMRequestTest, LogsRepliesMaskedAndTheTokenOnlyAsPresence) {
   service.route("GET", "/v1/user/me.json", [](const Request&) {
     return Reply::json({{"success", true}, {"result", {{"session_token", "server-secret"}, {"name", "Ann"}}}});
   });
-  ZMSession::sharedInstance().setSessionToken(ns::Secret("client-secret"));
+  zarn::FixedRequestContext::install({.sessionToken = ns::Secret("client-secret")});
   auto request = ZMRequest::requestWithRelativeURL("/v1/user/me.json");
   request->setAddSessionToken(true);
   Outcome outcome;

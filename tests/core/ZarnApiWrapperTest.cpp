@@ -9,14 +9,11 @@
 #include "Classes/core/CoreAnalytics.h"
 #include "Classes/core/Playlist.h"
 #include "Classes/core/Video.h"
-#include "Classes/core/ZMSession.h"
 #include "Classes/core/ZarnRequest.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/core/RequestContext.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/system/Reachability.h"
 #include "service/Service.h"
-#include "tests/session/RecordingAlerts.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -37,7 +34,7 @@ TEST_F(ZarnApiWrapperTest, OnlyTheMainApiFollowsTheStagingSwitchAtEachCall) {
   EXPECT_EQ(api.apiSearchBaseUrl(), "https://search.zarn.example/mobile");
   EXPECT_EQ(api.apiMusicMapsBaseUrl(), "https://api.zarn.example/mobile");
 
-  ZarnTestUser::defaultTestUser().setUseStagingApi(true);
+  zarn::FixedRequestContext::install({.usesStagingApi = true});
   EXPECT_TRUE(api.useStagingApi());
   EXPECT_EQ(api.apiBaseUrl(), "https://staging-api.zarn.example/mobile");  // never a trailing "/"
   EXPECT_EQ(api.apiSecureBaseUrl(), "https://staging-api.zarn.example/mobile");
@@ -48,16 +45,6 @@ TEST_F(ZarnApiWrapperTest, OnlyTheMainApiFollowsTheStagingSwitchAtEachCall) {
   EXPECT_EQ(api.apiProxyHost(), "proxy.zarn.example:8443");
 }
 
-TEST_F(ZarnApiWrapperTest, TheSwitchIsKeptInUserDefaults) {
-  auto& defaults = ns::UserDefaults::standard();
-  ZarnTestUser::defaultTestUser().setUseStagingApi(true);
-  EXPECT_EQ(defaults.objectForKey("TestUserUsesStagingApi"), ns::Value(true));
-  ZarnTestUser::defaultTestUser().setUseStagingApi(false);
-  EXPECT_EQ(defaults.objectForKey("TestUserUsesStagingApi"), ns::Value(false));
-
-  defaults.setObject(ns::Value(1), "TestUserUsesStagingApi");  // written by an earlier version as a number
-  EXPECT_TRUE(ZarnApiWrapper::sharedInstance().useStagingApi());
-}
 
 TEST_F(ZarnApiWrapperTest, TheShippedBasesUseHttps) {
   for (const char* key : {"apiBaseUrl", "apiStagingBaseUrl", "apiSearchBaseUrl", "apiProxyBaseUrl",
@@ -188,7 +175,7 @@ TEST_F(ZarnApiOperationsTest, ABodyOfAnotherTypeIsNotSent) {
 }
 
 TEST_F(ZarnApiOperationsTest, AsynchronousFetchesHandOnWhatTheirOperationReads) {
-  ZMSession::sharedInstance().writeSessionToken(ns::Secret("token-1"), "u1");
+  zarn::FixedRequestContext::install({.sessionToken = ns::Secret("token-1"), .userId = "u1"});
   serve("GET", "/v1/userplaylists.json", R"({"success": true})");
   std::optional<ns::Value> playlists;
   api.getUserPlaylistsWithSuccessBlock([&](const ns::Value& result) { playlists = result; },
@@ -230,7 +217,7 @@ TEST_F(ZarnApiOperationsTest, RenditionsReportWhatWentWrong) {
 TEST_F(ZarnApiOperationsTest, ThePlayStartBeaconEscapesItsValuesInItsOrder) {
   ns::Settings::setForTesting("clientGuid", "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
   ns::Settings::setForTesting("webDomain", "zarn.example");
-  ns::UserDefaults::standard().setObject(std::string("CA"), "country_code");
+  zarn::FixedRequestContext::install({.countryCode = "CA"});
   api.superBeaconVideo("USV111300001", "ann&co=1", true);
   ASSERT_TRUE(env.runUntil([&] { return !service.requestsTo("/Player/PlayStart.ashx").empty(); }));
   env.runUntil([] { return ZarnRequest::runningRequests().empty(); });
@@ -242,7 +229,7 @@ TEST_F(ZarnApiOperationsTest, ThePlayStartBeaconEscapesItsValuesInItsOrder) {
 }
 
 TEST_F(ZarnApiOperationsTest, TheWatchingBeaconStaysOnProductionWithStagingOn) {
-  ZarnTestUser::defaultTestUser().setUseStagingApi(true);
+  zarn::FixedRequestContext::install({.usesStagingApi = true});
   ns::Settings::setForTesting("apiStagingBaseUrl", "http://127.0.0.1:9/staging");
   api.beaconVideo("USV111300001", true);
   ASSERT_TRUE(env.runUntil([] { return ZarnRequest::runningRequests().empty(); }));
@@ -254,27 +241,5 @@ TEST_F(ZarnApiOperationsTest, TheWatchingBeaconStaysOnProductionWithStagingOn) {
   EXPECT_FALSE(sent[0].header("X-ZARN-Private-Key"));
 }
 
-TEST_F(ZarnApiOperationsTest, TheOlderStartUpCheck) {
-  const auto alerts = zarn::test::RecordingAlerts::install();
-  service.fixture("POST", "/v2/authentication.json", "v2/authentication.json");
-  EXPECT_TRUE(api.handleAuthentication("2.1", sys::ReachableViaWWAN));
-  const auto sent = service.requestsTo("/v2/authentication.json");
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].body, "p=iPad&v=2.1");
-  EXPECT_EQ(ZMSession::sharedInstance().countryCode(), "US");
-  EXPECT_TRUE(alerts->shown.empty());
-
-  service.replaceFixture("POST", "/v2/authentication.json", "v2/authentication/not-allowed.json");
-  EXPECT_FALSE(api.handleAuthentication("2.1", sys::ReachableViaWiFi));
-  service.replaceFixture("POST", "/v2/authentication.json", "v2/authentication/wifi-only.json");
-  EXPECT_FALSE(api.handleAuthentication("2.1", sys::ReachableViaWWAN));
-  EXPECT_TRUE(api.handleAuthentication("2.1", sys::ReachableViaWiFi));
-  service.inject("POST", "/v2/authentication.json", zarn::service::Fault::status(500));
-  EXPECT_FALSE(api.handleAuthentication("2.1", sys::ReachableViaWiFi));
-  ASSERT_EQ(alerts->shown.size(), 3u);
-  EXPECT_EQ(alerts->shown[0].alert, "region");
-  EXPECT_EQ(alerts->shown[1].alert, "wifi");
-  EXPECT_EQ(alerts->shown[2].alert, "server");
-}
 
 }  // namespace

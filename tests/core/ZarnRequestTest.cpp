@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "Classes/core/ZMSession.h"
+#include "Classes/core/RequestContext.h"
 #include "platform/foundation/Settings.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"
@@ -61,7 +61,7 @@ TEST_F(ZarnRequestTest, LeadingSlashesAreDroppedAndTheHeadersGoInTheirOrder) {
   service.route("GET", "/mobile/v1/search/artistmatch.json", [](const Request&) {
     return Reply::json({{"success", true}, {"result", {1}}});
   });
-  ZMSession::sharedInstance().writeSessionToken(ns::Secret("token-1"), "u1");
+  zarn::FixedRequestContext::install({.sessionToken = ns::Secret("token-1"), .userId = "u1"});
   for (const char* path :
        {"v1/search/artistmatch.json", "/v1/search/artistmatch.json", "//v1/search/artistmatch.json"}) {
     auto request = ZarnRequest::requestWithRelativeUrl(path);

@@ -1,0 +1,53 @@
+// The wrapper's two operations that read the signed-in session itself: the Facebook session
+// exchange sends the session's Facebook token, and the older start-up check shows the standard
+// alerts and stores the country code as ZMAuthentication does. The rest of the wrapper sits below
+// the session and lives in ZarnApiOperations.cpp and ZarnApiCatalogue.cpp.
+
+#include "Classes/core/StandardAlerts.h"
+#include "Classes/core/ZMAuthentication.h"
+#include "Classes/core/ZMSession.h"
+#include "Classes/core/ZarnApiReading.h"
+#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/core/ZarnRequest.h"
+#include "platform/system/Reachability.h"
+
+using zarn::api::reading;
+using zarn::api::replyOrEmptyDictionary;
+
+void ZarnApiWrapper::getUserSessionWithFacebookId(std::string_view, SuccessBlock successBlock,
+                                                  FailureBlock failureBlock, bool async) const {
+  const ns::Value body = {
+      {"accessToken", ZMSession::sharedInstance().facebookConnection().facebookAccessToken().reveal()}};
+  fetchDataFrom("/v1/user/facebookauth.json", body, "POST", false, true, true,
+                reading(std::move(successBlock), replyOrEmptyDictionary), std::move(failureBlock), async);
+}
+
+bool ZarnApiWrapper::handleAuthentication(std::string_view version, int networkStatus) const {
+  auto request = ZarnRequest::requestWithRelativeUrl("/v2/authentication.json");
+  request->setReleaseWhenFinished(false);
+  request->setPostData(ns::Value{{"v", version}, {"p", "iPad"}});
+  request->setPostDataEncoding(ZarnRequest::kFormEncoding);
+  request->setSynchronous(true);
+  request->start();
+  const auto alerts = StandardAlerts::current();
+  if (request->requestError()) {
+    alerts->showServerNotAvailableAlert();
+    return false;
+  }
+  const ns::Value& verdict = request->result();
+  if (!ns::boolForKey(verdict, "country_allowed")) {
+    alerts->showWrongCountryAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
+    return false;
+  }
+  if (ns::boolForKey(verdict, "requires_update")) {
+    alerts->showiTunesUpdateAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""),
+                                             ns::stringForKey(verdict, "update_link").value_or(""));
+    return false;
+  }
+  if (ns::boolForKey(verdict, "wifi_only") && networkStatus != sys::ReachableViaWiFi) {
+    alerts->showNoWiFiAlertWithMessage(ns::stringForKey(verdict, "message").value_or(""));
+    return false;
+  }
+  ZMAuthentication::storeCountryCode(verdict);
+  return true;
+}
