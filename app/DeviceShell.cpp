@@ -11,8 +11,9 @@
 
 #include <fmt/format.h>
 
-#include "Classes/shell/app/ZarnAppDelegate.h"
-#include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/application/ZarnAppDelegate.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/RunLoop.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Classes/core/EntityReadings.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/Video.h"
 #include "bench/LiveBytes.h"
 #include "platform/foundation/JSON.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/core/ZMRequest.h"
+#include "Classes/api/ZMRequest.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLLoader.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Classes/playlists/store/ZMPlaylist.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/playliststore/ZMPlaylist.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 

@@ -17,6 +17,7 @@
 // httplib only ever sees a short rewritten request line.
 #include <httplib.h>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/TextCase.h"
 #include "service/Compression.h"
 

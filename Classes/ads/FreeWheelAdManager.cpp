@@ -1,4 +1,4 @@
-#include "Classes/player/ads/FreeWheelAdManager.h"
+#include "Classes/ads/FreeWheelAdManager.h"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/DeviceTraits.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"

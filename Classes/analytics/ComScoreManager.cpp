@@ -12,8 +12,8 @@
 
 #include "Classes/analytics/DeviceDetection.h"
 #include "Classes/analytics/TVStreamReadings.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"

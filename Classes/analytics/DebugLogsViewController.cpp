@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"

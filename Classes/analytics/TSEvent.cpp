@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "Classes/core/SystemVersion.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/model/SystemVersion.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/ui/Device.h"

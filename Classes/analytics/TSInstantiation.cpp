@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Classes/core/ApplicationInfo.h"
+#include "Classes/model/ApplicationInfo.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/ThreadCheck.h"

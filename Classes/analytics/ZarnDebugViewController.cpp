@@ -3,7 +3,7 @@
 #include "Classes/analytics/DebugLogsViewController.h"
 #include "Classes/analytics/DebugPushViewController.h"
 #include "Classes/analytics/ZMDebugger.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"

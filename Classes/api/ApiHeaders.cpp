@@ -1,6 +1,6 @@
-#include "Classes/core/ApiHeaders.h"
+#include "Classes/api/ApiHeaders.h"
 
-#include "Classes/core/DeviceTraits.h"
+#include "Classes/model/DeviceTraits.h"
 #include "platform/foundation/Settings.h"
 #include "platform/system/DeviceProfile.h"
 

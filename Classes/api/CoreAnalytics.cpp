@@ -1,4 +1,4 @@
-#include "Classes/core/CoreAnalytics.h"
+#include "Classes/api/CoreAnalytics.h"
 
 #include <utility>
 

@@ -2,10 +2,10 @@
 // playlist's short link. The entities are read and kept below the request layer; the parts of
 // them that ask the service live here, beside the wrapper they call.
 
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/ZarnApiWrapper.h"
 
 void Video::fetchRenditions() {
   if (renditions_ || !isrc_) return;

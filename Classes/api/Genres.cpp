@@ -1,9 +1,9 @@
-#include "Classes/core/Genres.h"
+#include "Classes/api/Genres.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "Classes/core/ZMRequest.h"
+#include "Classes/api/ZMRequest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/core/Genre.h"
+#include "Classes/model/Genre.h"
 
 class Genres {
 public:

@@ -1,4 +1,4 @@
-#include "Classes/core/RequestContext.h"
+#include "Classes/api/RequestContext.h"
 
 #include <mutex>
 #include <utility>

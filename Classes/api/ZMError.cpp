@@ -1,4 +1,4 @@
-#include "Classes/core/ZMError.h"
+#include "Classes/api/ZMError.h"
 
 #include "platform/foundation/LocalizedString.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Classes/core/ZarnError.h"
+#include "Classes/api/ZarnError.h"
 
 class ZMError {
 public:

@@ -1,12 +1,12 @@
-#include "Classes/core/ZMRequest.h"
+#include "Classes/api/ZMRequest.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "Classes/core/ApiHeaders.h"
-#include "Classes/core/RequestContext.h"
-#include "Classes/core/ZMRequestManager.h"
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/ApiHeaders.h"
+#include "Classes/api/RequestContext.h"
+#include "Classes/api/ZMRequestManager.h"
+#include "Classes/api/ZarnApiWrapper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Locale.h"

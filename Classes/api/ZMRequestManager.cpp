@@ -1,8 +1,8 @@
-#include "Classes/core/ZMRequestManager.h"
+#include "Classes/api/ZMRequestManager.h"
 
 #include <algorithm>
 
-#include "Classes/core/ZMRequest.h"
+#include "Classes/api/ZMRequest.h"
 #include "platform/foundation/Singleton.h"
 
 ZMRequestManager& ZMRequestManager::sharedInstance() {

@@ -3,14 +3,14 @@
 #include <cctype>
 #include <exception>
 
-#include "Classes/core/Artist.h"
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/RequestContext.h"
-#include "Classes/core/ZarnApiReading.h"
-#include "Classes/core/ZarnApiWrapper.h"
-#include "Classes/core/ZarnRequest.h"
+#include "Classes/model/Artist.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/RequestContext.h"
+#include "Classes/api/ZarnApiReading.h"
+#include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/api/ZarnRequest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
 #include "platform/foundation/Settings.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/ZarnApiWrapper.h"
 
 namespace zarn::api {
 

@@ -1,6 +1,6 @@
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/ZarnApiWrapper.h"
 
-#include "Classes/core/RequestContext.h"
+#include "Classes/api/RequestContext.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URL.h"

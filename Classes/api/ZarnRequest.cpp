@@ -1,11 +1,11 @@
-#include "Classes/core/ZarnRequest.h"
+#include "Classes/api/ZarnRequest.h"
 
 #include <algorithm>
 
-#include "Classes/core/ApiHeaders.h"
-#include "Classes/core/RequestContext.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/ApiHeaders.h"
+#include "Classes/api/RequestContext.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/api/ZarnApiWrapper.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"

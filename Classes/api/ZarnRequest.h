@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/core/ZarnError.h"
+#include "Classes/api/ZarnError.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 

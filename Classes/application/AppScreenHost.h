@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Classes/shell/screens/BaseScreenHost.h"
+#include "Classes/screens/BaseScreenHost.h"
 
 class ZarnAppDelegate;
 

@@ -1,4 +1,4 @@
-#include "Classes/shell/app/LinkClassifier.h"
+#include "Classes/application/LinkClassifier.h"
 
 #include <algorithm>
 #include <array>

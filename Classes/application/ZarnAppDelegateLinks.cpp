@@ -4,13 +4,13 @@
 #include <fmt/format.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/Artist.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMGooglePlus.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMSession.h"
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/model/Artist.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZMGooglePlus.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/shell/ModalWebViewController.h"
 #include "Classes/shell/RootNavigationController.h"
@@ -19,15 +19,16 @@
 #include "Classes/shell/ZarnActionSheet.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/shell/ZarnAlertView.h"
-#include "Classes/shell/app/LinkClassifier.h"
-#include "Classes/shell/app/ZarnAppDelegate.h"
-#include "Classes/shell/app/ZarnTutorialViewController.h"
-#include "Classes/shell/menu/LeftMenuController.h"
-#include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/application/LinkClassifier.h"
+#include "Classes/application/ZarnAppDelegate.h"
+#include "Classes/application/ZarnTutorialViewController.h"
+#include "Classes/application/menu/LeftMenuController.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Redact.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/NavigationItem.h"
@@ -177,7 +178,7 @@ void ZarnAppDelegate::openEntity(const std::string& type, const std::optional<st
     ZMRequest::requestWithRelativeURL(entityPath(version, "playlist", *identifier))
         ->startAsyncWithCompletion(
             [weak](const ns::Value& result) {
-              ns::logf("return result: {}", result.dump());
+              ns::logf(ns::LogLevel::Debug, "return result: {}", ns::redact::json(result));
               if (const auto self = weak.lock())
                 self->showPlaylistViewForPlaylist(Playlist::initFromDictionary(result, kLinkedPlaylistType), "");
             },
@@ -300,7 +301,7 @@ void ZarnAppDelegate::showPlaylistPlaybackModePicker(const std::shared_ptr<Playl
 // ---- Push notifications received while running ----
 
 void ZarnAppDelegate::applicationDidReceiveRemoteNotification(ui::Application&, const ns::Value& payload) {
-  ns::logf("Push notification received with NSDictionary: {}", payload.dump());
+  ns::logf(ns::LogLevel::Debug, "Push notification received with NSDictionary: {}", ns::redact::json(payload));
   if (!payload.is_object()) return;
   const auto url = payload.find("action_url");
   if (url == payload.end() || !url->is_string() || url->get<std::string>().empty()) return;

@@ -1,4 +1,4 @@
-#include "Classes/shell/app/ZarnPageControl.h"
+#include "Classes/application/ZarnPageControl.h"
 
 ZarnPageControl::ZarnPageControl(ui::Rect frame)
     : ui::PageControl(frame),

@@ -1,9 +1,9 @@
-#include "Classes/shell/app/ZarnTutorialViewController.h"
+#include "Classes/application/ZarnTutorialViewController.h"
 
 #include <algorithm>
 
-#include "Classes/core/ZMSession.h"
-#include "Classes/shell/app/ZarnAppDelegate.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/application/ZarnAppDelegate.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"

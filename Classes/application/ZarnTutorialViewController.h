@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/app/ZarnPageControl.h"
+#include "Classes/application/ZarnPageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/core/GeoVideo.h"
+#include "Classes/interface/GeoVideo.h"
 
 std::shared_ptr<GeoVideo> GeoVideo::initFromDictionary(const ns::Value& dictionary) {
   auto video = std::make_shared<GeoVideo>();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 #include "platform/ui/MapView.h"
 
 class GeoVideo : public Video {

@@ -1,4 +1,4 @@
-#include "Classes/core/ImageExtras.h"
+#include "Classes/interface/ImageExtras.h"
 
 #include <algorithm>
 

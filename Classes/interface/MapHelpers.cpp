@@ -1,4 +1,4 @@
-#include "Classes/core/MapHelpers.h"
+#include "Classes/interface/MapHelpers.h"
 
 #include <typeinfo>
 

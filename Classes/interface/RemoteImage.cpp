@@ -1,6 +1,6 @@
-#include "Classes/core/RemoteImage.h"
+#include "Classes/interface/RemoteImage.h"
 
-#include "Classes/core/DeviceTraits.h"
+#include "Classes/model/DeviceTraits.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ImageView.h"

@@ -1,4 +1,4 @@
-#include "Classes/core/StandardAlerts.h"
+#include "Classes/interface/StandardAlerts.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"

@@ -1,8 +1,8 @@
-#include "Classes/core/TextLayoutHelpers.h"
+#include "Classes/interface/TextLayoutHelpers.h"
 
 #include <limits>
 
-#include "Classes/core/TextUnits.h"
+#include "Classes/model/TextUnits.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/core/ViewGeometry.h"
+#include "Classes/interface/ViewGeometry.h"
 
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"

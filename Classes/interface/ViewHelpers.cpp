@@ -1,4 +1,4 @@
-#include "Classes/core/ViewHelpers.h"
+#include "Classes/interface/ViewHelpers.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Classes/core/ApplicationInfo.h"
+#include "Classes/model/ApplicationInfo.h"
 
 #include "platform/foundation/Bundle.h"
 

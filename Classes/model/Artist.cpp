@@ -1,9 +1,9 @@
-#include "Classes/core/Artist.h"
+#include "Classes/model/Artist.h"
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/DeviceTraits.h"
-#include "Classes/core/ImageSizing.h"
-#include "Classes/core/StringExtras.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/model/ImageSizing.h"
+#include "Classes/model/StringExtras.h"
 
 using zarn::DeviceTraits;
 using zarn::formattedNumberFormat;

@@ -1,14 +1,14 @@
-#include "Classes/core/Carousel.h"
+#include "Classes/model/Carousel.h"
 
 #include <vector>
 
-#include "Classes/core/Artist.h"
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/DeviceTraits.h"
-#include "Classes/core/EntityReadings.h"
-#include "Classes/core/ImageSizing.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Artist.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/ImageSizing.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
 #include "platform/system/DeviceProfile.h"
 
 using zarn::DeviceTraits;

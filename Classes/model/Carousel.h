@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/EntityBase.h"
 #include "platform/foundation/URL.h"
 
 class Carousel : public EntityBase {

@@ -1,4 +1,4 @@
-#include "Classes/core/CollectionHelpers.h"
+#include "Classes/model/CollectionHelpers.h"
 
 #include "platform/foundation/Random.h"
 

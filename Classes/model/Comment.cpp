@@ -1,9 +1,9 @@
-#include "Classes/core/Comment.h"
+#include "Classes/model/Comment.h"
 
 #include <chrono>
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/EntityReadings.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/EntityReadings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/EntityBase.h"
-#include "platform/foundation/Clock.h"
+#include "Classes/model/EntityBase.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/URL.h"
 
 class Comment : public EntityBase {

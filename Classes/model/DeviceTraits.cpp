@@ -1,4 +1,4 @@
-#include "Classes/core/DeviceTraits.h"
+#include "Classes/model/DeviceTraits.h"
 
 #include "platform/system/DeviceProfile.h"
 

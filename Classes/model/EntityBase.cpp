@@ -1,10 +1,10 @@
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/EntityBase.h"
 
 #include <algorithm>
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/DeviceTraits.h"
-#include "Classes/core/ImageSizing.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/model/ImageSizing.h"
 #include "platform/foundation/Log.h"
 
 using zarn::DeviceTraits;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/EntityBase.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 

@@ -1,6 +1,6 @@
-#include "Classes/core/Episode.h"
+#include "Classes/model/Episode.h"
 
-#include "Classes/core/CollectionHelpers.h"
+#include "Classes/model/CollectionHelpers.h"
 
 std::shared_ptr<Episode> Episode::initFromDictionary(const ns::Value& dictionary) {
   auto episode = std::make_shared<Episode>();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/EntityBase.h"
 
 class Episode : public EntityBase {
 public:

@@ -1,4 +1,4 @@
-#include "Classes/core/FormatText.h"
+#include "Classes/model/FormatText.h"
 
 #include <cstdio>
 #include <set>

@@ -1,6 +1,6 @@
-#include "Classes/core/Genre.h"
+#include "Classes/model/Genre.h"
 
-#include "Classes/core/CollectionHelpers.h"
+#include "Classes/model/CollectionHelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Classes/core/ImageSizing.h"
+#include "Classes/model/ImageSizing.h"
 
 #include <fmt/format.h>
 

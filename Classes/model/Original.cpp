@@ -1,9 +1,9 @@
-#include "Classes/core/Original.h"
+#include "Classes/model/Original.h"
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/EntityReadings.h"
-#include "Classes/core/Episode.h"
-#include "Classes/core/Season.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/Episode.h"
+#include "Classes/model/Season.h"
 
 using zarn::madeFromList;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/EntityBase.h"
 
 class Episode;
 class Season;

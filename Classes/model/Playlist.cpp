@@ -1,10 +1,10 @@
-#include "Classes/core/Playlist.h"
+#include "Classes/model/Playlist.h"
 
 #include <numeric>
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/EntityReadings.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"

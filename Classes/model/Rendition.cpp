@@ -1,7 +1,7 @@
-#include "Classes/core/Rendition.h"
+#include "Classes/model/Rendition.h"
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/EntityReadings.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/EntityReadings.h"
 #include "platform/foundation/Encoding.h"
 
 using zarn::urlForKey;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/EntityBase.h"
 #include "platform/foundation/URL.h"
 
 class Rendition : public EntityBase {

@@ -1,8 +1,8 @@
-#include "Classes/core/Season.h"
+#include "Classes/model/Season.h"
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/EntityReadings.h"
-#include "Classes/core/Episode.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/Episode.h"
 
 using zarn::madeFromList;
 using zarn::urlForKey;

@@ -1,9 +1,9 @@
-#include "Classes/core/StringExtras.h"
+#include "Classes/model/StringExtras.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Classes/core/TextUnits.h"
+#include "Classes/model/TextUnits.h"
 #include "platform/foundation/Encoding.h"
 
 namespace zarn {

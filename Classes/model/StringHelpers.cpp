@@ -1,9 +1,9 @@
-#include "Classes/core/StringHelpers.h"
+#include "Classes/model/StringHelpers.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Classes/core/TextUnits.h"
+#include "Classes/model/TextUnits.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/TextCase.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/core/SystemVersion.h"
+#include "Classes/model/SystemVersion.h"
 
 #include "platform/foundation/Value.h"
 #include "platform/system/DeviceProfile.h"

@@ -1,4 +1,4 @@
-#include "Classes/core/TextUnits.h"
+#include "Classes/model/TextUnits.h"
 
 namespace zarn {
 

@@ -1,11 +1,12 @@
-#include "Classes/core/TimeHelpers.h"
+#include "Classes/model/TimeHelpers.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Classes/core/FormatText.h"
+#include "Classes/model/FormatText.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedString.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 
 namespace zarn {
 

@@ -1,10 +1,10 @@
-#include "Classes/core/TourEvent.h"
+#include "Classes/model/TourEvent.h"
 
-#include "Classes/core/Artist.h"
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/DeviceTraits.h"
-#include "Classes/core/EntityReadings.h"
-#include "Classes/core/TimeHelpers.h"
+#include "Classes/model/Artist.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/TimeHelpers.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextCase.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "Classes/core/EntityBase.h"
-#include "platform/foundation/Clock.h"
+#include "Classes/model/EntityBase.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/URL.h"
 
 class Artist;

@@ -1,14 +1,15 @@
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/DeviceTraits.h"
-#include "Classes/core/EntityReadings.h"
-#include "Classes/core/Genre.h"
-#include "Classes/core/ImageSizing.h"
-#include "Classes/core/Rendition.h"
-#include "Classes/core/StringExtras.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/Genre.h"
+#include "Classes/model/ImageSizing.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/StringExtras.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Redact.h"
 
 using zarn::DeviceTraits;
 using zarn::formattedNumberFormat;
@@ -39,7 +40,7 @@ std::shared_ptr<Video> Video::initFromDictionary(const ns::Value& dictionary) {
 
 bool Video::initWithDictionary(const ns::Value& dictionary) {
   if (!dictionary.is_object()) {
-    ns::logf("dictionary is {}", dictionary.dump());
+    ns::logf(ns::LogLevel::Debug, "dictionary is {}", ns::redact::json(dictionary));
     return false;
   }
   if (!EntityBase::initWithDictionary(dictionary)) return false;

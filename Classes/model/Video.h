@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/EntityBase.h"
 #include "platform/foundation/URL.h"
 
 class Rendition;

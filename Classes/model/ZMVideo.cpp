@@ -1,4 +1,4 @@
-#include "Classes/core/ZMVideo.h"
+#include "Classes/model/ZMVideo.h"
 
 std::shared_ptr<ZMVideo> ZMVideo::initFromDictionary(const ns::Value& dictionary) {
   auto video = std::make_shared<ZMVideo>();

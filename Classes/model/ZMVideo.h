@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 
 class ZMVideo : public Video {
 public:

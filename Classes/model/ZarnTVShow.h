@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 
 class ZarnTVShow {
 public:

@@ -1,4 +1,4 @@
-#include "Classes/player/routes/AirPlayDetector.h"
+#include "Classes/output/AirPlayDetector.h"
 
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/ThreadCheck.h"

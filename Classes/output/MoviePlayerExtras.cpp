@@ -1,4 +1,4 @@
-#include "Classes/player/routes/MoviePlayerExtras.h"
+#include "Classes/output/MoviePlayerExtras.h"
 
 #include "platform/media/MoviePlayerController.h"
 

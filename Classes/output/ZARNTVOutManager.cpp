@@ -1,4 +1,4 @@
-#include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/output/ZARNTVOutManager.h"
 
 #include <fmt/format.h>
 

@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
 #include "platform/vendor/crash/CrashReporter.h"
 
 namespace zarn::player {

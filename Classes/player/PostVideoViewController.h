@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Classes/shell/VideoCell.h"
-#include "Classes/shell/screens/ZarnBaseViewController.h"
+#include "Classes/screens/ZarnBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"

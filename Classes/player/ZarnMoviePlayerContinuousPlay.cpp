@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMVideo.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/model/ZMVideo.h"
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "platform/foundation/Log.h"

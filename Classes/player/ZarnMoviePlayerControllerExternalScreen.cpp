@@ -7,7 +7,7 @@
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
-#include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/crash/CrashReporter.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <exception>
 
-#include "Classes/core/FormatText.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/FormatText.h"
+#include "Classes/model/Video.h"
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/shell/UnderlineButton.h"
 #include "platform/foundation/LocalizedString.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/player/ads/FreeWheelAdManager.h"
+#include "Classes/ads/FreeWheelAdManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 

@@ -1,7 +1,7 @@
-#include "Classes/playlists/store/PlaylistRequests.h"
+#include "Classes/playliststore/PlaylistRequests.h"
 
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMVideo.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/model/ZMVideo.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 

@@ -1,6 +1,6 @@
-#include "Classes/playlists/store/ZMPlaylist.h"
+#include "Classes/playliststore/ZMPlaylist.h"
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/Value.h"
 
 std::shared_ptr<ZMPlaylist> ZMPlaylist::initFromDictionary(const ns::Value& dictionary, std::int64_t type) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Classes/core/Playlist.h"
+#include "Classes/model/Playlist.h"
 
 class ZMPlaylist : public Playlist {
 public:

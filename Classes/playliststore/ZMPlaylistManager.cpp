@@ -1,10 +1,10 @@
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 
 #include <algorithm>
 
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMUser.h"
-#include "Classes/core/ZMVideo.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZMUser.h"
+#include "Classes/model/ZMVideo.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"

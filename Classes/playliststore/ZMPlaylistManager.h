@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/core/ZarnError.h"
-#include "Classes/playlists/store/ZMPlaylist.h"
+#include "Classes/api/ZarnError.h"
+#include "Classes/playliststore/ZMPlaylist.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 

@@ -1,10 +1,10 @@
 // The store's editing operations: the file first, then, while a user is signed in, the service.
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMUser.h"
-#include "Classes/core/ZMVideo.h"
-#include "Classes/playlists/store/PlaylistRequests.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMUser.h"
+#include "Classes/model/ZMVideo.h"
+#include "Classes/playliststore/PlaylistRequests.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
@@ -19,7 +19,7 @@ void call(const ZMPlaylistManager::Completion& completion, bool success, const s
 bool signedIn() { return ZMUser::currentUser().isLoggedIntoZARN(); }
 
 void logReply(std::string_view label, const ns::Value& reply) {
-  ns::logf(ns::LogLevel::Debug, "{}: {}", label, ns::redact::json(reply.dump()));
+  ns::logf(ns::LogLevel::Debug, "{}: {}", label, ns::redact::json(reply));
 }
 
 bool hasId(const Playlist& playlist) { return !playlist.playlistId().value_or("").empty(); }

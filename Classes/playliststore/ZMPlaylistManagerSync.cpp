@@ -3,11 +3,11 @@
 // videos differ. The device's version of a pair always wins.
 #include <algorithm>
 
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMUser.h"
-#include "Classes/playlists/store/PlaylistRequests.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMUser.h"
+#include "Classes/playliststore/PlaylistRequests.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 

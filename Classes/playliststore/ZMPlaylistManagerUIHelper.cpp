@@ -1,9 +1,9 @@
-#include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
+#include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 
 #include <utility>
 #include <vector>
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 #include "Classes/shell/AlertPrompt.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ShellTags.h"

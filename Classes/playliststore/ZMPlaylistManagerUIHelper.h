@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"

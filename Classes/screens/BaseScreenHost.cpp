@@ -1,4 +1,4 @@
-#include "Classes/shell/screens/BaseScreenHost.h"
+#include "Classes/screens/BaseScreenHost.h"
 
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/TVBarHost.h"

@@ -1,4 +1,4 @@
-#include "Classes/shell/screens/PlaylistAddViewController.h"
+#include "Classes/screens/PlaylistAddViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "Classes/core/Playlist.h"
+#include "Classes/model/Playlist.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "Classes/player/ads/FreeWheelAdManager.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/ads/FreeWheelAdManager.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/PullToReloadDrag.h"
 #include "Classes/shell/UIPullToReloadHeaderView.h"
 #include "Classes/shell/ZMSpinnerV3.h"
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Controls.h"

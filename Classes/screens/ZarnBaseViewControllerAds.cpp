@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Classes/shell/screens/ZarnBaseViewController.h"
+#include "Classes/screens/ZarnBaseViewController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"

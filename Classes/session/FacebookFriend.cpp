@@ -1,10 +1,10 @@
-#include "Classes/core/FacebookFriend.h"
+#include "Classes/session/FacebookFriend.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/core/ZMFacebookImageCache.h"
-#include "Classes/core/ZMRequest.h"
+#include "Classes/session/ZMFacebookImageCache.h"
+#include "Classes/api/ZMRequest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"

@@ -1,4 +1,4 @@
-#include "Classes/core/GooglePlusWrapper.h"
+#include "Classes/session/GooglePlusWrapper.h"
 
 #include <string>
 #include <utility>

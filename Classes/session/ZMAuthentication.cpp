@@ -1,12 +1,12 @@
-#include "Classes/core/ZMAuthentication.h"
+#include "Classes/session/ZMAuthentication.h"
 
 #include <memory>
 #include <utility>
 
-#include "Classes/core/DeviceTraits.h"
-#include "Classes/core/StandardAlerts.h"
-#include "Classes/core/StringExtras.h"
-#include "Classes/core/ZMRequest.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/interface/StandardAlerts.h"
+#include "Classes/model/StringExtras.h"
+#include "Classes/api/ZMRequest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Encoding.h"

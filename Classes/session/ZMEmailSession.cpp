@@ -1,14 +1,14 @@
-#include "Classes/core/ZMEmailSession.h"
+#include "Classes/session/ZMEmailSession.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/ZMEmailUser.h"
-#include "Classes/core/ZMError.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/session/ZMEmailUser.h"
+#include "Classes/api/ZMError.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

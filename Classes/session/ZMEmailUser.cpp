@@ -1,9 +1,9 @@
-#include "Classes/core/ZMEmailUser.h"
+#include "Classes/session/ZMEmailUser.h"
 
 #include <limits>
 #include <utility>
 
-#include "Classes/core/CollectionHelpers.h"
+#include "Classes/model/CollectionHelpers.h"
 
 namespace {
 

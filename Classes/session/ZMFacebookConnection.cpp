@@ -1,15 +1,15 @@
-#include "Classes/core/ZMFacebookConnection.h"
+#include "Classes/session/ZMFacebookConnection.h"
 
 #include <utility>
 #include <vector>
 
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/StandardAlerts.h"
-#include "Classes/core/SystemVersion.h"
-#include "Classes/core/ZMError.h"
-#include "Classes/core/ZMFacebookUser.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/interface/StandardAlerts.h"
+#include "Classes/model/SystemVersion.h"
+#include "Classes/api/ZMError.h"
+#include "Classes/session/ZMFacebookUser.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "Classes/core/ZarnError.h"
+#include "Classes/api/ZarnError.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Secret.h"
 #include "platform/foundation/URLLoader.h"

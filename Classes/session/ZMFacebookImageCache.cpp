@@ -1,4 +1,4 @@
-#include "Classes/core/ZMFacebookImageCache.h"
+#include "Classes/session/ZMFacebookImageCache.h"
 
 #include "platform/foundation/Singleton.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/core/ZMFacebookUser.h"
+#include "Classes/session/ZMFacebookUser.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"

@@ -1,4 +1,4 @@
-#include "Classes/core/ZMGooglePlus.h"
+#include "Classes/session/ZMGooglePlus.h"
 
 #include "platform/foundation/Singleton.h"
 

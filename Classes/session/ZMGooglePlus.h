@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Classes/core/GooglePlusWrapper.h"
+#include "Classes/session/GooglePlusWrapper.h"
 #include "platform/foundation/Value.h"
 
 class ZMGooglePlus : public GooglePlusWrapper {

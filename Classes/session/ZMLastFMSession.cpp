@@ -1,8 +1,8 @@
-#include "Classes/core/ZMLastFMSession.h"
+#include "Classes/session/ZMLastFMSession.h"
 
 #include <utility>
 
-#include "Classes/core/ZMError.h"
+#include "Classes/api/ZMError.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"

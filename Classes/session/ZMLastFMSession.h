@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "Classes/core/ZarnError.h"
+#include "Classes/api/ZarnError.h"
 #include "platform/foundation/Secret.h"
 #include "platform/vendor/lastfm/WebServiceClient.h"
 

@@ -1,10 +1,10 @@
-#include "Classes/core/ZMTwitterConnection.h"
+#include "Classes/session/ZMTwitterConnection.h"
 
 #include <utility>
 
-#include "Classes/core/CollectionHelpers.h"
-#include "Classes/core/StringExtras.h"
-#include "Classes/core/ZMRequest.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/model/StringExtras.h"
+#include "Classes/api/ZMRequest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"

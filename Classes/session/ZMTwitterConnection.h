@@ -25,7 +25,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Classes/core/ZarnError.h"
+#include "Classes/api/ZarnError.h"
 #include "platform/foundation/Secret.h"
 
 namespace ns {

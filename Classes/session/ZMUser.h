@@ -1,7 +1,7 @@
 #pragma once
 // The session as the playlist store asks for it: not an object of its own, but the one session.
 
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMSession.h"
 
 class ZMUser {
 public:

@@ -3,12 +3,12 @@
 // alerts and stores the country code as ZMAuthentication does. The rest of the wrapper sits below
 // the session and lives in ZarnApiOperations.cpp and ZarnApiCatalogue.cpp.
 
-#include "Classes/core/StandardAlerts.h"
-#include "Classes/core/ZMAuthentication.h"
-#include "Classes/core/ZMSession.h"
-#include "Classes/core/ZarnApiReading.h"
-#include "Classes/core/ZarnApiWrapper.h"
-#include "Classes/core/ZarnRequest.h"
+#include "Classes/interface/StandardAlerts.h"
+#include "Classes/session/ZMAuthentication.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/api/ZarnApiReading.h"
+#include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/api/ZarnRequest.h"
 #include "platform/system/Reachability.h"
 
 using zarn::api::reading;

@@ -1,12 +1,12 @@
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZarnTestUser.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "Classes/core/StandardAlerts.h"
-#include "Classes/core/ZMError.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/interface/StandardAlerts.h"
+#include "Classes/api/ZMError.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"

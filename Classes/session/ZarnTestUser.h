@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/core/ZarnError.h"
+#include "Classes/api/ZarnError.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"
 

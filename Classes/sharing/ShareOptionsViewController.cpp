@@ -1,7 +1,7 @@
 #include "Classes/sharing/ShareOptionsViewController.h"
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/player/routes/AirPlayDetector.h"
+#include "Classes/output/AirPlayDetector.h"
 #include "Classes/sharing/ShareActivities.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/ShellNotifications.h"

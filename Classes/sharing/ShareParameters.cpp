@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "Classes/core/FormatText.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/StringExtras.h"
-#include "Classes/core/TextUnits.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/FormatText.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/StringExtras.h"
+#include "Classes/model/TextUnits.h"
+#include "Classes/model/Video.h"
 #include "Classes/sharing/ShareActivities.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"

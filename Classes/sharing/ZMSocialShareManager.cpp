@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/StringHelpers.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMGooglePlus.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/StringHelpers.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZMGooglePlus.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/sharing/ShareActivities.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "platform/foundation/Dispatch.h"

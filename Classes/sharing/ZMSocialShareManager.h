@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "Classes/core/ZarnError.h"
+#include "Classes/api/ZarnError.h"
 #include "Classes/sharing/ShareParameters.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"

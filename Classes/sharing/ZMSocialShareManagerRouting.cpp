@@ -2,9 +2,9 @@
 // the playlist collage.
 #include <cstdlib>
 
-#include "Classes/core/Playlist.h"
-#include "Classes/core/RemoteImage.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/interface/RemoteImage.h"
+#include "Classes/model/Video.h"
 #include "Classes/sharing/ShareActivities.h"
 #include "Classes/sharing/ShareOptionsViewController.h"
 #include "Classes/sharing/ZMGooglePlusActivity.h"

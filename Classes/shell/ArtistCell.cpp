@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "Classes/core/Artist.h"
+#include "Classes/model/Artist.h"
 #include "platform/foundation/LocalizedString.h"
 
 namespace zarn {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/core/EntityBase.h"
+#include "Classes/model/EntityBase.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"

@@ -1,6 +1,6 @@
 #include "Classes/shell/ExploreTileButton.h"
 
-#include "Classes/core/ViewGeometry.h"
+#include "Classes/interface/ViewGeometry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

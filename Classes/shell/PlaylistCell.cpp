@@ -1,7 +1,7 @@
 #include "Classes/shell/PlaylistCell.h"
 
-#include "Classes/core/FormatText.h"
-#include "Classes/core/Playlist.h"
+#include "Classes/model/FormatText.h"
+#include "Classes/model/Playlist.h"
 #include "platform/foundation/LocalizedString.h"
 
 namespace zarn {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/core/StandardAlerts.h"
+#include "Classes/interface/StandardAlerts.h"
 
 namespace zarn {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Classes/shell/ShellTags.h"
-#include "Classes/core/SystemVersion.h"
+#include "Classes/model/SystemVersion.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

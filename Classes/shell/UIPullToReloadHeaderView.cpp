@@ -3,7 +3,7 @@
 #include <numbers>
 #include <string>
 
-#include "Classes/core/FormatText.h"
+#include "Classes/model/FormatText.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocalizedString.h"

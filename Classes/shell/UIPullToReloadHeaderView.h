@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/media/SystemSound.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ImageView.h"

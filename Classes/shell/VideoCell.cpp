@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "Classes/core/StringExtras.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/StringExtras.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/TextMetrics.h"
 

@@ -1,6 +1,6 @@
 #include "Classes/tv/ZarnTVCoordinator.h"
 
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/shell/NotBuiltYet.h"
 #include "platform/foundation/Singleton.h"
 

@@ -6,17 +6,9 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/TimeTypes.h"
+
 namespace ns {
-
-using Duration = std::chrono::nanoseconds;
-using WallTime = std::chrono::system_clock::time_point;
-using MonoTime = std::chrono::steady_clock::time_point;
-
-// Seconds as a double, the unit the system's intervals are written in.
-using TimeInterval = double;
-// Clamped to Duration's range; NaN gives zero.
-Duration seconds(TimeInterval s);
-TimeInterval toSeconds(Duration d);
 
 class Clock {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 
 namespace ns {
 

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json_fwd.hpp>
 
 namespace ns {
 
@@ -22,12 +24,20 @@ inline void log(std::string_view text) { log(LogLevel::Info, text); }
 // nothing.
 bool willLog(LogLevel level);
 
+// A parsed value (a reply, a push payload) is never formatted into a line as it stands: it reaches
+// the log only as ns::redact::json(value), which masks its secret members and cuts it.
+template <class... Args>
+inline constexpr bool kNoParsedValue = (!std::is_same_v<std::remove_cvref_t<Args>, nlohmann::json> && ...);
+
 template <class... Args>
 void logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+  static_assert(kNoParsedValue<Args...>, "log a parsed value only through ns::redact::json(value)");
   if (willLog(level)) log(level, fmt::format(format, std::forward<Args>(args)...));
 }
+
 template <class... Args>
 void logf(fmt::format_string<Args...> format, Args&&... args) {
+  static_assert(kNoParsedValue<Args...>, "log a parsed value only through ns::redact::json(value)");
   if (willLog(LogLevel::Info)) log(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
 }
 

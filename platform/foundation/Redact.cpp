@@ -206,6 +206,12 @@ std::string json(std::string_view body) {
   return cutWithMarker(maskPairs(prefixOnCharacterBoundary(body, kMaxLoggedBytes)));
 }
 
+std::string json(const nlohmann::json& value) {
+  Value masked = value;
+  maskMembers(masked);
+  return truncated(writeJSON(masked));
+}
+
 std::string url(std::string_view url) {
   std::string text(url);
   // User information: "scheme://user:password@host/..." keeps only the user name.

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/foundation/Secret.h"
 
 namespace ns::redact {
@@ -34,6 +36,8 @@ bool isSecretName(std::string_view name);
 // secret names masked, also where the quotes are escaped once more; at most kMaxLoggedBytes bytes
 // (cut on a character boundary, "...(truncated)" appended).
 std::string json(std::string_view body);
+// The same for a parsed value (a reply, a push payload): the one way such a value reaches a log line.
+std::string json(const nlohmann::json& value);
 
 // A URL for a log line: secret query items and user information masked.
 std::string url(std::string_view url);

@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 
 namespace ns {
 

@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Dispatch.h"
 
 namespace ns {

@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Bundle.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Value.h"
 
 namespace ns {

@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/media/MoviePlayerController.h"
 
 #include <algorithm>

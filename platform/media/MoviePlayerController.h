@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/View.h"

@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/ui/Picker.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
 

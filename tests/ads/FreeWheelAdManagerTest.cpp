@@ -1,4 +1,4 @@
-#include "Classes/player/ads/FreeWheelAdManager.h"
+#include "Classes/ads/FreeWheelAdManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/Device.h"

@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMAuthentication.h"
-#include "Classes/core/ZMSession.h"
-#include "Classes/core/ZarnRequest.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZMAuthentication.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/api/ZarnRequest.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"

@@ -8,8 +8,8 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ComScoreManager.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"
 #include "platform/vendor/measurement/AudienceMeasurement.h"

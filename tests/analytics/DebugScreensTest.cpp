@@ -9,7 +9,7 @@
 #include "Classes/analytics/DebugPushViewController.h"
 #include "Classes/analytics/ZMDebugger.h"
 #include "Classes/analytics/ZarnDebugViewController.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"

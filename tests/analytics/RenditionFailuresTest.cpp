@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/ZarnApiWrapper.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "Classes/core/Genres.h"
+#include "Classes/api/Genres.h"
 
 #include <gtest/gtest.h>
 

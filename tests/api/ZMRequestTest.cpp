@@ -1,4 +1,4 @@
-#include "Classes/core/ZMRequest.h"
+#include "Classes/api/ZMRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "Classes/core/ZMRequestManager.h"
-#include "Classes/core/RequestContext.h"
+#include "Classes/api/ZMRequestManager.h"
+#include "Classes/api/RequestContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"

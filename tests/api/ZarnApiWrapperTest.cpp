@@ -1,16 +1,16 @@
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/ZarnApiWrapper.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 
-#include "Classes/core/Artist.h"
-#include "Classes/core/Carousel.h"
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZarnRequest.h"
-#include "Classes/core/RequestContext.h"
+#include "Classes/model/Artist.h"
+#include "Classes/model/Carousel.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/ZarnRequest.h"
+#include "Classes/api/RequestContext.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/Service.h"

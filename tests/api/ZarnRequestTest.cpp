@@ -1,11 +1,11 @@
-#include "Classes/core/ZarnRequest.h"
+#include "Classes/api/ZarnRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <thread>
 
-#include "Classes/core/RequestContext.h"
+#include "Classes/api/RequestContext.h"
 #include "platform/foundation/Settings.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/app/ZarnAppDelegate.h"
+#include "Classes/application/ZarnAppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"

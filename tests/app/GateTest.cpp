@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Classes/account/ZarnLoginViewController.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/ShellNotifications.h"
-#include "Classes/shell/app/ZarnTutorialViewController.h"
+#include "Classes/application/ZarnTutorialViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"

@@ -7,8 +7,8 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ComScoreManager.h"
-#include "Classes/core/ZMAuthentication.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZMAuthentication.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ShellTags.h"
 #include "platform/ui/AlertView.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/app/LinkClassifier.h"
+#include "Classes/application/LinkClassifier.h"
 
 namespace {
 

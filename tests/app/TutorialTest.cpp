@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "Classes/account/ZarnLoginViewController.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/shell/RootNavigationController.h"
-#include "Classes/shell/app/ZarnTutorialViewController.h"
+#include "Classes/application/ZarnTutorialViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "tests/app/AppHarness.h"

@@ -1,7 +1,7 @@
 // Base64 from replies and stored values: the strict decoder takes or refuses any text; encoding
 // any bytes decodes back to them; the text helpers keep to UTF-8.
 
-#include "Classes/core/StringExtras.h"
+#include "Classes/model/StringExtras.h"
 #include "platform/foundation/Encoding.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Classes/core/TimeHelpers.h"
+#include "Classes/model/TimeHelpers.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/fuzz/FuzzSupport.h"

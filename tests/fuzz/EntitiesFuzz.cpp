@@ -3,16 +3,16 @@
 
 #include <memory>
 
-#include "Classes/core/Artist.h"
-#include "Classes/core/Episode.h"
-#include "Classes/core/Genre.h"
-#include "Classes/core/Original.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Season.h"
-#include "Classes/core/TourEvent.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMRequest.h"
+#include "Classes/model/Artist.h"
+#include "Classes/model/Episode.h"
+#include "Classes/model/Genre.h"
+#include "Classes/model/Original.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Season.h"
+#include "Classes/model/TourEvent.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/ZMRequest.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

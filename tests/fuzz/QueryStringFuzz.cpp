@@ -1,7 +1,7 @@
 // Query strings from links and replies: parsed into a dictionary or refused, never a crash; what
 // is read writes back, escaped, to a query that reads as the same dictionary.
 
-#include "Classes/core/StringExtras.h"
+#include "Classes/model/StringExtras.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/URL.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -1,8 +1,8 @@
-#include "Classes/core/RemoteImage.h"
+#include "Classes/interface/RemoteImage.h"
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/ImageExtras.h"
+#include "Classes/interface/ImageExtras.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"

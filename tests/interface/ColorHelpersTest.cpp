@@ -1,4 +1,4 @@
-#include "Classes/core/ColorHelpers.h"
+#include "Classes/interface/ColorHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Classes/core/TextLayoutHelpers.h"
+#include "Classes/interface/TextLayoutHelpers.h"
 
 #include <gtest/gtest.h>
 

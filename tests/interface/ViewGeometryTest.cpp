@@ -1,4 +1,4 @@
-#include "Classes/core/ViewGeometry.h"
+#include "Classes/interface/ViewGeometry.h"
 
 #include <gtest/gtest.h>
 

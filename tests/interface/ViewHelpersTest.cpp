@@ -1,8 +1,8 @@
-#include "Classes/core/ViewHelpers.h"
+#include "Classes/interface/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/MapHelpers.h"
+#include "Classes/interface/MapHelpers.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Classes/shell/RootNavigationController.h"
-#include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"

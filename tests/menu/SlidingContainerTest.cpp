@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/analytics/ZarnDebugViewController.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/shell/LeftNavHooks.h"

@@ -1,8 +1,8 @@
-#include "Classes/core/Artist.h"
+#include "Classes/model/Artist.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/core/DeviceProfiles.h"
+#include "tests/model/DeviceProfiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn {

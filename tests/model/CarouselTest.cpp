@@ -1,11 +1,11 @@
-#include "Classes/core/Carousel.h"
+#include "Classes/model/Carousel.h"
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/Artist.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
-#include "tests/core/DeviceProfiles.h"
+#include "Classes/model/Artist.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "tests/model/DeviceProfiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn {

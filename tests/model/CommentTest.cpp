@@ -1,8 +1,8 @@
-#include "Classes/core/Comment.h"
+#include "Classes/model/Comment.h"
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/GeoVideo.h"
+#include "Classes/interface/GeoVideo.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Classes/core/NotificationHelpers.h"
+#include "Classes/model/NotificationHelpers.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
-#include "Classes/core/Playlist.h"
+#include "Classes/model/Playlist.h"
 
 #include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
 #include "service/Service.h"
-#include "tests/core/DeviceProfiles.h"
+#include "tests/model/DeviceProfiles.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 

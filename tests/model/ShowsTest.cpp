@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Classes/core/Episode.h"
-#include "Classes/core/Original.h"
-#include "Classes/core/Season.h"
-#include "tests/core/DeviceProfiles.h"
+#include "Classes/model/Episode.h"
+#include "Classes/model/Original.h"
+#include "Classes/model/Season.h"
+#include "tests/model/DeviceProfiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn {

@@ -1,4 +1,4 @@
-#include "Classes/core/StringExtras.h"
+#include "Classes/model/StringExtras.h"
 
 #include <cctype>
 #include <set>

@@ -1,8 +1,8 @@
-#include "Classes/core/StringHelpers.h"
+#include "Classes/model/StringHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/TextUnits.h"
+#include "Classes/model/TextUnits.h"
 
 namespace {
 

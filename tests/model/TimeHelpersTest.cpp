@@ -1,7 +1,8 @@
-#include "Classes/core/TimeHelpers.h"
+#include "Classes/model/TimeHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Locale.h"
 #include "tests/support/TestEnvironment.h"
 

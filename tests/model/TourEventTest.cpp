@@ -1,9 +1,9 @@
-#include "Classes/core/TourEvent.h"
+#include "Classes/model/TourEvent.h"
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/Artist.h"
-#include "tests/core/DeviceProfiles.h"
+#include "Classes/model/Artist.h"
+#include "tests/model/DeviceProfiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn {

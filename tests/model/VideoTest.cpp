@@ -1,13 +1,13 @@
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/Rendition.h"
-#include "Classes/core/ZMVideo.h"
-#include "Classes/core/ZarnApiWrapper.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/ZMVideo.h"
+#include "Classes/api/ZarnApiWrapper.h"
 #include "service/Service.h"
-#include "tests/core/DeviceProfiles.h"
+#include "tests/model/DeviceProfiles.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 

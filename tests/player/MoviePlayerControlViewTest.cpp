@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
-#include "Classes/player/routes/AirPlayDetector.h"
-#include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/output/AirPlayDetector.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/shell/PremiereLabel.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/VolumeView.h"

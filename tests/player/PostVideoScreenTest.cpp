@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMVideo.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
+#include "Classes/model/ZMVideo.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
-#include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
+#include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Describe.h"

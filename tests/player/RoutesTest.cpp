@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/player/routes/AirPlayDetector.h"
-#include "Classes/player/routes/MoviePlayerExtras.h"
-#include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/output/AirPlayDetector.h"
+#include "Classes/output/MoviePlayerExtras.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/WirelessRoutes.h"

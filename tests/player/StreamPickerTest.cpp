@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
 #include "Classes/player/controls/StreamPickerScrollView.h"
 #include "platform/foundation/Files.h"
 #include "platform/vendor/imagecache/WebImageManager.h"

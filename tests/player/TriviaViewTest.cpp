@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
 #include "Classes/player/Factoids.h"
 #include "Classes/player/TriviaView.h"
 #include "platform/foundation/Files.h"

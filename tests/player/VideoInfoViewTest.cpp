@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 #include "Classes/player/controls/VideoInfoView.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/TestEnvironment.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
-#include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"

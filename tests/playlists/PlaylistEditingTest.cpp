@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/core/Video.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/model/Video.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "tests/playlists/PlaylistTestSupport.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/core/Video.h"
-#include "Classes/playlists/store/ZMPlaylistManagerUIHelper.h"
+#include "Classes/model/Video.h"
+#include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 #include "Classes/shell/AlertPrompt.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ShellTags.h"

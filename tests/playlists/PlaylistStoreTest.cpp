@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/core/ZMSession.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/playlists/PlaylistTestSupport.h"

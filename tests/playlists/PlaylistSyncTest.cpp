@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Classes/core/Video.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/playlists/store/PlaylistRequests.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/model/Video.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/playliststore/PlaylistRequests.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "tests/playlists/PlaylistTestSupport.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/ZMSession.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/player/ads/FreeWheelAdManager.h"
-#include "Classes/shell/screens/ZarnBaseViewController.h"
+#include "Classes/ads/FreeWheelAdManager.h"
+#include "Classes/screens/ZarnBaseViewController.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"

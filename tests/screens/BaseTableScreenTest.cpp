@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ZarnAlertManager.h"
-#include "Classes/shell/screens/ZarnBaseViewController.h"
+#include "Classes/screens/ZarnBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/Video.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
+#include "Classes/model/Video.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/shell/AlertPrompt.h"
 #include "Classes/shell/ShellTags.h"
-#include "Classes/shell/screens/PlaylistAddViewController.h"
-#include "Classes/shell/screens/ZarnBaseViewController.h"
+#include "Classes/screens/PlaylistAddViewController.h"
+#include "Classes/screens/ZarnBaseViewController.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertView.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Classes/shell/TVBarHost.h"
-#include "Classes/shell/screens/BaseScreenHost.h"
+#include "Classes/screens/BaseScreenHost.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 
 namespace zarn::test {

@@ -1,12 +1,12 @@
-#include "Classes/core/ZMAuthentication.h"
+#include "Classes/session/ZMAuthentication.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-#include "Classes/core/ApiHeaders.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/api/ApiHeaders.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Reachability.h"

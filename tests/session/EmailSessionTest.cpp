@@ -1,4 +1,4 @@
-#include "Classes/core/ZMEmailSession.h"
+#include "Classes/session/ZMEmailSession.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/ZMEmailUser.h"
-#include "Classes/core/ZMError.h"
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMEmailUser.h"
+#include "Classes/api/ZMError.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/LocalService.h"

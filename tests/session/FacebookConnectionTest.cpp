@@ -1,5 +1,5 @@
 // The Facebook sign-in over the Facebook client stand-in, the device accounts and zarn-service.
-#include "Classes/core/ZMFacebookConnection.h"
+#include "Classes/session/ZMFacebookConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/ZMFacebookUser.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/session/ZMFacebookUser.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,10 +1,10 @@
-#include "Classes/core/FacebookFriend.h"
+#include "Classes/session/FacebookFriend.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "Classes/core/ZMFacebookImageCache.h"
+#include "Classes/session/ZMFacebookImageCache.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/ZMGooglePlus.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMGooglePlus.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
 #include "platform/vendor/googleplus/Share.h"

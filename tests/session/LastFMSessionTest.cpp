@@ -1,4 +1,4 @@
-#include "Classes/core/ZMLastFMSession.h"
+#include "Classes/session/ZMLastFMSession.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/ZMError.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/api/ZMError.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"

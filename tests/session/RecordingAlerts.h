@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/StandardAlerts.h"
+#include "Classes/interface/StandardAlerts.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TextField.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMSession.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/CoreAnalytics.h"
-#include "Classes/core/ZMAuthentication.h"
-#include "Classes/core/ZMEmailUser.h"
-#include "Classes/core/ZMUser.h"
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/session/ZMAuthentication.h"
+#include "Classes/session/ZMEmailUser.h"
+#include "Classes/session/ZMUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"

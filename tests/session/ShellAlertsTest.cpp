@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "Classes/core/ZMSession.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/shell/AlertPrompt.h"
 #include "Classes/shell/ShellStandardAlerts.h"
 #include "Classes/shell/ShellTags.h"

@@ -1,12 +1,12 @@
-#include "Classes/core/ZMTwitterConnection.h"
+#include "Classes/session/ZMTwitterConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "Classes/core/ZMRequest.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Settings.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"

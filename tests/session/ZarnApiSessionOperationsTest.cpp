@@ -1,10 +1,10 @@
 // The wrapper's operations that read the signed-in session, and the session's request context.
 #include <gtest/gtest.h>
 
-#include "Classes/core/RequestContext.h"
-#include "Classes/core/ZMSession.h"
-#include "Classes/core/ZarnApiWrapper.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/api/RequestContext.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Reachability.h"
 #include "service/Service.h"

@@ -1,4 +1,4 @@
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/session/ZarnTestUser.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/ZMAuthentication.h"
+#include "Classes/session/ZMAuthentication.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "Classes/core/Playlist.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/Value.h"
 
 namespace zarn::test {

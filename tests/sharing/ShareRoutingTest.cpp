@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/player/routes/AirPlayDetector.h"
+#include "Classes/output/AirPlayDetector.h"
 #include "Classes/sharing/ShareActivities.h"
 #include "Classes/sharing/ShareOptionsViewController.h"
 #include "Classes/sharing/ZMGooglePlusActivity.h"

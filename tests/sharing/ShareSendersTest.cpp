@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/ZMGooglePlus.h"
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMGooglePlus.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/sharing/ShareActivities.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/ShellNotifications.h"

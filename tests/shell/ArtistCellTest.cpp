@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "Classes/core/Artist.h"
+#include "Classes/model/Artist.h"
 #include "Classes/shell/ArtistCell.h"
 #include "platform/foundation/JSON.h"
 #include "tests/support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/Playlist.h"
+#include "Classes/model/Playlist.h"
 #include "Classes/shell/PlaylistCell.h"
 #include "platform/foundation/JSON.h"
 #include "tests/support/TestEnvironment.h"

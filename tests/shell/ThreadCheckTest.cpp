@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/core/ZMSession.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/UrlOpener.h"
 #include "platform/foundation/Dispatch.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/core/Video.h"
+#include "Classes/model/Video.h"
 #include "Classes/shell/VideoCell.h"
 #include "platform/ui/TextMetrics.h"
 #include "tests/support/TestEnvironment.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/core/ApplicationInfo.h"
+#include "Classes/model/ApplicationInfo.h"
 #include "Classes/shell/ModalWebViewController.h"
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/StartupMovieViewController.h"

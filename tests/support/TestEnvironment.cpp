@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"

@@ -1,4 +1,4 @@
-#include "Classes/shell/menu/LeftMenuController.h"
+#include "Classes/application/menu/LeftMenuController.h"
 
 #include <fmt/format.h>
 #include <any>
@@ -7,11 +7,13 @@
 #include "Classes/playlists/FriendsViewController.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
 #include "Classes/playlists/PlaylistViewController.h"
-#include "Classes/playlists/store/ZMPlaylistManager.h"
-#include "Classes/shell/menu/MenuCell.h"
-#include "Classes/shell/menu/ZarnMenuBadge.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/application/menu/MenuCell.h"
+#include "Classes/application/menu/ZarnMenuBadge.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Redact.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -117,7 +119,7 @@ void LeftMenuController::observeBadges() {
     if (auto count = countIn(n)) self.updateSlot(4, *count, false);
   });
   observe(kZarnFriendsCountHasChangedNotification, [](auto& self, const auto& n) {
-    ns::logf(" ...... ZarnFriendsViewController Has an Updated Playlist Count of: {} ......", n.userInfo.dump());
+    ns::logf(ns::LogLevel::Debug, " ...... ZarnFriendsViewController Has an Updated Playlist Count of: {} ......", ns::redact::json(n.userInfo));
     if (auto count = countIn(n)) self.updateSlot(5, *count, false);
   });
 }

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/menu/LeftMenuTableViewControllerUserSelectionDelegate.h"
-#include "platform/foundation/Clock.h"
+#include "Classes/application/menu/LeftMenuTableViewControllerUserSelectionDelegate.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -1,4 +1,4 @@
-#include "Classes/shell/menu/MenuCell.h"
+#include "Classes/application/menu/MenuCell.h"
 
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Label.h"

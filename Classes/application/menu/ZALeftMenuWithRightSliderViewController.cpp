@@ -1,4 +1,4 @@
-#include "Classes/shell/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "Classes/account/SettingsAndInfoContainerViewController.h"
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ZarnDebugViewController.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ZarnTestUser.h"
+#include "Classes/model/Video.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/shell/LeftNavHooks.h"

@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "Classes/shell/TVBarHost.h"
-#include "Classes/shell/menu/LeftMenuTableViewControllerUserSelectionDelegate.h"
-#include "Classes/shell/menu/ZARightSliderDisplayController.h"
+#include "Classes/application/menu/LeftMenuTableViewControllerUserSelectionDelegate.h"
+#include "Classes/application/menu/ZARightSliderDisplayController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationItem.h"

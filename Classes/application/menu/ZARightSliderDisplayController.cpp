@@ -1,4 +1,4 @@
-#include "Classes/shell/menu/ZARightSliderDisplayController.h"
+#include "Classes/application/menu/ZARightSliderDisplayController.h"
 
 #include <fmt/format.h>
 

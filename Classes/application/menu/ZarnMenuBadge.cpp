@@ -1,4 +1,4 @@
-#include "Classes/shell/menu/ZarnMenuBadge.h"
+#include "Classes/application/menu/ZarnMenuBadge.h"
 
 #include <string>
 

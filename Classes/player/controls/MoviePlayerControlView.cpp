@@ -6,12 +6,12 @@
 #include <fmt/format.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/Playlist.h"
-#include "Classes/core/TimeHelpers.h"
-#include "Classes/core/Video.h"
-#include "Classes/player/routes/AirPlayDetector.h"
-#include "Classes/player/routes/MoviePlayerExtras.h"
-#include "Classes/player/routes/ZARNTVOutManager.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/TimeHelpers.h"
+#include "Classes/model/Video.h"
+#include "Classes/output/AirPlayDetector.h"
+#include "Classes/output/MoviePlayerExtras.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/shell/PremiereLabel.h"
 #include "Classes/shell/StyledButtons.h"
 #include "platform/foundation/LocalizedString.h"

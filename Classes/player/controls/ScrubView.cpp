@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/core/TimeHelpers.h"
+#include "Classes/model/TimeHelpers.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Drawing.h"
 

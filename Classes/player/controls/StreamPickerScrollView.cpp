@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/core/RemoteImage.h"
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Video.h"
+#include "Classes/interface/RemoteImage.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "Classes/core/RemoteImage.h"
-#include "Classes/core/StringExtras.h"
-#include "Classes/core/Video.h"
-#include "Classes/core/ViewHelpers.h"
+#include "Classes/interface/RemoteImage.h"
+#include "Classes/model/StringExtras.h"
+#include "Classes/model/Video.h"
+#include "Classes/interface/ViewHelpers.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TextMetrics.h"

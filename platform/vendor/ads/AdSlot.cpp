@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/vendor/ads/AdSlot.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Secret.h"
 #include "platform/foundation/Value.h"
 

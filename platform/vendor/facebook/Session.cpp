@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/vendor/facebook/Session.h"
 
 #include <algorithm>

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Secret.h"
 #include "platform/vendor/facebook/Error.h"
 
