@@ -3,10 +3,10 @@
 // the country of the start-up check and whether the main API is the staging one.
 //
 // The request layer sits below the session, so it never asks the session itself: the session
-// installs its context once, when it is created (ZMSession::sharedInstance()), and the requests
-// read the installed one at the moment they build their URL and headers. Until one is installed
-// (a tool, a test of the request layer alone) requests go out signed out, to production, with no
-// country. Tests install a FixedRequestContext. Callable from any thread.
+// installs its context once, when it is created, and the requests read the installed one at the
+// moment they build their URL and headers. Until one is installed (a tool, a test of the request
+// layer alone) requests go out signed out, to production, with no country. Tests install a
+// FixedRequestContext. Callable from any thread.
 
 #include <memory>
 #include <optional>

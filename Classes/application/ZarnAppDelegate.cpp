@@ -93,10 +93,11 @@ std::shared_ptr<ZarnAppDelegate> ZarnAppDelegate::current() {
 }
 
 bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app, const ns::Value& launchOptions) {
-  // The application's own wiring: the shell's alerts, analytics for the core, the list screens' host,
-  // the in-app link road.
+  // The application's own wiring: the shell's alerts, analytics for the session and the requests,
+  // the session (which hands the requests its context), the list screens' host, the in-app link road.
   zarn::installShellStandardAlerts();
   zarn::installAnalyticsManager();
+  ZMSession::sharedInstance();
   AppScreenHost::install(weak_from_this());
   // The application's links and the sign-in return links an in-app page hands over come back the
   // way the system would bring them back.

@@ -206,7 +206,7 @@ std::string json(std::string_view body) {
   return cutWithMarker(maskPairs(prefixOnCharacterBoundary(body, kMaxLoggedBytes)));
 }
 
-std::string json(const nlohmann::json& value) {
+std::string parsedValue(const nlohmann::json& value) {
   Value masked = value;
   maskMembers(masked);
   return truncated(writeJSON(masked));

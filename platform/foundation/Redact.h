@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -37,7 +38,13 @@ bool isSecretName(std::string_view name);
 // (cut on a character boundary, "...(truncated)" appended).
 std::string json(std::string_view body);
 // The same for a parsed value (a reply, a push payload): the one way such a value reaches a log line.
-std::string json(const nlohmann::json& value);
+// (A template, so that text keeps choosing the overload above.)
+std::string parsedValue(const nlohmann::json& value);
+template <class Parsed>
+  requires std::is_same_v<Parsed, nlohmann::json>
+std::string json(const Parsed& value) {
+  return parsedValue(value);
+}
 
 // A URL for a log line: secret query items and user information masked.
 std::string url(std::string_view url);
