@@ -1,11 +1,17 @@
-// The lazy fetches of the catalogue entities: a video's renditions and its web and short links, a
-// playlist's short link. The entities are read and kept below the request layer; the parts of
-// them that ask the service live here, beside the wrapper they call.
+// The lazy fetches of the catalogue entities, and the readings that fetch on first use: a video's
+// renditions (and so its current stream) and its web and short links, a playlist's short link.
+// The entities are read and kept below the request layer; the parts of them that ask the service
+// live here, beside the wrapper they call.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
 
 #include "Classes/api/CoreAnalytics.h"
-#include "Classes/model/Playlist.h"
-#include "Classes/model/Video.h"
 #include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
 
 void Video::fetchRenditions() {
   if (renditions_ || !isrc_) return;
@@ -18,10 +24,39 @@ void Video::fetchRenditions() {
   takeRenditionInfo(*result);
 }
 
+std::optional<ns::URL> Video::currentStreamURL() {
+  fetchRenditions();
+  if (!renditions_ || currentRenditionIndex_ < 0 ||
+      currentRenditionIndex_ >= static_cast<std::int64_t>(renditions_->size())) {
+    return std::nullopt;
+  }
+  return (*renditions_)[static_cast<std::size_t>(currentRenditionIndex_)]->streamUrl();
+}
+
+std::optional<ns::URL> Video::webURL() {
+  if (!linksOrNone().web) parseURLs();
+  return linksOrNone().web;
+}
+
+std::optional<ns::URL> Video::shortURL() {
+  if (!linksOrNone().shortLink) parseURLs();
+  return linksOrNone().shortLink;
+}
+
 void Video::parseURLs() {
   if (!isrc_) return;
   // Without a result both links stay absent and the next read asks again.
   if (const auto result = ZarnApiWrapper::sharedInstance().getEntityUrl("video", *isrc_).value) takeEntityUrls(*result);
+}
+
+std::optional<ns::URL> Playlist::shortURL() {
+  {
+    std::lock_guard lock(mutex_);
+    if (shortURL_) return shortURL_;
+  }
+  parseURLs();
+  std::lock_guard lock(mutex_);
+  return shortURL_;
 }
 
 void Playlist::parseURLs() {

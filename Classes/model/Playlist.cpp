@@ -125,16 +125,6 @@ void Playlist::setVideos(std::optional<Videos> videos) {
   videos_ = std::move(videos);
 }
 
-std::optional<ns::URL> Playlist::shortURL() {
-  {
-    std::lock_guard lock(mutex_);
-    if (shortURL_) return shortURL_;
-  }
-  parseURLs();
-  std::lock_guard lock(mutex_);
-  return shortURL_;
-}
-
 void Playlist::takeEntityUrls(const ns::Value& result) {
   auto url = urlForKey(result, "short_url");
   std::lock_guard lock(mutex_);

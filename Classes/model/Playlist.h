@@ -60,8 +60,8 @@ public:
   void setVideos(std::optional<Videos> videos);
 
   // The short share link, fetched on first use.
+  // Both ask the service, so they are defined with the request layer (EntityFetches.cpp).
   std::optional<ns::URL> shortURL();
-  // Asks the service; defined with the request layer (EntityFetches.cpp).
   void parseURLs();
   // Takes the result of the entity-links request: "short_url".
   void takeEntityUrls(const ns::Value& result);

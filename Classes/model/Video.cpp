@@ -174,15 +174,6 @@ void Video::takeRenditionInfo(const ns::Value& result) {
   if (!made.empty()) renditions_ = std::move(made);
 }
 
-std::optional<ns::URL> Video::currentStreamURL() {
-  fetchRenditions();
-  if (!renditions_ || currentRenditionIndex_ < 0 ||
-      currentRenditionIndex_ >= static_cast<std::int64_t>(renditions_->size())) {
-    return std::nullopt;
-  }
-  return (*renditions_)[static_cast<std::size_t>(currentRenditionIndex_)]->streamUrl();
-}
-
 bool Video::hasMultipleAngleRenditions() const {
   return hasMultipleRendition_ && renditions_ && renditions_->size() > 1;
 }
@@ -195,16 +186,6 @@ Video::Links& Video::links() {
 const Video::Links& Video::linksOrNone() const {
   static const Links* none = new Links;
   return links_ ? *links_ : *none;
-}
-
-std::optional<ns::URL> Video::webURL() {
-  if (!linksOrNone().web) parseURLs();
-  return linksOrNone().web;
-}
-
-std::optional<ns::URL> Video::shortURL() {
-  if (!linksOrNone().shortLink) parseURLs();
-  return linksOrNone().shortLink;
 }
 
 void Video::takeEntityUrls(const ns::Value& result) {

@@ -27,8 +27,9 @@ public:
   // artist) and "viewcount"; absent values are left out. Duration and credits are not kept.
   virtual ns::Value toDictionary() const;
 
-  // Fills the renditions and the stream type from the web API unless renditions are set. It and
-  // parseURLs ask the service, so they are defined with the request layer (EntityFetches.cpp).
+  // Fills the renditions and the stream type from the web API unless renditions are set. It,
+  // currentStreamURL and the links ask the service, so they are defined with the request layer
+  // (EntityFetches.cpp).
   void fetchRenditions();
   // Takes the result of the renditions request: "is_live", "streaming_type", "renditions".
   void takeRenditionInfo(const ns::Value& result);
