@@ -17,6 +17,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
@@ -540,7 +541,7 @@ void ComScoreManager::registerStreamSensePlay(const std::shared_ptr<const media:
   stream->setLabels(labels);
   const double position = positionOf(*player);
   stream->setLabel("ns_st_pt", fmt::format("{:.0f}", position));
-  stream->notify("play", static_cast<std::int64_t>(position), labels);
+  stream->notify("play", ns::saturatedInteger<std::int64_t>(position), labels);
 }
 
 void ComScoreManager::registerStreamSensePause(const std::shared_ptr<const media::MoviePlayerController>& player,
@@ -549,7 +550,7 @@ void ComScoreManager::registerStreamSensePause(const std::shared_ptr<const media
   if (!streamSense_ || !player || !video) return;
   const auto labels = onDemandLabels(*player, *video, playlist);
   streamSense_->setLabels(labels);
-  streamSense_->notify("pause", static_cast<std::int64_t>(positionOf(*player)), labels);
+  streamSense_->notify("pause", ns::saturatedInteger<std::int64_t>(positionOf(*player)), labels);
 }
 
 void ComScoreManager::registerStreamSenseEnd(const std::shared_ptr<const media::MoviePlayerController>& player,
@@ -559,7 +560,7 @@ void ComScoreManager::registerStreamSenseEnd(const std::shared_ptr<const media::
     const auto labels = onDemandLabels(*player, *video, playlist);
     streamSense_->setLabels(labels);
     ns::logf("_streamSense = StreamSense #{}", streamSense_->serial());
-    streamSense_->notify("end", static_cast<std::int64_t>(positionOf(*player)), labels);
+    streamSense_->notify("end", ns::saturatedInteger<std::int64_t>(positionOf(*player)), labels);
   }
   streamSense_->disengage();
   streamSense_.reset();

@@ -10,6 +10,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Numbers.h"
 
 namespace zarn {
 
@@ -34,13 +35,7 @@ constexpr std::array<Unit, 8> kUnits{{
 // Whole seconds the wall clock can hold on either side of 1970 (system_clock counts nanoseconds).
 constexpr std::int64_t kLargestSeconds = 9'000'000'000LL;
 
-std::int64_t wholePart(double value) {
-  if (!std::isfinite(value)) return 0;
-  constexpr double kLimit = 9.0e18;
-  if (value >= kLimit) return static_cast<std::int64_t>(kLimit);
-  if (value <= -kLimit) return -static_cast<std::int64_t>(kLimit);
-  return static_cast<std::int64_t>(value);
-}
+std::int64_t wholePart(double value) { return std::isfinite(value) ? ns::saturatedInteger<std::int64_t>(value) : 0; }
 
 // Dates without a time are days of the user's calendar: the start of that day in the user's zone.
 ns::DateFormatter dayFormat() { return ns::DateFormatter::fixedFormat("yyyy-MM-dd", ns::TimeZone::defaultName()); }

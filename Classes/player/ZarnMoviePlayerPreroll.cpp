@@ -9,6 +9,7 @@
 #include "Classes/shell/UnderlineButton.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -54,11 +55,11 @@ ZarnMoviePlayerPreroll::~ZarnMoviePlayerPreroll() {
 }
 
 std::int64_t ZarnMoviePlayerPreroll::countedSeconds(const ads::Slot& slot) {
-  if (slot.adInstances().empty()) return static_cast<std::int64_t>(std::trunc(slot.totalDuration()));
+  // The ad server's durations count in whole seconds; one outside 0 to a day counts as none.
+  const auto whole = [](double seconds) { return ns::saturatedInteger<std::int64_t>(ns::boundedSeconds(seconds)); };
+  if (slot.adInstances().empty()) return whole(slot.totalDuration());
   std::int64_t seconds = 0;
-  for (const auto& ad : slot.adInstances()) {
-    seconds += static_cast<std::int64_t>(std::trunc(ad->primaryCreativeRendition().duration));
-  }
+  for (const auto& ad : slot.adInstances()) seconds += whole(ad->primaryCreativeRendition().duration);
   return seconds;
 }
 
@@ -223,7 +224,7 @@ void ZarnMoviePlayerPreroll::updateTimer() {
   try {
     if (!currentSlot_) return;
     const double played = static_cast<double>(finishedAdsDuration_) + currentSlot_->playheadTime();
-    const auto remaining = static_cast<std::int64_t>(std::trunc(static_cast<double>(totalAdsDuration_) - played));
+    const auto remaining = ns::saturatedInteger<std::int64_t>(static_cast<double>(totalAdsDuration_) - played);
     if (remaining <= -1) {
       if (adCountDownLabel_) adCountDownLabel_->setHidden(true);
       durationTimer_.invalidate();

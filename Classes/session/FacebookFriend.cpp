@@ -9,6 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/vendor/imagecache/Picture.h"
@@ -113,14 +114,13 @@ struct CropSquare {
 // The square of a "pic_crop" in pixels; its fractions are held to 0..1.
 CropSquare cropSquareOf(const ns::Value& crop) {
   const auto fraction = [&](std::string_view key) {
-    return std::clamp(static_cast<float>(ns::doubleForKey(crop, key)), 0.0f, 1.0f);
+    return static_cast<float>(std::clamp(ns::doubleForKey(crop, key), 0.0, 1.0));
   };
-  const float width = static_cast<float>(ns::doubleForKey(crop, "width"));
-  const float height = static_cast<float>(ns::doubleForKey(crop, "height"));
-  return {static_cast<int>(std::lround(width * fraction("left"))),
-          static_cast<int>(std::lround(height * fraction("top"))),
-          static_cast<int>(std::lround(width * fraction("right"))),
-          static_cast<int>(std::lround(height * fraction("bottom")))};
+  const double width = ns::doubleForKey(crop, "width");
+  const double height = ns::doubleForKey(crop, "height");
+  const auto pixels = [](double length, float part) { return ns::saturatedInteger<int>(std::round(length * part)); };
+  return {pixels(width, fraction("left")), pixels(height, fraction("top")), pixels(width, fraction("right")),
+          pixels(height, fraction("bottom"))};
 }
 
 std::optional<imagecache::Picture> loadPicture(const ns::URL& url) {

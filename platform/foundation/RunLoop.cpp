@@ -168,6 +168,10 @@ void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> d
 namespace {
 // The platform never fires a timer more often than every 0.1 ms.
 constexpr Duration kShortestInterval = std::chrono::microseconds(100);
+
+// `from` + `by`, held at the end of time: an interval too long for the clock never fires, rather
+// than wrapping around to fire at once.
+MonoTime later(MonoTime from, Duration by) { return by >= MonoTime::max() - from ? MonoTime::max() : from + by; }
 }  // namespace
 
 std::shared_ptr<Timer> Timer::scheduledTimer(TimeInterval interval, bool repeats, Action action) {
@@ -176,7 +180,7 @@ std::shared_ptr<Timer> Timer::scheduledTimer(TimeInterval interval, bool repeats
 
 std::shared_ptr<Timer> Timer::scheduledTimer(Duration interval, bool repeats, Action action) {
   auto timer = std::make_shared<Timer>(interval, repeats, std::move(action));
-  timer->arm(Clock::current().monotonicNow() + timer->interval_);
+  timer->arm(later(Clock::current().monotonicNow(), timer->interval_));
   return timer;
 }
 
@@ -215,7 +219,7 @@ void Timer::fireScheduled(MonoTime due) {
   }
   fire();
   if (!isValid() || !repeats_) return;
-  MonoTime next = due + interval_;
+  MonoTime next = later(due, interval_);
   const MonoTime now = Clock::current().monotonicNow();
   if (next <= now) {
     // Fell behind (a busy loop on the real clock): skip the missed fires, keep the phase.

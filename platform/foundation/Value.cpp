@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/foundation/Numbers.h"
+
 namespace ns {
 
 namespace {
@@ -61,11 +63,8 @@ std::int64_t integerValue(const Value& v) {
   }
   if (v.is_number_integer()) return v.get<std::int64_t>();
   if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (!std::isfinite(d)) return 0;
-    if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
-    if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
+    const double d = v.get<double>();
+    return std::isfinite(d) ? saturatedInteger<std::int64_t>(d) : 0;
   }
   if (v.is_string()) {
     std::string s(trimLeadingSpace(v.get_ref<const std::string&>()));

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/foundation/Numbers.h"
+
 namespace media {
 
 namespace {
@@ -61,7 +63,8 @@ StreamPlaylist StreamPlaylist::parse(std::string_view body) {
       awaitingVariantUri = true;
       pendingBandwidth = bandwidthOf(line.substr(18));
     } else if (startsWith(line, "#EXTINF:")) {
-      playlist.totalDuration += leadingNumber(line.substr(8));
+      // A segment length outside 0 to a day is not one a stream can have: it counts as none.
+      playlist.totalDuration += ns::boundedSeconds(leadingNumber(line.substr(8)));
     } else if (line == "#EXT-X-ENDLIST") {
       playlist.ended = true;
     } else if (line.front() != '#' && awaitingVariantUri) {

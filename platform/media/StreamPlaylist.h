@@ -17,7 +17,7 @@ struct StreamPlaylist {
 
   Kind kind = Kind::NotAPlaylist;
   std::vector<Variant> variants;
-  double totalDuration = 0;  // seconds, the sum of the segments' durations
+  double totalDuration = 0;  // seconds, the sum of the segments' durations (each from 0 to a day, else 0)
   bool ended = false;        // an end tag: on-demand content
 
   // A body that does not start with "#EXTM3U" is not a playlist; neither is a master playlist

@@ -9,6 +9,7 @@
 #include "Classes/model/Video.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Label.h"
 #include "platform/vendor/imagecache/WebImageManager.h"
@@ -34,10 +35,12 @@ std::shared_ptr<ui::Label> slotLabel(ui::Rect frame, const ui::Font& font, const
   return label;
 }
 
-// The rendition thumbnails' refresh: the first interval that is not 0.
+// The rendition thumbnails' refresh: the first interval that is not 0. One that is not a number of
+// seconds from 1 to a day turns the refresh off.
 int announcedInterval(const StreamPickerScrollView::Renditions& renditions) {
   for (const auto& r : renditions) {
-    if (r && r->thumbnailUpdateInterval() != 0) return int(r->thumbnailUpdateInterval());
+    if (!r || r->thumbnailUpdateInterval() == 0) continue;
+    return ns::truncatedInteger<int>(ns::boundedSeconds(r->thumbnailUpdateInterval())).value_or(0);
   }
   return 0;
 }
