@@ -47,9 +47,17 @@ void ZARNTVOutManager::dropWindow() {
 
 void ZARNTVOutManager::startTVOut() {
   NS_ASSERT_MAIN_THREAD();
-  dropWindow();
   breadcrumb(__func__, __LINE__, " startTVOut");
-  if (!isTVOutAvailable()) return;
+  if (!isTVOutAvailable()) {
+    // The screen is gone: the window goes without a successor, a real stop.
+    dropWindow();
+    return;
+  }
+  // A restart replaces the window: the players hear only the new start, which moves what they
+  // showed in the old window into the new one.
+  if (tvoutWindow_) tvoutWindow_->setHidden(true);
+  tvoutWindow_.reset();
+  baseView_.reset();
   const auto screen = ui::Screen::screens()[1];
   tvoutWindow_ = ui::Window::create(screen->bounds());
   tvoutWindow_->setContentMode(ui::ContentMode::ScaleAspectFit);

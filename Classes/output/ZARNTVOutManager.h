@@ -3,8 +3,9 @@
 // it with the logo screen, and it tells the players when that window comes and goes
 // ("kZARNTVOUTDIDSTARTNOTIFICATION" after the new window is shown, "kZARNTVOUTDIDSTOPNOTIFICATION"
 // after it is released; both with no sender). Connecting a screen or changing its mode starts it
-// again with a fresh window; disconnecting stops it. Whenever a window is dropped the manager
-// says so: tvoutStarted() is true exactly while a window is held. Main thread only.
+// again with a fresh window (only the start is posted: a restart is no stop); disconnecting
+// stops it. tvoutStarted() is true exactly while a window is held, and a window dropped without a
+// successor is always said with the stop. Main thread only.
 
 #include <memory>
 #include <string_view>
@@ -26,8 +27,8 @@ public:
 
   // More than one screen is attached now.
   bool isTVOutAvailable() const;
-  // Drops the current window, then, with a second screen, builds a new one showing the logo
-  // screen and posts the start.
+  // With a second screen, replaces the current window by a new one showing the logo screen and
+  // posts the start; without one, drops the window (posting the stop when there was one).
   void startTVOut();
   // Drops the window and posts the stop.
   void stopTVOut();

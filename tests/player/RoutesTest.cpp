@@ -55,9 +55,12 @@ TEST_F(RoutesTest, TheExternalWindowFollowsConnectionModeChangeAndDisconnection)
   EXPECT_EQ(manager.baseView()->backgroundColor(), ui::Color::rgb(1.0, 0.0, 49.0 / 255.0));
   ASSERT_EQ(manager.baseView()->subviews().size(), 1u);
   EXPECT_EQ(manager.baseView()->subviews()[0]->frame(), ui::Rect(50, 50, 1180, 620));
+  const auto logo = std::dynamic_pointer_cast<ui::ImageView>(manager.baseView()->subviews()[0]);
+  ASSERT_TRUE(logo);
+  EXPECT_TRUE(logo->image());  // the logo is in the bundle
 
   // A mode change rebuilds the window for the new size, and so does a second start (a player
-  // reacting to the same connection): each drop of a window is said before the new start.
+  // reacting to the same connection): a restart is heard as a start alone, never as a stop.
   ui::Screen::changeMode(screen, {1920, 1080});
   EXPECT_NE(manager.tvoutWindow(), first);
   EXPECT_EQ(manager.baseView()->frame(), ui::Rect(0, 0, 1920, 1080));
@@ -67,8 +70,7 @@ TEST_F(RoutesTest, TheExternalWindowFollowsConnectionModeChangeAndDisconnection)
   EXPECT_FALSE(manager.tvoutWindow());
   EXPECT_FALSE(manager.tvoutStarted());
   EXPECT_EQ(heard, (std::vector<std::string>{
-                       "kZARNTVOUTDIDSTARTNOTIFICATION window started", "kZARNTVOUTDIDSTOPNOTIFICATION none",
-                       "kZARNTVOUTDIDSTARTNOTIFICATION window started", "kZARNTVOUTDIDSTOPNOTIFICATION none",
+                       "kZARNTVOUTDIDSTARTNOTIFICATION window started", "kZARNTVOUTDIDSTARTNOTIFICATION window started",
                        "kZARNTVOUTDIDSTARTNOTIFICATION window started", "kZARNTVOUTDIDSTOPNOTIFICATION none"}));
 }
 
