@@ -271,6 +271,7 @@ void ZarnMoviePlayerController::markClosed() {
   closed_ = true;
   observers_.clear();
   delayed_.clear();
+  reports_->cancelFacebookPost();
   ui::Application::sharedApplication().setIdleTimerDisabled(false);
 }
 
@@ -290,7 +291,7 @@ void ZarnMoviePlayerController::tearDownContentPlayer() {
   }
   mp_->stop();
   cleanUpMeasuredPlayer(mp_);
-  mp_.reset();
+  forgetContentPlayer();
 }
 
 void ZarnMoviePlayerController::openMoreInfo() {

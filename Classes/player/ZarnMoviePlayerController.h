@@ -130,7 +130,7 @@ public:
   void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
   bool shouldAutorotate() override { return true; }
   unsigned supportedInterfaceOrientations() override;
-  ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const;
+  ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
 
   // ---- State ----
   std::shared_ptr<Video> video() const { return video_; }
@@ -143,7 +143,7 @@ public:
   const std::vector<std::shared_ptr<Video>>& sessionVideos() const { return sessionVideos_; }
   std::int64_t sessionVideoIndex() const { return sessionVideoIndex_; }
   std::shared_ptr<TriviaView> factoidView() const { return factoidView_; }
-  // The content player of the current video (set by content playback).
+  // The content player of the current video (set by content playback; none once it ended).
   std::shared_ptr<media::MoviePlayerController> mp() const { return mp_; }
   void setMp(std::shared_ptr<media::MoviePlayerController> player) { mp_ = std::move(player); }
   std::shared_ptr<MoviePlayerControlView> moviePlayerControlView() const { return moviePlayerControlView_.lock(); }
@@ -170,6 +170,10 @@ private:
   void removeMovieControls();
   // Ends the scrobble, says a link may open, and takes down the content player and its controls.
   void endContentPlayback();
+  // The content player ended before it could play: it goes, and the video is not available.
+  void contentFailedToLoad();
+  // Drops the content player and everything that follows it.
+  void forgetContentPlayer();
   // The measured player's session ends with its content (any number of times).
   static void cleanUpMeasuredPlayer(const std::shared_ptr<media::MoviePlayerController>& player);
   // Fades the content and the controls out over 0.35 s, then ends the content with `reason`.
@@ -223,4 +227,8 @@ private:
   ns::ObserverToken airPlayObserver_;
   ns::TimerHandle tvPlayTimer_;
   bool controlsWereVisible_ = false;
+  // The content player has been exactly playable: its view and the controls are up.
+  bool contentShown_ = false;
+  // A fade before next, previous or a pick runs: the content ends when it does.
+  bool switchPending_ = false;
 };

@@ -76,30 +76,39 @@ void ZarnMoviePlayerController::playContent() {
     view()->bringSubviewToFront(factoidView_);
     factoidView_->setHidden(false);
   }
-  observeContentLoadState();
 
-  const auto& renditions = *video_->renditions();
+  const auto& renditions = video_->renditions() ? *video_->renditions() : Video::Renditions{};
   std::size_t index = 0;
   if (renditions.size() >= 2 && !playlist_ && currentVideoIndex_ >= 0 &&
       currentVideoIndex_ < static_cast<std::int64_t>(renditions.size())) {
     index = static_cast<std::size_t>(currentVideoIndex_);
   }
   const auto url = renditions.empty() || !renditions[index] ? std::nullopt : renditions[index]->url();
+  // Only a web stream is handed to a player (the measured player chooses among the list by the same rule).
+  const auto streams = video_->isLive() ? std::vector<std::string>{url ? url->absoluteString() : std::string()}
+                                        : ZarnMoviePlayerReports::generateURLArray(*video_, currentVideoIndex_);
+  if (quality::MoviePlayer::chooseURL(streams).empty()) {
+    breadcrumb("The video has no stream a player may play! Showing video not available message.");
+    AnalyticsManager::defaultManager().logVideoFailureNoRenditionsForISRC(isrcOf(video_));
+    showVideoNotAvailable();
+    return;
+  }
   if (url) breadcrumb(fmt::format("Creating new movie player with URL: \"{}\"", url->absoluteString()));
+  observeContentLoadState();
 
   std::shared_ptr<media::MoviePlayerController> content;
   if (video_->isLive()) {
-    // Only a web stream is handed to the player (the same rule as the measured player's).
-    content = std::make_shared<media::MoviePlayerController>(
-        quality::MoviePlayer::chooseURL({url ? url->absoluteString() : std::string()}));
+    content = std::make_shared<media::MoviePlayerController>(quality::MoviePlayer::chooseURL(streams));
   } else {
-    content =
-        std::make_shared<quality::MoviePlayer>(ZarnMoviePlayerReports::generateURLArray(*video_, currentVideoIndex_),
-                                               ZarnMoviePlayerReports::createConvivaSession(*video_));
+    content = std::make_shared<quality::MoviePlayer>(streams, ZarnMoviePlayerReports::createConvivaSession(*video_));
   }
-  content->prepareToPlay();
-  content->view()->setFrame(view()->bounds());
   mp_ = content;
+  contentShown_ = false;
+  // Its end is heard from its creation: a stream that fails to load ends before it can play.
+  observeContentFinish();
+  content->prepareToPlay();
+  if (mp_ != content) return;  // it failed at once and was taken down
+  content->view()->setFrame(view()->bounds());
 
   content->setUseApplicationAudioSession(false);
   zarn::setAllowsAirPlaySafely(*content, true);
@@ -188,6 +197,7 @@ void ZarnMoviePlayerController::contentLoadStateDidChange() {
   if (state != media::MovieLoadStatePlayable) return;
   breadcrumbAt(__func__, __LINE__, "MPMovieLoadStatePlayable");
   loadStateObserver_.reset();
+  contentShown_ = true;
   zarn::setAllowsAirPlaySafely(*mp_, true);
 
   auto& tvout = ZARNTVOutManager::defaultManager();
@@ -219,7 +229,6 @@ void ZarnMoviePlayerController::contentLoadStateDidChange() {
                                                           static_cast<int>(currentVideoIndex_), isAirPlayActive(mp_));
   reports_->startScrobbling(video_);
   reports_->startBeacon(video_);
-  observeContentFinish();
   mp_->setControlStyle(media::MovieControlStyle::None);
 }
 
@@ -236,9 +245,24 @@ void ZarnMoviePlayerController::observeContentFinish() {
         const int reason = n.userInfo.is_object() && n.userInfo.contains(key) && n.userInfo[key].is_number_integer()
                                ? n.userInfo[key].get<int>()
                                : 0;
-        player->contentFinished(reason);
+        if (player->contentShown_) {
+          player->contentFinished(reason);
+        } else {
+          player->contentFailedToLoad();
+        }
       },
       mp_.get());
+}
+
+void ZarnMoviePlayerController::contentFailedToLoad() {
+  if (closed_) return;
+  const auto keep = self();
+  breadcrumb("The content failed to load! Showing video not available message.");
+  reports_->cancelFacebookScrobble();
+  finishObserver_.reset();
+  loadStateObserver_.reset();
+  tearDownContentPlayer();
+  showVideoNotAvailable();
 }
 
 void ZarnMoviePlayerController::addMovieControls(const std::shared_ptr<ui::View>& container) {
@@ -282,11 +306,25 @@ void ZarnMoviePlayerController::endContentPlayback() {
     if (mp_->view()->superview()) mp_->view()->removeFromSuperview();
     cleanUpMeasuredPlayer(mp_);
   }
+  // Content that ended is done with: nothing that comes later (the next item's not-available road,
+  // the external screen, a turn of the interface) may act on its stopped player.
+  forgetContentPlayer();
+}
+
+void ZarnMoviePlayerController::forgetContentPlayer() {
+  finishObserver_.reset();
+  loadStateObserver_.reset();
+  airPlayObserver_.reset();
+  tvPlayTimer_.invalidate();
+  contentShown_ = false;
+  mp_.reset();
 }
 
 void ZarnMoviePlayerController::contentFinished(int reason) {
   if (closed_) return;
   const auto keep = self();
+  // Whatever ends the content ends a switch in progress: its fade changes nothing more.
+  switchPending_ = false;
   breadcrumb("Begin 'contentFinished:'");
   breadcrumb(video_ && video_->isrc() ? fmt::format("Done playing video. isrc = {}", *video_->isrc())
                                       : "Done playing video but the video is nil or has no isrc.");
@@ -363,6 +401,7 @@ void ZarnMoviePlayerController::didRotateFromInterfaceOrientation(ui::InterfaceO
 // ---- What the controls ask ----
 
 void ZarnMoviePlayerController::playNextVideoWithSender(ui::Control*) {
+  if (switchPending_) return;
   const auto videoCount = videoCountOf(playlist_);
   if (currentVideoIndex_ == videoCount) {
     stopPlayer();
@@ -373,12 +412,14 @@ void ZarnMoviePlayerController::playNextVideoWithSender(ui::Control*) {
 }
 
 void ZarnMoviePlayerController::playPreviousVideoWithSender(ui::Control*) {
+  if (switchPending_) return;
   currentVideoIndex_ = std::max<std::int64_t>(0, currentVideoIndex_ - 2);
   if (factoidView_) factoidView_->showPlaylistNextVideo(currentVideoIndex_);
   fadeOutContentThenFinish(0);
 }
 
 void ZarnMoviePlayerController::playStreamAtIndex(int index) {
+  if (switchPending_) return;
   if (playlist_ && videoCountOf(playlist_) > 1) {
     currentVideoIndex_ = index;
     if (factoidView_) factoidView_->showPlaylistNextVideo(index);
@@ -397,6 +438,8 @@ void ZarnMoviePlayerController::fadeOutContentThenFinish(int reason) {
   auto content = mp_ ? mp_->view() : nullptr;
   auto controls = moviePlayerControlView_.lock();
   std::weak_ptr<ZarnMoviePlayerController> weak = self();
+  // One switch at a time: next, previous and picks wait for this one to end the content.
+  switchPending_ = true;
   ui::View::animateWithDuration(
       kSwitchFadeDuration,
       [content, controls] {
@@ -404,7 +447,10 @@ void ZarnMoviePlayerController::fadeOutContentThenFinish(int reason) {
         if (controls) controls->setAlpha(0);
       },
       [weak, reason](bool) {
-        if (auto player = weak.lock()) player->contentFinished(reason);
+        auto player = weak.lock();
+        if (!player || !player->switchPending_) return;
+        player->switchPending_ = false;
+        player->contentFinished(reason);
       });
 }
 

@@ -161,6 +161,13 @@ void ZarnMoviePlayerReports::cancelFacebookScrobble() {
   facebookVideo_.reset();
 }
 
+void ZarnMoviePlayerReports::cancelFacebookPost() {
+  if (!facebookRequest_) return;
+  facebookRequest_ = {};  // its completion never runs now
+  ns::log("Facebook Scrobble - Scrobble call cancelled.");
+  AnalyticsManager::defaultManager().endTimedEvent(std::string(kFacebookScrobbleEvent), "result", "cancelled");
+}
+
 void ZarnMoviePlayerReports::startScrobbling(const std::shared_ptr<Video>& video) {
   const ZMSession& session = ZMSession::sharedInstance();
   if (session.lastFmState() != kLastFmSignedIn || !session.isLastFmScrobblingEnabled()) return;

@@ -52,9 +52,12 @@ public:
   // "publish_actions"; otherwise nothing.
   void startFacebookScrobbleTimer(std::shared_ptr<Video> video);
   void onFacebookScrobbleTimerComplete();
-  // The content ended or the player closed: no post from now on (one already sent is dropped).
+  // The content ended or the player closed: no post from now on.
   void cancelFacebookScrobble();
   bool isFacebookScrobbleArmed() const { return facebookScrobbleTimer_.isValid(); }
+  // The player closed: a post still in flight is cancelled and its timed event ends ("cancelled").
+  void cancelFacebookPost();
+  bool isFacebookPostInFlight() const { return static_cast<bool>(facebookRequest_); }
 
   // The content can play: scrobbling follows `video` when the user signed in to Last.fm and turned
   // scrobbling on.

@@ -256,6 +256,28 @@ bool ApplicationLifecycle::rotateInterfaceTo(InterfaceOrientation orientation, d
   return true;
 }
 
+std::optional<InterfaceOrientation> ApplicationLifecycle::turnInterfaceForPresentation(ViewController& controller,
+                                                                                      Window& window) {
+  auto& app = Application::sharedApplication();
+  unsigned allowed = controller.supportedInterfaceOrientations();
+  if (auto d = app.delegate()) allowed &= d->applicationSupportedInterfaceOrientationsForWindow(app, &window);
+  const InterfaceOrientation current = app.statusBarOrientation();
+  if (allowed == 0 || (allowed & maskOf(current)) != 0) return std::nullopt;
+  InterfaceOrientation target = controller.preferredInterfaceOrientationForPresentation();
+  if ((allowed & maskOf(target)) == 0) {
+    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
+                   InterfaceOrientation::LandscapeRight, InterfaceOrientation::PortraitUpsideDown}) {
+      if ((allowed & maskOf(o)) != 0) {
+        target = o;
+        break;
+      }
+    }
+  }
+  app.setStatusBarOrientation(target);
+  applyOrientation(*controller.view(), window, target);
+  return current;
+}
+
 void ApplicationLifecycle::receiveMemoryWarning() {
   auto& app = Application::sharedApplication();
   if (auto d = app.delegate()) d->applicationDidReceiveMemoryWarning(app);

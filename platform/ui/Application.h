@@ -21,6 +21,7 @@
 namespace ui {
 
 class Application;
+class ViewController;
 class Window;
 
 // Launch-option keys and notifications, with the platform's texts.
@@ -228,6 +229,11 @@ public:
   // notifications), the controller's view takes the rotated geometry, then willAnimateRotation and
   // didRotateFrom. Answers whether the interface turned.
   static bool rotateInterfaceTo(InterfaceOrientation orientation, double duration = 0.3);
+  // A full-window controller comes up in `window`: when neither it nor the delegate (for the
+  // window) allows the interface's orientation, the interface turns to the controller's preferred
+  // orientation for presentation (the first allowed one when that is not allowed either) and the
+  // controller's view takes that geometry. Answers the orientation turned from, if it turned.
+  static std::optional<InterfaceOrientation> turnInterfaceForPresentation(ViewController& controller, Window& window);
 };
 
 }  // namespace ui

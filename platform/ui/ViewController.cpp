@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ThreadCheck.h"
@@ -79,6 +80,10 @@ bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation
                              ? InterfaceOrientationMaskAll
                              : InterfaceOrientationMaskAllButUpsideDown;
   return (usual & maskOf(orientation)) != 0;
+}
+
+InterfaceOrientation ViewController::preferredInterfaceOrientationForPresentation() const {
+  return Application::sharedApplication().statusBarOrientation();
 }
 
 unsigned ViewController::supportedInterfaceOrientations() {
@@ -227,6 +232,10 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     }
     view->setFrame(frame);
     window->addSubview(view);
+    if (controller->presentationStyle_ != ModalPresentationStyle::FormSheet) {
+      controller->orientationBeforePresentation_ =
+          ApplicationLifecycle::turnInterfaceForPresentation(*controller, *window);
+    }
   }
   const bool visible = host->isOnScreen();
   if (visible) {
@@ -300,6 +309,13 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     if (auto parent = hostViewParent_.lock()) parent->insertSubview(hostView, hostViewIndex_);
     hiddenHostView_.reset();
     hostViewParent_.reset();
+  }
+  // The interface turned for the presentation turns back, in the geometry the host view kept.
+  if (const auto before = std::exchange(target->orientationBeforePresentation_, std::nullopt)) {
+    auto& app = Application::sharedApplication();
+    if ((presentationHost()->supportedInterfaceOrientations() & maskOf(*before)) != 0) {
+      app.setStatusBarOrientation(*before);
+    }
   }
   const bool visible = target->isOnScreen();
   if (visible) {

@@ -16,11 +16,15 @@
 // on the run loop after the did-callbacks (on the next turn when not animated).
 //
 // A full-screen presentation takes the presenting controller's view out of the window while the
-// presented one is up (it comes back on dismissal). Presenting while the controller already presents
+// presented one is up (it comes back on dismissal). A controller whose supported orientations
+// exclude the interface's comes up turned to one it supports (its preferred orientation for
+// presentation), laid out in that geometry from the start; its dismissal turns the interface back
+// when the presenting controller allows that. Presenting while the controller already presents
 // (or is being presented) is refused with a log line.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +124,9 @@ public:
   virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation);
   virtual bool shouldAutorotate() { return true; }
   virtual unsigned supportedInterfaceOrientations();
+  // The orientation a full-screen presentation turns the interface to when the controller does not
+  // support the current one (see presentViewController); the current orientation by default.
+  virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const;
   virtual void willRotateToInterfaceOrientation(InterfaceOrientation orientation, ns::TimeInterval duration) {}
   virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, ns::TimeInterval duration) {}
   virtual void didRotateFromInterfaceOrientation(InterfaceOrientation from) {}
@@ -165,6 +172,8 @@ private:
   bool appearanceAnimated_ = false;
   bool hidesBottomBarWhenPushed_ = false;
   bool wantsFullScreenLayout_ = false;
+  // The orientation the interface had before this controller's presentation turned it.
+  std::optional<InterfaceOrientation> orientationBeforePresentation_;
   // The presentation or dismissal in flight and what finishes it.
   ns::TimerHandle transitionTimer_;
   std::function<void()> pendingTransition_;

@@ -11,8 +11,8 @@
 
 #include <fmt/format.h>
 
-#include "Classes/core/Rendition.h"
-#include "Classes/core/Video.h"
+#include "Classes/model/Rendition.h"
+#include "Classes/model/Video.h"
 #include "Classes/player/ZarnMoviePlayerPreroll.h"
 #include "Classes/player/controls/StreamPickerScrollView.h"
 #include "platform/media/StreamPlaylist.h"

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/analytics/StreamDebugView.h"
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Rendition.h"
 #include "Classes/model/Video.h"
@@ -26,9 +30,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/ads/AdClient.h"
@@ -36,6 +43,7 @@
 #include "platform/vendor/ads/AdSlot.h"
 #include "platform/vendor/facebook/Session.h"
 #include "platform/vendor/quality/QualityMoviePlayer.h"
+#include "platform/vendor/usage/UsageAnalytics.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
@@ -112,6 +120,18 @@ protected:
     return player.mp() && player.mp()->loadState() == media::MovieLoadStatePlayable && player.moviePlayerControlView();
   }
   std::size_t asked(const std::string& path) const { return service.requestsTo(path).size(); }
+  static std::size_t alerts() { return ui::AlertView::visibleAlerts().size(); }
+  // A playlist of these videos, as the screens make one.
+  static std::shared_ptr<Playlist> playlistOf(const Playlist::Videos& videos) {
+    auto list = Playlist::newPlaylist();
+    list->setVideos(videos);
+    return list;
+  }
+  // The preload view shows a playlist item that cannot play (its position line is gone).
+  static bool showsItemNotAvailable(const Player& player) {
+    const auto face = player.factoidView();
+    return face && !face->isHidden() && face->videoIndexLabel()->isHidden() && !face->playlistTitle()->isHidden();
+  }
 };
 
 TEST_F(ZarnMoviePlayerPlaybackTest, AVideoPlaysItsPrerollThenItsContentToTheEndAndHandsOver) {
@@ -292,7 +312,8 @@ TEST_F(ZarnMoviePlayerPlaybackTest, SheetsPauseTheContentAndTheirClosingResumesI
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0]->tag(), Player::kInfoSheetTag);
   EXPECT_FALSE(sheets[0]->viewWithTag(1));  // the untitled spacer button is gone
-  ASSERT_TRUE(sheets[0]->pressButtonWithTitle(ns::localizedString("Shared_CloseButton")));
+  // The close button reads as a word, not as its key.
+  ASSERT_TRUE(sheets[0]->pressButtonWithTitle("Close"));
   env.runUntilIdle();
   EXPECT_EQ(content->playbackState(), media::MoviePlaybackState::Playing);
 
@@ -398,6 +419,223 @@ TEST_F(ZarnMoviePlayerPlaybackTest, ADisplayConnectedBeforeThePlayableContentGet
   player->forceQuit();
   EXPECT_FALSE(tvout.tvoutStarted());
   ui::Screen::disconnectExternalScreen(screen);
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, ThePlaylistOfTheLinkPlaysItsFirstItemThenShowsTheSecondNotAvailableAndCloses) {
+  ads::setGivesNoAdManagerForTesting(true);
+  // Playlist 701 as a link to it fetches it: the second item has no renditions.
+  ns::Value record;
+  ZMRequest::requestWithRelativeURL("/v1/playlist/701.json")
+      ->startSyncWithCompletion([&](const ns::Value& result) { record = result; }, [](const zarn::Error&) {});
+  const auto list = Playlist::initFromDictionary(record, 3);
+  ASSERT_TRUE(list && list->videos());
+  ASSERT_EQ(list->videos()->size(), 2u);
+  auto player = presentedPlayer();
+  player->playPlaylist(list, 0);
+  settle([&] { return playable(*player); });
+  EXPECT_EQ(player->video()->isrc(), "USV111300001");
+  const auto first = player->mp();
+
+  env.fastForwardBy(26s);  // the 25.5 s stream ends; the second item's renditions are asked for
+  settle([&] { return asked("/v3/video/renditions/USV111300002.json") == 1; });
+  EXPECT_EQ(first->playbackState(), media::MoviePlaybackState::Stopped);
+  EXPECT_FALSE(player->mp());  // the ended content is forgotten
+  EXPECT_TRUE(showsItemNotAvailable(*player));
+  EXPECT_EQ(alerts(), 0u);
+  EXPECT_FALSE(player->isClosed());
+  env.fastForwardBy(1s);  // moves on: nothing follows the last item
+  env.fastForwardBy(50ms);
+  EXPECT_TRUE(player->isClosed());
+  EXPECT_TRUE(handedOff.empty());
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, ANotAvailableVideoAfterOneThatPlayedAlertsInASession) {
+  ads::setGivesNoAdManagerForTesting(true);
+  service.inject("GET", "/v1/recommendation/CreateSession/:kind/:key.json",
+                 zarn::service::Fault::status(200, R"({"success": true, "result": {"session_id": "S1",
+                    "recommended_video": {"isrc": "USV111300002", "title": "Quiet Harbour"}}})"));
+  auto player = presentedPlayer();
+  player->playVideo(carrying("USV111300001"), Player::kSessionByVideo);
+  settle([&] { return playable(*player) && player->sessionVideos().size() == 2; });
+  env.fastForwardBy(26s);  // the first video ends: the recommended one has no renditions
+  settle([&] { return asked("/v3/video/renditions/USV111300002.json") == 1; });
+  EXPECT_EQ(player->video()->isrc(), "USV111300002");
+  ASSERT_EQ(alerts(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->tag(), Player::kVideoNotAvailableAlertTag);
+  player->forceQuit();
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, AStreamThatFailsToLoadOrAVideoWithoutAWebStreamIsNotAvailableOnce) {
+  ads::setGivesNoAdManagerForTesting(true);
+  struct Case {
+    const char* name;
+    std::string url;
+  };
+  for (const Case& c : {Case{"not a playlist", service.baseUrl() + "/streams/broken/page.m3u8"},
+                        Case{"a missing stream", service.baseUrl() + "/streams/none/gone.m3u8"},
+                        Case{"a file", "file:///tmp/stream.m3u8"}, Case{"another scheme", "ftp://127.0.0.1/a.m3u8"}}) {
+    SCOPED_TRACE(c.name);
+    handedOff.clear();
+    auto video = carrying("USV111300001");
+    video->setRenditions(Video::Renditions{Rendition::initFromDictionary({{"url", c.url}})});
+    auto player = presentedPlayer();
+    player->playVideo(video);
+    settle([&] { return alerts() > 0; });
+    EXPECT_EQ(alerts(), 1u);
+    EXPECT_FALSE(player->mp());
+    EXPECT_FALSE(player->moviePlayerControlView());
+    EXPECT_TRUE(Player::videoNotAvailable());
+    ASSERT_TRUE(ui::AlertView::visibleAlerts()[0]->pressButtonWithTitle(ns::localizedString("alert_button_ok")));
+    env.fastForwardBy(1s);  // OK: nothing follows, the player closes and hands the video over
+    env.runUntilIdle();
+    EXPECT_EQ(alerts(), 0u);
+    EXPECT_TRUE(player->isClosed());
+    EXPECT_EQ(handedOff, std::vector<std::shared_ptr<Video>>{video});
+  }
+
+  // In a playlist the item that cannot load shows as not available and the next one plays.
+  auto broken = carrying("USV111300003");
+  broken->setRenditions(
+      Video::Renditions{Rendition::initFromDictionary({{"url", service.baseUrl() + "/streams/broken/page.m3u8"}})});
+  auto player = presentedPlayer();
+  player->playPlaylist(playlistOf({broken, carrying("USV111300004")}), 0);
+  settle([&] { return showsItemNotAvailable(*player); });
+  EXPECT_FALSE(player->mp());
+  env.fastForwardBy(1s);
+  settle([&] { return playable(*player); });
+  EXPECT_EQ(player->video()->isrc(), "USV111300004");
+  EXPECT_EQ(alerts(), 0u);
+  player->forceQuit();
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, ADisplayAttachedBetweenItemsRestartsNothing) {
+  ads::setGivesNoAdManagerForTesting(true);
+  // The second item's renditions are held until the display is attached.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  const std::string stream = service.baseUrl() + "/streams/USV111300001/high.m3u8";
+  service.replaceRoute("GET", "/v3/video/renditions/:isrc.json", [released, stream](const zarn::service::Request&) {
+    released.wait();
+    return zarn::service::Reply::json({{"success", true}, {"result", {{"renditions", {{{"url", stream}}}}}}});
+  });
+  auto& tvout = ZARNTVOutManager::defaultManager();
+  auto player = presentedPlayer();
+  player->playPlaylist(playlistOf({carrying("USV111300001"), video("USV111300003")}), 0);
+  settle([&] { return playable(*player); });
+  const auto first = player->mp();
+  env.fastForwardBy(26s);  // the first item ended; the second one's renditions are on their way
+  ASSERT_TRUE(env.runUntil([&] { return asked("/v3/video/renditions/USV111300003.json") == 1; }));
+  const int plays = first->callCounts().play;
+
+  auto screen = ui::Screen::connectExternalScreen({1280, 720});
+  env.fastForwardBy(2s);
+  EXPECT_FALSE(first->view()->superview());
+  EXPECT_EQ(first->playbackState(), media::MoviePlaybackState::Stopped);
+  EXPECT_EQ(first->callCounts().play, plays);
+  EXPECT_EQ(tvout.baseView()->superview().get(), static_cast<ui::View*>(tvout.tvoutWindow().get()));
+
+  // The second item goes to the display once it can play.
+  release.set_value();
+  settle([&] { return playable(*player); });
+  EXPECT_EQ(player->video()->isrc(), "USV111300003");
+  EXPECT_EQ(player->mp()->view()->superview().get(), static_cast<ui::View*>(tvout.tvoutWindow().get()));
+  player->forceQuit();
+  ui::Screen::disconnectExternalScreen(screen);
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, TwoQuickNextTapsPlayTheNextItemNotTheOneAfter) {
+  ads::setGivesNoAdManagerForTesting(true);
+  const Playlist::Videos videos{carrying("USV111300001"), carrying("USV111300003"), carrying("USV111300004")};
+  auto player = presentedPlayer();
+  player->playPlaylist(playlistOf(videos), 0);
+  settle([&] { return playable(*player); });
+  player->playNextVideoWithSender(nullptr);
+  env.fastForwardBy(100ms);
+  player->playNextVideoWithSender(nullptr);  // inside the fade: ignored
+  player->playPreviousVideoWithSender(nullptr);
+  player->playStreamAtIndex(2);
+  env.fastForwardBy(1s);
+  settle([&] { return playable(*player); });
+  EXPECT_EQ(player->video(), videos[1]);
+  EXPECT_EQ(player->currentVideoIndex(), 2);
+  // Once the switch is done the arrows work again.
+  player->playNextVideoWithSender(nullptr);
+  env.fastForwardBy(350ms);
+  settle([&] { return playable(*player); });
+  EXPECT_EQ(player->video(), videos[2]);
+  player->forceQuit();
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, ThePlayerPresentedUprightComesUpOnItsSideWithEveryControlInside) {
+  ads::setGivesNoAdManagerForTesting(true);
+  auto& app = ui::Application::sharedApplication();
+  ASSERT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+  auto withBuyLink = carrying("USV111300020");
+  withBuyLink->setIsExtended(false);
+  app.setStatusBarHidden(true);  // as every caller presents it
+  auto player = presentedPlayer();
+  player->playPlaylist(playlistOf({withBuyLink, carrying("USV111300001")}), 0);
+  settle([&] { return playable(*player); });
+  EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+  const ui::Rect bounds = player->view()->bounds();
+  EXPECT_EQ(bounds, ui::Rect(0, 0, 480, 320));
+  const auto controls = player->moviePlayerControlView();
+  ASSERT_TRUE(controls);
+  controls->fadeIn();
+  env.fastForwardBy(1s);
+  std::size_t checked = 0;
+  std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+    if (view->isHidden()) return;
+    if (std::dynamic_pointer_cast<ui::Control>(view)) {
+      ++checked;
+      const ui::Rect frame = view->superview()->convertRectToView(view->frame(), player->view().get());
+      EXPECT_TRUE(bounds.contains(frame)) << ui::describe(view);
+    }
+    for (const auto& sub : view->subviews()) visit(sub);
+  };
+  visit(controls);
+  EXPECT_GE(checked, 8u);  // done, share, add, info, buy, play, the arrows and the picker's slots
+  // A finger reaches them there.
+  for (const auto& button : {controls->buyButton(), controls->doneButton()}) {
+    const auto reached = ui::viewReachedByTouchAt(button->superview()->convertPointToView(button->center(), nullptr));
+    EXPECT_TRUE(reached && (reached == button || reached->isDescendantOfView(button.get())));
+  }
+  player->forceQuit();
+}
+
+TEST_F(ZarnMoviePlayerPlaybackTest, ClosingCancelsTheFacebookWatchInFlightAndEndsItsTimedEvent) {
+  auto& fb = facebook::Session::activeSession();
+  fb.openActiveSessionWithReadPermissions({"publish_actions"}, false, [](auto&, auto, auto&) {});
+  fb.openWithTokenForTesting(ns::Secret("token-1"), ns::Clock::current().now() + 24h);
+  ZMSession::sharedInstance().setIsFacebookSocialEnabled(true);
+  ads::setGivesNoAdManagerForTesting(true);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  service.replaceRoute("POST", "/me/video.watches", [released](const zarn::service::Request&) {
+    released.wait();
+    return zarn::service::Reply::json({{"id", "1"}});
+  });
+
+  auto player = presentedPlayer();
+  player->playVideo(carrying("USV111300001"));
+  settle([&] { return playable(*player); });
+  env.fastForwardBy(15s);
+  ASSERT_TRUE(env.runUntil([&] { return asked("/me/video.watches") == 1; }));
+  ASSERT_TRUE(player->reports()->isFacebookPostInFlight());
+  player->stopPlayer();
+  env.fastForwardBy(100ms);
+  EXPECT_TRUE(player->isClosed());
+  EXPECT_FALSE(player->reports()->isFacebookPostInFlight());
+  release.set_value();
+  env.runUntilIdle();
+  // The timed event ends once, as cancelled.
+  std::vector<std::string> ends;
+  for (const auto& entry : usage::SessionAnalytics::sharedInstance().entries()) {
+    if (entry.kind == usage::SessionAnalytics::Entry::Kind::EndTimedEvent && entry.name == "facebook_music_scrobble") {
+      ends.push_back(entry.parameters.value("result", ""));
+    }
+  }
+  EXPECT_EQ(ends, std::vector<std::string>{"cancelled"});
 }
 
 }  // namespace

@@ -138,8 +138,10 @@ class Turning : public Screen {
 public:
   using Screen::Screen;
   unsigned mask = ui::InterfaceOrientationMaskAllButUpsideDown;
+  ui::InterfaceOrientation preferred = ui::InterfaceOrientation::Portrait;
   Log* rotations = nullptr;
   unsigned supportedInterfaceOrientations() override { return mask; }
+  ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return preferred; }
   void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, ns::TimeInterval) override {
     rotations->push_back("willRotate " + std::to_string(static_cast<int>(o)));
   }
@@ -165,6 +167,46 @@ TEST_F(ControllerTest, RotationAsksTheControllerOnShowAndTurnsItsView) {
   EXPECT_FALSE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeLeft));
   EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait));
   EXPECT_EQ(root->view()->frame(), ui::Rect(0, 20, 320, 460));
+}
+
+TEST_F(ControllerTest, APresentedControllerComesUpInAnOrientationItSupportsAndTurnsBackWhenItGoes) {
+  Log rotations;
+  auto root = std::make_shared<Turning>("R", log);
+  root->rotations = &rotations;
+  auto window = showInWindow(root);
+  auto& app = ui::Application::sharedApplication();
+  struct Case {
+    unsigned mask;
+    ui::InterfaceOrientation preferred, shown;
+  };
+  for (const Case& c : {Case{ui::InterfaceOrientationMaskLandscape, ui::InterfaceOrientation::LandscapeRight,
+                             ui::InterfaceOrientation::LandscapeRight},
+                        // A preferred orientation it does not support gives way to the first it does.
+                        Case{ui::InterfaceOrientationMaskLandscape, ui::InterfaceOrientation::PortraitUpsideDown,
+                             ui::InterfaceOrientation::LandscapeLeft}}) {
+    SCOPED_TRACE(static_cast<int>(c.preferred));
+    auto player = std::make_shared<Turning>("P", log);
+    player->rotations = &rotations;
+    player->mask = c.mask;
+    player->preferred = c.preferred;
+    root->presentViewController(player, false);
+    EXPECT_EQ(app.statusBarOrientation(), c.shown);
+    // Laid out on its side from the start, as the interface is: 480 x 300 below the status bar.
+    EXPECT_EQ(player->view()->bounds(), ui::Rect(0, 0, 480, 300));
+    EXPECT_EQ(player->view()->frame(), c.shown == ui::InterfaceOrientation::LandscapeRight
+                                           ? ui::Rect(0, 0, 300, 480)
+                                           : ui::Rect(20, 0, 300, 480));
+    EXPECT_TRUE(rotations.empty());  // it never stood upright: nothing turned under it
+
+    root->dismissViewControllerAnimated(false);
+    EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(root->view()->frame(), ui::Rect(0, 20, 320, 460));
+  }
+  // A controller that supports the interface's orientation comes up as it is.
+  auto upright = std::make_shared<Turning>("U", log);
+  root->presentViewController(upright, false);
+  EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+  EXPECT_EQ(upright->view()->frame(), ui::Rect(0, 20, 320, 460));
 }
 
 }  // namespace
@@ -202,17 +244,19 @@ TEST_F(ControllerTest, TheOlderRuleAnswersWhereTheNewerIsNotAndTheWholeHierarchy
   // Neither rule answered: the phone's usual set.
   EXPECT_EQ(root->supportedInterfaceOrientations(), ui::InterfaceOrientationMaskAllButUpsideDown);
   root->presentViewController(player, false);
-  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeLeft));
-  EXPECT_EQ(rotations, (Log{"root willRotate 4", "presented willRotate 4"}));
+  // Landscape only: it came up in the first landscape orientation.
+  auto& app = ui::Application::sharedApplication();
+  EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeRight));
+  EXPECT_EQ(rotations, (Log{"root willRotate 3", "presented willRotate 3"}));
   EXPECT_FALSE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait));
 
   // The status bar and the keyboard follow the interface's edges on the screen.
-  auto& app = ui::Application::sharedApplication();
-  EXPECT_EQ(app.statusBarFrame(), ui::Rect(0, 0, 20, 480));
-  EXPECT_EQ(ui::Keyboard::shared().frame(), ui::Rect(158, 0, 162, 480));
-  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeRight));
   EXPECT_EQ(app.statusBarFrame(), ui::Rect(300, 0, 20, 480));
   EXPECT_EQ(ui::Keyboard::shared().frame(), ui::Rect(0, 0, 162, 480));
+  EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeLeft));
+  EXPECT_EQ(app.statusBarFrame(), ui::Rect(0, 0, 20, 480));
+  EXPECT_EQ(ui::Keyboard::shared().frame(), ui::Rect(158, 0, 162, 480));
 }
 
 // The refresh panel's interface, as a screen adopts it.
