@@ -87,7 +87,9 @@ TEST_F(RequestScopeTest, WhatAScopeCancelsReachesNobody) {
         }
         env.runUntilIdle();  // a stopped transfer ends at once, long before the slow reply
         EXPECT_TRUE(watched.expired()) << "the blocks are still held";
-        if (auto still = watched.lock()) EXPECT_EQ(still->calls(), 0) << "a cancelled request reached its blocks";
+        if (auto still = watched.lock()) {
+          EXPECT_EQ(still->calls(), 0) << "a cancelled request reached its blocks";
+        }
       }
     }
   }
