@@ -227,18 +227,20 @@ bool ZMRequest::refuseMissingBlocks(bool hasCompletion, bool hasErrorHandler, st
   return true;
 }
 
-void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler) {
-  if (refuseMissingBlocks(bool(completion), bool(errorHandler), "async")) return;
+zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler) {
+  if (refuseMissingBlocks(bool(completion), bool(errorHandler), "async")) return {};
+  // Whether the blocks still hear the end: a cancel through the returned handle shuts it.
+  auto gate = std::make_shared<zarn::ReplyGate>();
 
   const std::optional<ns::URL> url = generateFullURL();
   if (!url || !url->hasScheme()) {
     logLine(url ? "Failed to start. URL scheme is nil." : "Failed to start. URL is invalid.");
     setDone(true);
-    ns::dispatchMain([errorHandler = std::move(errorHandler),
+    ns::dispatchMain([errorHandler = std::move(errorHandler), gate,
                       error = errorForCode(400, url ? "The URL scheme is nil." : "The URL is nil in invalid.")] {
-      errorHandler(error);
+      if (gate->pass()) errorHandler(error);
     });
-    return;
+    return zarn::RequestTask(gate, nullptr);
   }
 
   // The blocks are shared by the reply and a cancellation; the task runs exactly one of them.
@@ -248,8 +250,8 @@ void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandle
   };
   auto blocks = std::make_shared<Blocks>(Blocks{std::move(completion), std::move(errorHandler)});
   // Weak: the task lives in this request, and a request dropped unanswered must not keep itself.
-  auto task = ns::URLTask::create([weak = weak_from_this(), blocks] {
-    blocks->errorHandler(cancelledError());
+  auto task = ns::URLTask::create([weak = weak_from_this(), blocks, gate] {
+    if (gate->pass()) blocks->errorHandler(cancelledError());
     if (auto self = weak.lock()) self->setDone(true);
   });
   setTask(ns::URLTaskHandle(task));
@@ -259,13 +261,15 @@ void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandle
   // The request moves on into the delivery: whatever keeps this callback after the reply (the
   // network thread's transfer) must not keep the request from its collector.
   auto answer = [self = shared_from_this(), task, ignoreStatus = ignoreStatusCodeReturnSuccessBlock_,
-                 fullResult = returnFullResultInSuccessBlock_, blocks](ns::URLResponse response) mutable {
+                 fullResult = returnFullResultInSuccessBlock_, blocks, gate](ns::URLResponse response) mutable {
     Outcome outcome = self->asyncOutcome(response, ignoreStatus, fullResult);
-    task->deliverOnMain([self = std::move(self), outcome = std::move(outcome), blocks] {
-      if (outcome.error) {
-        blocks->errorHandler(*outcome.error);
-      } else {
-        blocks->completion(outcome.result);
+    task->deliverOnMain([self = std::move(self), outcome = std::move(outcome), blocks, gate] {
+      if (gate->pass()) {
+        if (outcome.error) {
+          blocks->errorHandler(*outcome.error);
+        } else {
+          blocks->completion(outcome.result);
+        }
       }
       self->setDone(true);
     });
@@ -279,6 +283,9 @@ void ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandle
         ns::dispatchGlobal(
             [answer = std::move(answer), response = std::move(response)]() mutable { answer(std::move(response)); });
       });
+  return zarn::RequestTask(gate, [weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->cancel();
+  });
 }
 
 ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool ignoreStatus, bool fullResult) const {

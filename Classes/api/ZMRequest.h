@@ -38,6 +38,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLLoader.h"
@@ -73,8 +74,9 @@ public:
   void addHeaderValue(std::string_view value, std::string_view key);
 
   // Sends on a global queue and returns at once; one of the blocks runs on the main queue. A
-  // missing block is refused with a log line: nothing is sent and no block runs.
-  void startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler);
+  // missing block is refused with a log line: nothing is sent, no block runs and the handle
+  // returned is empty. Cancelling the returned handle silences both blocks (RequestTask.h).
+  zarn::RequestTask startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler);
   // Sends on the calling thread and runs one of the blocks there before returning. A missing
   // block is refused like the asynchronous start refuses it.
   void startSyncWithCompletion(const CompletionBlock& completion, const ErrorHandler& errorHandler);

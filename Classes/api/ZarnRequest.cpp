@@ -162,7 +162,7 @@ std::shared_ptr<httpclient::Operation> ZarnRequest::makeOperation() const {
   return operation;
 }
 
-void ZarnRequest::start() {
+zarn::RequestTask ZarnRequest::start() {
   auto operation = makeOperation();  // may throw: nothing is sent, nothing changes
   result_ = nullptr;
   requestError_.reset();
@@ -170,9 +170,9 @@ void ZarnRequest::start() {
   setOperation(operation);
   if (synchronous_) {
     runSynchronously(operation);
-  } else {
-    runAsynchronously(operation);
+    return {};
   }
+  return runAsynchronously(operation);
 }
 
 void ZarnRequest::fail(zarn::Error error) {
@@ -206,7 +206,7 @@ void ZarnRequest::runSynchronously(const std::shared_ptr<httpclient::Operation>&
   succeed();
 }
 
-void ZarnRequest::runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation) {
+zarn::RequestTask ZarnRequest::runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation) {
   const auto self = shared_from_this();
   {
     Registry& running = registry();
@@ -218,15 +218,20 @@ void ZarnRequest::runAsynchronously(const std::shared_ptr<httpclient::Operation>
     std::lock_guard lock(operationLock_);
     selfReference_ = self;
   }
+  // Whether the blocks still hear the end of this run: a cancel through the handle shuts it.
+  auto gate = std::make_shared<zarn::ReplyGate>();
   operation->startAsynchronous(
-      [self](const httpclient::Reply& reply) {
-        self->completed(reply);
+      [self, gate](const httpclient::Reply& reply) {
+        if (gate->pass()) self->completed(reply);
         self->endAsynchronousRun();
       },
-      [self](const httpclient::Reply& reply) {
-        self->failed(reply);
+      [self, gate](const httpclient::Reply& reply) {
+        if (gate->pass()) self->failed(reply);
         self->endAsynchronousRun();
       });
+  return zarn::RequestTask(gate, [weak = weak_from_this()] {
+    if (auto request = weak.lock()) request->cancel();
+  });
 }
 
 void ZarnRequest::completed(const httpclient::Reply& reply) {

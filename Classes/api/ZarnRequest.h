@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
@@ -80,7 +81,9 @@ public:
 
   // Runs the request: on the calling thread when `synchronous`, else asynchronously. The outcome
   // arrives through the blocks and `result`, `requestError`, `responseData`. Throws WrongDataType.
-  void start();
+  // An asynchronous run returns its handle: cancelling it stops the run and silences the blocks
+  // (RequestTask.h); a synchronous run returns an empty one.
+  zarn::RequestTask start();
   // Stops a running request (any thread): it leaves the registry, its operation is cancelled and
   // dropped, and a self-owned request lets go of itself. An asynchronous run then runs its error
   // block once, on the main thread, with code 0.
@@ -165,7 +168,7 @@ public:
 private:
   std::shared_ptr<httpclient::Operation> makeOperation() const;
   void runSynchronously(const std::shared_ptr<httpclient::Operation>& operation);
-  void runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation);
+  zarn::RequestTask runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation);
   void completed(const httpclient::Reply& reply);
   void failed(const httpclient::Reply& reply);
   void fail(zarn::Error error);

@@ -23,8 +23,9 @@ ProcessHook<ThreadViolationHandler>& installedHandler() {
   return hook;
 }
 
-[[noreturn]] void failLoudly(const ThreadViolation& violation) {
-  const std::string text = describe(violation);
+}  // namespace
+
+void failLoudly(const std::string& text) {
   log(LogLevel::Error, text);
   std::fprintf(stderr, "%s\n", text.c_str());
 #if defined(ZARN_HAS_SANITIZER_STACK)
@@ -33,8 +34,6 @@ ProcessHook<ThreadViolationHandler>& installedHandler() {
   std::fflush(stderr);
   std::abort();
 }
-
-}  // namespace
 
 std::string describe(const ThreadViolation& violation) {
   return fmt::format("main-thread-only state touched from another thread: {} ({}:{})", violation.function,
@@ -48,7 +47,7 @@ void checkMainThread(const char* function, const char* file, unsigned line) {
     handler(violation);
     return;
   }
-  failLoudly(violation);
+  failLoudly(describe(violation));
 }
 
 void setThreadViolationHandler(ThreadViolationHandler handler) { installedHandler().set(std::move(handler)); }

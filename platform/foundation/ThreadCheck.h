@@ -44,6 +44,10 @@ void setThreadViolationHandler(ThreadViolationHandler handler);
 // The text of a violation, as logged.
 std::string describe(const ThreadViolation& violation);
 
+// How a failed check of a checked build ends: `text` goes to the error log and standard error,
+// with the calling stack in sanitizer builds, and the process aborts.
+[[noreturn]] void failLoudly(const std::string& text);
+
 }  // namespace ns
 
 #if defined(ZARN_THREAD_CHECKS)

@@ -1,0 +1,153 @@
+#pragma once
+// Lifetimes in the types of callbacks.
+//
+// ns::OnceCallback<void(Args...)>: a completion that runs at most once. It is move-only, so it has
+// one owner; run() releases what it holds before calling it, so nothing it captured outlives the
+// call. Running it a second time (or running one that holds nothing) is a fault: in debug and
+// sanitizer builds (ZARN_THREAD_CHECKS) it fails loudly like a main-thread violation (log,
+// standard error, the stack under the sanitizers, abort); in release builds the call is dropped.
+//
+//   ns::OnceCallback<void(bool)> done = [](bool ok) { ... };
+//   done.run(true);   // runs
+//   done.run(false);  // aborts in a debug build
+//
+// ns::bindWeak(receiver, &T::operation, bound...): a callable that runs receiver->operation(bound...,
+// args...) while the receiver lives and drops the call once it is gone. The receiver is a
+// std::shared_ptr or std::weak_ptr (only a weak one is kept). It may be of a base of T, as
+// weak_from_this() gives, when the object is a T.
+//
+//   request->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ArtistScreen::videosArrived),
+//                                     ns::bindWeak(weak_from_this(), &ArtistScreen::videosFailed));
+
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace ns {
+
+// Reports a once-callback run when it holds nothing to run (it ran already, or never held
+// anything): fails loudly in checked builds, does nothing in release builds.
+void reportOnceCallbackMisuse(bool ranBefore);
+
+template <class Signature>
+class OnceCallback;
+
+template <class R, class... Args>
+class OnceCallback<R(Args...)> {
+public:
+  OnceCallback() = default;
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, OnceCallback> && std::is_invocable_r_v<R, F&, Args...>)
+  OnceCallback(F&& f) : callable_(std::make_unique<Holder<std::decay_t<F>>>(std::forward<F>(f))) {}
+
+  OnceCallback(OnceCallback&& other) noexcept
+      : callable_(std::move(other.callable_)), ran_(std::exchange(other.ran_, false)) {}
+  OnceCallback& operator=(OnceCallback&& other) noexcept {
+    callable_ = std::move(other.callable_);
+    ran_ = std::exchange(other.ran_, false);
+    return *this;
+  }
+  OnceCallback(const OnceCallback&) = delete;
+  OnceCallback& operator=(const OnceCallback&) = delete;
+
+  // Holds something not yet run.
+  explicit operator bool() const { return callable_ != nullptr; }
+  bool hasRun() const { return ran_; }
+
+  // Runs what it holds and lets go of it. A callback that holds nothing (it ran already, was moved
+  // from or never set) is a fault, reported by reportOnceCallbackMisuse; in release builds the call
+  // is dropped and a value-returning callback answers R{}.
+  R run(Args... args) {
+    std::unique_ptr<Callable> callable = std::move(callable_);
+    if (!callable) {
+      reportOnceCallbackMisuse(ran_);
+      if constexpr (std::is_void_v<R>) {
+        return;
+      } else {
+        return R{};
+      }
+    }
+    ran_ = true;
+    return callable->call(std::forward<Args>(args)...);
+  }
+
+  // Lets go of what it holds without running it.
+  void reset() {
+    callable_.reset();
+    ran_ = false;
+  }
+
+private:
+  struct Callable {
+    virtual ~Callable() = default;
+    virtual R call(Args&&... args) = 0;
+  };
+  template <class F>
+  struct Holder final : Callable {
+    template <class G>
+    explicit Holder(G&& g) : f(std::forward<G>(g)) {}
+    R call(Args&&... args) override { return std::invoke(f, std::forward<Args>(args)...); }
+    F f;
+  };
+
+  std::unique_ptr<Callable> callable_;
+  bool ran_ = false;
+};
+
+namespace detail {
+
+template <class Member>
+struct MemberClass;
+template <class R, class T, class... P>
+struct MemberClass<R (T::*)(P...)> {
+  using type = T;
+};
+template <class R, class T, class... P>
+struct MemberClass<R (T::*)(P...) const> {
+  using type = T;
+};
+
+template <class T, class U>
+std::shared_ptr<T> receiverAs(const std::shared_ptr<U>& receiver) {
+  if constexpr (std::is_base_of_v<T, U>) {
+    return receiver;
+  } else {
+    static_assert(std::is_base_of_v<U, T>, "the operation belongs to a class unrelated to the receiver");
+    return std::static_pointer_cast<T>(receiver);
+  }
+}
+
+template <class U>
+std::weak_ptr<U> weakOf(const std::shared_ptr<U>& receiver) {
+  return receiver;
+}
+template <class U>
+std::weak_ptr<U> weakOf(const std::weak_ptr<U>& receiver) {
+  return receiver;
+}
+
+}  // namespace detail
+
+// A callable that calls `operation` on the receiver with `bound` followed by its own arguments,
+// while the receiver lives; once it is gone the call does nothing. The operation's result, if it
+// has one, is dropped.
+template <class Receiver, class Member, class... Bound>
+  requires std::is_member_function_pointer_v<Member>
+auto bindWeak(const Receiver& receiver, Member operation, Bound&&... bound) {
+  using T = typename detail::MemberClass<Member>::type;
+  return [weak = detail::weakOf(receiver), operation,
+          bound = std::make_tuple(std::forward<Bound>(bound)...)](auto&&... args) {
+    const auto strong = weak.lock();
+    if (!strong) return;
+    const std::shared_ptr<T> target = detail::receiverAs<T>(strong);
+    std::apply(
+        [&](const auto&... values) {
+          std::invoke(operation, *target, values..., std::forward<decltype(args)>(args)...);
+        },
+        bound);
+  };
+}
+
+}  // namespace ns

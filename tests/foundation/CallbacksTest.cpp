@@ -1,0 +1,105 @@
+#include "platform/foundation/Callbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/foundation/ThreadCheck.h"
+
+namespace {
+
+static_assert(!std::is_copy_constructible_v<ns::OnceCallback<void()>>);
+static_assert(std::is_nothrow_move_constructible_v<ns::OnceCallback<void()>>);
+
+// A receiver with a base, as screens are: weak_from_this() gives the base.
+struct Base : std::enable_shared_from_this<Base> {
+  virtual ~Base() = default;
+};
+// What it hears goes to a log that outlives it.
+struct Receiver : Base {
+  explicit Receiver(std::vector<std::string>& log) : heard(log) {}
+  void hear(const std::string& what, int times) { heard.push_back(what + "x" + std::to_string(times)); }
+  void ping() const { heard.push_back("ping"); }
+  std::vector<std::string>& heard;
+};
+
+TEST(OnceCallbackTest, RunsOnceAndLetsGoOfWhatItHeldBeforeItsCallEnds) {
+  auto held = std::make_shared<int>(7);
+  std::weak_ptr<int> watched = held;
+  bool releasedDuringCall = false;
+  ns::OnceCallback<int(int)> add = [held = std::move(held), &watched, &releasedDuringCall](int n) {
+    releasedDuringCall = watched.expired();
+    return *held + n;
+  };
+  ASSERT_TRUE(add);
+  EXPECT_EQ(add.run(3), 10);
+  EXPECT_FALSE(releasedDuringCall) << "the capture went before the call";
+  EXPECT_TRUE(watched.expired()) << "the capture outlived the run";
+  EXPECT_FALSE(add);
+  EXPECT_TRUE(add.hasRun());
+
+  // Moving hands the one run to the new owner.
+  int runs = 0;
+  ns::OnceCallback<void()> first = [&runs] { ++runs; };
+  ns::OnceCallback<void()> second = std::move(first);
+  EXPECT_FALSE(first);
+  second.run();
+  EXPECT_EQ(runs, 1);
+}
+
+// A second run is a fault that fails loudly in a checked build (run in a child process).
+TEST(OnceCallbackDeathTest, ASecondRunAbortsInACheckedBuild) {
+  if (!ns::kThreadChecksEnabled) GTEST_SKIP() << "release builds drop the second run";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        ns::OnceCallback<void(int)> done = [](int) {};
+        done.run(1);
+        done.run(2);
+      },
+      "a once-callback ran a second time");
+  EXPECT_DEATH(
+      {
+        ns::OnceCallback<void()> never;
+        never.run();
+      },
+      "a once-callback ran with nothing to run");
+}
+
+TEST(BindWeakTest, ACallReachesALiveReceiverAndIsDroppedOnceItIsGone) {
+  std::vector<std::string> heard;
+  auto receiver = std::make_shared<Receiver>(heard);
+  const std::weak_ptr<Base> weakBase = receiver->weak_from_this();
+  std::weak_ptr<Receiver> watched = receiver;
+
+  // From a shared_ptr, from the base's weak_ptr, with an argument bound ahead of the caller's.
+  auto fromShared = ns::bindWeak(receiver, &Receiver::hear);
+  auto fromBase = ns::bindWeak(weakBase, &Receiver::hear, std::string("bound"));
+  auto constOperation = ns::bindWeak(watched, &Receiver::ping);
+  fromShared("direct", 1);
+  fromBase(2);
+  constOperation();
+  EXPECT_EQ(heard, (std::vector<std::string>{"directx1", "boundx2", "ping"}));
+
+  // The bound calls hold nothing of the receiver: dropping the last owner destroys it.
+  receiver.reset();
+  EXPECT_TRUE(watched.expired());
+  fromShared("late", 3);
+  fromBase(4);
+  constOperation();
+  EXPECT_EQ(heard.size(), 3u) << "a call reached a destroyed receiver";
+
+  // It fits where a std::function or a once-callback is asked for.
+  heard.clear();
+  auto again = std::make_shared<Receiver>(heard);
+  std::function<void(int)> asFunction = ns::bindWeak(again, &Receiver::hear, std::string("f"));
+  ns::OnceCallback<void(int)> asOnce = ns::bindWeak(again, &Receiver::hear, std::string("o"));
+  asFunction(1);
+  asOnce.run(2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"fx1", "ox2"}));
+}
+
+}  // namespace
