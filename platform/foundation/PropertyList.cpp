@@ -247,7 +247,8 @@ bool isDamagedKey(std::string_view key) { return hasNul(key) || !isValidUTF8(key
 
 bool isDamaged(const Value& v) {
   if (v.is_string()) return isDamagedKey(v.get_ref<const std::string&>());
-  return isDateValue(v) && !secondsFrom2001(v);
+  // A read date holds whole seconds; a dictionary of one "$date" real would not read back as itself.
+  return isDateValue(v) && (!secondsFrom2001(v) || !v.find(kDateMember)->is_number_integer());
 }
 
 Value dateFromSeconds2001(double seconds) {

@@ -97,7 +97,6 @@ bool DiskCache::write(std::string_view key, std::string_view bytes) {
 void DiskCache::remove(std::string_view key) {
   const std::string name = ns::sha256Hex(key);
   std::lock_guard lock(mutex_);
-  loadLocked();
   std::error_code ignored;
   fs::remove(folder_ / name, ignored);
   forgetLocked(name);
