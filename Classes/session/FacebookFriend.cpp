@@ -9,7 +9,6 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Numbers.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/vendor/imagecache/Picture.h"
@@ -57,9 +56,11 @@ std::shared_ptr<ui::Image> FacebookFriend::getSquareProfileImage() {
   if (auto image = cache.objectForKey(squareImageCacheKey())) return image;
   const auto path = prepareSquareImagePath();
   if (auto bytes = ns::readFile(path)) {
-    imagecache::DecodedPicture decoded = imagecache::decodePicture(*bytes);
-    if (decoded.picture) {
-      auto image = imagecache::imageOfPicture(*decoded.picture);
+    // Only the header is read here, on the caller's (main) thread: the file is our own JPEG, and
+    // an image keeps no more than its size.
+    imagecache::PictureSize size;
+    if (imagecache::readPictureHeader(*bytes, size) == imagecache::PictureError::None) {
+      auto image = imagecache::imageOfSize(size);
       cache.setObject(image, squareImageCacheKey());
       return image;
     }
@@ -108,19 +109,24 @@ void FacebookFriend::requestSquareImage() {
 namespace {
 
 struct CropSquare {
-  int left, top, right, bottom;
+  std::int64_t left, top, right, bottom;
 };
 
-// The square of a "pic_crop" in pixels; its fractions are held to 0..1.
-CropSquare cropSquareOf(const ns::Value& crop) {
+// The square of a "pic_crop" in pixels, its fractions held to 0..1; nothing when the declared
+// picture is not one the decode budget could hold, so that no sum of its sides can overflow.
+std::optional<CropSquare> cropSquareOf(const ns::Value& crop) {
+  const auto number = [&](std::string_view key) { return static_cast<double>(static_cast<float>(ns::doubleForKey(crop, key))); };
   const auto fraction = [&](std::string_view key) {
-    return static_cast<float>(std::clamp(ns::doubleForKey(crop, key), 0.0, 1.0));
+    const double value = number(key);
+    return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
   };
-  const double width = ns::doubleForKey(crop, "width");
-  const double height = ns::doubleForKey(crop, "height");
-  const auto pixels = [](double length, float part) { return ns::saturatedInteger<int>(std::round(length * part)); };
-  return {pixels(width, fraction("left")), pixels(height, fraction("top")), pixels(width, fraction("right")),
-          pixels(height, fraction("bottom"))};
+  const double width = number("width"), height = number("height");
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0 ||
+      width * height * imagecache::kBytesPerPixel > static_cast<double>(imagecache::kDecodeBudgetBytes)) {
+    return std::nullopt;
+  }
+  return CropSquare{std::llround(width * fraction("left")), std::llround(height * fraction("top")),
+                    std::llround(width * fraction("right")), std::llround(height * fraction("bottom"))};
 }
 
 std::optional<imagecache::Picture> loadPicture(const ns::URL& url) {
@@ -147,13 +153,18 @@ void FacebookFriend::handleResponseAsync(const ns::Value& reply) {
     ns::log("***FacebookFriend: picture not loaded from a URL that is not http or https");
     return;
   }
-  const CropSquare square = cropSquareOf(*crop);
-  if (square.right <= square.left || square.bottom <= square.top) return;
-  const auto picture = loadPicture(*url);
-  if (!picture) return;
-  const imagecache::Picture cropped = imagecache::cropPicture(*picture, square.left, square.top,
-                                                              square.right - square.left, square.bottom - square.top);
-  const std::string jpeg = imagecache::encodeJpeg(cropped, 100);
+  const auto square = cropSquareOf(*crop);
+  if (!square) {
+    ns::log("***FacebookFriend: picture not loaded for a crop larger than any picture");
+    return;
+  }
+  if (square->right <= square->left || square->bottom <= square->top) return;
+  std::string jpeg;
+  if (const auto picture = loadPicture(*url)) {
+    jpeg = imagecache::encodeJpeg(imagecache::cropPicture(*picture, square->left, square->top,
+                                                          square->right - square->left, square->bottom - square->top),
+                                  100);
+  }
   if (jpeg.empty()) return;
   if (auto decoded = imagecache::decodePicture(jpeg); decoded.picture) {
     ZMFacebookImageCache::sharedInstance().setObject(imagecache::imageOfPicture(*decoded.picture),

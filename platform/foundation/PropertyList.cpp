@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <memory>
-
-#include <plist/plist.h>
 
 #include "platform/foundation/Encoding.h"
+#include "platform/foundation/PropertyListReading.h"
 
 namespace ns {
 
@@ -20,15 +18,7 @@ namespace {
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
 constexpr std::int64_t kSecondsFrom1970To2001 = 978307200;
 
-struct PlistFree {
-  void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
-
-bool fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
+using plist::fail;
 
 bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -48,14 +38,6 @@ std::optional<std::int32_t> secondsFrom2001(const Value& date) {
   seconds -= kSecondsFrom1970To2001;
   if (seconds < kMin || seconds > kMax) return std::nullopt;
   return static_cast<std::int32_t>(seconds);
-}
-
-// A value read from a damaged file that no property list could hold again: a date whose seconds no
-// date can hold, or text holding a NUL character (which XML cannot carry). It reads as absent, so
-// that it never stops the file from being written again.
-bool isDamaged(const Value& v) {
-  if (v.is_string()) return hasNul(v.get_ref<const std::string&>());
-  return isDateValue(v) && !secondsFrom2001(v);
 }
 
 // Writes the XML form of a value straight into one text, in the layout libplist gives it (a tab per
@@ -218,90 +200,6 @@ private:
   std::string out_;
 };
 
-bool fromNode(plist_t node, std::size_t depth, Value& out, std::string* error) {
-  if (depth > kMaximumNestingDepth) return fail(error, "nested too deeply");
-  switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-      std::uint8_t b = 0;
-      plist_get_bool_val(node, &b);
-      out = b != 0;
-      return true;
-    }
-    case PLIST_UINT: {
-      std::uint64_t u = 0;
-      plist_get_uint_val(node, &u);
-      out = static_cast<std::int64_t>(u);  // the XML form holds signed 64-bit integers
-      return true;
-    }
-    case PLIST_UID: {
-      std::uint64_t u = 0;
-      plist_get_uid_val(node, &u);
-      out = static_cast<std::int64_t>(u);
-      return true;
-    }
-    case PLIST_REAL: {
-      double d = 0;
-      plist_get_real_val(node, &d);
-      out = d;
-      return true;
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-      std::uint64_t length = 0;
-      const char* text = plist_get_string_ptr(node, &length);
-      out = text ? std::string(text, length) : std::string();
-      return true;
-    }
-    case PLIST_DATA: {
-      std::uint64_t length = 0;
-      const char* bytes = plist_get_data_ptr(node, &length);
-      out = dataValue(std::string_view(bytes ? bytes : "", bytes ? length : 0));
-      return true;
-    }
-    case PLIST_DATE: {
-      std::int32_t seconds = 0, microseconds = 0;
-      plist_get_date_val(node, &seconds, &microseconds);
-      out = dateValue(WallTime(std::chrono::seconds(kSecondsFrom1970To2001 + seconds)));
-      return true;
-    }
-    case PLIST_ARRAY: {
-      out = Value::array();
-      const std::uint32_t count = plist_array_get_size(node);
-      for (std::uint32_t i = 0; i < count; ++i) {
-        Value item;
-        if (!fromNode(plist_array_get_item(node, i), depth + 1, item, error)) return false;
-        if (!isDamaged(item)) out.push_back(std::move(item));
-      }
-      return true;
-    }
-    case PLIST_DICT: {
-      out = Value::object();
-      plist_dict_iter iter = nullptr;
-      plist_dict_new_iter(node, &iter);
-      bool ok = true;
-      for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(node, iter, &key, &item);
-        if (!item) {
-          std::free(key);
-          break;
-        }
-        Value converted;
-        ok = fromNode(item, depth + 1, converted, error);
-        // plist_dict_next_item ends a key at its first NUL: a damaged key reads as a shorter one.
-        if (ok && !isDamaged(converted)) out[std::string(key ? key : "")] = std::move(converted);
-        std::free(key);
-        if (!ok) break;
-      }
-      std::free(iter);
-      return ok;
-    }
-    default:
-      return fail(error, "unknown property-list node");
-  }
-}
-
 }  // namespace
 
 Value dateValue(WallTime date) {
@@ -332,15 +230,53 @@ std::optional<std::string> dataFromValue(const Value& v) {
 
 std::optional<Value> parsePropertyList(std::string_view bytes, std::string* error) {
   if (bytes.empty()) return fail(error, "empty"), std::nullopt;
-  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return fail(error, "too large"), std::nullopt;
-  plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
-  if (!root) return fail(error, "not a property list"), std::nullopt;
-  PlistPtr owner(root);
   Value out;
-  if (!fromNode(root, 0, out, error)) return std::nullopt;
+  const bool read = bytes.starts_with("bplist") ? plist::readBinary(bytes, out, error) : plist::readXML(bytes, out, error);
+  if (!read) return std::nullopt;
   return out;
 }
+
+namespace plist {
+
+bool fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+bool isDamagedKey(std::string_view key) { return hasNul(key) || !isValidUTF8(key); }
+
+bool isDamaged(const Value& v) {
+  if (v.is_string()) return isDamagedKey(v.get_ref<const std::string&>());
+  // A read date holds whole seconds; a dictionary of one "$date" real would not read back as itself.
+  return isDateValue(v) && (!secondsFrom2001(v) || !v.find(kDateMember)->is_number_integer());
+}
+
+Value dateFromSeconds2001(double seconds) {
+  // Out of range (or not a number), it is still a date value, one that no date can hold.
+  constexpr double kFar = 1e15;
+  const double whole = std::isfinite(seconds) ? std::clamp(std::floor(seconds), -kFar, kFar) : kFar;
+  return Value{{std::string(kDateMember), static_cast<std::int64_t>(whole) + kSecondsFrom1970To2001}};
+}
+
+void appendUTF8(std::string& text, std::uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace plist
 
 std::optional<std::string> propertyListXML(const Value& value, std::string* error) {
   XMLWriter writer(error);

@@ -1,6 +1,8 @@
 #pragma once
-// Property lists (libplist) as ns::Value, for user defaults, Info.plist and the files the
-// application keeps in the property-list format.
+// Property lists as ns::Value, for user defaults, Info.plist and the files the application keeps
+// in the property-list format. Read and written by our own code (PropertyListReading.h): a file is
+// outside input, and a damaged or hostile one (nested too deeply, a key holding U+0000, offsets
+// pointing anywhere) gives an error or loses the damaged values, never the process.
 //
 // How each property-list type lives inside a Value:
 //   dictionary <-> object, array <-> array, string, integer (64-bit), real, boolean <-> the same
@@ -11,8 +13,8 @@
 //                  The representable range is 1932-12-13 to 2069-01-19 (32-bit seconds from 2001).
 //                  dateFromValue() gives no date outside it; a read property list drops such a
 //                  damaged date, so that it never stops the file from being written again.
-//   string     <-> string; a read string holding a NUL character (which XML cannot carry) is
-//                  dropped likewise.
+//   string     <-> string; a read string (or key) holding a NUL character (which XML cannot
+//                  carry) or bytes that are not UTF-8 is dropped likewise, with its member.
 // A property list has no null and no unsigned integers above 2^63-1: such values cannot be written.
 
 #include <optional>
@@ -33,7 +35,9 @@ std::optional<WallTime> dateFromValue(const Value& v);  // nullopt unless a date
 Value dataValue(std::string_view bytes);
 std::optional<std::string> dataFromValue(const Value& v);  // nullopt unless a binary value
 
-// Reads an XML (or binary) property list. nullopt, with the reason in `error`, when it cannot be read.
+// Reads an XML (or binary) property list. nullopt, with the reason in `error`, when it cannot be
+// read, when it nests deeper than kMaximumNestingDepth, or when its objects would expand to more
+// values than it has bytes.
 std::optional<Value> parsePropertyList(std::string_view bytes, std::string* error = nullptr);
 
 // Writes `value` as an XML property list. nullopt, with the reason in `error`, when the value holds

@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 11> kSecretParts = {"token",      "secret
                                                            "key",        "signature",     "session", "cookie",
                                                            "credential", "authorization", "bearer"};
 // Short names that are secret only as a whole, or (signatures) as the end of a name.
-constexpr std::array<std::string_view, 3> kSecretNames = {"sk", "auth", "pin"};
+constexpr std::array<std::string_view, 4> kSecretNames = {"sk", "auth", "pin", "pass"};
 constexpr std::string_view kSecretEnding = "sig";
 
 constexpr std::string_view kTruncated = "...(truncated)";
@@ -179,6 +179,47 @@ std::string maskPairs(std::string_view text) {
   return out;
 }
 
+// A path with its secrets masked: the value of a path parameter of a secret name
+// ("/v1/list;token=abc/"), and the segment after a segment that is a secret name
+// ("/api_key/abc/").
+std::string maskedPath(std::string_view path) {
+  std::string out;
+  bool afterSecretName = false;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view segment = path.substr(at, end - at);
+    const std::size_t parameters = segment.find(';');
+    const std::string_view name = segment.substr(0, parameters);
+    if (afterSecretName && !segment.empty()) {
+      out += kMask;
+    } else {
+      out.append(name);
+      if (parameters != std::string_view::npos) {
+        for (std::string_view rest = segment.substr(parameters + 1);;) {
+          const std::size_t next = rest.find(';');
+          const std::string_view parameter = rest.substr(0, next);
+          const std::size_t equals = parameter.find('=');
+          out += ';';
+          if (equals != std::string_view::npos && isSecretName(parameter.substr(0, equals))) {
+            out.append(parameter.substr(0, equals + 1));
+            out += kMask;
+          } else {
+            out.append(parameter);
+          }
+          if (next == std::string_view::npos) break;
+          rest.remove_prefix(next + 1);
+        }
+      }
+    }
+    afterSecretName = !name.empty() && isSecretName(name);
+    if (end == path.size()) break;
+    out += '/';
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool isSecretName(std::string_view name) {
@@ -224,11 +265,22 @@ std::string url(std::string_view url) {
       if (colon != std::string::npos && colon < at) text.replace(colon + 1, at - colon - 1, kMask);
     }
   }
-  // Names are looked for in the query and fragment only: a host or a path may hold "key" or
-  // "session" followed by ":" without anything secret.
+  // Names are looked for as pairs in the query and fragment; the path has its own forms
+  // (maskedPath). A host may hold "key" followed by ":" without anything secret.
   const std::size_t query = text.find_first_of("?#");
-  if (query == std::string::npos) return text;
-  return text.substr(0, query) + maskPairs(std::string_view(text).substr(query));
+  const std::size_t scheme = text.find("://");
+  const std::size_t pathStart = scheme == std::string::npos || (query != std::string::npos && scheme > query)
+                                    ? 0
+                                    : text.find('/', scheme + 3);
+  const std::size_t pathEnd = query == std::string::npos ? text.size() : query;
+  std::string out;
+  if (pathStart == std::string::npos || pathStart > pathEnd) {
+    out = text.substr(0, pathEnd);
+  } else {
+    out = text.substr(0, pathStart) + maskedPath(std::string_view(text).substr(pathStart, pathEnd - pathStart));
+  }
+  if (query != std::string::npos) out += maskPairs(std::string_view(text).substr(query));
+  return out;
 }
 
 std::string presence(const Secret& secret) { return secret.empty() ? "(unset)" : "(set)"; }

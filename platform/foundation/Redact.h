@@ -5,11 +5,12 @@
 // secret members become "<redacted>", at any depth, also inside string values that hold JSON or
 // "name=value" text, and the text is cut at 2 KB. A name is secret when, compared without regard
 // to case, word separators and percent escapes, it contains token, secret, passw, pwd, key,
-// signature, session, cookie, credential, authorization or bearer, ends in "sig", or is sk, auth
-// or pin ("session_token", "sessionToken", "X-ZARN-Private-Key", "api%5Fkey"). Masking errs on the
-// side of hiding: "tokens" or "keyword" are masked too. URLs are logged only through url(), which
-// masks the same names in the query and any user information. A secret itself is logged only as
-// its presence.
+// signature, session, cookie, credential, authorization or bearer, ends in "sig", or is sk, auth,
+// pin or pass ("session_token", "sessionToken", "X-ZARN-Private-Key", "api%5Fkey"). Masking errs on
+// the side of hiding: "tokens" or "keyword" are masked too. URLs are logged only through url(), which
+// masks the same names in the query, path parameters (";token=..."), the path segment after a
+// segment of such a name ("/api_key/<value>/") and any user information. A secret itself is
+// logged only as its presence.
 //
 //   ns::logf(ns::LogLevel::Debug, "return string: {}", ns::redact::json(response.body));
 //   ns::logf("url: {}", ns::redact::url(url.absoluteString()));
@@ -46,7 +47,8 @@ std::string json(const Parsed& value) {
   return parsedValue(value);
 }
 
-// A URL for a log line: secret query items and user information masked.
+// A URL for a log line: secret query items, path parameters, path segments after a secret name and
+// user information masked.
 std::string url(std::string_view url);
 
 // "(set)" or "(unset)".

@@ -114,11 +114,26 @@ std::optional<URLRequest> redirected(const URLRequest& previous, const URL& from
 }
 
 // One send's way through redirects: the hop to make now, and what the answer to it leads to.
+// The request's time-out is one deadline for the whole way: each hop gets what is left of it. It
+// is real time, as the transport's own time-out is: a network does not wait for a test's clock.
 class Route {
 public:
-  Route(URLRequest request, URL url) : hop_(std::move(request)), url_(std::move(url)) {}
+  Route(URLRequest request, URL url)
+      : hop_(std::move(request)),
+        url_(std::move(url)),
+        deadline_(std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      seconds(hop_.timeout > 0 ? hop_.timeout : kDefaultTimeout))) {}
 
   const URLRequest& hop() const { return hop_; }
+
+  // Gives the next hop what is left of the deadline; false once nothing is.
+  bool startHop() {
+    const auto left = deadline_ - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    hop_.timeout = toSeconds(std::chrono::duration_cast<Duration>(left));
+    return true;
+  }
 
   // The final response, or nothing when `response` redirects to a next hop (now hop()).
   std::optional<URLResponse> answer(URLResponse response) {
@@ -142,10 +157,17 @@ public:
   }
 
   URLResponse cancelled() const { return URLResponse::failure(makeURLError(URLErrorCode::Cancelled), hop_.url); }
+  URLResponse timedOut() const {
+    return URLResponse::failure(makeURLError(URLErrorCode::TimedOut, "the deadline passed between redirects"),
+                                hop_.url);
+  }
 
 private:
+  static constexpr TimeInterval kDefaultTimeout = 60.0;
+
   URLRequest hop_;
   URL url_;
+  std::chrono::steady_clock::time_point deadline_;
   int redirects_ = 0;
 };
 
@@ -163,6 +185,7 @@ URLResponse sendOver(URLTransport& transport, const URLRequest& request, const s
   Route& route = std::get<Route>(routed);
   for (;;) {
     if (cancelled.load()) return route.cancelled();
+    if (!route.startHop()) return route.timedOut();
     if (auto answer = route.answer(transport.exchange(route.hop(), cancelled))) return std::move(*answer);
   }
 }
@@ -180,6 +203,7 @@ public:
 
   void next() {
     if (task_->isCancelled()) return finish(route_.cancelled());
+    if (!route_.startHop()) return finish(route_.timedOut());
     transport_->startExchange(route_.hop(), task_, [self = shared_from_this()](URLResponse response) {
       if (auto answer = self->route_.answer(std::move(response))) {
         self->finish(std::move(*answer));

@@ -8,7 +8,9 @@
 // - at most 16; 303 (and 301/302 after a POST) continue as GET without the body;
 // - only to http and https, and never from https down to http (URLErrorCode::InsecureRedirect);
 // - a redirect to another scheme, host or port drops the credential headers (isCredentialHeader):
-//   a session token or key given to one server never reaches another.
+//   a session token or key given to one server never reaches another;
+// - the request's time-out is one deadline for every hop together, so that a chain of slow
+//   redirects ends with URLErrorCode::TimedOut once it has passed.
 // When no complete response came, the status is 0, headers and body are empty and `error` says why.
 //
 // sendAsync() runs the same send on the transport's network thread (a global queue for a transport
@@ -57,7 +59,7 @@ struct URLRequest {
   std::string url;
   HTTPHeaders headers;
   std::string body;             // sent as is when not empty (and for POST)
-  TimeInterval timeout = 60.0;  // seconds for each exchange
+  TimeInterval timeout = 60.0;  // seconds for the whole send, redirects included
   std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 

@@ -20,7 +20,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/push/PushClient.h"
+#include "platform/foundation/Files.h"
 #include "tests/app/AppHarness.h"
+#include "tests/support/SourceFiles.h"
 
 namespace {
 
@@ -128,6 +130,34 @@ TEST_F(LaunchTest, WithoutNetworkStopsWithOneAlertAndSendsNothing) {
   ASSERT_TRUE(app->splashView());
   EXPECT_TRUE(app->activityIndicator()->isHidden());
   EXPECT_TRUE(hasBreadcrumb("No internet connection. Showing no connection alert..."));
+}
+
+// Files a damaged disk or an attacker left: the defaults nested deeper than any reader goes, a
+// playlist file with keys holding U+0000 and offsets into its header. The application starts; the
+// defaults file is moved aside, the playlist file is read as empty and left as it is.
+TEST_F(LaunchTest, DamagedFilesNeitherEndNorStopTheLaunch) {
+  const auto defaultsFile = ns::libraryDirectory() / "Preferences" / "com.zarn.client.plist";
+  std::string deep = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n";
+  for (int i = 0; i < 200000; ++i) deep += "<array>";
+  for (int i = 0; i < 200000; ++i) deep += "</array>";
+  deep += "\n</plist>\n";
+  ASSERT_TRUE(ns::writeFileAtomically(defaultsFile, deep));
+  const std::string playlists = zarn::test::readSourceFile("tests/fuzz/seeds/property_list/playlist_store_nul_key.bplist");
+  const auto playlistFile = ns::documentsDirectory() / "user_playlists.plist";
+  ASSERT_TRUE(ns::writeFileAtomically(playlistFile, playlists));
+
+  EXPECT_TRUE(launch());
+  EXPECT_TRUE(app->isAuthenticated());
+  EXPECT_TRUE(env.logs().contains("UserDefaults: " + defaultsFile.string() + " is damaged (nested too deeply"));
+  std::vector<std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(defaultsFile.parent_path())) {
+    if (entry.path().filename().string().starts_with("com.zarn.client.plist.damaged-")) {
+      aside.push_back(ns::readFile(entry.path()).value_or(""));
+    }
+  }
+  EXPECT_EQ(aside, std::vector<std::string>{deep});
+  EXPECT_TRUE(ZMPlaylistManager::defaultManager().mPlaylists().empty()) << "the file is refused";
+  EXPECT_EQ(ns::readFile(playlistFile), playlists) << "never overwritten by the launch";
 }
 
 TEST_F(LaunchTest, BuildsTheWindowBeforeTheServicesStart) {

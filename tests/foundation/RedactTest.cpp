@@ -48,8 +48,8 @@ TEST(RedactTest, SecretsHideUnderAnyNameFormAndEncoding) {
     SCOPED_TRACE(c.body);
     EXPECT_EQ(ns::redact::json(c.body), c.logged);
   }
-  EXPECT_EQ(ns::redact::url("https://key.zarn.example:8443/session/list.json?accessToken=x&page=2"),
-            "https://key.zarn.example:8443/session/list.json?accessToken=<redacted>&page=2");
+  EXPECT_EQ(ns::redact::url("https://key.zarn.example:8443/v1/list.json?accessToken=x&page=2"),
+            "https://key.zarn.example:8443/v1/list.json?accessToken=<redacted>&page=2");
 }
 
 TEST(RedactTest, CutsLongBodiesAtTwoKilobytesOnACharacterBoundary) {
@@ -74,6 +74,30 @@ TEST(RedactTest, MasksSecretQueryItemsAndUserInformationInURLs) {
             "https://ann:<redacted>@api.zarn.example/v1/user/link.json?facebookToken=<redacted>&id=7");
   EXPECT_EQ(ns::redact::url("https://api.zarn.example/v1/genre/list.json"),
             "https://api.zarn.example/v1/genre/list.json");
+}
+
+TEST(RedactTest, MasksSecretsInURLPathsAndTheNamePass) {
+  const struct {
+    const char* url;
+    const char* logged;
+  } cases[] = {
+      // Path parameters of a secret name.
+      {"https://api.zarn.example/v1/list.json;token=abc?page=2",
+       "https://api.zarn.example/v1/list.json;token=<redacted>?page=2"},
+      {"https://api.zarn.example/v1/a;jsessionid=F00;lang=en/b", "https://api.zarn.example/v1/a;jsessionid=<redacted>;lang=en/b"},
+      // The segment after a segment of a secret name.
+      {"https://api.zarn.example/api_key/k3y/videos.json", "https://api.zarn.example/api_key/<redacted>/videos.json"},
+      {"https://api.zarn.example/v1/session/9f8e7d", "https://api.zarn.example/v1/session/<redacted>"},
+      {"https://api.zarn.example/v1/Access%2DToken/abc;x=1/list", "https://api.zarn.example/v1/Access%2DToken/<redacted>/list"},
+      {"https://api.zarn.example/v1/api_key/", "https://api.zarn.example/v1/api_key/"},
+      {"/relative/api_key/k3y?pass=hunter2", "/relative/api_key/<redacted>?pass=<redacted>"},
+      // "pass" as a whole name; a host or a plain path is kept.
+      {"https://api.zarn.example/v1/login?user=ann&pass=hunter2", "https://api.zarn.example/v1/login?user=ann&pass=<redacted>"},
+      {"https://key.zarn.example/v1/passage/list.json", "https://key.zarn.example/v1/passage/list.json"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ns::redact::url(c.url), c.logged) << c.url;
+  EXPECT_EQ(ns::redact::json(R"({"pass": "hunter2", "passage": "kept"})"),
+            R"({"pass":"<redacted>","passage":"kept"})");
 }
 
 TEST(RedactTest, SecretsPrintOnlyTheirPresence) {

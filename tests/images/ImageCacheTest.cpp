@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/vendor/imagecache/Picture.h"
 #include "service/Service.h"
@@ -126,12 +127,53 @@ TEST_F(WebImageManagerTest, DownloadIsStoredInMemoryAndOnDiskBeforeItIsReported)
   EXPECT_EQ(ns::readFile(diskPath), fixture("images/tall-100x200.png"));
 
   EXPECT_EQ(manager.imageWithURL(picture), delegate->image);
+}
+
+TEST_F(WebImageManagerTest, APictureFromTheDiskIsDecodedOffTheMainThread) {
+  const ns::URL picture = url("/images/tall-100x200.png");
+  download(picture);
   manager.clearMemory();
-  auto fromDisk = manager.imageWithURL(picture);
-  ASSERT_TRUE(fromDisk);
-  EXPECT_NE(fromDisk, delegate->image);
-  EXPECT_EQ(fromDisk->size().height, 200);
-  EXPECT_EQ(manager.imageWithURL(picture), fromDisk) << "the disk entry is kept in memory again";
+  imagecache::resetDecodeStatistics();
+
+  EXPECT_FALSE(manager.imageWithURL(picture)) << "the lookup on the main thread reads memory only";
+  auto delegate = download(picture);
+  ASSERT_TRUE(delegate->image);
+  EXPECT_EQ(delegate->image->size().height, 200);
+  EXPECT_TRUE(delegate->onMainThread);
+  EXPECT_EQ(service.requestsTo("/images/tall-100x200.png").size(), 1u) << "taken from the disk";
+  EXPECT_EQ(manager.imageWithURL(picture), delegate->image) << "and kept in memory again";
+  const auto statistics = imagecache::decodeStatistics();
+  EXPECT_EQ(statistics.decodes, 1u);
+  EXPECT_EQ(statistics.decodesOnMainThread, 0u);
+
+  // A damaged disk entry is fetched again.
+  manager.clearMemory();
+  ASSERT_TRUE(ns::writeFileAtomically(WebImageManager::diskPathForKey(picture.absoluteString()), "damaged"));
+  EXPECT_TRUE(download(picture)->image);
+  EXPECT_EQ(service.requestsTo("/images/tall-100x200.png").size(), 2u);
+  EXPECT_EQ(ns::readFile(WebImageManager::diskPathForKey(picture.absoluteString())),
+            fixture("images/tall-100x200.png"));
+}
+
+TEST_F(WebImageManagerTest, TheDiskKeepsTheEntriesUsedLastWithinItsLimit) {
+  const std::string png = fixture("images/tall-100x200.png");
+  for (const char* path : {"/a.png", "/b.png", "/c.png"}) {
+    service.route("GET", path, [png](const zarn::service::Request&) { return zarn::service::Reply::text(png, "image/png"); });
+  }
+  ns::Settings::setForTesting("imageCacheDiskLimitBytes", 2 * png.size() + png.size() / 2);
+  const auto onDisk = [&](const char* path) {
+    return std::filesystem::exists(WebImageManager::diskPathForKey(url(path).absoluteString()));
+  };
+  download(url("/a.png"));
+  download(url("/b.png"));
+  manager.clearMemory();
+  download(url("/a.png"));  // read from the disk: used after b
+  download(url("/c.png"));
+
+  EXPECT_TRUE(onDisk("/a.png"));
+  EXPECT_FALSE(onDisk("/b.png")) << "the entry used least recently went";
+  EXPECT_TRUE(onDisk("/c.png"));
+  EXPECT_EQ(service.requestsTo("/a.png").size(), 1u);
 }
 
 TEST_F(WebImageManagerTest, FailedDownloadsReportTheFailureAndStoreNothing) {

@@ -276,6 +276,31 @@ TEST_F(URLLoaderTest, RedirectsCarryCredentialsOnlyToTheSameServer) {
   }
 }
 
+// The time-out is one deadline for the whole chain of redirects, however many hops each fit in it.
+TEST_F(URLLoaderTest, ARedirectChainEndsAtOneDeadline) {
+  constexpr int kHops = 8;
+  service.route("GET", "/v1/hop/:n", [](const Request& r) {
+    const int n = std::stoi(r.params.at("n"));
+    return n < kHops ? Reply::redirect("/v1/hop/" + std::to_string(n + 1)) : Reply::json({{"arrived", true}});
+  });
+  service.inject("GET", "/v1/hop/*", Fault::delayed(std::chrono::milliseconds(300)));
+  ns::URLRequest request = get("/v1/hop/0");
+  request.timeout = 1.0;  // each hop fits; the chain does not
+  service.clearRequests();
+
+  const auto blocking = ns::URLLoader::send(request);
+  EXPECT_EQ(blocking.error.code, ns::URLErrorCode::TimedOut);
+  EXPECT_EQ(blocking.statusCode, 0);
+  EXPECT_LE(service.requests().size(), 4u);
+
+  service.clearRequests();
+  std::optional<ns::URLResponse> delivered;
+  ns::URLTaskHandle task = ns::URLLoader::sendAsync(request, [&](ns::URLResponse r) { delivered = std::move(r); });
+  ASSERT_TRUE(env.runUntil([&] { return delivered.has_value(); }));
+  EXPECT_EQ(delivered->error.code, ns::URLErrorCode::TimedOut);
+  EXPECT_LE(service.requests().size(), 4u);
+}
+
 TEST_F(URLLoaderTest, CredentialHeaderNames) {
   for (const char* name : {"X-ZARN-Session-Token", "x-zarn-private-key", "Authorization", "Proxy-Authorization",
                            "Cookie", "api_key", "X-Refresh-Token", "Client-Secret", "X-Signature"}) {

@@ -111,12 +111,25 @@ TEST_F(FacebookAvatarTest, OneRequestCropsCachesAndWritesTheSquare) {
 TEST_F(FacebookAvatarTest, FileFillsAnEmptyMemoryCacheWithoutARequest) {
   std::filesystem::create_directories(avatarFile().parent_path());
   ASSERT_TRUE(ns::writeFileAtomically(avatarFile(), *service.readFixture("images/wide-200x100.jpg")));
+  imagecache::resetDecodeStatistics();
   auto image = person->getSquareProfileImage();
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size(), (ui::Size{200, 100}));
   EXPECT_EQ(cached(), image);
+  EXPECT_EQ(imagecache::decodeStatistics().decodes, 0u) << "only the header is read on the main thread";
   env.runUntilIdle();
   EXPECT_TRUE(service.requestsTo("/fql").empty());
+}
+
+TEST_F(FacebookAvatarTest, ACropLargerThanAnyPictureIsRefusedBeforeTheDownload) {
+  // Its sides in pixels overflow 32 bits, and its right edge lies left of its left one.
+  ns::Value hostile = crop(pictureUrl(), 0.75, 0.5, 0, 1);
+  hostile["width"] = 3e9;
+  person->handleResponseAsync(reply(hostile));
+  EXPECT_TRUE(service.requestsTo("/images/tall-100x200.png").empty());
+  EXPECT_FALSE(std::filesystem::exists(avatarFile()));
+  EXPECT_FALSE(cached());
+  EXPECT_TRUE(env.logs().contains("***FacebookFriend: picture not loaded for a crop larger than any picture"));
 }
 
 TEST_F(FacebookAvatarTest, IdThatIsNotDigitsSendsNothing) {

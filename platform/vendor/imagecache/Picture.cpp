@@ -1,90 +1,109 @@
 #include "platform/vendor/imagecache/Picture.h"
 
 #include <algorithm>
-#include <climits>
-
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include "platform/ui/Image.h"
+#include "platform/vendor/imagecache/PictureCodecs.h"
 
 namespace imagecache {
 
 namespace {
 
-constexpr int kChannels = 3;
+constexpr std::string_view kJpegSignature("\xFF\xD8\xFF", 3);
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
 
-const stbi_uc* bytesOf(std::string_view bytes) { return reinterpret_cast<const stbi_uc*>(bytes.data()); }
-
-void appendBytes(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
+// Sides beyond any picture's: crop numbers are held inside them before any sum.
+constexpr std::int64_t kSideBound = std::int64_t{1} << 32;
 
 }  // namespace
 
+PictureFormat pictureFormatOf(std::string_view bytes) {
+  if (bytes.starts_with(kJpegSignature)) return PictureFormat::JPEG;
+  if (bytes.starts_with(kPngSignature)) return PictureFormat::PNG;
+  return PictureFormat::Unknown;
+}
+
 PictureError readPictureHeader(std::string_view bytes, PictureSize& size) {
-  if (bytes.empty()) return PictureError::NotAPicture;
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return PictureError::TooLarge;
-  int width = 0, height = 0, components = 0;
-  if (!stbi_info_from_memory(bytesOf(bytes), static_cast<int>(bytes.size()), &width, &height, &components) ||
-      width <= 0 || height <= 0) {
-    return PictureError::NotAPicture;
+  PictureSize read;
+  bool readable = false;
+  switch (pictureFormatOf(bytes)) {
+    case PictureFormat::JPEG:
+      readable = readJpegHeader(bytes, read);
+      break;
+    case PictureFormat::PNG:
+      readable = readPngHeader(bytes, read);
+      break;
+    case PictureFormat::Unknown:
+      break;
   }
-  if (static_cast<long long>(width) * height > kMaxPicturePixels) return PictureError::TooLarge;
-  size = {width, height};
+  if (!readable) return PictureError::NotAPicture;
+  if (read.decodedBytes > kDecodeBudgetBytes) return PictureError::TooLarge;
+  size = read;
   return PictureError::None;
 }
 
 DecodedPicture decodePicture(std::string_view bytes) {
-  PictureSize declared;
-  if (PictureError error = readPictureHeader(bytes, declared); error != PictureError::None) return {{}, error};
-  int width = 0, height = 0, components = 0;
-  stbi_uc* pixels =
-      stbi_load_from_memory(bytesOf(bytes), static_cast<int>(bytes.size()), &width, &height, &components, kChannels);
-  if (!pixels) return {{}, PictureError::NotAPicture};
+  PictureSize size;
+  if (PictureError error = readPictureHeader(bytes, size); error != PictureError::None) return {{}, error};
+  auto share = BudgetShare::reserve(size.decodedBytes);
+  if (!share) return {{}, PictureError::TooLarge};
+
+  const std::uint64_t pixelBytes = std::uint64_t(size.width) * std::uint64_t(size.height) * kBytesPerPixel;
   Picture picture;
-  if (width == declared.width && height == declared.height) {
-    picture.width = width;
-    picture.height = height;
-    picture.rgb.assign(reinterpret_cast<const char*>(pixels), static_cast<std::size_t>(width) * height * kChannels);
-  }
-  stbi_image_free(pixels);
-  if (picture.width == 0) return {{}, PictureError::NotAPicture};
+  picture.width = size.width;
+  picture.height = size.height;
+  picture.rgb.assign(pixelBytes, '\0');
+  picture.tally = PixelTally(pixelBytes);
+  countDecode();
+  auto* rgb = reinterpret_cast<unsigned char*>(picture.rgb.data());
+  const bool decoded = pictureFormatOf(bytes) == PictureFormat::JPEG ? decodeJpegPixels(bytes, size, rgb)
+                                                                      : decodePngPixels(bytes, size, rgb);
+  if (!decoded) return {{}, PictureError::NotAPicture};
+  share->shrinkTo(pixelBytes);  // what the decoder needed beside the pixels is free again
+  picture.share = std::move(*share);
   return {std::move(picture), PictureError::None};
 }
 
-Picture cropPicture(const Picture& picture, int x, int y, int width, int height) {
-  const int left = std::clamp(x, 0, picture.width);
-  const int top = std::clamp(y, 0, picture.height);
-  const int right = std::clamp(x + std::max(width, 0), left, picture.width);
-  const int bottom = std::clamp(y + std::max(height, 0), top, picture.height);
+Picture cropPicture(const Picture& picture, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+  const auto bounded = [](std::int64_t v) { return std::clamp(v, -kSideBound, kSideBound); };
+  x = bounded(x);
+  y = bounded(y);
+  width = std::clamp<std::int64_t>(width, 0, kSideBound);
+  height = std::clamp<std::int64_t>(height, 0, kSideBound);
+  const std::int64_t pictureWidth = picture.width, pictureHeight = picture.height;
+  const std::int64_t left = std::clamp<std::int64_t>(x, 0, pictureWidth);
+  const std::int64_t top = std::clamp<std::int64_t>(y, 0, pictureHeight);
+  const std::int64_t right = std::clamp<std::int64_t>(x + width, left, pictureWidth);
+  const std::int64_t bottom = std::clamp<std::int64_t>(y + height, top, pictureHeight);
   Picture crop;
-  if (right == left || bottom == top) return crop;
-  crop.width = right - left;
-  crop.height = bottom - top;
-  const std::size_t rowBytes = static_cast<std::size_t>(crop.width) * kChannels;
-  crop.rgb.reserve(rowBytes * crop.height);
-  for (int row = top; row < bottom; ++row) {
-    const std::size_t start = (static_cast<std::size_t>(row) * picture.width + left) * kChannels;
+  const std::uint64_t expected = std::uint64_t(pictureWidth) * std::uint64_t(pictureHeight) * kBytesPerPixel;
+  if (right == left || bottom == top || picture.rgb.size() != expected) return crop;
+  crop.width = static_cast<int>(right - left);
+  crop.height = static_cast<int>(bottom - top);
+  const std::size_t rowBytes = static_cast<std::size_t>(crop.width) * kBytesPerPixel;
+  crop.rgb.reserve(rowBytes * static_cast<std::size_t>(crop.height));
+  for (std::int64_t row = top; row < bottom; ++row) {
+    const auto start = static_cast<std::size_t>((row * pictureWidth + left) * kBytesPerPixel);
     crop.rgb.append(picture.rgb, start, rowBytes);
   }
   return crop;
 }
 
 std::string encodeJpeg(const Picture& picture, int quality) {
-  const std::size_t expected = static_cast<std::size_t>(picture.width) * picture.height * kChannels;
+  const std::uint64_t expected = std::uint64_t(std::max(picture.width, 0)) * std::uint64_t(std::max(picture.height, 0)) * kBytesPerPixel;
   if (picture.width <= 0 || picture.height <= 0 || picture.rgb.size() != expected) return {};
   std::string jpeg;
-  if (!stbi_write_jpg_to_func(appendBytes, &jpeg, picture.width, picture.height, kChannels, picture.rgb.data(),
-                              std::clamp(quality, 1, 100))) {
-    return {};
-  }
+  if (!encodeJpegPixels(picture, std::clamp(quality, 1, 100), jpeg)) return {};
   return jpeg;
 }
 
-std::shared_ptr<ui::Image> imageOfPicture(const Picture& picture, std::string name) {
-  return ui::Image::imageWithSize({static_cast<ui::Float>(picture.width), static_cast<ui::Float>(picture.height)}, 1,
+std::shared_ptr<ui::Image> imageOfSize(const PictureSize& size, std::string name) {
+  return ui::Image::imageWithSize({static_cast<ui::Float>(size.width), static_cast<ui::Float>(size.height)}, 1,
                                   std::move(name));
+}
+
+std::shared_ptr<ui::Image> imageOfPicture(const Picture& picture, std::string name) {
+  return imageOfSize({picture.width, picture.height}, std::move(name));
 }
 
 }  // namespace imagecache

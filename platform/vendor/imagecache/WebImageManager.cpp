@@ -10,6 +10,8 @@
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/Image.h"
+#include "platform/vendor/imagecache/DecodeLane.h"
+#include "platform/vendor/imagecache/DiskCache.h"
 #include "platform/vendor/imagecache/MemoryCache.h"
 #include "platform/vendor/imagecache/Picture.h"
 
@@ -20,47 +22,50 @@ namespace {
 // Images here carry no pixels, so an entry is small; the bound only stops endless growth.
 constexpr std::size_t kMemoryEntries = 512;
 constexpr double kDownloadTimeoutSeconds = 60.0;
+constexpr std::size_t kDecodesAtOnce = 2;
 
-std::shared_ptr<ui::Image> imageOfBytes(std::string_view bytes, const std::string& key, PictureError& error) {
-  DecodedPicture decoded = decodePicture(bytes);
-  error = decoded.error;
-  return decoded.picture ? imageOfPicture(*decoded.picture, key) : nullptr;
-}
+std::filesystem::path cacheFolder() { return ns::cachesDirectory() / "ImageCache"; }
 
 }  // namespace
+
+struct WebImageManager::Job {
+  std::weak_ptr<WebImageManager> manager;
+  std::uint64_t id = 0;
+  ns::URL url;
+  std::shared_ptr<ns::URLTask> task;
+  std::shared_ptr<MemoryCache> memory;
+  std::shared_ptr<DiskCache> disk;
+  std::shared_ptr<DecodeLane> decodes;
+
+  const std::string& key() const { return url.absoluteString(); }
+};
 
 WebImageManager& WebImageManager::sharedManager() {
   static ns::SingletonHolder<WebImageManager> holder;
   return holder.get();
 }
 
-WebImageManager::WebImageManager() : memory_(std::make_shared<MemoryCache>(kMemoryEntries)) {}
+WebImageManager::WebImageManager()
+    : memory_(std::make_shared<MemoryCache>(kMemoryEntries)),
+      disk_(std::make_shared<DiskCache>(cacheFolder())),
+      decodes_(std::make_shared<DecodeLane>(kDecodesAtOnce)) {}
 
 WebImageManager::~WebImageManager() {
   for (auto& [id, pending] : pending_) pending.task->cancel();
 }
 
 std::filesystem::path WebImageManager::diskPathForKey(std::string_view key) {
-  return ns::cachesDirectory() / "ImageCache" / ns::sha256Hex(key);
+  return cacheFolder() / ns::sha256Hex(key);
 }
 
 std::shared_ptr<ui::Image> WebImageManager::imageWithURL(const std::optional<ns::URL>& url) {
-  if (!url) return nullptr;
-  const std::string& key = url->absoluteString();
-  if (auto image = memory_->get(key)) return image;
-  auto bytes = ns::readFile(diskPathForKey(key));
-  if (!bytes) return nullptr;
-  PictureError error;
-  auto image = imageOfBytes(*bytes, key, error);
-  if (image) memory_->put(key, image);
-  return image;
+  return url ? memory_->get(url->absoluteString()) : nullptr;
 }
 
 void WebImageManager::removeImageForURL(const ns::URL& url) {
   const std::string& key = url.absoluteString();
   memory_->remove(key);
-  std::error_code ignored;
-  std::filesystem::remove(diskPathForKey(key), ignored);
+  disk_->remove(key);
 }
 
 void WebImageManager::downloadWithURL(const std::optional<ns::URL>& url,
@@ -77,42 +82,65 @@ void WebImageManager::downloadWithURL(const std::optional<ns::URL>& url,
     });
     return;
   }
-  ns::dispatchGlobal(
-      [weakSelf, id, url = *url, task, memory = memory_, diskPath = diskPathForKey(url->absoluteString())] {
-        Outcome outcome = fetch(url, *task, *memory, diskPath);
-        ns::dispatchMain([weakSelf, id, outcome = std::move(outcome)] {
-          if (auto self = weakSelf.lock()) self->finish(id, outcome);
-        });
-      });
+  auto job = std::make_shared<Job>(Job{weakSelf, id, *url, task, memory_, disk_, decodes_});
+  decodes_->submit([job] { lookOnDisk(job); });
 }
 
-WebImageManager::Outcome WebImageManager::fetch(const ns::URL& url, const ns::URLTask& task, MemoryCache& memory,
-                                                const std::filesystem::path& diskPath) {
+// On the decode lane: a picture kept on disk is decoded there; anything else is fetched.
+void WebImageManager::lookOnDisk(const std::shared_ptr<Job>& job) {
+  if (job->task->isCancelled()) return;
+  if (auto bytes = job->disk->read(job->key())) {
+    DecodedPicture decoded = decodePicture(*bytes);
+    if (decoded.picture) {
+      auto image = imageOfPicture(*decoded.picture, job->key());
+      job->memory->put(job->key(), image);
+      return deliver(job, {std::move(image), {}});
+    }
+    if (decoded.error == PictureError::NotAPicture) job->disk->remove(job->key());  // damaged: fetched again
+  }
+  ns::dispatchGlobal([job] { fetch(job); });
+}
+
+void WebImageManager::fetch(const std::shared_ptr<Job>& job) {
   ns::URLRequest request;
-  request.url = url.absoluteString();
+  request.url = job->key();
   request.timeout = kDownloadTimeoutSeconds;
   request.maxBodyBytes = kMaxPictureBytes;
-  ns::URLResponse response = ns::URLLoader::send(request, &task);
+  ns::URLResponse response = ns::URLLoader::send(request, job->task.get());
+  if (job->task->isCancelled()) return;
   if (response.error.code == ns::URLErrorCode::ResponseTooLarge) {
-    return {nullptr,
-            {DownloadError::TooLarge, "the picture is larger than " + std::to_string(kMaxPictureBytes) + " bytes"}};
+    return deliver(job, {nullptr,
+                         {DownloadError::TooLarge,
+                          "the picture is larger than " + std::to_string(kMaxPictureBytes) + " bytes"}});
   }
-  if (response.error) return {nullptr, {DownloadError::Transport, response.error.description}};
+  if (response.error) return deliver(job, {nullptr, {DownloadError::Transport, response.error.description}});
   if (response.statusCode < 200 || response.statusCode > 299) {
-    return {nullptr, {DownloadError::Status, "HTTP status " + std::to_string(response.statusCode)}};
+    return deliver(job, {nullptr, {DownloadError::Status, "HTTP status " + std::to_string(response.statusCode)}});
   }
-  PictureError error;
-  auto image = imageOfBytes(response.body, url.absoluteString(), error);
-  if (error == PictureError::TooLarge) {
-    return {nullptr,
-            {DownloadError::TooLarge, "the picture has more than " + std::to_string(kMaxPicturePixels) + " pixels"}};
+  job->decodes->submit([job, body = std::move(response.body)]() mutable { decodeFetched(job, std::move(body)); });
+}
+
+// On the decode lane.
+void WebImageManager::decodeFetched(const std::shared_ptr<Job>& job, std::string body) {
+  if (job->task->isCancelled()) return;
+  DecodedPicture decoded = decodePicture(body);
+  if (decoded.error == PictureError::TooLarge) {
+    return deliver(job, {nullptr,
+                         {DownloadError::TooLarge, "the picture takes more than " +
+                                                       std::to_string(kDecodeBudgetBytes) + " bytes decoded"}});
   }
-  if (!image) return {nullptr, {DownloadError::NotAPicture, "the body is not a picture"}};
-  memory.put(url.absoluteString(), image);
-  if (!ns::writeFileAtomically(diskPath, response.body)) {
-    ns::log(ns::LogLevel::Warning, "***WebImageManager: could not store " + diskPath.filename().string());
-  }
-  return {std::move(image), {}};
+  if (!decoded.picture) return deliver(job, {nullptr, {DownloadError::NotAPicture, "the body is not a picture"}});
+  auto image = imageOfPicture(*decoded.picture, job->key());
+  decoded.picture.reset();
+  job->memory->put(job->key(), image);
+  job->disk->write(job->key(), body);
+  deliver(job, {std::move(image), {}});
+}
+
+void WebImageManager::deliver(const std::shared_ptr<Job>& job, Outcome outcome) {
+  ns::dispatchMain([manager = job->manager, id = job->id, outcome = std::move(outcome)] {
+    if (auto self = manager.lock()) self->finish(id, outcome);
+  });
 }
 
 void WebImageManager::finish(std::uint64_t id, const Outcome& outcome) {

@@ -2,13 +2,16 @@
 // The image cache: web pictures by URL, kept in memory and on disk, downloaded for a delegate.
 //
 //   auto& manager = imagecache::WebImageManager::sharedManager();
-//   if (auto image = manager.imageWithURL(url)) show(image);      // memory, else disk, at once
+//   if (auto image = manager.imageWithURL(url)) show(image);      // memory only, at once
 //   else manager.downloadWithURL(url, delegate);                   // later, on the main thread
 //
 // Entries are keyed by the URL's absolute string. On disk each is the picture's own bytes in
-// Library/Caches/ImageCache, in a file named by the SHA-256 hex of that string, written atomically.
-// A download is decoded on a global queue (Picture.h: header first, pixel cap, whole decode), stored
-// in memory and on disk, and only then reported on the main queue: the form with user information
+// Library/Caches/ImageCache, in a file named by the SHA-256 hex of that string, written atomically;
+// the folder is capped by the setting "imageCacheDiskLimitBytes", the entries used least recently
+// going first (DiskCache.h). No picture is decoded on the calling thread: a download first looks
+// on disk, then fetches the URL, and either way decodes on a global queue, a few pictures at a time
+// (Picture.h: header first, the decode budget, whole decode). The picture is stored in memory (and
+// a fetched one on disk), and only then reported on the main queue: the form with user information
 // first, then the form with the image alone. A download that fails (no URL, transport, an HTTP
 // status outside 2xx, a body that is not a picture or is too large) reports the failure instead.
 // Either way the manager then lets go of the delegate, which it holds strongly until that moment.
@@ -34,6 +37,8 @@ class Image;
 
 namespace imagecache {
 
+class DecodeLane;
+class DiskCache;
 class MemoryCache;
 
 enum class DownloadError { MissingURL, Transport, Status, NotAPicture, TooLarge };
@@ -61,8 +66,8 @@ public:
   WebImageManager();
   ~WebImageManager();
 
-  // The picture stored under the URL: from memory, else read and decoded from disk on the calling
-  // thread (and then kept in memory); nothing when neither holds it.
+  // The picture kept in memory under the URL; nothing when memory does not hold it (a picture
+  // only on disk comes through downloadWithURL, decoded off the calling thread).
   std::shared_ptr<ui::Image> imageWithURL(const std::optional<ns::URL>& url);
   // Starts a download of `url` for `delegate`. Without a delegate nothing starts; without a URL
   // the delegate gets the failure MissingURL on the main queue.
@@ -93,11 +98,17 @@ private:
     std::shared_ptr<ui::Image> image;
     DownloadFailure failure;
   };
-  static Outcome fetch(const ns::URL& url, const ns::URLTask& task, MemoryCache& memory,
-                       const std::filesystem::path& diskPath);
+  // What the jobs of one download share, off the main thread.
+  struct Job;
+  static void lookOnDisk(const std::shared_ptr<Job>& job);
+  static void fetch(const std::shared_ptr<Job>& job);
+  static void decodeFetched(const std::shared_ptr<Job>& job, std::string body);
+  static void deliver(const std::shared_ptr<Job>& job, Outcome outcome);
   void finish(std::uint64_t id, const Outcome& outcome);
 
   std::shared_ptr<MemoryCache> memory_;
+  std::shared_ptr<DiskCache> disk_;
+  std::shared_ptr<DecodeLane> decodes_;
   std::map<std::uint64_t, Pending> pending_;
   std::uint64_t nextId_ = 1;
 };
