@@ -6,7 +6,6 @@
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/TVBarHost.h"
-#include "Classes/shell/ZarnActionSheet.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/screens/BaseScreenHost.h"
 #include "platform/foundation/Clock.h"
@@ -37,14 +36,13 @@ void ZarnBaseViewController::loadView() {
   table->setFrame(ui::Rect(0, 0, container->bounds().width(), table->frame().height()));
   container->addSubview(table);
   setView(container);
+  const auto self = std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this());
+  pullToReload_.setHost(self);
+  banner_.setHost(self);
+  playlistSheet_.setHost(self);
 }
 
-void ZarnBaseViewController::makeHeader() {
-  const double h = view()->bounds().height();
-  header_ = zarn::UIPullToReloadHeaderView::create(ui::Rect(0, -h, kHeaderWidth, h));
-  header_->setDelegate(std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()));
-  tableView()->addSubview(header_);
-}
+double ZarnBaseViewController::pullToReloadHeaderHeight() { return view()->bounds().height(); }
 
 void ZarnBaseViewController::viewDidLoad() {
   ui::TableViewController::viewDidLoad();
@@ -55,7 +53,7 @@ void ZarnBaseViewController::viewDidLoad() {
     nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kNavigationBarImage));
   }
   viewDidLoadRan_ = true;
-  if (enableRefresh_) makeHeader();
+  pullToReload_.viewDidLoad();
   spinner_ = zarn::ZMSpinnerV3::create(view()->bounds());
   view()->addSubview(spinner_);
   initVariables();
@@ -111,8 +109,7 @@ void ZarnBaseViewController::viewDidDisappear(bool animated) {
 void ZarnBaseViewController::viewDidUnload() {
   ui::TableViewController::viewDidUnload();
   ns::log("viewDidUnload ZarnBaseViewController");
-  if (header_) header_->removeFromSuperview();
-  header_.reset();
+  pullToReload_.viewDidUnload();
 }
 
 // Hooks.
@@ -120,8 +117,7 @@ void ZarnBaseViewController::viewDidUnload() {
 void ZarnBaseViewController::initVariables() {
   loadingView_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
   loadingView_->setCenter(kLoadingViewCenter);
-  freeWheelAdManager_ = std::make_shared<FreeWheelAdManager>();
-  freeWheelAdManager_->setDelegate(std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()));
+  banner_.makeFreeWheelAdManager();
 }
 
 void ZarnBaseViewController::initTableView() {
@@ -175,7 +171,7 @@ void ZarnBaseViewController::enterBackground(const ns::Notification&) { lastUpda
 bool ZarnBaseViewController::isConnected() {
   if (BaseScreenHost::current()->isInternetReachable()) return true;
   zarn::ZarnAlertManager::defaultManager().showNoInternetAlert();
-  if (header_) header_->finishReloading(*tableView(), false);
+  pullToReload_.settle();
   return false;
 }
 
@@ -239,61 +235,34 @@ void ZarnBaseViewController::homeButtonOnNavBarPressed() {
 
 // Pull-to-reload.
 
-void ZarnBaseViewController::setEnableRefresh(bool enable) {
-  if (enable == enableRefresh_) return;
-  enableRefresh_ = enable;
-  if (enable) {
-    if (!header_ && viewDidLoadRan_) makeHeader();
-    if (header_ && !header_->superview()) tableView()->addSubview(header_);
-  } else if (header_ && header_->superview()) {
-    header_->removeFromSuperview();
-  }
-}
+void ZarnBaseViewController::setEnableRefresh(bool enable) { pullToReload_.setEnabled(enable); }
 
-void ZarnBaseViewController::scrollViewWillBeginDragging(ui::ScrollView&) { drag_.willBeginDragging(activeHeader()); }
+void ZarnBaseViewController::scrollViewWillBeginDragging(ui::ScrollView&) { pullToReload_.willBeginDragging(); }
 
 void ZarnBaseViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-  drag_.didScroll(activeHeader(), scrollView.contentOffset().y);
+  pullToReload_.didScroll(scrollView.contentOffset().y);
 }
 
-void ZarnBaseViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
-  if (drag_.didEndDragging(activeHeader(), *tableView())) pullDownToReloadAction();
+void ZarnBaseViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) { pullToReload_.didEndDragging(); }
+
+// The bottom banner.
+
+void ZarnBaseViewController::onReqComplete(const ns::Notification& notification) {
+  banner_.onReqComplete(notification, {"ZarnBaseViewController::onReqComplete", __LINE__});
 }
+
+void ZarnBaseViewController::playAds(const std::shared_ptr<ads::Context>& context) {
+  banner_.playAds(context, {"ZarnBaseViewController::playAds", __LINE__});
+}
+
+void ZarnBaseViewController::clearAds() { banner_.clear(); }
 
 // The add-to-playlist sheet.
 
-void ZarnBaseViewController::showPlaylistActionSheet() {
-  sheetPlaylists_ = ZMPlaylistManager::defaultManager().mPlaylists();
-  std::vector<std::string> titles{ns::localizedString("action_sheet_new_playlist")};
-  for (const auto& playlist : sheetPlaylists_) titles.push_back(playlist->title().value_or(""));
-  const auto sheet =
-      zarn::ZarnActionSheet::create(ns::localizedString("action_sheet_add_video_to"),
-                                    std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()),
-                                    ns::localizedString("Shared_CancelButton"), std::nullopt, std::move(titles));
-  sheet->setTag(zarn::kAddToPlaylistSheetTag);
-  sheet->setActionSheetStyle(ui::ActionSheetStyle::BlackTranslucent);
-  sheet->showInView(view());
-}
+void ZarnBaseViewController::showPlaylistActionSheet() { playlistSheet_.show(); }
 
 void ZarnBaseViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) {
-  if (buttonIndex == sheet.cancelButtonIndex() || sheet.tag() != zarn::kAddToPlaylistSheetTag) return;
-  if (buttonIndex == 0) {
-    showNewPlaylistPrompt();
-    return;
-  }
-  const auto position = static_cast<std::size_t>(buttonIndex - 1);
-  if (buttonIndex < 0 || position >= sheetPlaylists_.size() || !selectedVideo_) return;
-  // The listed record is shared with every reader: the store adds to a copy.
-  const auto copy = ZMPlaylist::initFromDictionary(sheetPlaylists_[position]->toDictionary());
-  if (!copy) return;
-  const std::weak_ptr<ui::ViewController> weak = shared_from_this();
-  ZMPlaylistManager::defaultManager().addVideo(
-      selectedVideo_, copy,
-      [weak](bool success, const std::optional<zarn::Error>&, std::shared_ptr<ZMPlaylist>) {
-        const auto self = std::dynamic_pointer_cast<ZarnBaseViewController>(weak.lock());
-        if (self && success) self->showAddedToPlaylistToast();
-      },
-      nullptr);
+  playlistSheet_.clickedButtonAtIndex(sheet, buttonIndex);
 }
 
 void ZarnBaseViewController::showNewPlaylistPrompt() {
@@ -304,25 +273,4 @@ void ZarnBaseViewController::showNewPlaylistPrompt() {
   prompt->show();
 }
 
-void ZarnBaseViewController::showAddedToPlaylistToast() {
-  const ui::Rect bounds = view()->bounds();
-  const auto toast = ui::Label::create(ui::Rect(0, 0, 250, 44));
-  toast->setCenter(ui::Point(bounds.width() / 2, bounds.height() / 2));
-  toast->setBackgroundColor(ui::Color::blackColor());
-  toast->setAlpha(0.9);
-  toast->setFont(ui::Font::boldSystemFontOfSize(14));
-  toast->setTextColor(ui::Color::whiteColor());
-  toast->setTextAlignment(ui::TextAlignment::Center);
-  toast->setText(ns::localizedString("Added to Playlist   "));
-  toast->layer().cornerRadius = 6;
-  toast->setTag(zarn::kAddToPlaylistToastTag);
-  const auto check = ui::ImageView::create(ui::Rect(0, 0, 16, 16));
-  check->setImage(ui::Image::imageNamed("check-button.png"));
-  check->setCenter(ui::Point(205, 22));
-  toast->addSubview(check);
-  view()->addSubview(toast);
-  view()->bringSubviewToFront(toast);
-  ui::View::animateWithDuration(
-      kToastFade, kToastWait, ui::AnimationOptionAllowAnimatedContent, [toast] { toast->setAlpha(0); },
-      [toast](bool) { toast->removeFromSuperview(); });
-}
+void ZarnBaseViewController::showAddedToPlaylistToast() { zarn::AddToPlaylistSheet::showAddedToast(*view()); }

@@ -6,6 +6,12 @@
 // Subclasses fill `entities`, supply their cells and override the hooks they need; every hook has
 // a working default. Main thread only.
 //
+// Three parts of it are classes of their own that the screen owns and hosts: the pull-to-reload
+// (PullToReload), the bottom banner (BottomBanner) and the add-to-playlist sheet
+// (AddToPlaylistSheet). The screen keeps their operations under its own names and hands them on;
+// its hooks (pullDownToReloadAction, topInsetAfterReload, the banner placement hooks,
+// showNewPlaylistPrompt) are what the parts ask of it.
+//
 // Pull-to-reload (only while enableRefresh is on) follows PullToReloadDrag and calls
 // pullDownToReloadAction; the subclass ends the reload with the header's finishReloading, which
 // sets the table's top inset to topInsetAfterReload.
@@ -17,7 +23,9 @@
 #include <vector>
 
 #include "Classes/ads/FreeWheelAdManager.h"
-#include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/screens/AddToPlaylistSheet.h"
+#include "Classes/screens/BottomBanner.h"
+#include "Classes/screens/PullToReload.h"
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/PullToReloadDrag.h"
 #include "Classes/shell/UIPullToReloadHeaderView.h"
@@ -31,15 +39,6 @@
 class EntityBase;
 class Video;
 
-namespace ads {
-class Context;
-class Slot;
-}  // namespace ads
-
-namespace ui {
-class ImageView;
-}
-
 // A screen that can be a menu entry: its analytics name, and the menu's selection changes.
 class ControllerWithTabItem {
 public:
@@ -50,18 +49,17 @@ public:
 };
 
 class ZarnBaseViewController : public ui::TableViewController,
-                               public zarn::UIPullToReloadHeaderViewDelegate,
                                public ControllerWithTabItem,
                                public LeftNavHooks,
-                               public ui::ActionSheetDelegate,
                                public ui::AlertViewDelegate,
-                               public AdRequestCompletionListener,
-                               public FreeWheelAdManagerDelegate {
+                               public zarn::PullToReloadHost,
+                               public zarn::BottomBannerHost,
+                               public zarn::AddToPlaylistSheetHost {
 public:
   static constexpr double kRowHeight = 85;
   static constexpr double kMoreRowHeight = 68;
   static constexpr double kReloadPullDistance = zarn::PullToReloadDrag::kReloadPullDistance;
-  static constexpr double kHeaderWidth = 320;
+  static constexpr double kHeaderWidth = zarn::PullToReload::kHeaderWidth;
   static constexpr double kTVBarAdjustmentDuration = 0.3;
   static constexpr double kStatusBarHeight = 20;
   static constexpr double kNavigationBarHeight = 44;
@@ -73,10 +71,10 @@ public:
   // State.
   const std::optional<ns::WallTime>& lastUpdatedTime() const { return lastUpdatedTime_; }
   bool viewHasLoaded() const { return viewDidLoadRan_; }
-  std::shared_ptr<zarn::UIPullToReloadHeaderView> pullToReloadHeaderView() const { return header_; }
-  bool checkForRefresh() const { return drag_.armed(); }
+  std::shared_ptr<zarn::UIPullToReloadHeaderView> pullToReloadHeaderView() const { return pullToReload_.header(); }
+  bool checkForRefresh() const { return pullToReload_.armed(); }
   bool hasBeenNotifiedOfZarnTVsLegitimacy() const { return tvAdjusted_; }
-  bool enableRefresh() const { return enableRefresh_; }
+  bool enableRefresh() const { return pullToReload_.enabled(); }
   // On: makes the header once the view has loaded (else viewDidLoad makes it) and puts it on the
   // table; off: takes it off the table and keeps it for a later turn-on.
   void setEnableRefresh(bool enable);
@@ -84,8 +82,9 @@ public:
   void setEntities(std::vector<std::shared_ptr<EntityBase>> entities) { entities_ = std::move(entities); }
   std::shared_ptr<ui::ActivityIndicatorView> loadingView() const { return loadingView_; }
   std::shared_ptr<zarn::ZMSpinnerV3> spinner() const { return spinner_; }
-  std::shared_ptr<Video> selectedVideo() const { return selectedVideo_; }
-  void setSelectedVideo(std::shared_ptr<Video> video) { selectedVideo_ = std::move(video); }
+  // The video the add-to-playlist sheet adds; the screen that offers the sheet sets it.
+  std::shared_ptr<Video> selectedVideo() const { return playlistSheet_.video(); }
+  void setSelectedVideo(std::shared_ptr<Video> video) { playlistSheet_.setVideo(std::move(video)); }
 
   // View set-up and lifecycle.
   void loadView() override;
@@ -111,7 +110,7 @@ public:
   virtual void refreshContent();
   virtual void renderCounterFooter() {}
   // Logs "TODO: Overload this".
-  virtual void pullDownToReloadAction();
+  void pullDownToReloadAction() override;
   virtual double topInsetAfterReloadAction() { return 0; }
   double topInsetAfterReload() override { return topInsetAfterReloadAction(); }
   // The one-time shortening of the table for the docked TV bar (argument: the notification, if any).
@@ -125,31 +124,31 @@ public:
   // A page's content finished loading (some screens say so); nothing here.
   virtual void pageDidFinishLoading() {}
 
-  // The bottom banner (ZarnBaseViewControllerAds.cpp). A subclass asks for it in viewWillAppear:
+  // The bottom banner (BottomBanner). A subclass asks for it in viewWillAppear:
   //   setFwContext(FreeWheelAdManager::sharedInstance().submitAdRequestForBannerWithSSID(
   //       "iphone_videobrowse", shared_from_this(), nullptr));
   // and the completion slides the ad in below the table, which gets shorter by the strip.
-  static constexpr double kAdBannerShadowHeight = 11;
-  static constexpr double kAdBannerSlideDuration = 0.5;
-  std::shared_ptr<FreeWheelAdManager> freeWheelAdManager() const { return freeWheelAdManager_; }
-  std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
-  void setFwContext(std::shared_ptr<ads::Context> context) { fwContext_ = std::move(context); }
-  std::shared_ptr<ads::Slot> bottomAdSlot() const { return bottomAdSlot_; }
-  std::shared_ptr<ui::View> adBanner() const { return adBanner_; }
-  std::shared_ptr<ui::ImageView> adBannerShadow() const { return adBannerShadow_; }
+  static constexpr double kAdBannerShadowHeight = zarn::BottomBanner::kShadowHeight;
+  static constexpr double kAdBannerSlideDuration = zarn::BottomBanner::kSlideDuration;
+  std::shared_ptr<FreeWheelAdManager> freeWheelAdManager() const { return banner_.freeWheelAdManager(); }
+  std::shared_ptr<ads::Context> fwContext() const { return banner_.fwContext(); }
+  void setFwContext(std::shared_ptr<ads::Context> context) { banner_.setFwContext(std::move(context)); }
+  std::shared_ptr<ads::Slot> bottomAdSlot() const { return banner_.bottomAdSlot(); }
+  std::shared_ptr<ui::View> adBanner() const { return banner_.adBanner(); }
+  std::shared_ptr<ui::ImageView> adBannerShadow() const { return banner_.adBannerShadow(); }
   // The table's full-height frame under a banner: taken when a banner is laid out while none is
   // shown, and given back when the banner goes.
-  ui::Rect tableViewFrameBeforeAdjustmentForAd() const { return tableViewFrameBeforeAdjustmentForAd_; }
-  void setTableViewFrameBeforeAdjustmentForAd(ui::Rect frame) { tableViewFrameBeforeAdjustmentForAd_ = frame; }
+  ui::Rect tableViewFrameBeforeAdjustmentForAd() const { return banner_.tableFrameBeforeAd(); }
+  void setTableViewFrameBeforeAdjustmentForAd(ui::Rect frame) { banner_.setTableFrameBeforeAd(frame); }
   // Takes the banner down and gives the table its height back.
   virtual void clearAds();
   // The banner request of fwContext completed: an "error" leaves a breadcrumb, else the banner.
   void onReqComplete(const ns::Notification& notification) override;
   void adRequestFailed() override {}
   void playAds(const std::shared_ptr<ads::Context>& context) override;
-  virtual bool providedLocationForAdBanner() { return false; }
-  virtual double bottomLeftCornerForAdBanner() { return 0; }
-  virtual void adBannerDidDisplay(ui::Rect bannerFrame) {}
+  bool providedLocationForAdBanner() override { return false; }
+  double bottomLeftCornerForAdBanner() override { return 0; }
+  void adBannerDidDisplay(ui::Rect bannerFrame) override {}
 
   // Services for subclasses.
   // True while the internet is reachable; otherwise the no-internet alert, the header put back at
@@ -179,39 +178,29 @@ public:
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
   void willPresentActionSheet(ui::ActionSheet& sheet) override {}
   // The new-playlist prompt; a subclass that offers it handles its buttons (enteredText).
-  virtual void showNewPlaylistPrompt();
+  void showNewPlaylistPrompt() override;
   // The "Added to Playlist" toast in the middle of the view: 2.0 s, then a 0.5 s fade, then gone.
   void showAddedToPlaylistToast();
-  static constexpr double kToastWait = 2.0;
-  static constexpr double kToastFade = 0.5;
+  static constexpr double kToastWait = zarn::AddToPlaylistSheet::kToastWait;
+  static constexpr double kToastFade = zarn::AddToPlaylistSheet::kToastFade;
 
-protected:
-  void makeHeader();
+  // What the parts ask of the screen.
+  std::shared_ptr<ui::TableView> pullToReloadTable() override { return tableView(); }
+  double pullToReloadHeaderHeight() override;
+  std::shared_ptr<ui::View> bannerContainer() override { return view(); }
+  std::shared_ptr<ui::TableView> bannerTable() override { return tableView(); }
+  std::shared_ptr<ui::View> playlistSheetView() override { return view(); }
 
 private:
-  void layOutBanner(const std::shared_ptr<ads::Context>& context, const char* caller, int line);
-
-  // The header while pull-to-reload is on.
-  zarn::UIPullToReloadHeaderView* activeHeader() const { return enableRefresh_ ? header_.get() : nullptr; }
-
   std::optional<ns::WallTime> lastUpdatedTime_;
   bool viewDidLoadRan_ = false;
-  std::shared_ptr<zarn::UIPullToReloadHeaderView> header_;
-  zarn::PullToReloadDrag drag_;
   bool tvAdjusted_ = false;
-  bool enableRefresh_ = false;
   std::vector<std::shared_ptr<EntityBase>> entities_;
   std::shared_ptr<ui::ActivityIndicatorView> loadingView_;
-  std::shared_ptr<Video> selectedVideo_;
   std::shared_ptr<zarn::ZMSpinnerV3> spinner_;
-  // The playlists the shown sheet lists, button 1 onwards.
-  ZMPlaylistManager::Playlists sheetPlaylists_;
-  std::shared_ptr<FreeWheelAdManager> freeWheelAdManager_;
-  std::shared_ptr<ads::Context> fwContext_;
-  std::shared_ptr<ads::Slot> bottomAdSlot_;
-  std::shared_ptr<ui::View> adBanner_;
-  std::shared_ptr<ui::ImageView> adBannerShadow_;
-  ui::Rect tableViewFrameBeforeAdjustmentForAd_;
+  zarn::PullToReload pullToReload_;
+  zarn::BottomBanner banner_;
+  zarn::AddToPlaylistSheet playlistSheet_;
 
   ns::ObserverToken foregroundObserver_;
   ns::ObserverToken backgroundObserver_;
