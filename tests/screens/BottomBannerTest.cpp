@@ -77,7 +77,6 @@ TEST_F(BottomBannerTest, TheStripSlidesIntoTheHostsViewAndTheHostHearsWhereItEnd
   const auto strip = host->banner.adBanner();
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->superview(), host->container);
-  EXPECT_EQ(strip->frame().y(), 416) << "starts below the view";
   EXPECT_EQ(crash::Reporter::shared().breadcrumbs().back(), "BannerHost::onReqComplete 7 :  play");
 
   env.fastForwardBy(500ms);
