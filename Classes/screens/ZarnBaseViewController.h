@@ -12,6 +12,11 @@
 // its hooks (pullDownToReloadAction, topInsetAfterReload, the banner placement hooks,
 // showNewPlaylistPrompt) are what the parts ask of it.
 //
+// Every request a screen starts goes into its requestScope: when the screen goes away they are
+// cancelled, and neither a reply nor an error of them reaches anybody afterwards.
+//   requestScope().hold(request->startAsyncWithCompletion(
+//       ns::bindWeak(weak_from_this(), &ArtistScreen::videosArrived), ...));
+//
 // Pull-to-reload (only while enableRefresh is on) follows PullToReloadDrag and calls
 // pullDownToReloadAction; the subclass ends the reload with the header's finishReloading, which
 // sets the table's top inset to topInsetAfterReload.
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "Classes/ads/FreeWheelAdManager.h"
+#include "Classes/api/RequestScope.h"
 #include "Classes/screens/AddToPlaylistSheet.h"
 #include "Classes/screens/BottomBanner.h"
 #include "Classes/screens/PullToReload.h"
@@ -151,6 +157,8 @@ public:
   void adBannerDidDisplay(ui::Rect bannerFrame) override {}
 
   // Services for subclasses.
+  // The requests the screen asked for, cancelled when it goes away.
+  zarn::RequestScope& requestScope() { return requestScope_; }
   // True while the internet is reachable; otherwise the no-internet alert, the header put back at
   // rest without animation, and false.
   bool isConnected();
@@ -201,6 +209,8 @@ private:
   zarn::PullToReload pullToReload_;
   zarn::BottomBanner banner_;
   zarn::AddToPlaylistSheet playlistSheet_;
+  // Last, so that the requests are cancelled before anything else of the screen goes.
+  zarn::RequestScope requestScope_;
 
   ns::ObserverToken foregroundObserver_;
   ns::ObserverToken backgroundObserver_;
