@@ -20,7 +20,9 @@ using zarn::service::Fault;
 using zarn::service::Reply;
 using zarn::service::Request;
 
-// Whoever the replies were for: counts what reached it, and is watched to see its blocks let go.
+// Whoever the replies were for: counts what reached it. The test keeps one reference and the
+// request's blocks the others, so the count can be read whatever the blocks did, and the blocks
+// are let go of once the test's reference is the only one.
 struct Listener {
   int replies = 0;
   int errors = 0;
@@ -66,18 +68,18 @@ TEST_F(RequestScopeTest, WhatAScopeCancelsReachesNobody) {
         SCOPED_TRACE(testing::Message() << kind << " when " << int(when) << " how " << int(how));
         const std::string path = when == When::OnTheWire ? "/v1/slow.json" : "/v1/quick.json";
         const auto sentBefore = service.requestsTo(path).size();
-        auto listener = std::make_shared<Listener>();
-        const std::weak_ptr<Listener> watched = listener;
+        const auto listener = std::make_shared<Listener>();
         {
           auto scope = std::make_optional<zarn::RequestScope>();
-          scope->hold(start(path, std::move(listener)));
+          scope->hold(start(path, listener));
           EXPECT_EQ(scope->pendingCount(), 1u);
           if (when == When::OnTheWire) {
             ASSERT_TRUE(env.runUntil([&] { return service.requestsTo(path).size() > sentBefore; }));
           } else {
-            // The reply has been read and posted to the main queue, but not run.
-            ASSERT_TRUE(env.runUntil([&] { return service.requestsTo(path).size() > sentBefore; }));
+            // The reply has been read and posted to the main queue, which has not run since the
+            // start: running it here would deliver the reply before the cancel.
             ns::waitForGlobalQueues();
+            ASSERT_GT(service.requestsTo(path).size(), sentBefore);
           }
           if (how == How::CancelAll) {
             scope->cancelAll();
@@ -86,10 +88,8 @@ TEST_F(RequestScopeTest, WhatAScopeCancelsReachesNobody) {
           scope.reset();
         }
         env.runUntilIdle();  // a stopped transfer ends at once, long before the slow reply
-        EXPECT_TRUE(watched.expired()) << "the blocks are still held";
-        if (auto still = watched.lock()) {
-          EXPECT_EQ(still->calls(), 0) << "a cancelled request reached its blocks";
-        }
+        EXPECT_EQ(listener->calls(), 0) << "a cancelled request reached its blocks";
+        EXPECT_EQ(listener.use_count(), 1) << "the blocks are still held";
       }
     }
   }
