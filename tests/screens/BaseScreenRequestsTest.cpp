@@ -74,8 +74,14 @@ TEST_F(BaseScreenRequestsTest, AScreenThatGoesAwayCancelsItsRequestsAndNoLateRep
 
     screen->fetch(c.path, heard);
     EXPECT_EQ(screen->requestScope().pendingCount(), 1u);
-    ASSERT_TRUE(env.runUntil([&] { return service.requestsTo(c.path).size() > sentBefore; }));
-    if (c.replyQueued) ns::waitForGlobalQueues();
+    if (c.replyQueued) {
+      // Read and posted to the main queue, which must not run before the screen goes: it would
+      // deliver the reply while the screen is still there.
+      ns::waitForGlobalQueues();
+      ASSERT_GT(service.requestsTo(c.path).size(), sentBefore);
+    } else {
+      ASSERT_TRUE(env.runUntil([&] { return service.requestsTo(c.path).size() > sentBefore; }));
+    }
 
     nav->popViewControllerAnimated(false);
     const std::weak_ptr<FetchingScreen> gone = screen;
