@@ -138,7 +138,7 @@ TEST_F(PlaylistPickerTest, AChoiceAddsTheVideoToACopyAndTheToastLeavesOnTheClock
 }
 
 TEST_F(PlaylistPickerTest, AChoiceWithoutAVideoDoesNothing) {
-  seed({record("a", "Alpha")});
+  seed(ns::Value::array({record("a", "Alpha")}));
   helper.showPlaylistPickerForVideo(nullptr, screen);
   ASSERT_TRUE(shownSheet()->pressButtonWithTitle("Alpha"));
   EXPECT_EQ(storedVideos()["Alpha"], std::vector<std::string>{});
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PromptAnswerTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaylistPickerTest, TheNewPlaylistEntryOpensThePrompt) {
-  seed({record("a", "Alpha")});
+  seed(ns::Value::array({record("a", "Alpha")}));
   helper.showPlaylistPickerForVideo(video("V1"), screen);
   ASSERT_TRUE(shownSheet()->pressButtonAtIndex(0));
   auto prompt = shownPrompt();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/session/ZMSession.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/playlists/PlaylistTestSupport.h"
@@ -50,7 +50,7 @@ TEST_F(PlaylistStoreTest, SaveReplacesTheSamePlaylistInPlace) {
     SCOPED_TRACE(c.name);
     writePlaylistFile(
         {{"local_playlists", {record("a1", "A", {}, ""), record("b1", "B", {}, "local-b"), record("c1", "C", {}, "")}},
-         {"user_playlists_77", {record("x", "Other user's")}}});
+         {"user_playlists_77", ns::Value::array({record("x", "Other user's")})}});
     ASSERT_TRUE(store().savePlaylistLocally(playlist(c.saved)));
     const ns::Value file = playlistFile();
     EXPECT_EQ(idsIn(file, "local_playlists"), c.ids);
@@ -99,8 +99,8 @@ TEST_F(PlaylistStoreTest, AnUnparsableFileLoadsAsNothingAndIsNeverRewritten) {
 
 TEST_F(PlaylistStoreTest, SignInAndSignOutMoveTheSignedOutList) {
   auto& service = LocalService::start();
-  writePlaylistFile(
-      {{"local_playlists", {record("l1", "L1"), record("l2", "L2")}}, {"user_playlists_1001", {record("u1", "U1")}}});
+  writePlaylistFile({{"local_playlists", {record("l1", "L1"), record("l2", "L2")}},
+                     {"user_playlists_1001", ns::Value::array({record("u1", "U1")})}});
   store().reload();
 
   holdFanSession();
@@ -117,7 +117,7 @@ TEST_F(PlaylistStoreTest, SignInAndSignOutMoveTheSignedOutList) {
 }
 
 TEST_F(PlaylistStoreTest, SignOutWithoutAKnownUserMovesNothing) {
-  writePlaylistFile({{"user_playlists_1001", {record("u1", "U1")}}});
+  writePlaylistFile({{"user_playlists_1001", ns::Value::array({record("u1", "U1")})}});
   holdFanSession();
   // As after a relaunch: the session is restored, but nobody signed in during this run.
   ZMSession::sharedInstance().setLastLoggedInUserID(std::nullopt);
