@@ -1,7 +1,7 @@
 #pragma once
-// The full-screen player of catalogue videos and playlists. A new one is made for every playback:
-// the caller presents it, then calls one entry point (playVideo with a session type, playVideo,
-// playPlaylist). It then runs by itself: the preload view, the renditions fetch, the choice
+// The full-screen player of catalogue videos and playlists. A new one is made for every playback
+// (zarn::startPlayer, PlayerStart.h, presents it, then calls one entry point: playVideo with a
+// session type, playVideo, playPlaylist). It then runs by itself: the preload view, the renditions fetch, the choice
 // between pre-roll and content, continuous play through a recommendation session or a playlist,
 // and closing (openMoreInfo after content, dismissModal from the back button, forceQuit from
 // outside), with the hand-off to the post-video screen for a single video.
@@ -23,6 +23,7 @@
 #include "Classes/player/ZarnMoviePlayerPreroll.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/player/controls/StreamPickerScrollView.h"
+#include "Classes/shell/Navigator.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerController.h"
@@ -42,9 +43,9 @@ class ZarnMoviePlayerController : public media::MoviePlayerViewController,
                                   public ZarnMoviePlayerPrerollHost {
 public:
   // Recommendation-session types; 0 when the player was started without a session.
-  static constexpr std::int64_t kSessionByVideo = 100;
-  static constexpr std::int64_t kSessionByArtist = 101;
-  static constexpr std::int64_t kSessionByGenre = 102;
+  static constexpr std::int64_t kSessionByVideo = zarn::kSessionByVideo;
+  static constexpr std::int64_t kSessionByArtist = zarn::kSessionByArtist;
+  static constexpr std::int64_t kSessionByGenre = zarn::kSessionByGenre;
   static constexpr int kVideoNotAvailableAlertTag = 128099999;
   static constexpr int kInfoSheetTag = 1208090013;
   // The player's own finish reason: a switch to another stage or camera of a live video.
