@@ -3,11 +3,12 @@
 // videos differ. The device's version of a pair always wins.
 #include <algorithm>
 
-#include "Classes/model/Video.h"
 #include "Classes/api/ZMRequest.h"
-#include "Classes/session/ZMUser.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/Video.h"
 #include "Classes/playliststore/PlaylistRequests.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/session/ZMUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
@@ -97,11 +98,7 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     return;
   }
 
-  Playlists server;
-  for (const auto& entry : listed) {
-    if (!entry.is_object()) continue;
-    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) server.push_back(std::move(playlist));
-  }
+  Playlists server = zarn::entitiesOf<ZMPlaylist>(listed);
   sortPlaylists(server);
   const Playlists device = loadAllPlaylistsFromLocalDisk();
 
