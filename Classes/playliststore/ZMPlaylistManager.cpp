@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/model/EntityReadings.h"
 #include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
 #include "Classes/session/ZMUser.h"
@@ -36,14 +37,7 @@ ns::Value arrayOrEmpty(const ns::Value& dictionary, const std::string& key) {
 }
 
 // The records built from the dictionaries of a stored list; other entries are skipped.
-ZMPlaylistManager::Playlists recordsOf(const ns::Value& list) {
-  ZMPlaylistManager::Playlists records;
-  for (const auto& entry : list) {
-    if (!entry.is_object()) continue;
-    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) records.push_back(std::move(playlist));
-  }
-  return records;
-}
+ZMPlaylistManager::Playlists recordsOf(const ns::Value& list) { return zarn::entitiesOf<ZMPlaylist>(list); }
 
 }  // namespace
 
@@ -328,12 +322,7 @@ void ZMPlaylistManager::moveLegacyKeyedPlaylistsLocked() {
       continue;
     }
     const std::string videosKey = playlist->playlistId().value_or("") + "-videos";
-    Playlist::Videos videos;
-    for (const auto& entry : defaults.arrayForKey(videosKey)) {
-      if (!entry.is_object()) continue;
-      if (auto video = ZMVideo::initFromDictionary(entry)) videos.push_back(std::move(video));
-    }
-    playlist->setVideos(std::move(videos));
+    playlist->setVideos(zarn::entitiesOf<ZMVideo, Video>(defaults.arrayForKey(videosKey)));
     if (saveLocked(*playlist)) {
       videoKeys.push_back(videosKey);
     } else {
