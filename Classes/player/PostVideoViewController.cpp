@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/model/FormatText.h"
-#include "Classes/interface/RemoteImage.h"
-#include "Classes/model/Video.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/interface/RemoteImage.h"
+#include "Classes/model/FormatText.h"
+#include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
-#include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/controls/VideoInfoView.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
+#include "Classes/shell/Navigator.h"
 #include "Classes/shell/UrlOpener.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
@@ -426,7 +426,7 @@ void PostVideoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, c
     analytics.setWatchBreadcrumbSource("PostWatch_ArtistVideos");
   } else {
     analytics.setWatchBreadcrumbSource("PostWatch_RelatedVideos");
-    videoPlaybackType_ = ZarnMoviePlayerController::kSessionByVideo;
+    videoPlaybackType_ = zarn::kSessionByVideo;
   }
   playVideo(list[path.row]);
 }
@@ -434,16 +434,9 @@ void PostVideoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, c
 // ----- Players and buttons -------------------------------------------------------------------------
 
 void PostVideoViewController::playVideo(const std::shared_ptr<Video>& video, bool isReplay) {
-  auto& application = ui::Application::sharedApplication();
-  application.setNetworkActivityIndicatorVisible(true);
-  auto player = ZarnMoviePlayerController::create();
-  player->setIsReplay(isReplay);
-  player->view()->setBackgroundColor(ui::Color::blackColor());
-  application.setStatusBarHidden(true, false);
-  if (const auto window = application.keyWindow(); window && window->rootViewController()) {
-    media::presentMoviePlayerViewControllerAnimated(window->rootViewController(), player);
-  }
-  player->playVideo(video, videoPlaybackType_);
+  auto playback = zarn::VideoPlayback::ofVideo(video, videoPlaybackType_);
+  playback.isReplay = isReplay;
+  zarn::navigator()->play(playback);
 }
 
 void PostVideoViewController::replay() {
