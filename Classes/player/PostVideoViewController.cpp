@@ -9,10 +9,10 @@
 #include "Classes/model/FormatText.h"
 #include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
-#include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/controls/VideoInfoView.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
+#include "Classes/shell/Navigator.h"
 #include "Classes/shell/UrlOpener.h"
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
@@ -405,7 +405,7 @@ void PostVideoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, c
     analytics.setWatchBreadcrumbSource("PostWatch_ArtistVideos");
   } else {
     analytics.setWatchBreadcrumbSource("PostWatch_RelatedVideos");
-    videoPlaybackType_ = ZarnMoviePlayerController::kSessionByVideo;
+    videoPlaybackType_ = zarn::kSessionByVideo;
   }
   playVideo(list[path.row]);
 }
@@ -413,16 +413,9 @@ void PostVideoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, c
 // ----- Players and buttons -------------------------------------------------------------------------
 
 void PostVideoViewController::playVideo(const std::shared_ptr<Video>& video, bool isReplay) {
-  auto& application = ui::Application::sharedApplication();
-  application.setNetworkActivityIndicatorVisible(true);
-  auto player = ZarnMoviePlayerController::create();
-  player->setIsReplay(isReplay);
-  player->view()->setBackgroundColor(ui::Color::blackColor());
-  application.setStatusBarHidden(true, false);
-  if (const auto window = application.keyWindow(); window && window->rootViewController()) {
-    media::presentMoviePlayerViewControllerAnimated(window->rootViewController(), player);
-  }
-  player->playVideo(video, videoPlaybackType_);
+  auto playback = zarn::VideoPlayback::ofVideo(video, videoPlaybackType_);
+  playback.isReplay = isReplay;
+  zarn::navigator()->play(playback);
 }
 
 void PostVideoViewController::replay() {
