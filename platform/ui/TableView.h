@@ -302,6 +302,8 @@ private:
   bool reorderMoved_ = false;
   std::optional<bool> touchSelectedRow_;  // whether the last touch that ended in a row selected it
   void rowSwiped(GestureRecognizer& swipe);
+  // The row at `point` when a swipe there would offer its delete.
+  std::optional<IndexPath> rowOfferingDeleteAt(Point point);
   void showDeleteConfirmation(const IndexPath& path);
   // Answers whether a confirmation was showing.
   bool hideDeleteConfirmation();
