@@ -64,11 +64,13 @@ TableView::TableView(Rect frame, TableViewStyle style)
       sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
       sectionFooterHeight_(style == TableViewStyle::Plain ? 22 : 10) {
   setAlwaysBounceVertical(true);
-  // The swipe is not this table's when no delete would be offered (another recognizer may take it).
+  // The swipe is not this table's when no delete would be offered, nor when a view around the table
+  // pans (a sliding container): that pan takes sideways drags, as before swipes were recognised.
   auto swipe = std::make_shared<DeleteSwipe>([this](GestureRecognizer& g) { rowSwiped(g); },
                                              [this](GestureRecognizer& g) {
-                                               return deleteConfirmation_.row ||
-                                                      (!editing_ && rowOfferingDeleteAt(g.locationInView(this)));
+                                               if (deleteConfirmation_.row) return true;
+                                               return !editing_ && !isInsidePanningView() &&
+                                                      rowOfferingDeleteAt(g.locationInView(this)).has_value();
                                              });
   swipe->setDirection(SwipeDirectionLeft | SwipeDirectionRight);
   deleteSwipe_ = swipe;
@@ -770,6 +772,15 @@ std::optional<IndexPath> TableView::rowOfferingDeleteAt(Point point) {
       delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, *path) : TableViewCellEditingStyle::Delete;
   if (style != TableViewCellEditingStyle::Delete) return std::nullopt;
   return path;
+}
+
+bool TableView::isInsidePanningView() const {
+  for (View* v = superviewPointer(); v; v = v->superviewPointer()) {
+    for (const auto& recognizer : v->gestureRecognizers()) {
+      if (recognizer->isEnabled() && dynamic_cast<PanGestureRecognizer*>(recognizer.get())) return true;
+    }
+  }
+  return false;
 }
 
 void TableView::rowSwiped(GestureRecognizer& swipe) {
