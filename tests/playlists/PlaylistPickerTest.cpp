@@ -144,7 +144,9 @@ TEST_F(PlaylistPickerTest, AChoiceAfterTheListChangedAddsToThePlaylistShown) {
   // While the sheet is up a playlist that sorts first arrives (a synchronisation, another screen),
   // and Alpha gains a video.
   ASSERT_TRUE(store.savePlaylistLocally(ZMPlaylist::initFromDictionary(record("first", "Aardvark"))));
-  store.addVideo(video("V0"), store.mPlaylists().at(1), nullptr, nullptr);
+  const auto alpha = store.mPlaylists().at(0);
+  ASSERT_EQ(alpha->title(), "Alpha");
+  store.addVideo(video("V0"), alpha, nullptr, nullptr);
 
   ASSERT_TRUE(shownSheet()->pressButtonWithTitle("Alpha"));
   EXPECT_EQ(storedVideos(), (std::map<std::string, std::vector<std::string>>{
