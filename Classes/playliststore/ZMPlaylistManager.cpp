@@ -191,6 +191,18 @@ bool ZMPlaylistManager::saveLocked(const Playlist& playlist) {
   return writeFileLocked(file.dictionary);
 }
 
+std::shared_ptr<ZMPlaylist> ZMPlaylistManager::storedRecordOf(const Playlist& playlist) {
+  std::lock_guard lock(mutex_);
+  const auto key = activeKey();
+  if (!key) return nullptr;
+  const FileContents file = readFileLocked();
+  for (const auto& entry : arrayOrEmpty(file.dictionary, *key)) {
+    auto record = entry.is_object() ? ZMPlaylist::initFromDictionary(entry) : nullptr;
+    if (record && isSamePlaylist(*record, playlist)) return record;
+  }
+  return nullptr;
+}
+
 bool ZMPlaylistManager::deletePlaylistLocally(const std::shared_ptr<Playlist>& playlist) {
   if (!playlist || !playlist->playlistId()) return false;
   std::lock_guard lock(mutex_);

@@ -138,16 +138,19 @@ TEST_F(PlaylistPickerTest, AChoiceAddsTheVideoToACopyAndTheToastLeavesOnTheClock
 }
 
 TEST_F(PlaylistPickerTest, AChoiceAfterTheListChangedAddsToThePlaylistShown) {
-  seed({record("a", "Alpha"), record("b", "beta")});
+  seed({record("a", "Alpha", {"OLD"}), record("b", "beta")});
+  auto& store = ZMPlaylistManager::defaultManager();
   helper.showPlaylistPickerForVideo(video("V1"), screen);
-  // While the sheet is up a playlist that sorts first arrives (a synchronisation, another screen).
-  ASSERT_TRUE(ZMPlaylistManager::defaultManager().savePlaylistLocally(
-      ZMPlaylist::initFromDictionary(record("first", "Aardvark"))));
-  ZMPlaylistManager::defaultManager().reload();
+  // While the sheet is up a playlist that sorts first arrives (a synchronisation, another screen),
+  // and Alpha gains a video.
+  ASSERT_TRUE(store.savePlaylistLocally(ZMPlaylist::initFromDictionary(record("first", "Aardvark"))));
+  const auto alpha = store.mPlaylists().at(0);
+  ASSERT_EQ(alpha->title(), "Alpha");
+  store.addVideo(video("V0"), alpha, nullptr, nullptr);
 
   ASSERT_TRUE(shownSheet()->pressButtonWithTitle("Alpha"));
-  EXPECT_EQ(storedVideos(),
-            (std::map<std::string, std::vector<std::string>>{{"Aardvark", {}}, {"Alpha", {"V1"}}, {"beta", {}}}));
+  EXPECT_EQ(storedVideos(), (std::map<std::string, std::vector<std::string>>{
+                                {"Aardvark", {}}, {"Alpha", {"OLD", "V0", "V1"}}, {"beta", {}}}));
 }
 
 TEST_F(PlaylistPickerTest, AChoiceWithoutAVideoDoesNothing) {
