@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TextField.h"
@@ -40,6 +42,9 @@ using namespace std::chrono_literals;
 constexpr auto kSettleLimit = 15s;
 // On the real clock, delayed work due this soon (animations, presentations) is waited for too.
 constexpr auto kShortDelay = 500ms;
+// A drag lasts this long unless the command says otherwise, and moves the finger in this many steps.
+constexpr double kDragSeconds = 0.3;
+constexpr int kDragSteps = 10;
 
 std::string trim(const std::string& text) {
   const auto begin = text.find_first_not_of(" \t\r\n");
@@ -64,6 +69,39 @@ std::optional<double> parseSeconds(const std::string& text) {
   } catch (...) {
     return std::nullopt;
   }
+}
+
+std::optional<double> parseNumber(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used != text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// The words of a command's argument, split at spaces.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto begin = text.find_first_not_of(' ', at);
+    if (begin == std::string::npos) break;
+    const auto end = std::min(text.find(' ', begin), text.size());
+    words.push_back(text.substr(begin, end - begin));
+    at = end;
+  }
+  return words;
+}
+
+// "x y" as a screen point, when both are numbers.
+std::optional<ui::Point> parsePoint(const std::string& x, const std::string& y) {
+  const auto px = parseNumber(x);
+  const auto py = parseNumber(y);
+  if (!px || !py) return std::nullopt;
+  return ui::Point{*px, *py};
 }
 
 std::string className(const void* object, const std::type_info& type) {
@@ -105,8 +143,16 @@ std::vector<std::shared_ptr<ui::ButtonPanel>> panelsUp() {
   return panels;
 }
 
+std::string nameOf(const std::shared_ptr<ui::View>& view) {
+  if (!view) return "nothing";
+  std::string name = className(view.get(), typeid(*view));
+  if (view->tag() != 0) name += fmt::format(" (tag {})", view->tag());
+  return name;
+}
+
 std::string describePanel(const ui::ButtonPanel& panel) {
   std::string text = fmt::format("\"{}\"", panel.title());
+  if (panel.tag() != 0) text += fmt::format(" (tag {})", panel.tag());
   if (const auto* alert = dynamic_cast<const ui::AlertView*>(&panel); alert && !alert->message().empty()) {
     text += fmt::format(": \"{}\"", alert->message());
   }
@@ -122,9 +168,9 @@ std::string describePanel(const ui::ButtonPanel& panel) {
 std::string usage() {
   return "usage: zarn [--manual-clock] [--device NAME] [--service URL] [--network none|mobile|wifi]\n"
          "            [--link URL] [--push JSON] [--script FILE]\n"
-         "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG,\n"
-         "row SECTION ROW, type TEXT, alert TITLE|INDEX, open URL, push JSON, background, foreground,\n"
-         "rotate ORIENTATION, wait SECONDS, quit.\n";
+         "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG|X Y,\n"
+         "drag X1 Y1 X2 Y2 [SECONDS], row SECTION ROW, type TEXT, alert TITLE|INDEX, open URL, push JSON,\n"
+         "background, foreground, rotate ORIENTATION, wait SECONDS, quit.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -225,7 +271,8 @@ bool DeviceShell::settle() {
     const auto now = std::chrono::steady_clock::now();
     if (ns::globalQueuesIdle() && !loop.hasReadyWork()) {
       if (manualClock_) return true;
-      const auto next = loop.nextDueTime();
+      // A repeating timer (a countdown, a refresh) is always due again: it does not hold the command.
+      const auto next = loop.nextDueTimeOfOnceOnlyWork();
       const auto clockNow = ns::Clock::current().monotonicNow();
       if (!next || *next - clockNow > kShortDelay || now >= deadline) return true;
       loop.runUntil([due = *next] { return ns::Clock::current().monotonicNow() >= due; }, deadline - now);
@@ -260,7 +307,8 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
     describe();
     return true;
   }
-  if (verb == "tap") return argument.empty() ? fail("tap needs a text or #tag") : tap(argument);
+  if (verb == "tap") return argument.empty() ? fail("tap needs a text, a #tag or a point") : tap(argument);
+  if (verb == "drag") return drag(argument);
   if (verb == "row") return row(argument);
   if (verb == "type") return type(argument);
   if (verb == "alert")
@@ -299,6 +347,9 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
 }
 
 bool DeviceShell::tap(const std::string& argument) {
+  if (const auto words = wordsOf(argument); words.size() == 2) {
+    if (const auto point = parsePoint(words[0], words[1])) return tapAt(*point);
+  }
   std::vector<ui::Touchable> found;
   if (argument.size() > 1 && argument[0] == '#') {
     const auto tag = parseInt(std::string_view(argument).substr(1));
@@ -320,6 +371,52 @@ bool DeviceShell::tap(const std::string& argument) {
     return false;
   }
   out_ << "tapped " << target.description() << "\n";
+  return true;
+}
+
+bool DeviceShell::tapAt(ui::Point point) {
+  const auto outcome = ui::tapAtScreenPoint(point);
+  if (!outcome.touchedView) {
+    out_ << fmt::format("error: nothing at {} {} can be touched\n", point.x, point.y);
+    return false;
+  }
+  std::string reached = nameOf(outcome.touchedView);
+  if (outcome.control && outcome.control != outcome.touchedView.get()) {
+    reached += " in " + nameOf(std::static_pointer_cast<ui::View>(outcome.control->shared_from_this()));
+  }
+  out_ << fmt::format("tapped {} {}: {}\n", point.x, point.y, reached);
+  return true;
+}
+
+bool DeviceShell::drag(const std::string& argument) {
+  const auto words = wordsOf(argument);
+  const auto from = words.size() >= 4 ? parsePoint(words[0], words[1]) : std::nullopt;
+  const auto to = words.size() >= 4 ? parsePoint(words[2], words[3]) : std::nullopt;
+  const auto seconds = words.size() == 5 ? parseSeconds(words[4]) : std::optional<double>(kDragSeconds);
+  if (!from || !to || !seconds || words.size() > 5 || *seconds <= 0) {
+    out_ << "error: drag takes X1 Y1 X2 Y2 and, if wanted, the seconds it lasts\n";
+    return false;
+  }
+  auto finger = ui::Drag::touchDown(*from);
+  if (!finger->touchedView()) {
+    out_ << fmt::format("error: nothing at {} {} can be touched\n", from->x, from->y);
+    return false;
+  }
+  // The finger moves in even steps at one speed, and time passes as it moves.
+  const ui::Point distance{to->x - from->x, to->y - from->y};
+  const ui::Point velocity{distance.x / *seconds, distance.y / *seconds};
+  const auto step = std::chrono::duration_cast<ns::Duration>(std::chrono::duration<double>(*seconds / kDragSteps));
+  for (int i = 1; i <= kDragSteps; ++i) {
+    letTimePass(step);
+    finger->moveBy({distance.x * i / kDragSteps, distance.y * i / kDragSteps}, velocity);
+  }
+  finger->lift(velocity);
+  std::string takenBy;
+  for (const auto& recognizer : finger->takenBy()) {
+    takenBy += (takenBy.empty() ? ", taken by " : ", ") + className(recognizer.get(), typeid(*recognizer));
+  }
+  out_ << fmt::format("dragged from {} {} to {} {}: {}{}\n", from->x, from->y, to->x, to->y,
+                      nameOf(finger->touchedView()), takenBy);
   return true;
 }
 
@@ -400,7 +497,12 @@ bool DeviceShell::wait(const std::string& argument) {
     out_ << "error: wait takes a number of seconds\n";
     return false;
   }
-  const auto duration = std::chrono::duration_cast<ns::Duration>(std::chrono::duration<double>(*seconds));
+  letTimePass(std::chrono::duration_cast<ns::Duration>(std::chrono::duration<double>(*seconds)));
+  out_ << "waited " << argument << " s\n";
+  return true;
+}
+
+void DeviceShell::letTimePass(ns::Duration duration) {
   auto& loop = ns::RunLoop::main();
   if (manualClock_) {
     // Each timer and delayed task falls due in order, with the clock set to its time.
@@ -417,8 +519,6 @@ bool DeviceShell::wait(const std::string& argument) {
     const auto end = std::chrono::steady_clock::now() + duration;
     loop.runUntil([end] { return std::chrono::steady_clock::now() >= end; }, duration + 1s);
   }
-  out_ << "waited " << argument << " s\n";
-  return true;
 }
 
 void DeviceShell::describe() {
@@ -428,6 +528,9 @@ void DeviceShell::describe() {
 }
 
 void DeviceShell::reportChanges() {
+  const auto& opened = ui::Application::sharedApplication().openedURLs();
+  for (std::size_t i = linksHandedOn_; i < opened.size(); ++i) out_ << "left the app: " << opened[i] << "\n";
+  linksHandedOn_ = opened.size();
   std::vector<const void*> up;
   for (const auto& panel : panelsUp()) {
     up.push_back(panel.get());

@@ -2,12 +2,16 @@
 // The device shell: starts the application as the device would (ui::ApplicationLifecycle, on the
 // real clock or a manual one) and then acts as the person holding the device, one command a line.
 // After each command it runs the main loop until nothing is ready and no work is in flight (bounded
-// in real time), and prints what happened.
+// in real time; the fires of repeating timers do not count), and prints what happened.
 //
 // Commands:
 //   describe                 the windows and the alerts or sheets that are up, and what can be touched
 //   tap TEXT | tap #TAG      taps what shows TEXT (or carries TAG): an alert's button, a control, a bar
-//                            or toolbar item, a table row
+//                            or toolbar item, a table row, a text field by its placeholder, a menu row
+//                            by its label; by tag, any view on show
+//   tap X Y                  a finger's tap at a point of the screen, hit-tested as on the device
+//   drag X1 Y1 X2 Y2 [S]     a finger put down at one point, moved to the other over S seconds (0.3)
+//                            and lifted: a swipe, a pull to reload, a scrub, a pulled-up panel
 //   row SECTION ROW          taps a row of the front-most table
 //   type TEXT                types into the field being edited
 //   alert TITLE | INDEX      presses a button of the alert or sheet that is up
@@ -17,6 +21,9 @@
 //   rotate ORIENTATION       portrait, upside-down, landscape-left or landscape-right
 //   wait SECONDS             lets time pass (the only way it passes with --manual-clock)
 //   quit                     the application terminates; the shell ends with status 0
+//
+// After each command it also prints each link the application handed to the system ("left the
+// app: URL").
 
 #include <memory>
 #include <optional>
@@ -25,6 +32,7 @@
 #include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Geometry.h"
 
 class ZarnAppDelegate;
 
@@ -61,11 +69,15 @@ public:
 private:
   bool runCommand(const std::string& verb, const std::string& argument);
   bool tap(const std::string& argument);
+  bool tapAt(ui::Point point);
+  bool drag(const std::string& argument);
   bool row(const std::string& argument);
   bool type(const std::string& argument);
   bool pressAlertButton(const std::string& argument);
   bool rotate(const std::string& argument);
   bool wait(const std::string& argument);
+  // Moves time on by `duration`: on the manual clock each timer due on the way fires at its time.
+  void letTimePass(ns::Duration duration);
   void describe();
   // Prints the alerts that appeared and the screen now on show, when they changed.
   void reportChanges();
@@ -76,6 +88,7 @@ private:
   std::shared_ptr<ZarnAppDelegate> delegate_;
   std::vector<const void*> alertsSeen_;
   std::string screenOnShow_;
+  std::size_t linksHandedOn_ = 0;
 };
 
 }  // namespace zarn::shell

@@ -23,12 +23,14 @@ if(ZARN_SANITIZE AND ZARN_TSAN)
 endif()
 if(ZARN_SANITIZE)
   target_compile_options(zarn_build_flags INTERFACE
-      -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(zarn_build_flags INTERFACE -fsanitize=address,undefined)
+      -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(zarn_build_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(ZARN_TSAN)
-  target_compile_options(zarn_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
-  target_link_options(zarn_build_flags INTERFACE -fsanitize=thread)
+  target_compile_options(zarn_build_flags INTERFACE -fsanitize=thread,float-cast-overflow -fno-omit-frame-pointer
+      -fno-sanitize-recover=float-cast-overflow)
+  target_link_options(zarn_build_flags INTERFACE -fsanitize=thread,float-cast-overflow)
 endif()
 if(ZARN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -50,12 +52,12 @@ target_link_libraries(zarn_library_headers PRIVATE zarn_build_flags)
 target_precompile_headers(zarn_library_headers PRIVATE
     <string> <vector> <memory> <functional> <map> <nlohmann/json.hpp>)
 if(ZARN_BUILD_TESTS)
-  # Test code (not the libraries it tests) compiles unoptimised in debug builds: optimising the big
-  # test bodies cost a quarter of their compile time and bought nothing, and the sanitizers catch
-  # as much (failures read better, too).
+  # Test code (not the libraries it tests) compiles unoptimised: optimising the big test bodies cost
+  # a quarter of their compile time and bought nothing, and the sanitizers catch as much (failures
+  # read better, too). The release build compiles the tests only so that both compilers see them.
   add_library(zarn_test_flags INTERFACE)
   target_link_libraries(zarn_test_flags INTERFACE zarn_build_flags)
-  target_compile_options(zarn_test_flags INTERFACE $<$<CONFIG:Debug>:-O0>)
+  target_compile_options(zarn_test_flags INTERFACE -O0)
   add_library(zarn_test_headers OBJECT ${PROJECT_BINARY_DIR}/zarn_headers.cpp)
   target_link_libraries(zarn_test_headers PRIVATE zarn_test_flags GTest::gmock GTest::gtest)
   target_precompile_headers(zarn_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)

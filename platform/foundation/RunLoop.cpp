@@ -1,5 +1,5 @@
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Clock.h"
 
 #include <cmath>
 
@@ -32,12 +32,12 @@ void RunLoop::postDelayed(Duration delay, Task task) {
   postAt(Clock::current().monotonicNow() + std::max(delay, Duration::zero()), std::move(task));
 }
 
-RunLoop::TimedTicket RunLoop::postAt(MonoTime due, Task task) {
+RunLoop::TimedTicket RunLoop::postAt(MonoTime due, Task task, TimedKind kind) {
   TimedTicket ticket{due, 0};
   {
     std::lock_guard lock(mutex_);
     ticket.order = nextOrder_++;
-    timed_.emplace(std::pair(due, ticket.order), std::move(task));
+    timed_.emplace(std::pair(due, ticket.order), TimedTask{std::move(task), kind});
   }
   wake_.notify_all();
   return ticket;
@@ -48,7 +48,7 @@ void RunLoop::cancelTimed(const TimedTicket& ticket) {
   std::lock_guard lock(mutex_);
   auto found = timed_.find(std::pair(ticket.due, ticket.order));
   if (found == timed_.end()) return;
-  dropped = std::move(found->second);
+  dropped = std::move(found->second.task);
   timed_.erase(found);
 }
 
@@ -68,7 +68,7 @@ std::size_t RunLoop::runReady() {
     {
       std::lock_guard lock(mutex_);
       if (timed_.empty() || timed_.begin()->first.first > Clock::current().monotonicNow()) break;
-      task = std::move(timed_.begin()->second);
+      task = std::move(timed_.begin()->second.task);
       timed_.erase(timed_.begin());
     }
     task();
@@ -119,6 +119,14 @@ std::optional<MonoTime> RunLoop::nextDueTime() const {
   std::lock_guard lock(mutex_);
   if (timed_.empty()) return std::nullopt;
   return timed_.begin()->first.first;
+}
+
+std::optional<MonoTime> RunLoop::nextDueTimeOfOnceOnlyWork() const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, timed] : timed_) {
+    if (timed.kind == TimedKind::Once) return key.first;
+  }
+  return std::nullopt;
 }
 
 bool RunLoop::hasPendingTasks() const {
@@ -194,7 +202,9 @@ void Timer::arm(MonoTime due) {
   }
   // The loop keeps a valid timer alive, as the platform's run loop retains its timers.
   auto loop = RunLoop::mainShared();
-  const auto ticket = loop->postAt(due, [self = shared_from_this(), due] { self->fireScheduled(due); });
+  const auto ticket = loop->postAt(
+      due, [self = shared_from_this(), due] { self->fireScheduled(due); },
+      repeats_ ? RunLoop::TimedKind::Repeating : RunLoop::TimedKind::Once);
   std::lock_guard lock(mutex_);
   loop_ = loop;
   ticket_ = ticket;

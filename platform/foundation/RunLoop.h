@@ -39,8 +39,10 @@ public:
     MonoTime due{};
     std::uint64_t order = 0;
   };
+  // Whether a timed task is one fire of a repeating timer (which is always due again).
+  enum class TimedKind { Once, Repeating };
   // Due time on the monotonic clock; used by timers.
-  TimedTicket postAt(MonoTime due, Task task);
+  TimedTicket postAt(MonoTime due, Task task, TimedKind kind = TimedKind::Once);
   // Drops a task posted with postAt that has not run yet (nothing when it ran or is gone): an
   // invalidated timer leaves the queue at once, with what it holds.
   void cancelTimed(const TimedTicket& ticket);
@@ -62,6 +64,9 @@ public:
   void wake();
 
   std::optional<MonoTime> nextDueTime() const;
+  // The due time of the next timed task that is not the fire of a repeating timer: what a wait for
+  // the loop to go quiet waits for (a repeating timer never lets it).
+  std::optional<MonoTime> nextDueTimeOfOnceOnlyWork() const;
   bool hasPendingTasks() const;
   // A task posted, or a timer or delayed task due now.
   bool hasReadyWork() const;
@@ -76,7 +81,11 @@ private:
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Task> tasks_;
-  std::map<std::pair<MonoTime, std::uint64_t>, Task> timed_;  // by due time, then post order
+  struct TimedTask {
+    Task task;
+    TimedKind kind = TimedKind::Once;
+  };
+  std::map<std::pair<MonoTime, std::uint64_t>, TimedTask> timed_;  // by due time, then post order
   std::uint64_t nextOrder_ = 0;
   bool stopped_ = false;
 };

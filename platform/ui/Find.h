@@ -2,9 +2,11 @@
 // What a person can touch on screen, found by the text it shows or by its tag, for the device shell
 // and tests that act as a person: the buttons of the alert or action sheet that is up (nothing else
 // while one is up), else, from the front-most window down, the controls a touch at their centre
-// reaches (a button by its title, any control by its tag; navigation bar items show as buttons),
-// toolbar items by title or tag, and the rows of tables on show by their cell's text or tag.
-// Hidden, transparent, covered or out-of-window things are not found.
+// reaches (a button by its title, a text field by its placeholder, an untitled control by the text
+// of a label a touch reaches it through, any control by its tag; navigation bar items show as
+// buttons), toolbar items by title or tag, and the rows of tables on show by any text their cell
+// shows or by its tag. By tag, any other view on show is found too (a tap lands where its centre
+// shows). Hidden, transparent, covered or out-of-window things are not found.
 //
 //   for (auto& t : ui::touchablesShowing("Next")) { t.tap(); break; }
 
@@ -23,15 +25,20 @@ class Control;
 class View;
 
 struct Touchable {
-  enum class Kind { AlertButton, Control, ToolbarItem, TableRow };
+  enum class Kind { AlertButton, Control, Field, ToolbarItem, TableRow, View };
   Kind kind = Kind::Control;
-  std::string text;  // what it shows ("" for an untitled control)
+  std::string text;                    // its title ("" for an untitled control)
+  std::vector<std::string> alsoShows;  // further texts it is found by (a row's labels, ...)
   std::shared_ptr<ButtonPanel> panel;
   int buttonIndex = -1;
   std::shared_ptr<Control> control;
   std::shared_ptr<BarButtonItem> item;
   std::shared_ptr<TableView> table;
   IndexPath row;
+  std::shared_ptr<View> view;  // Kind::View
+
+  // Whether it shows `text` (its title or one of its other texts).
+  bool shows(std::string_view text) const;
 
   // A person's tap on it; answers whether it reached it.
   bool tap() const;

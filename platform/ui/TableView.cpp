@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 
@@ -50,6 +51,10 @@ TableView::TableView(Rect frame, TableViewStyle style)
       sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
       sectionFooterHeight_(style == TableViewStyle::Plain ? 22 : 10) {
   setAlwaysBounceVertical(true);
+  auto swipe = std::make_shared<SwipeGestureRecognizer>([this](GestureRecognizer& g) { rowSwiped(g); });
+  swipe->setDirection(SwipeDirectionLeft | SwipeDirectionRight);
+  deleteSwipe_ = swipe;
+  addGestureRecognizer(deleteSwipe_);
 }
 
 TableView::~TableView() = default;
@@ -80,6 +85,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 }
 
 void TableView::setEditing(bool editing, bool animated) {
+  hideDeleteConfirmation();
   editing_ = editing;
   for (auto& [path, cell] : visible_) prepareCell(*cell, path, animated);
 }
@@ -331,6 +337,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 }
 
 void TableView::reloadData() {
+  hideDeleteConfirmation();
   for (auto& [path, cell] : visible_) enqueue(cell);
   visible_.clear();
   for (auto& [key, view] : supplementary_) view->removeFromSuperview();
@@ -471,6 +478,7 @@ void TableView::applyUpdates() {
 }
 
 void TableView::remapRows(const std::function<std::optional<IndexPath>(const IndexPath&)>& newPathOf) {
+  hideDeleteConfirmation();
   auto keep = shared_from_this();
   std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> kept;
   for (auto& [path, cell] : visible_) {
@@ -679,6 +687,8 @@ void TableView::touchesEnded(const Touch& touch) {
 }
 
 bool TableView::selectRowByTouch(const IndexPath& path) {
+  // A touch while a row offers its delete takes the offer away and selects nothing.
+  if (hideDeleteConfirmation()) return false;
   auto cell = cellForRowAtIndexPath(path);
   if (!cell) return false;
   if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return false;
@@ -724,9 +734,50 @@ bool TableView::tapAccessoryButtonForRowAtIndexPath(const IndexPath& path) {
 }
 
 bool TableView::commitDeleteAtIndexPath(const IndexPath& path) {
+  hideDeleteConfirmation();
   auto source = dataSource_.lock();
   if (!source || !isValid(path) || !source->tableViewCanEditRowAtIndexPath(*this, path)) return false;
   source->tableViewCommitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
+  return true;
+}
+
+// Swipe to delete -----------------------------------------------------------------------------------
+
+void TableView::rowSwiped(GestureRecognizer& swipe) {
+  if (hideDeleteConfirmation() || editing_) return;
+  const auto path = indexPathForRowAtPoint(swipe.locationInView(this));
+  auto source = dataSource_.lock();
+  if (!path || !source || !source->tableViewCanEditRowAtIndexPath(*this, *path)) return;
+  auto delegate = delegate_.lock();
+  const auto style =
+      delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, *path) : TableViewCellEditingStyle::Delete;
+  if (style == TableViewCellEditingStyle::Delete) showDeleteConfirmation(*path);
+}
+
+void TableView::showDeleteConfirmation(const IndexPath& path) {
+  auto cell = cellForRowAtIndexPath(path);
+  if (!cell) return;
+  constexpr double kButtonWidth = 82;
+  const Rect bounds = cell->bounds();
+  auto button = Button::buttonWithType(ButtonType::Custom);
+  button->setFrame(Rect(bounds.width() - kButtonWidth, 0, kButtonWidth, bounds.height()));
+  button->setTitle("Delete");
+  button->setBackgroundColor(Color::redColor());
+  std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
+  button->addTarget(
+      this,
+      [weakSelf, path](Control&) {
+        if (auto self = weakSelf.lock()) self->commitDeleteAtIndexPath(path);
+      },
+      ControlEventTouchUpInside);
+  cell->addSubview(button);
+  deleteConfirmation_ = {path, button};
+}
+
+bool TableView::hideDeleteConfirmation() {
+  if (!deleteConfirmation_.row) return false;
+  if (deleteConfirmation_.button) deleteConfirmation_.button->removeFromSuperview();
+  deleteConfirmation_ = {};
   return true;
 }
 

@@ -216,6 +216,11 @@ public:
   bool tapAccessoryButtonForRowAtIndexPath(const IndexPath& path);
   // A person's swipe and delete (or the editing control): asks canEdit, then commits.
   bool commitDeleteAtIndexPath(const IndexPath& path);
+  // A finger swiped across a row (routed from the screen down by the table's own swipe
+  // recognizer): outside editing, a row that can be edited with the delete style shows a "Delete"
+  // button at its right edge, whose tap commits the delete; another swipe, a touch elsewhere in the
+  // table, editing or a reload take the button away.
+  std::optional<IndexPath> rowConfirmingDelete() const { return deleteConfirmation_.row; }
   // A person's drag of the reorder control of the visible row `from` to where the row `to` shows
   // now, routed from the screen down; answers whether the row moved.
   bool dragRowWithReorderControl(const IndexPath& from, const IndexPath& to);
@@ -296,6 +301,15 @@ private:
   Point reorderCellCenter_;
   bool reorderMoved_ = false;
   std::optional<bool> touchSelectedRow_;  // whether the last touch that ended in a row selected it
+  void rowSwiped(GestureRecognizer& swipe);
+  void showDeleteConfirmation(const IndexPath& path);
+  // Answers whether a confirmation was showing.
+  bool hideDeleteConfirmation();
+  struct DeleteConfirmation {
+    std::optional<IndexPath> row;
+    std::shared_ptr<View> button;
+  } deleteConfirmation_;
+  std::shared_ptr<GestureRecognizer> deleteSwipe_;
 
   bool geometryValid_ = false;
   std::vector<Section> sections_;

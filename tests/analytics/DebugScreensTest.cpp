@@ -226,7 +226,7 @@ TEST_F(DebugScreensTest, PushSettingsShowTheTokenWithoutLoggingItAndCheckNamesBe
 }
 
 TEST_F(DebugScreensTest, AddingAndDeletingTagsReloadTheListOnSuccessOnly) {
-  defaults().setObject(ns::Value{"news"}, kCustomPushChannelsKey);
+  defaults().setObject(ns::Value::array({"news"}), kCustomPushChannelsKey);
   auto push = openPush();
   ASSERT_TRUE(push);
   const auto tags = DebugPushViewController::kTagsSection;

@@ -111,7 +111,7 @@ struct EnvelopeCase {
 
 const EnvelopeCase kEnvelopeCases[] = {
     {"ResultMember", 200, R"({"success": true, "result": {"id": 7}})", ns::Value{{"id", 7}}},
-    {"NumericSuccess", 200, R"({"success": 1, "result": [2]})", ns::Value{2}},
+    {"NumericSuccess", 200, R"({"success": 1, "result": [2]})", ns::Value::array({2})},
     {"NoResultMember", 200, R"({"success": true})", ns::Value()},
     {"Array", 200, "[1, 2]", ns::Value{1, 2}},
     {"SuccessFalse", 200, R"({"success": false, "result": 1})", std::nullopt, "ZARN", 200, "Request Success"},

@@ -29,22 +29,19 @@ class DeviceShellTest : public zarn::test::EnvironmentTest {
 protected:
   zarn::service::Service& service = zarn::test::LocalService::start();
 
-  // Runs zarn with a fresh home of its own, on Wi-Fi, the manual clock and the local service.
-  ShellRun runScript(const std::string& script) {
+  // Runs zarn with a fresh home of its own, on Wi-Fi, the manual clock (unless asked for the real
+  // one) and the local service.
+  ShellRun runScript(const std::string& script, bool manualClock = true) {
     const fs::path home = env.home() / "device";
     fs::create_directories(home);
     const fs::path scriptFile = env.home() / "script.txt";
     std::ofstream(scriptFile) << script;
     const fs::path outputFile = env.home() / "output.txt";
 
-    std::vector<std::string> arguments = {ZARN_SHELL_EXECUTABLE,
-                                          "--manual-clock",
-                                          "--network",
-                                          "wifi",
-                                          "--service",
-                                          zarn::test::LocalService::baseUrl(),
-                                          "--script",
-                                          scriptFile.string()};
+    std::vector<std::string> arguments = {
+        ZARN_SHELL_EXECUTABLE, "--network", "wifi", "--service", zarn::test::LocalService::baseUrl(), "--script",
+        scriptFile.string()};
+    if (manualClock) arguments.insert(arguments.begin() + 1, "--manual-clock");
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
       if (std::string_view(*e).rfind("ZARN_HOME=", 0) != 0) environment.emplace_back(*e);
@@ -92,6 +89,54 @@ TEST_F(DeviceShellTest, AScriptRunsTheLaunchToTheTutorialAndQuits) {
   EXPECT_NE(run.output.find("Welcome to Zarn"), std::string::npos) << "describe shows the first panel";
   EXPECT_NE(run.output.find("tapped button \"Next\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("terminated with status 0"), std::string::npos) << run.output;
+}
+
+// Past the tutorial of a fresh home, to the video's player.
+constexpr char kToTheVideo[] =
+    "tap Next\n"
+    "tap Next\n"
+    "tap Next\n"
+    "tap Get Started\n"
+    "wait 2\n"
+    "open zarn://video/USV111300001\n"
+    "wait 1\n";
+
+TEST_F(DeviceShellTest, ATouchOnThePlayerShowsItsControlsAndShareAndAddAreTapped) {
+  const ShellRun run = runScript(std::string(kToTheVideo) +
+                                 "describe\n"
+                                 "tap 240 160\n"
+                                 "tap Share\n"
+                                 "describe\n"
+                                 "alert Cancel\n"
+                                 "tap 240 160\n"
+                                 "tap Add\n"
+                                 "quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("on show: ZarnMoviePlayerController"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tapped 240 160: MoviePlayerControlView"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tapped button \"Share\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tapped button \"Add\""), std::string::npos) << run.output;
+}
+
+TEST_F(DeviceShellTest, ALinkHandedToTheSystemIsShownAsLeavingTheApp) {
+  const ShellRun run = runScript(std::string(kToTheVideo) +
+                                 "tap 240 160\n"
+                                 "tap Buy\n"
+                                 "quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("left the app: http"), std::string::npos) << run.output;
+}
+
+TEST_F(DeviceShellTest, OnTheRealClockARepeatingTimerDoesNotHoldACommand) {
+  // While the video plays its controls refresh every second; each command still ends once the
+  // replies are in, rather than when the wait's bound runs out.
+  const ShellRun run = runScript(std::string(kToTheVideo) +
+                                     "describe\n"
+                                     "quit\n",
+                                 false);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("on show: ZarnMoviePlayerController"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("still waiting"), std::string::npos) << run.output;
 }
 
 TEST_F(DeviceShellTest, AScriptStopsAtItsFirstFailingCommand) {

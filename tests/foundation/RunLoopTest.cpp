@@ -76,6 +76,23 @@ TEST_F(RunLoopTest, AnInvalidatedTimerLeavesTheQueueAtOnceWithWhatItHolds) {
   EXPECT_EQ(loop.nextDueTime(), start + 20s);  // the timer's fire is no longer waited for
 }
 
+TEST_F(RunLoopTest, TheNextOnceOnlyDueTimeLooksPastRepeatingTimers) {
+  auto& loop = ns::RunLoop::main();
+  const auto start = env.clock().monotonicNow();
+  auto countdown = ns::Timer::scheduledTimer(0.25, true, [](ns::Timer&) {});
+  EXPECT_EQ(loop.nextDueTime(), start + 250ms);
+  EXPECT_EQ(loop.nextDueTimeOfOnceOnlyWork(), std::nullopt);
+
+  auto oneShot = ns::Timer::scheduledTimer(3.0, false, [](ns::Timer&) {});
+  loop.postDelayed(2s, [] {});
+  EXPECT_EQ(loop.nextDueTimeOfOnceOnlyWork(), start + 2s);
+  env.fastForwardBy(2s);
+  EXPECT_EQ(loop.nextDueTimeOfOnceOnlyWork(), start + 3s) << "a one-shot timer counts";
+  EXPECT_EQ(loop.nextDueTime(), start + 2250ms);
+  countdown->invalidate();
+  oneShot->invalidate();
+}
+
 TEST_F(RunLoopTest, TasksRunInPostOrderAndTimedWorkInDueOrderTiesInPostOrder) {
   std::vector<std::string> order;
   ns::dispatchAfter(2.0, [&] { order.push_back("after 2 s (first)"); });

@@ -137,8 +137,21 @@ TEST_F(PlaylistPickerTest, AChoiceAddsTheVideoToACopyAndTheToastLeavesOnTheClock
   EXPECT_FALSE(toast());
 }
 
+TEST_F(PlaylistPickerTest, AChoiceAfterTheListChangedAddsToThePlaylistShown) {
+  seed({record("a", "Alpha"), record("b", "beta")});
+  helper.showPlaylistPickerForVideo(video("V1"), screen);
+  // While the sheet is up a playlist that sorts first arrives (a synchronisation, another screen).
+  ASSERT_TRUE(ZMPlaylistManager::defaultManager().savePlaylistLocally(
+      ZMPlaylist::initFromDictionary(record("first", "Aardvark"))));
+  ZMPlaylistManager::defaultManager().reload();
+
+  ASSERT_TRUE(shownSheet()->pressButtonWithTitle("Alpha"));
+  EXPECT_EQ(storedVideos(),
+            (std::map<std::string, std::vector<std::string>>{{"Aardvark", {}}, {"Alpha", {"V1"}}, {"beta", {}}}));
+}
+
 TEST_F(PlaylistPickerTest, AChoiceWithoutAVideoDoesNothing) {
-  seed({record("a", "Alpha")});
+  seed(ns::Value::array({record("a", "Alpha")}));
   helper.showPlaylistPickerForVideo(nullptr, screen);
   ASSERT_TRUE(shownSheet()->pressButtonWithTitle("Alpha"));
   EXPECT_EQ(storedVideos()["Alpha"], std::vector<std::string>{});
@@ -186,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PromptAnswerTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaylistPickerTest, TheNewPlaylistEntryOpensThePrompt) {
-  seed({record("a", "Alpha")});
+  seed(ns::Value::array({record("a", "Alpha")}));
   helper.showPlaylistPickerForVideo(video("V1"), screen);
   ASSERT_TRUE(shownSheet()->pressButtonAtIndex(0));
   auto prompt = shownPrompt();
@@ -197,8 +210,7 @@ TEST_F(PlaylistPickerTest, TheNewPlaylistEntryOpensThePrompt) {
 }
 
 TEST_F(PlaylistPickerTest, AFailedSaveShowsNoToastButStillResumes) {
-  const std::string garbage = "<?xml version=\"1.0\"?><plist><dict>";
-  ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), garbage));
+  blockPlaylistFile();
   ZMPlaylistManager::defaultManager().reload();
 
   helper.showPlaylistPickerForVideo(video("V1"), screen);
@@ -208,7 +220,6 @@ TEST_F(PlaylistPickerTest, AFailedSaveShowsNoToastButStillResumes) {
   EXPECT_FALSE(toast());
   EXPECT_EQ(resumes, 1);
   EXPECT_FALSE(screen->viewWithTag(kPlaylistLoadingPanelTag));
-  EXPECT_EQ(ns::readFile(ZMPlaylistManager::playlistsFilePath()), garbage);
 }
 
 TEST_F(PlaylistPickerTest, TheLoadingPanelIsCentredAndShownOnceAtATime) {
@@ -306,8 +317,7 @@ TEST_F(PlaylistPickerTest, WatchLaterFailuresReportNoWithoutACallout) {
   EXPECT_TRUE(missing.called);
   EXPECT_FALSE(missing.success);
 
-  ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), "not a property list"));
-  ZMPlaylistManager::defaultManager().reload();
+  blockPlaylistFile();
   helper.addVideoToZTVWatchLaterPlaylist(video("V1"), true, screen, into(failed));
   EXPECT_TRUE(failed.called);
   EXPECT_FALSE(failed.success);

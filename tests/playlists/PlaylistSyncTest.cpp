@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/model/Video.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/Video.h"
 #include "Classes/playliststore/PlaylistRequests.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "tests/playlists/PlaylistTestSupport.h"
@@ -89,81 +89,82 @@ TEST_P(PlaylistSyncCaseTest, ReconcilesTheDeviceAndTheService) {
 
 ns::Value userFile(ns::Value list) { return {{"user_playlists_1001", std::move(list)}}; }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlaylistSyncCaseTest,
-                         testing::Values(SyncCase{"OnlyOnTheServiceIsStored",
-                                                  true,
-                                                  {{"One", "A1"}, {"Two", "B1,B2"}, {"Three", ""}},
-                                                  [](auto&) { return ns::Value(); },
-                                                  nullptr,
-                                                  1 + 3,
-                                                  0,
-                                                  0,
-                                                  1,
-                                                  ZMPlaylistManager::kLoaded,
-                                                  3},
-                                         SyncCase{"PairedWithTheSameIsrcsSendsNothing",
-                                                  true,
-                                                  {{"Same", "A1,A2"}},
-                                                  [](auto& ids) {
-                                                    return userFile({record(ids[0], "Same", {"A1", "A2"})});
-                                                  },
-                                                  nullptr,
-                                                  1 + 1,
-                                                  0,
-                                                  0,
-                                                  0,
-                                                  ZMPlaylistManager::kLoaded},
-                                         SyncCase{"PairedWithSwappedVideosReplacesTheServicesOrder",
-                                                  true,
-                                                  {{"Swapped", "A1,A2,A3"}},
-                                                  [](auto& ids) {
-                                                    return userFile({record(ids[0], "Swapped", {"A1", "A3", "A2"})});
-                                                  },
-                                                  nullptr,
-                                                  1 + 1,
-                                                  0,
-                                                  1,
-                                                  1,
-                                                  ZMPlaylistManager::kLoaded},
-                                         SyncCase{"OnlyOnTheDeviceIsCreated",
-                                                  true,
-                                                  {},
-                                                  [](auto&) { return userFile({record("LOCAL-UUID", "Here")}); },
-                                                  nullptr,
-                                                  1,
-                                                  1,
-                                                  0,
-                                                  1,
-                                                  ZMPlaylistManager::kLoaded},
-                                         SyncCase{"AListThatIsNoArrayChangesNothing",
-                                                  true,
-                                                  {{"Ignored", "A1"}},
-                                                  [](auto&) { return ns::Value(); },
-                                                  R"({"success": true, "result": {"id": "x"}})",
-                                                  1,
-                                                  0,
-                                                  0,
-                                                  0,
-                                                  ZMPlaylistManager::kLoadingFailed},
-                                         SyncCase{"SignedOutSendsNothing",
-                                                  false,
-                                                  {},
-                                                  [](auto&) {
-                                                    return ns::Value{{"local_playlists", {record("l", "L")}}};
-                                                  },
-                                                  nullptr,
-                                                  0,
-                                                  0,
-                                                  0,
-                                                  0,
-                                                  ZMPlaylistManager::kLoading}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaylistSyncCaseTest,
+    testing::Values(SyncCase{"OnlyOnTheServiceIsStored",
+                             true,
+                             {{"One", "A1"}, {"Two", "B1,B2"}, {"Three", ""}},
+                             [](auto&) { return ns::Value(); },
+                             nullptr,
+                             1 + 3,
+                             0,
+                             0,
+                             1,
+                             ZMPlaylistManager::kLoaded,
+                             3},
+                    SyncCase{"PairedWithTheSameIsrcsSendsNothing",
+                             true,
+                             {{"Same", "A1,A2"}},
+                             [](auto& ids) {
+                               return userFile(ns::Value::array({record(ids[0], "Same", {"A1", "A2"})}));
+                             },
+                             nullptr,
+                             1 + 1,
+                             0,
+                             0,
+                             0,
+                             ZMPlaylistManager::kLoaded},
+                    SyncCase{"PairedWithSwappedVideosReplacesTheServicesOrder",
+                             true,
+                             {{"Swapped", "A1,A2,A3"}},
+                             [](auto& ids) {
+                               return userFile(ns::Value::array({record(ids[0], "Swapped", {"A1", "A3", "A2"})}));
+                             },
+                             nullptr,
+                             1 + 1,
+                             0,
+                             1,
+                             1,
+                             ZMPlaylistManager::kLoaded},
+                    SyncCase{"OnlyOnTheDeviceIsCreated",
+                             true,
+                             {},
+                             [](auto&) { return userFile(ns::Value::array({record("LOCAL-UUID", "Here")})); },
+                             nullptr,
+                             1,
+                             1,
+                             0,
+                             1,
+                             ZMPlaylistManager::kLoaded},
+                    SyncCase{"AListThatIsNoArrayChangesNothing",
+                             true,
+                             {{"Ignored", "A1"}},
+                             [](auto&) { return ns::Value(); },
+                             R"({"success": true, "result": {"id": "x"}})",
+                             1,
+                             0,
+                             0,
+                             0,
+                             ZMPlaylistManager::kLoadingFailed},
+                    SyncCase{"SignedOutSendsNothing",
+                             false,
+                             {},
+                             [](auto&) {
+                               return ns::Value{{"local_playlists", ns::Value::array({record("l", "L")})}};
+                             },
+                             nullptr,
+                             0,
+                             0,
+                             0,
+                             0,
+                             ZMPlaylistManager::kLoading}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class PlaylistSyncTest : public EnvironmentTest, public PlaylistSyncFixture {};
 
 TEST_F(PlaylistSyncTest, APlaylistMadeOnTheDeviceIsCreatedOnceAndThenPairedThroughItsDescription) {
   holdFanSession();
-  writePlaylistFile(userFile({record("LOCAL-UUID", "Made here", {"C1", "C2"})}));
+  writePlaylistFile(userFile(ns::Value::array({record("LOCAL-UUID", "Made here", {"C1", "C2"})})));
   syncCountingReloads();
   const auto created = service.requestsTo("/v1/userplaylist.json");
   ASSERT_EQ(created.size(), 1u);
@@ -171,7 +172,7 @@ TEST_F(PlaylistSyncTest, APlaylistMadeOnTheDeviceIsCreatedOnceAndThenPairedThrou
   EXPECT_EQ(created[0].query("isrcs"), "C1,C2");
 
   // The device's order changes: the update names the service's own playlist.
-  writePlaylistFile(userFile({record("LOCAL-UUID", "Made here", {"C2", "C1"})}));
+  writePlaylistFile(userFile(ns::Value::array({record("LOCAL-UUID", "Made here", {"C2", "C1"})})));
   service.clearRequests();
   syncCountingReloads();
   EXPECT_EQ(sent("PUT"), 0u);

@@ -225,6 +225,59 @@ TEST_F(TableViewTest, InsertingAndDeletingRowsKeepsTheOtherCellsAndTheSelection)
   EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
 }
 
+// Items a person deletes by a swipe; "locked" cannot be edited.
+class Deletable : public Items {
+public:
+  std::vector<std::string> deleted;
+  bool tableViewCanEditRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+    return items[static_cast<std::size_t>(path.row)] != "locked";
+  }
+  void tableViewCommitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
+                                   const IndexPath& path) override {
+    deleted.push_back(items[static_cast<std::size_t>(path.row)]);
+    items.erase(items.begin() + path.row);
+    table.deleteRowsAtIndexPaths({path}, ui::TableViewRowAnimation::Fade);
+  }
+};
+
+// A finger put down at `from`, moved by `by` in ten steps and lifted (screen points).
+void swipe(ui::Point from, ui::Point by) {
+  auto finger = ui::Drag::touchDown(from);
+  for (int i = 1; i <= 10; ++i) finger->moveBy({by.x * i / 10, by.y * i / 10}, {by.x * 3, by.y * 3});
+  finger->lift({by.x * 3, by.y * 3});
+}
+
+TEST_F(TableViewTest, ASwipeAcrossARowOffersItsDeleteAndATapOnItDeletes) {
+  auto items = std::make_shared<Deletable>();
+  items->items = {"a", "locked", "c"};
+  auto table = tableOf(items);
+  auto window = zarn::test::showOnScreen(table);
+
+  swipe({200, 22}, {-120, 0});  // across row 0, leftwards
+  ASSERT_EQ(table->rowConfirmingDelete(), (IndexPath{0, 0}));
+  EXPECT_EQ(table->contentOffset(), (ui::Point{0, 0})) << "a sideways swipe does not scroll the table";
+  EXPECT_TRUE(items->deleted.empty()) << "the swipe only offers the delete";
+
+  // A touch elsewhere in the table takes the offer away and selects nothing.
+  EXPECT_FALSE(table->tapRowAtIndexPath({0, 2}));
+  EXPECT_FALSE(table->rowConfirmingDelete());
+
+  swipe({100, 22}, {120, 0});  // rightwards works too
+  ASSERT_EQ(table->rowConfirmingDelete(), (IndexPath{0, 0}));
+  const auto done = ui::tapAtScreenPoint({320 - 41, 22});  // the Delete button at the row's right edge
+  ASSERT_TRUE(done.control);
+  EXPECT_EQ(items->deleted, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(Items::shown(*table), (std::vector<std::string>{"locked", "c"}));
+  EXPECT_FALSE(table->rowConfirmingDelete());
+
+  // A row that cannot be edited offers nothing; neither does one while the table is editing.
+  swipe({200, 22}, {-120, 0});
+  EXPECT_FALSE(table->rowConfirmingDelete());
+  table->setEditing(true);
+  swipe({200, 66}, {-120, 0});
+  EXPECT_FALSE(table->rowConfirmingDelete());
+}
+
 // Rows of mixed heights in titled sections; it notes which rows the table measures.
 class Heights : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
