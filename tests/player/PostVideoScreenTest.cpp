@@ -149,7 +149,7 @@ TEST_F(PostVideoScreenTest, AnExtendedVideoListsMoreOfItsArtistThenOtherRecommen
   const auto credits = screen->creditsView();
   ASSERT_TRUE(credits);
   EXPECT_NE(ui::describe(*credits).find("Lu Marsh"), std::string::npos);
-  EXPECT_EQ(credits->frame().origin, ui::Point(10, 5));
+  EXPECT_EQ(credits->frame().origin, (ui::Point{10, 5}));
   EXPECT_FALSE(credits->isScrollEnabled());
   screen->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentInfo);
   EXPECT_TRUE(credits->isDescendantOfView(table->cellForRowAtIndexPath({0, 0}).get()));

@@ -242,7 +242,7 @@ TEST_F(PlaylistPickerTest, TheLoadingPanelIsCentredAndShownOnceAtATime) {
   ASSERT_TRUE(label && spinner);
   EXPECT_EQ(label->text(), "Creating...");
   EXPECT_EQ(label->frame(), ui::Rect(0, 54, 150, 20));
-  EXPECT_EQ(spinner->center(), ui::Point(75, 32));
+  EXPECT_EQ(spinner->center(), (ui::Point{75, 32}));
   EXPECT_TRUE(spinner->isAnimating());
 
   helper.showLoadingIndicator("Again", screen);
@@ -263,12 +263,12 @@ TEST_F(PlaylistPickerTest, ASecondCalloutReplacesTheFirstAndTheLastLeavesOnTheCl
   auto bubble = bubbles[0];
   EXPECT_EQ(bubble->backgroundColor(), ui::Color::rgb(1, 0, 49.0 / 255, 1));
   EXPECT_EQ(bubble->layer().cornerRadius, 10);
-  EXPECT_EQ(bubble->center(), ui::Point(160, 230));
+  EXPECT_EQ(bubble->center(), (ui::Point{160, 230}));
   ASSERT_EQ(bubble->subviews().size(), 1u);
   const auto label = std::dynamic_pointer_cast<ui::Label>(bubble->subviews()[0]);
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text(), "A second, longer callout text");
-  EXPECT_EQ(label->frame().origin, ui::Point(10, 10));
+  EXPECT_EQ(label->frame().origin, (ui::Point{10, 10}));
   EXPECT_EQ(bubble->bounds().size, (ui::Size{label->frame().width() + 20, label->frame().height() + 20}));
   EXPECT_LE(label->frame().width(), 240);
 

@@ -90,7 +90,7 @@ TEST_F(PlaylistSheetTest, ChoosingAPlaylistAddsTheVideoThroughTheStoreAndTheToas
   const auto label = std::dynamic_pointer_cast<ui::Label>(shown);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "Added to Playlist   ");
-  EXPECT_EQ(label->frame().size, ui::Size(250, 44));
+  EXPECT_EQ(label->frame().size, (ui::Size{250, 44}));
   EXPECT_EQ(label->center(), screen->view()->bounds().center());
   EXPECT_EQ(label->layer().cornerRadius, 6);
   EXPECT_EQ(screen->view()->subviews().back(), shown);
