@@ -1,10 +1,7 @@
 #include "Classes/application/LinkRouter.h"
 
-#include <charconv>
-
-#include <fmt/format.h>
-
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/api/CatalogueRequests.h"
 #include "Classes/api/ZMRequest.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/application/LinkClassifier.h"
@@ -18,7 +15,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/URL.h"
 #include "platform/vendor/facebook/LegacyFacade.h"
 
 namespace {
@@ -28,18 +24,6 @@ constexpr std::int64_t kLinkedPlaylistType = 3;
 bool isFacebookDeepLink(const std::string& link) {
   const auto facade = ZMSession::sharedInstance().facebookDeprecated();
   return facade && facade->handleOpenURL(link);
-}
-
-// Playlists with a numeric identifier live under "v1", the others under "v2".
-bool readsAsNumber(const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-// "/<version>/<kind>/<escaped identifier>.json?extended=true": the identifier stays one segment.
-std::string entityPath(std::string_view version, std::string_view kind, const std::string& identifier) {
-  return fmt::format("/{}/{}/{}.json?extended=true", version, kind, ns::escapePathSegment(identifier));
 }
 
 std::string withCase(std::string text, int (*change)(int)) {
@@ -100,16 +84,15 @@ void LinkRouter::openEntity(const std::string& type, const std::optional<std::st
   if (type == "VIDEO" && hasIdentifier) {
     ns::log("Playing Video from URL");
     fetches_.hold(
-        ZMRequest::requestWithRelativeURL(entityPath("v1", "video", *identifier))
+        catalogue::video(*identifier)
             ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &LinkRouter::videoArrived), ignoreError));
   } else if (type == "ARTIST" && hasIdentifier) {
     fetches_.hold(
-        ZMRequest::requestWithRelativeURL(entityPath("v1", "artist", *identifier))
+        catalogue::artist(*identifier)
             ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &LinkRouter::artistArrived), ignoreError));
   } else if (type == "PLAYLIST" && hasIdentifier) {
-    const auto version = readsAsNumber(*identifier) ? "v1" : "v2";
     fetches_.hold(
-        ZMRequest::requestWithRelativeURL(entityPath(version, "playlist", *identifier))
+        catalogue::linkedPlaylist(*identifier)
             ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &LinkRouter::playlistArrived), ignoreError));
   } else if (type == "PLAYLISTS") {
     zarn::navigator()->showMenuEntry(zarn::MenuEntry::Playlists);

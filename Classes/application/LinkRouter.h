@@ -5,7 +5,7 @@
 // application or product link opens its entity after the screen is cleared: the TV link brings the
 // TV channel up (nothing while the panel is up), other entities wait for the panel to move down,
 // and a screen that drops links (the tutorial) drops them. Videos, artists and playlists are
-// fetched by identifier, each one escaped segment ("/v1/video/<id>.json?extended=true"; a
+// fetched by identifier through the catalogue module (each identifier one escaped segment; a
 // playlist's identifier that reads as a number under "v1", any other under "v2"); a failed fetch
 // shows nothing. A fetch still in flight when the router goes away answers nobody. Main thread only.
 
