@@ -1,38 +1,35 @@
 // ZarnApiWrapper: the catalogue operations the application offers but does not use. Each is a path
 // and a reading of the reply (ZarnApiReading.h).
 
+#include "Classes/api/CatalogueRequests.h"
+#include "Classes/api/RequestContext.h"
+#include "Classes/api/ZarnApiReading.h"
+#include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/api/ZarnRequest.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/Carousel.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/TourEvent.h"
 #include "Classes/model/Video.h"
-#include "Classes/api/RequestContext.h"
-#include "Classes/api/ZarnApiReading.h"
-#include "Classes/api/ZarnApiWrapper.h"
-#include "Classes/api/ZarnRequest.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 
 namespace {
 
-using zarn::api::filterValue;
-using zarn::api::reading;
-using zarn::api::replyOrEmptyDictionary;
-using zarn::api::resultOrEmptyArray;
 using zarn::api::listOf;
 using zarn::api::pageOf;
+using zarn::api::reading;
+using zarn::api::replyOrEmptyDictionary;
 using zarn::api::resultOfType;
+using zarn::api::resultOrEmptyArray;
 
 // The lists read with a plain GET of a fixed path.
 constexpr std::string_view kCarouselPath = "/v2/featured/carousel.json?extended=true";
 constexpr std::string_view kTopVideosPath = "/v1/featured/topvideos.json";
 constexpr std::string_view kTopArtistsPath = "/v1/featured/popularartists.json?extended=true";
 constexpr std::string_view kPremieresPath = "/v1/featured/premieres.json";
-constexpr std::string_view kTouringArtistsPath =
-    "/v1/artist/list.json?ontouronly=true&order=MostViewedToday&max=50&extended=true";
 constexpr std::string_view kStaffPicksPath = "/v1/featured/staffpicks.json";
-constexpr std::string_view kTopChartsPath = "/v1/playlist/topcharts.json";
 constexpr std::string_view kUserPlaylistsPath = "/v1/userplaylists.json";
 
 ZarnApiResult<ns::Value> get(std::string_view path, bool requireSessionToken = false) {
@@ -46,20 +43,12 @@ std::string genreCulture() {
   return ns::Locale::languageCode() + "_" + country;
 }
 
-// A paged list path: "order", "offset" and "max", then the filter.
-ns::UrlBuilder pagedPath(std::string_view path, std::string_view order, std::int64_t offset, std::int64_t max) {
-  ns::UrlBuilder builder(path);
-  builder.query("order", order).query("offset", offset).query("max", max);
-  return builder;
-}
-
 ns::UrlBuilder searchPath(std::string_view base, std::string_view path, std::string_view query, std::int64_t offset,
                           std::int64_t max) {
   ns::UrlBuilder builder(base);
   builder.path(path).query("q", query).query("offset", offset).query("max", max);
   return builder;
 }
-
 
 }  // namespace
 
@@ -91,16 +80,12 @@ ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getPremiereVideos() const {
 
 ZarnApiResult<ZarnApiPage<Video>> ZarnApiWrapper::getVideosByOrder(std::string_view order, std::int64_t offset,
                                                                    std::int64_t max, std::string_view genres) const {
-  return pageOf<Video>(
-      get(pagedPath("/v1/video/list.json", order, offset, max).query("genres", filterValue(genres)).string()));
+  return pageOf<Video>(get(catalogue::videoListPath({order, offset, max}, genres)));
 }
 
 ZarnApiResult<ZarnApiPage<Artist>> ZarnApiWrapper::getArtistsByOrder(std::string_view order, std::int64_t offset,
                                                                      std::int64_t max, std::string_view genre) const {
-  const std::string path = pagedPath("/v1/artist/list.json", order, offset, max)
-                               .query("genre", filterValue(genre))
-                               .query("extended", "true")
-                               .string();
+  const std::string path = catalogue::artistListPath({order, offset, max}, genre);
   ns::logf("get artist url: {}", path);
   return pageOf<Artist>(get(path));
 }
@@ -108,27 +93,20 @@ ZarnApiResult<ZarnApiPage<Artist>> ZarnApiWrapper::getArtistsByOrder(std::string
 ZarnApiResult<ZarnApiPage<Playlist>> ZarnApiWrapper::getPlaylistsByOrder(std::string_view order, std::int64_t offset,
                                                                          std::int64_t max,
                                                                          std::string_view genre) const {
-  return pageOf<Playlist>(
-      get(pagedPath("/v1/playlist/list.json", order, offset, max).query("genre", filterValue(genre)).string()));
+  return pageOf<Playlist>(get(catalogue::playlistListPath({order, offset, max}, genre)));
 }
 
 ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getArtistVideos(std::string_view artist, std::string_view order,
                                                                   std::int64_t offset, std::int64_t max) const {
-  ns::UrlBuilder path("/v1/artist");
-  path.segment(artist).path("/videos.json").query("order", order).query("offset", offset).query("max", max);
-  return listOf<Video>(get(path.string()));
+  return listOf<Video>(get(catalogue::artistVideosPath(artist, {order, offset, max})));
 }
 
 ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getRecommendations(std::string_view isrc, std::int64_t max) const {
-  return listOf<Video>(get(ns::UrlBuilder("/v1/recommendation/videos.json")
-                               .query("isrc", isrc)
-                               .query("max", max)
-                               .query("extended", "true")
-                               .string()));
+  return listOf<Video>(get(catalogue::recommendationsPath(isrc, max, catalogue::Detail::Extended)));
 }
 
 ZarnApiResult<ZarnApiList<Artist>> ZarnApiWrapper::getTouringArtists() const {
-  return listOf<Artist>(get(kTouringArtistsPath));
+  return listOf<Artist>(get(catalogue::touringArtistsPath()));
 }
 
 ZarnApiResult<ZarnApiList<Playlist>> ZarnApiWrapper::getStaffPicks() const {
@@ -136,7 +114,7 @@ ZarnApiResult<ZarnApiList<Playlist>> ZarnApiWrapper::getStaffPicks() const {
 }
 
 ZarnApiResult<ZarnApiList<Playlist>> ZarnApiWrapper::getTopCharts() const {
-  return listOf<Playlist>(get(kTopChartsPath));
+  return listOf<Playlist>(get(catalogue::topChartsPath()));
 }
 
 ZarnApiResult<ns::Value> ZarnApiWrapper::getUserPlaylists() const {
@@ -181,12 +159,11 @@ ZarnApiResult<bool> ZarnApiWrapper::deletePlaylist(std::string_view playlistId) 
 }
 
 ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getPlaylistVideos(std::string_view playlistId) const {
-  const auto fetched =
-      get(ns::UrlBuilder("/v1/playlist").segment(playlistId).path(".json").query("extended", "true").string());
+  const auto fetched = get(catalogue::playlistPath(playlistId));
   const ns::Value* result = resultOfType(fetched, ns::Value::value_t::object);
   const ns::Value* videos = result ? ns::member(*result, "videos") : nullptr;
   if (!videos || !videos->is_array()) return {std::nullopt, fetched.error};
-  return {zarn::api::entitiesIn<Video>(*videos), fetched.error};
+  return {zarn::entitiesOf<Video>(*videos), fetched.error};
 }
 
 ZarnApiResult<ZarnApiPage<Video>> ZarnApiWrapper::searchVideos(std::string_view query, std::int64_t offset,
@@ -210,18 +187,13 @@ ZarnApiResult<ZarnApiPage<Playlist>> ZarnApiWrapper::searchPlaylists(std::string
 }
 
 ZarnApiResult<ZarnApiList<TourEvent>> ZarnApiWrapper::getTourEvents(std::string_view artist) const {
-  return listOf<TourEvent>(
-      get(ns::UrlBuilder("/v1/artist").segment(artist).path("/tours.json").query("toDate", "2020-12-31").string()));
+  return listOf<TourEvent>(get(catalogue::artistToursPath(artist)));
 }
 
 ZarnApiResult<ns::Value> ZarnApiWrapper::getSongKickEvents() const { return {}; }
 
 ZarnApiResult<ns::Value> ZarnApiWrapper::getRecommendedVideosForVideo(std::string_view isrc) const {
-  const auto fetched = get(ns::UrlBuilder("/v1/recommendation/GetAllRecommendedVideos/video")
-                               .segment(isrc)
-                               .path(".json")
-                               .query("extended", "true")
-                               .string());
+  const auto fetched = get(catalogue::allRecommendationsPath(isrc));
   const ns::Value* result = resultOfType(fetched, ns::Value::value_t::object);
   const ns::Value* list = result ? ns::member(*result, "RecommendedVideoList") : nullptr;
   return {list && !list->is_null() ? std::optional(*list) : std::nullopt, fetched.error};

@@ -3,14 +3,15 @@
 #include <cctype>
 #include <exception>
 
-#include "Classes/model/Artist.h"
+#include "Classes/api/CatalogueRequests.h"
 #include "Classes/api/CoreAnalytics.h"
-#include "Classes/model/Playlist.h"
-#include "Classes/model/Video.h"
 #include "Classes/api/RequestContext.h"
 #include "Classes/api/ZarnApiReading.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/api/ZarnRequest.h"
+#include "Classes/model/Artist.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
 #include "platform/foundation/Settings.h"
@@ -98,21 +99,15 @@ void ZarnApiWrapper::fetchDataFrom(std::string_view path, const std::optional<ns
 }
 
 ZarnApiResult<std::shared_ptr<Artist>> ZarnApiWrapper::getArtist(std::string_view artistId) const {
-  return entityOf<Artist>(
-      fetchDataFrom(ns::UrlBuilder("/v1/artist").segment(artistId).path(".json").query("extended", "true").string(),
-                    std::nullopt, "GET", false, false));
+  return entityOf<Artist>(fetchDataFrom(catalogue::artistPath(artistId), std::nullopt, "GET", false, false));
 }
 
 ZarnApiResult<std::shared_ptr<Video>> ZarnApiWrapper::getVideo(std::string_view isrc) const {
-  return entityOf<Video>(
-      fetchDataFrom(ns::UrlBuilder("/v1/video").segment(isrc).path(".json").query("extended", "true").string(),
-                    std::nullopt, "GET", false, false));
+  return entityOf<Video>(fetchDataFrom(catalogue::videoPath(isrc), std::nullopt, "GET", false, false));
 }
 
 ZarnApiResult<std::shared_ptr<Playlist>> ZarnApiWrapper::getPlaylist(std::string_view playlistId) const {
-  return entityOf<Playlist>(
-      fetchDataFrom(ns::UrlBuilder("/v1/playlist").segment(playlistId).path(".json").query("extended", "true").string(),
-                    std::nullopt, "GET", false, false));
+  return entityOf<Playlist>(fetchDataFrom(catalogue::playlistPath(playlistId), std::nullopt, "GET", false, false));
 }
 
 ZarnApiResult<ns::Value> ZarnApiWrapper::getEntityUrl(std::string_view entityType, std::string_view entityId) const {
@@ -122,8 +117,7 @@ ZarnApiResult<ns::Value> ZarnApiWrapper::getEntityUrl(std::string_view entityTyp
 }
 
 ZarnApiResult<ns::Value> ZarnApiWrapper::getRenditionInfoForVideo(std::string_view isrc) const {
-  const auto fetched = fetchDataFrom(ns::UrlBuilder("/v3/video/renditions").segment(isrc).path(".json").string(),
-                                     std::nullopt, "GET", false, true);
+  const auto fetched = fetchDataFrom(catalogue::renditionsPath(isrc), std::nullopt, "GET", false, true);
   auto result = dictionaryOf(fetched);
   const auto analytics = CoreAnalytics::current();
   if (!result.ok()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/model/EntityReadings.h"
 
 namespace zarn::api {
 
@@ -36,22 +37,11 @@ ZarnApiResult<std::shared_ptr<T>> entityOf(const ZarnApiResult<ns::Value>& fetch
   return entityOf<T>(fetched, [](const ns::Value& record) { return T::initFromDictionary(record); });
 }
 
-// The entities made from the dictionaries of `list` (others skipped), in order.
-template <class T>
-ZarnApiList<T> entitiesIn(const ns::Value& list) {
-  ZarnApiList<T> made;
-  for (const ns::Value& entry : list) {
-    if (!entry.is_object()) continue;
-    if (auto entity = T::initFromDictionary(entry)) made.push_back(std::move(entity));
-  }
-  return made;
-}
-
 // The entities of the result array; an empty array gives an empty list.
 template <class T>
 ZarnApiResult<ZarnApiList<T>> listOf(const ZarnApiResult<ns::Value>& fetched) {
   const ns::Value* result = resultOfType(fetched, ns::Value::value_t::array);
-  return {result ? std::optional(entitiesIn<T>(*result)) : std::nullopt, fetched.error};
+  return {result ? std::optional(zarn::entitiesOf<T>(*result)) : std::nullopt, fetched.error};
 }
 
 // The entities of the result array and the reply's top-level "total".
@@ -60,16 +50,13 @@ ZarnApiResult<ZarnApiPage<T>> pageOf(const ZarnApiResult<ns::Value>& fetched) {
   const ns::Value* result = resultOfType(fetched, ns::Value::value_t::array);
   if (!result) return {std::nullopt, fetched.error};
   const ns::Value* total = ns::member(*fetched.value, "total");
-  return {ZarnApiPage<T>{entitiesIn<T>(*result), total ? *total : ns::Value()}, fetched.error};
+  return {ZarnApiPage<T>{zarn::entitiesOf<T>(*result), total ? *total : ns::Value()}, fetched.error};
 }
-
-// A genre or list filter: "all" is sent as an empty value.
-inline std::string_view filterValue(std::string_view value) { return value == "all" ? std::string_view() : value; }
 
 // The success block of an asynchronous fetch gets `read` of the reply; a missing block stays
 // missing, so that the fetch refuses it.
 inline ZarnApiWrapper::SuccessBlock reading(ZarnApiWrapper::SuccessBlock successBlock,
-                                     ns::Value (*read)(const ns::Value& reply)) {
+                                            ns::Value (*read)(const ns::Value& reply)) {
   if (!successBlock) return {};
   return [successBlock = std::move(successBlock), read](const ns::Value& reply) { successBlock(read(reply)); };
 }
@@ -79,6 +66,8 @@ inline ns::Value resultOrEmptyArray(const ns::Value& reply) {
   return result && !result->is_null() ? *result : ns::Value::array();
 }
 
-inline ns::Value replyOrEmptyDictionary(const ns::Value& reply) { return reply.is_null() ? ns::Value::object() : reply; }
+inline ns::Value replyOrEmptyDictionary(const ns::Value& reply) {
+  return reply.is_null() ? ns::Value::object() : reply;
+}
 
 }  // namespace zarn::api

@@ -1,6 +1,7 @@
 #pragma once
 // Readings the entities share beyond the dictionary helpers: a member's text as a URL, and the
-// objects made from the dictionary entries of a list member.
+// objects made from the dictionary entries of a list (entitiesOf), the one reading of every list
+// of records the service sends.
 
 #include <memory>
 #include <optional>
@@ -20,10 +21,27 @@ inline std::optional<ns::URL> urlForKey(const ns::Value& record, std::string_vie
   return text ? ns::URL::parse(*text) : std::nullopt;
 }
 
-// `T::initFromDictionary` of each dictionary entry of the member, in order, keeping those made.
-// A member that is absent or not an array gives none; nulls and other values are skipped.
+// `T::initFromDictionary` of each dictionary entry of `list`, in order, keeping those made, held
+// as `Element` (T itself or a base of it). A `list` that is not an array gives none; entries that
+// are not dictionaries, or make nothing, are skipped.
+template <class T, class Element = T>
+std::vector<std::shared_ptr<Element>> entitiesOf(const ns::Value& list) {
+  std::vector<std::shared_ptr<Element>> made;
+  if (!list.is_array()) return made;
+  made.reserve(list.size());
+  for (const auto& entry : list) {
+    if (!entry.is_object()) continue;
+    if (auto entity = T::initFromDictionary(entry)) made.push_back(std::move(entity));
+  }
+  return made;
+}
+
+// entitiesOf the member `key` of `record`; an absent member gives none.
 template <class T>
-std::vector<std::shared_ptr<T>> madeFromList(const ns::Value& record, std::string_view key);
+std::vector<std::shared_ptr<T>> madeFromList(const ns::Value& record, std::string_view key) {
+  const ns::Value* list = ns::member(record, key);
+  return list ? entitiesOf<T>(*list) : std::vector<std::shared_ptr<T>>{};
+}
 
 // The same over a shared record: each object made keeps its entry of `record` rather than a copy.
 template <class T>
@@ -35,18 +53,6 @@ std::vector<std::shared_ptr<T>> madeFromList(const EntityRecord& record, std::st
   for (const auto& entry : *list) {
     if (!entry.is_object()) continue;
     EntityBase::SharedRecordScope scope(EntityRecord(record, &entry));
-    if (auto item = T::initFromDictionary(entry)) made.push_back(std::move(item));
-  }
-  return made;
-}
-
-template <class T>
-std::vector<std::shared_ptr<T>> madeFromList(const ns::Value& record, std::string_view key) {
-  std::vector<std::shared_ptr<T>> made;
-  const ns::Value* list = ns::member(record, key);
-  if (!list || !list->is_array()) return made;
-  for (const auto& entry : *list) {
-    if (!entry.is_object()) continue;
     if (auto item = T::initFromDictionary(entry)) made.push_back(std::move(item));
   }
   return made;

@@ -1,7 +1,7 @@
 #pragma once
-// The full-screen player of catalogue videos and playlists. A new one is made for every playback:
-// the caller presents it, then calls one entry point (playVideo with a session type, playVideo,
-// playPlaylist). It then runs by itself: the preload view, the renditions fetch, the choice
+// The full-screen player of catalogue videos and playlists. A new one is made for every playback
+// (zarn::startPlayer, PlayerStart.h, presents it, then calls one entry point: playVideo with a
+// session type, playVideo, playPlaylist). It then runs by itself: the preload view, the renditions fetch, the choice
 // between pre-roll and content, continuous play through a recommendation session or a playlist,
 // and closing (openMoreInfo after content, dismissModal from the back button, forceQuit from
 // outside), with the hand-off to the post-video screen for a single video.
@@ -19,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/api/RequestScope.h"
+#include "Classes/api/ZarnError.h"
 #include "Classes/player/TriviaView.h"
 #include "Classes/player/ZarnMoviePlayerPreroll.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/player/controls/StreamPickerScrollView.h"
+#include "Classes/shell/Navigator.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerController.h"
@@ -42,9 +45,9 @@ class ZarnMoviePlayerController : public media::MoviePlayerViewController,
                                   public ZarnMoviePlayerPrerollHost {
 public:
   // Recommendation-session types; 0 when the player was started without a session.
-  static constexpr std::int64_t kSessionByVideo = 100;
-  static constexpr std::int64_t kSessionByArtist = 101;
-  static constexpr std::int64_t kSessionByGenre = 102;
+  static constexpr std::int64_t kSessionByVideo = zarn::kSessionByVideo;
+  static constexpr std::int64_t kSessionByArtist = zarn::kSessionByArtist;
+  static constexpr std::int64_t kSessionByGenre = zarn::kSessionByGenre;
   static constexpr int kVideoNotAvailableAlertTag = 128099999;
   static constexpr int kInfoSheetTag = 1208090013;
   // The player's own finish reason: a switch to another stage or camera of a live video.
@@ -185,10 +188,15 @@ private:
   void observeApplication();
   void showPreloadView(const std::shared_ptr<Video>& video);
   void fetchRenditions(const std::shared_ptr<Video>& video);
+  // The renditions reply belongs to one video of this player: after a close, or once the player
+  // has moved on to another video, it changes nothing.
+  bool isStillPlaying(const std::shared_ptr<Video>& video) const;
   void renditionsArrived(const std::shared_ptr<Video>& video, const ns::Value& result);
-  void renditionsFailed(const std::shared_ptr<Video>& video, std::int64_t statusCode);
+  void renditionsRequestFailed(const std::shared_ptr<Video>& video, const zarn::Error& error);
   void createSession(const std::shared_ptr<Video>& video, std::int64_t sessionType);
+  void sessionCreated(const ns::Value& result);
   void fetchNextRecommendation();
+  void nextRecommendationArrived(const ns::Value& result);
   // Index in sessionVideos of `video_`: the first with its ISRC, else the object itself.
   std::optional<std::size_t> sessionPositionOfCurrentVideo() const;
   // Runs `action` on this player after `seconds`, unless it has closed by then.
@@ -231,4 +239,6 @@ private:
   bool contentShown_ = false;
   // A fade before next, previous or a pick runs: the content ends when it does.
   bool switchPending_ = false;
+  // The player's asynchronous fetches, cancelled when it closes or goes away.
+  zarn::RequestScope requests_;
 };

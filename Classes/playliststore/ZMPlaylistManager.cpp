@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "Classes/model/EntityReadings.h"
 #include "Classes/model/Video.h"
-#include "Classes/session/ZMUser.h"
 #include "Classes/model/ZMVideo.h"
+#include "Classes/session/ZMUser.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -36,18 +37,13 @@ ns::Value arrayOrEmpty(const ns::Value& dictionary, const std::string& key) {
 }
 
 // The records built from the dictionaries of a stored list; other entries are skipped.
-ZMPlaylistManager::Playlists recordsOf(const ns::Value& list) {
-  ZMPlaylistManager::Playlists records;
-  for (const auto& entry : list) {
-    if (!entry.is_object()) continue;
-    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) records.push_back(std::move(playlist));
-  }
-  return records;
-}
+ZMPlaylistManager::Playlists recordsOf(const ns::Value& list) { return zarn::entitiesOf<ZMPlaylist>(list); }
 
 }  // namespace
 
 ZMPlaylistManager::ZMPlaylistManager() {
+  // What a write killed midway left behind goes before anything reads or writes the file.
+  ns::removeInterruptedWrites(playlistsFilePath());
   setLoadingState(kLoadingInitial);
   auto& center = ns::NotificationCenter::defaultCenter();
   logInObserver_ =
@@ -129,17 +125,30 @@ std::optional<std::string> ZMPlaylistManager::activeKey() {
   return localPlaylistsDictionaryKey();
 }
 
-ZMPlaylistManager::FileContents ZMPlaylistManager::readFileLocked() const {
+ZMPlaylistManager::FileContents ZMPlaylistManager::readFileLocked() {
   FileContents contents;
-  const auto bytes = ns::readFile(playlistsFilePath());
+  const std::string path = playlistsFilePath();
+  const auto bytes = ns::readFile(path);
   if (!bytes) return contents;
-  auto parsed = ns::parsePropertyList(*bytes);
-  if (!parsed || !parsed->is_object()) {
-    contents.state = FileState::Unreadable;
+  std::string reason;
+  auto parsed = ns::parsePropertyList(*bytes, &reason);
+  if (parsed && parsed->is_object()) {
+    contents.state = FileState::Read;
+    contents.dictionary = std::move(*parsed);
     return contents;
   }
-  contents.state = FileState::Read;
-  contents.dictionary = std::move(*parsed);
+  if (parsed) reason = "not a dictionary";
+  // The damaged file is kept, renamed, for whoever can mend it; the playlists start again from
+  // none, and the next save writes a new file instead of failing for good.
+  if (auto aside = ns::moveDamagedFileAside(path)) {
+    ns::logf(ns::LogLevel::Error,
+             "***ZMPlaylistManager: {} is damaged ({}); moved it to {} and started with no playlists", path, reason,
+             aside->filename().string());
+    return contents;
+  }
+  ns::logf(ns::LogLevel::Error, "***ZMPlaylistManager: {} is damaged ({}) and cannot be moved aside; nothing is saved",
+           path, reason);
+  contents.state = FileState::Unreadable;
   return contents;
 }
 
@@ -182,6 +191,18 @@ bool ZMPlaylistManager::saveLocked(const Playlist& playlist) {
   return writeFileLocked(file.dictionary);
 }
 
+std::shared_ptr<ZMPlaylist> ZMPlaylistManager::storedRecordOf(const Playlist& playlist) {
+  std::lock_guard lock(mutex_);
+  const auto key = activeKey();
+  if (!key) return nullptr;
+  const FileContents file = readFileLocked();
+  for (const auto& entry : arrayOrEmpty(file.dictionary, *key)) {
+    auto record = entry.is_object() ? ZMPlaylist::initFromDictionary(entry) : nullptr;
+    if (record && isSamePlaylist(*record, playlist)) return record;
+  }
+  return nullptr;
+}
+
 bool ZMPlaylistManager::deletePlaylistLocally(const std::shared_ptr<Playlist>& playlist) {
   if (!playlist || !playlist->playlistId()) return false;
   std::lock_guard lock(mutex_);
@@ -203,6 +224,72 @@ bool ZMPlaylistManager::deletePlaylistLocally(const std::shared_ptr<Playlist>& p
     return writeFileLocked(file.dictionary);
   }
   return false;
+}
+
+namespace {
+
+// The names a playlist is known by: its id and, for a record the service made from a local one,
+// its description (the local id).
+std::vector<std::string> namesOf(const Playlist& playlist) {
+  std::vector<std::string> names;
+  for (const auto& name : {playlist.playlistId(), playlist.playlistDescription()})
+    if (name && !name->empty()) names.push_back(*name);
+  return names;
+}
+
+}  // namespace
+
+ZMPlaylistManager::Generation ZMPlaylistManager::noteLocalEdit(const Playlist& playlist) {
+  std::lock_guard lock(mutex_);
+  const Generation generation = ++lastGeneration_;
+  for (const auto& name : namesOf(playlist)) latestEdit_[name] = generation;
+  return generation;
+}
+
+ZMPlaylistManager::Sent ZMPlaylistManager::currentEdit() const {
+  std::lock_guard lock(mutex_);
+  return Sent{lastGeneration_, activeKey().value_or("")};
+}
+
+bool ZMPlaylistManager::editedSinceLocked(const Playlist& playlist, Generation generation) const {
+  for (const auto& name : namesOf(playlist)) {
+    const auto edit = latestEdit_.find(name);
+    if (edit != latestEdit_.end() && edit->second > generation) return true;
+  }
+  return false;
+}
+
+ZMPlaylistManager::ReplyApplied ZMPlaylistManager::applyReply(const ZMPlaylist& served, const Playlist& edited,
+                                                              const Sent& sent) {
+  std::lock_guard lock(mutex_);
+  const Generation generation = sent.generation;
+  const auto key = activeKey();
+  // Another user signed in (or out) since the request left: the reply belongs to another list.
+  if (!key || *key != sent.listKey) return ReplyApplied::NotStored;
+  FileContents file = readFileLocked();
+  if (file.state != FileState::Read) return ReplyApplied::NotStored;
+  ns::Value list = arrayOrEmpty(file.dictionary, *key);
+  for (auto& entry : list) {
+    auto stored = entry.is_object() ? ZMPlaylist::initFromDictionary(entry) : nullptr;
+    if (!stored || !(isSamePlaylist(*stored, served) || isSamePlaylist(*stored, edited))) continue;
+    ReplyApplied applied = ReplyApplied::Stored;
+    if (editedSinceLocked(*stored, generation) || editedSinceLocked(edited, generation)) {
+      // The device changed the playlist after this request left: its videos are newer than the
+      // reply's. Only the service's id is taken, keeping the local id as the description that
+      // pairs the two.
+      if (stored->playlistId() == served.playlistId()) return ReplyApplied::IdOnly;
+      if (!stored->playlistDescription() || stored->playlistDescription()->empty())
+        stored->setPlaylistDescription(stored->playlistId());
+      stored->setPlaylistId(served.playlistId());
+      entry = ZMPlaylist::storedForm(*stored);
+      applied = ReplyApplied::IdOnly;
+    } else {
+      entry = ZMPlaylist::storedForm(served);
+    }
+    file.dictionary[*key] = std::move(list);
+    return writeFileLocked(file.dictionary) ? applied : ReplyApplied::NotStored;
+  }
+  return ReplyApplied::Gone;
 }
 
 std::string ZMPlaylistManager::getCommaSeparatedIsrcs(const Playlist& playlist) {
@@ -247,12 +334,7 @@ void ZMPlaylistManager::moveLegacyKeyedPlaylistsLocked() {
       continue;
     }
     const std::string videosKey = playlist->playlistId().value_or("") + "-videos";
-    Playlist::Videos videos;
-    for (const auto& entry : defaults.arrayForKey(videosKey)) {
-      if (!entry.is_object()) continue;
-      if (auto video = ZMVideo::initFromDictionary(entry)) videos.push_back(std::move(video));
-    }
-    playlist->setVideos(std::move(videos));
+    playlist->setVideos(zarn::entitiesOf<ZMVideo, Video>(defaults.arrayForKey(videosKey)));
     if (saveLocked(*playlist)) {
       videoKeys.push_back(videosKey);
     } else {

@@ -11,7 +11,10 @@
 //
 // Editing operations change the file first, reload and call the local completion at once; while
 // a user is signed in they then send the matching request, whose reply reaches the remote
-// completion on the main thread. A full synchronisation (syncAllPlaylists) reconciles the device
+// completion on the main thread. Replies can come late and out of order: a reply only ever
+// replaces the stored record of its playlist in the list it was sent for, never brings back a
+// playlist removed meanwhile, and brings only the service's id when the playlist was edited on the
+// device after the request left. A full synchronisation (syncAllPlaylists) reconciles the device
 // and the service on a background thread, the device's version winning.
 //
 // Threads: one mutex guards every read-modify-write of the file and the loaded list; mPlaylists()
@@ -20,7 +23,9 @@
 // store. One synchronisation runs at a time; a start during a run asks for one more run after it.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,7 +72,7 @@ public:
   static void sortPlaylists(Playlists& playlists);
 
   // Inserts the playlist, or replaces the stored record that is the same playlist, in the active
-  // list. False when the write fails or the file cannot be parsed (it is then left alone).
+  // list. False when the write fails, or when a damaged file could not be moved aside.
   bool savePlaylistLocally(const std::shared_ptr<Playlist>& playlist);
   // Removes the same playlist (and entries equal to it) from the active list; false when absent.
   bool deletePlaylistLocally(const std::shared_ptr<Playlist>& playlist);
@@ -89,7 +94,8 @@ public:
                                  Completion localCompletion, Completion remoteCompletion);
   void createNewPlaylistWithPlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
                                      Completion remoteCompletion);
-  // Appends the video to a copy of the playlist; the completions receive that copy.
+  // Appends the video, on a copy, after the videos stored now for the playlist (the given record's
+  // when it is not stored); the completions receive that copy.
   void addVideo(const std::shared_ptr<Video>& video, const std::shared_ptr<Playlist>& playlist,
                 Completion localCompletion, Completion remoteCompletion);
   void updatePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
@@ -101,7 +107,9 @@ public:
 
   // Starts a full synchronisation on a background thread and returns.
   void syncAllPlaylists();
-  // The full synchronisation itself, blocking the calling thread until every request ended.
+  // The full synchronisation itself, blocking the calling thread until every request ended. It
+  // works for the user signed in when it starts, and stops, writing nothing more, when that
+  // changes.
   void syncAllPlaylistsWithRemoteServerCompletion(Completion completion);
   // Whether a background synchronisation (or its follow-up) is still running.
   bool isBackgroundSyncRunning();
@@ -117,7 +125,12 @@ private:
   void reload(bool notify);
   Playlists loadLocked();
   bool saveLocked(const Playlist& playlist);
-  FileContents readFileLocked() const;
+  // A new record read from the stored entry that is the same playlist in the active list; null
+  // when there is none.
+  std::shared_ptr<ZMPlaylist> storedRecordOf(const Playlist& playlist);
+  // A file that cannot be read as a dictionary is moved aside and reads as missing; only when it
+  // cannot be moved does it read as unreadable, and then nothing overwrites it.
+  FileContents readFileLocked();
   bool writeFileLocked(const ns::Value& dictionary);
   static std::optional<std::string> activeKey();
   void moveLegacyPlaylistsLocked();
@@ -126,12 +139,41 @@ private:
   void moveList(const std::string& from, const std::string& to);
   void userDidLogIn();
   void userDidLogOut();
-  void saveAndReload(const std::shared_ptr<ZMPlaylist>& playlist, const Completion& localCompletion);
-  void adoptServiceRecord(const ns::Value& result, const Completion& remoteCompletion, std::string_view failureLog);
-  void runBackgroundSyncs();
+  // Local edits are numbered in order. A request carries the number of the edit it answers, so
+  // that its reply never undoes an edit made after it was sent.
+  using Generation = std::uint64_t;
+  enum class ReplyApplied { Stored, IdOnly, NotStored, Gone };
+  // What a request sent for an edit remembers: the edit's number and the list it was made in.
+  struct Sent {
+    Generation generation = 0;
+    std::string listKey;
+  };
 
-  mutable std::mutex mutex_;  // the file's read-modify-write and loaded_
+  // The common local step of an edit: numbers it, saves and reloads; whether the save succeeded.
+  bool saveAndReload(const std::shared_ptr<ZMPlaylist>& playlist, const Completion& localCompletion, Sent& sent);
+  Generation noteLocalEdit(const Playlist& playlist);
+  // The edit number and list of now, for a request that answers no edit of its own.
+  Sent currentEdit() const;
+  bool editedSinceLocked(const Playlist& playlist, Generation generation) const;
+  // Stores what the service answered for `edited`, sent at `generation`, over the stored record of
+  // that playlist. An answer older than the latest local edit of the playlist brings only the
+  // service's id; an answer for a playlist no longer stored (removed meanwhile) is dropped.
+  // Nothing is stored when another user's list is active now.
+  ReplyApplied applyReply(const ZMPlaylist& served, const Playlist& edited, const Sent& sent);
+  // The reply of a create: the service's record replaces the local one it was made from.
+  void adoptServiceRecord(const ns::Value& result, const std::shared_ptr<ZMPlaylist>& created, const Sent& sent,
+                          const Completion& remoteCompletion, std::string_view failureLog);
+  void runBackgroundSyncs();
+  // Whether `key` names the list of whoever is signed in now.
+  bool isActiveList(const std::string& key) const;
+  // Saves into the list named `key` only while it is the active one.
+  bool saveToList(const Playlist& playlist, const std::string& key);
+
+  mutable std::mutex mutex_;  // the file's read-modify-write, loaded_ and the edit numbers
   Playlists loaded_;
+  Generation lastGeneration_ = 0;
+  // The number of the latest local edit of each playlist, under its id and its description.
+  std::map<std::string, Generation, std::less<>> latestEdit_;
   std::atomic<int> loadingState_{-1};  // none until the constructor sets the initial state
   ns::ObserverToken logInObserver_;
   ns::ObserverToken logOutObserver_;

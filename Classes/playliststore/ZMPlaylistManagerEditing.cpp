@@ -1,10 +1,10 @@
 // The store's editing operations: the file first, then, while a user is signed in, the service.
-#include "Classes/model/Video.h"
 #include "Classes/api/ZMRequest.h"
-#include "Classes/session/ZMUser.h"
+#include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
 #include "Classes/playliststore/PlaylistRequests.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/session/ZMUser.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
@@ -26,13 +26,30 @@ bool hasId(const Playlist& playlist) { return !playlist.playlistId().value_or(""
 
 }  // namespace
 
-void ZMPlaylistManager::saveAndReload(const std::shared_ptr<ZMPlaylist>& playlist, const Completion& localCompletion) {
+bool ZMPlaylistManager::saveAndReload(const std::shared_ptr<ZMPlaylist>& playlist, const Completion& localCompletion,
+                                      Sent& sent) {
+  sent = Sent{noteLocalEdit(*playlist), activeKey().value_or("")};
   const bool saved = savePlaylistLocally(playlist);
   if (saved) reload();
   call(localCompletion, saved, std::nullopt, playlist);
+  return saved;
 }
 
-void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const Completion& remoteCompletion,
+namespace {
+
+// A playlist the device could not keep is not made on the service: it would exist there alone,
+// once per attempt.
+bool refuseUnsavedCreate(bool saved, const ZMPlaylistManager::Completion& remoteCompletion) {
+  if (saved) return false;
+  ns::log("***ZMPlaylistManager: The new playlist could not be saved on the device; it is not sent.");
+  call(remoteCompletion, false, std::nullopt, nullptr);
+  return true;
+}
+
+}  // namespace
+
+void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const std::shared_ptr<ZMPlaylist>& created,
+                                           const Sent& sent, const Completion& remoteCompletion,
                                            std::string_view failureLog) {
   if (!result.is_object()) {
     ns::log(failureLog);
@@ -41,7 +58,15 @@ void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const Comple
   }
   // The service's record carries the local id as its description, so it replaces the local one.
   auto served = ZMPlaylist::initFromDictionary(result);
-  const bool saved = savePlaylistLocally(served);
+  const ReplyApplied applied = applyReply(*served, *created, sent);
+  if (applied == ReplyApplied::Gone && hasId(*served)) {
+    // Removed on the device while it was being made: the service's copy goes too, or the next
+    // synchronisation would bring it back.
+    playlistrequests::remove(*served->playlistId())
+        ->startAsyncWithCompletion([](const ns::Value& reply) { logReply("remove a playlist return json", reply); },
+                                   [](const zarn::Error&) {});
+  }
+  const bool saved = applied == ReplyApplied::Stored || applied == ReplyApplied::IdOnly;
   if (saved) reload();
   call(remoteCompletion, saved, std::nullopt, served);
 }
@@ -55,14 +80,15 @@ void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, cons
   }
   auto playlist = ZMPlaylist::initFromDictionary(record);
   if (video) playlist->setImageUrl(video->originalImageUrl());
-  saveAndReload(playlist, localCompletion);
-  if (!signedIn()) return;
+  Sent sent;
+  const bool saved = saveAndReload(playlist, localCompletion, sent);
+  if (!signedIn() || refuseUnsavedCreate(saved, remoteCompletion)) return;
 
   auto self = shared_from_this();
   playlistrequests::create(title, playlist->playlistId().value_or(""), getCommaSeparatedIsrcs(*playlist))
       ->startAsyncWithCompletion(
-          [self, remoteCompletion](const ns::Value& result) {
-            self->adoptServiceRecord(result, remoteCompletion,
+          [self, playlist, sent, remoteCompletion](const ns::Value& result) {
+            self->adoptServiceRecord(result, playlist, sent, remoteCompletion,
                                      "***ZMPlaylistManager: Failed to create new playlist. The result is not an "
                                      "NSDictionary.");
           },
@@ -79,14 +105,15 @@ void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Play
   // copied from (a friend's, or one of the user's own).
   auto copy = ZMPlaylist::copyOf(*playlist);
   copy->setPlaylistId(ns::uuidString());
-  saveAndReload(copy, localCompletion);
-  if (!signedIn()) return;
+  Sent sent;
+  const bool saved = saveAndReload(copy, localCompletion, sent);
+  if (!signedIn() || refuseUnsavedCreate(saved, remoteCompletion)) return;
 
   auto self = shared_from_this();
   playlistrequests::create(copy->title().value_or(""), copy->playlistId().value_or(""), getCommaSeparatedIsrcs(*copy))
       ->startAsyncWithCompletion(
-          [self, remoteCompletion](const ns::Value& result) {
-            self->adoptServiceRecord(result, remoteCompletion,
+          [self, copy, sent, remoteCompletion](const ns::Value& result) {
+            self->adoptServiceRecord(result, copy, sent, remoteCompletion,
                                      "***ZMPlaylistManager: Failed to push playlist to remote server. The result is "
                                      "not an NSDictionary.");
           },
@@ -99,14 +126,18 @@ void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std:
     call(localCompletion, false, std::nullopt, nullptr);
     return;
   }
-  auto edited = ZMPlaylist::copyOf(*playlist);
-  const std::int64_t count = playlist->videos() ? playlist->videoCount() + 1 : 1;
+  // The video goes after the videos stored now: the caller's record may be older (a sheet kept up
+  // while another addition was saved), and saving it would drop what was added since.
+  const auto stored = storedRecordOf(*playlist);
+  auto edited = stored ? stored : ZMPlaylist::copyOf(*playlist);
+  const std::int64_t count = edited->videos() ? edited->videoCount() + 1 : 1;
   auto videos = edited->videos().value_or(Playlist::Videos{});
   videos.push_back(video);
   edited->setVideos(std::move(videos));
   // The count can exceed the videos held, for a playlist whose videos were never fetched.
   edited->setVideoCount(count);
-  saveAndReload(edited, localCompletion);
+  Sent sent;
+  saveAndReload(edited, localCompletion, sent);
   if (!signedIn()) return;
   if (!hasId(*edited)) {
     ns::log("***ZMPlaylistManager: Failed to add video to playlist. Playlist id is nil or empty!");
@@ -117,15 +148,17 @@ void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std:
   auto self = shared_from_this();
   auto request = playlistrequests::update(*edited, video->isrc().value_or(""), true);
   request->startAsyncWithCompletion(
-      [self, edited, remoteCompletion](const ns::Value& reply) {
+      [self, edited, sent, remoteCompletion](const ns::Value& reply) {
         if (!reply.is_object()) {
           ns::log("***ZMPlaylistManager: Failed to add video to playlist. The result is not an NSDictionary.");
           call(remoteCompletion, false, std::nullopt, nullptr);
           return;
         }
         const bool success = ns::boolForKey(reply, "success");
-        if (success && ns::hasMember(reply, "result")) {
-          if (self->savePlaylistLocally(ZMPlaylist::initFromDictionary(reply["result"]))) self->reload();
+        auto served = success ? ZMPlaylist::initFromDictionary(reply.value("result", ns::Value())) : nullptr;
+        if (served) {
+          const ReplyApplied applied = self->applyReply(*served, *edited, sent);
+          if (applied == ReplyApplied::Stored || applied == ReplyApplied::IdOnly) self->reload();
         }
         logReply("add video response", reply);
         call(remoteCompletion, success, std::nullopt, edited);
@@ -140,7 +173,8 @@ void ZMPlaylistManager::updatePlaylist(const std::shared_ptr<Playlist>& playlist
     return;
   }
   auto edited = ZMPlaylist::copyOf(*playlist);
-  saveAndReload(edited, localCompletion);
+  Sent sent;
+  saveAndReload(edited, localCompletion, sent);
   if (!signedIn()) return;
   if (!hasId(*edited)) {
     ns::log("***ZMPlaylistManager: Failed to update playlist. Playlist id is nil or empty!");
@@ -160,6 +194,7 @@ void ZMPlaylistManager::updatePlaylist(const std::shared_ptr<Playlist>& playlist
 
 void ZMPlaylistManager::removePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
                                        Completion remoteCompletion) {
+  if (playlist) noteLocalEdit(*playlist);
   const bool deleted = deletePlaylistLocally(playlist);
   if (deleted) reload();
   call(localCompletion, deleted, std::nullopt, nullptr);
@@ -189,10 +224,11 @@ void ZMPlaylistManager::syncPlaylistWithRemoteServer(const std::shared_ptr<Playl
     return;
   }
   auto refreshed = ZMPlaylist::copyOf(*playlist);
+  const Sent sent = currentEdit();
   auto self = shared_from_this();
   playlistrequests::fetch(refreshed->playlistId().value_or(""))
       ->startAsyncWithCompletion(
-          [self, refreshed, completion](const ns::Value& result) {
+          [self, refreshed, sent, completion](const ns::Value& result) {
             auto videos = playlistrequests::videosOf(
                 result,
                 "***ZMPlaylistManager: Failed to sync playlist with remote server. Result is not an "
@@ -204,7 +240,8 @@ void ZMPlaylistManager::syncPlaylistWithRemoteServer(const std::shared_ptr<Playl
               return;
             }
             refreshed->setVideos(std::move(*videos));
-            if (self->savePlaylistLocally(refreshed)) self->reload();
+            const ReplyApplied applied = self->applyReply(*refreshed, *refreshed, sent);
+            if (applied == ReplyApplied::Stored) self->reload();
             call(completion, true, std::nullopt, refreshed);
           },
           [completion](const zarn::Error& error) { call(completion, false, error, nullptr); });

@@ -3,11 +3,12 @@
 // videos differ. The device's version of a pair always wins.
 #include <algorithm>
 
-#include "Classes/model/Video.h"
 #include "Classes/api/ZMRequest.h"
-#include "Classes/session/ZMUser.h"
+#include "Classes/model/EntityReadings.h"
+#include "Classes/model/Video.h"
 #include "Classes/playliststore/PlaylistRequests.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/session/ZMUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 
@@ -74,15 +75,40 @@ bool ZMPlaylistManager::isBackgroundSyncRunning() {
   return backgroundRunning_;
 }
 
+bool ZMPlaylistManager::isActiveList(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  return activeKey() == key;
+}
+
+bool ZMPlaylistManager::saveToList(const Playlist& playlist, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return activeKey() == key && saveLocked(playlist);
+}
+
 void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion completion) {
   std::lock_guard run(runMutex_);
   setLoadingState(kLoading);
   if (!ZMUser::currentUser().isLoggedIntoZARN()) return;
+  const auto userKey = userPlaylistsDictionaryKey();
+  if (!userKey) return;
+
+  // The run belongs to the user it started for. Once another user, or nobody, is signed in, it
+  // stops: nothing more is sent with the new session, nothing is written into the new list.
+  bool stopped = false;
+  auto userChanged = [&] {
+    if (!stopped && !isActiveList(*userKey)) {
+      stopped = true;
+      ns::log("***ZMPlaylistManager: The signed-in user changed during the synchronisation; it stops.");
+      if (completion) completion(false, std::nullopt, nullptr);
+    }
+    return stopped;
+  };
 
   ns::Value listed;
   std::optional<zarn::Error> listError;
   playlistrequests::list()->startSyncWithCompletion([&](const ns::Value& result) { listed = result; },
                                                     [&](const zarn::Error& error) { listError = error; });
+  if (userChanged()) return;
   if (listError) {
     setLoadingState(kLoadingFailed);
     if (completion) completion(false, listError, nullptr);
@@ -97,17 +123,15 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     return;
   }
 
-  Playlists server;
-  for (const auto& entry : listed) {
-    if (!entry.is_object()) continue;
-    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) server.push_back(std::move(playlist));
-  }
+  Playlists server = zarn::entitiesOf<ZMPlaylist>(listed);
   sortPlaylists(server);
   const Playlists device = loadAllPlaylistsFromLocalDisk();
+  if (userChanged()) return;
 
-  // The service's videos of `playlist`; none when the request failed or the reply is malformed.
-  auto fetchVideos = [this](const ZMPlaylist& playlist,
-                            std::string_view notArrayLog) -> std::optional<Playlist::Videos> {
+  // The service's videos of `playlist`; none when the request failed, the reply is malformed or
+  // the user changed meanwhile.
+  auto fetchVideos = [&](const ZMPlaylist& playlist, std::string_view notArrayLog) -> std::optional<Playlist::Videos> {
+    if (userChanged()) return std::nullopt;
     ns::Value result;
     bool answered = false;
     playlistrequests::fetch(playlist.playlistId().value_or(""))
@@ -117,7 +141,7 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
               answered = true;
             },
             [](const zarn::Error&) {});
-    if (!answered) return std::nullopt;
+    if (!answered || userChanged()) return std::nullopt;
     auto videos = playlistrequests::videosOf(result, kNotDictionary, notArrayLog);
     if (!videos) setLoadingState(kLoadingFailed);
     return videos;
@@ -156,6 +180,7 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     }
     if (!paired) createList.push_back(d);
   }
+  if (stopped) return;
 
   for (const auto& s : fetchList) {
     if (auto videos = fetchVideos(
@@ -163,16 +188,19 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
             "***ZMPlaylistManager: Failed to sync all playlists with remote server. The playlist result is not an "
             "NSArray.")) {
       s->setVideos(std::move(*videos));
-      savePlaylistLocally(s);
+      saveToList(*s, *userKey);
     }
+    if (stopped) return;
   }
   auto ignore = [](const ns::Value&) {};
   auto ignoreError = [](const zarn::Error&) {};
   for (const auto& d : createList) {
+    if (userChanged()) return;
     playlistrequests::create(d->title().value_or(""), d->playlistId().value_or(""), getCommaSeparatedIsrcs(*d))
         ->startSyncWithCompletion(ignore, ignoreError);
   }
   for (const auto& [d, serviceId] : updateList) {
+    if (userChanged()) return;
     playlistrequests::update(*d, getCommaSeparatedIsrcs(*d), false, serviceId)
         ->startSyncWithCompletion(ignore, ignoreError);
   }

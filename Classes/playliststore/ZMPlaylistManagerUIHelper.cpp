@@ -66,13 +66,13 @@ void ZMPlaylistManagerUIHelper::showPlaylistPickerForVideo(const std::shared_ptr
                                                            const std::shared_ptr<ui::View>& view) {
   currentVideo_ = video;
   operatingView_ = view;
-  const auto playlists = ZMPlaylistManager::defaultManager().mPlaylists();
-  if (playlists.empty()) {
+  listed_ = ZMPlaylistManager::defaultManager().mPlaylists();
+  if (listed_.empty()) {
     showNewPlaylistPrompt();
     return;
   }
   std::vector<std::string> titles{ns::localizedString("action_sheet_new_playlist")};
-  for (const auto& playlist : playlists) titles.push_back(playlist->title().value_or(""));
+  for (const auto& playlist : listed_) titles.push_back(playlist->title().value_or(""));
   auto sheet = ZarnActionSheet::create(ns::localizedString("action_sheet_add_video_to"), weak_from_this(),
                                        ns::localizedString("Shared_CancelButton"), std::nullopt, std::move(titles));
   sheet->setTag(kAddToPlaylistSheetTag);
@@ -102,10 +102,9 @@ void ZMPlaylistManagerUIHelper::actionSheetClickedButtonAtIndex(ui::ActionSheet&
 
 void ZMPlaylistManagerUIHelper::addCurrentVideoToPlaylistAt(std::size_t position) {
   auto& store = ZMPlaylistManager::defaultManager();
-  const auto playlists = store.mPlaylists();
-  if (position >= playlists.size() || !currentVideo_) return;
+  if (position >= listed_.size() || !currentVideo_) return;
   // The loaded record is shared with every screen: the edit goes to a copy the store saves.
-  auto copy = ZMPlaylist::copyOf(*playlists[position]);
+  auto copy = ZMPlaylist::copyOf(*listed_[position]);
   auto self = shared_from_this();
   store.addVideo(
       currentVideo_, copy,

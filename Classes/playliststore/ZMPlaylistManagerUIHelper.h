@@ -2,9 +2,9 @@
 // The one helper through which any screen puts a video into one of the user's playlists.
 //
 // The picker is an action sheet over the caller's view: a "new playlist" entry, one entry per
-// loaded playlist, and Cancel. Choosing a playlist adds the video to a copy of it through the
-// store; the new-playlist entry (or an empty store) asks for a title and creates a playlist holding
-// the video, with a loading panel on the view while it is made. A short "added" toast follows a
+// loaded playlist, and Cancel. Choosing a playlist adds the video to a copy of the playlist the
+// sheet listed there through the store; the new-playlist entry (or an empty store) asks for a title and creates a
+// playlist holding the video, with a loading panel on the view while it is made. A short "added" toast follows a
 // successful save. Whenever the sheet or the prompt closes, kMovieShouldResumeNotification tells a
 // paused player to go on.
 //
@@ -71,6 +71,9 @@ private:
   std::shared_ptr<Video> currentVideo_;
   std::shared_ptr<ui::View> operatingView_;
   std::shared_ptr<ui::View> loadingIndicator_;
+  // The playlists the shown sheet lists, from its second button on: a choice adds to the playlist
+  // its button showed, even when the store's list changed while the sheet was up.
+  ZMPlaylistManager::Playlists listed_;
 };
 
 }  // namespace zarn

@@ -1,5 +1,7 @@
 #include "platform/foundation/Files.h"
 
+#include "platform/foundation/Clock.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +95,21 @@ void removeInterruptedWrites(const fs::path& path) {
       fs::remove(it->path(), ignored);
     }
   }
+}
+
+std::optional<fs::path> moveDamagedFileAside(const fs::path& path) {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(Clock::current().now().time_since_epoch()).count();
+  const std::string base = path.string() + ".damaged-" + std::to_string(seconds);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path target = attempt == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    fs::rename(path, target, ec);
+    if (ec) return std::nullopt;
+    return target;
+  }
+  return std::nullopt;
 }
 
 }  // namespace ns

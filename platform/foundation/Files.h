@@ -37,4 +37,9 @@ std::filesystem::path ensureDirectory(const std::filesystem::path& folder);
 // calls it when it opens its file, before any write of its own.
 void removeInterruptedWrites(const std::filesystem::path& path);
 
+// Moves a file its store could not read out of the way, so that nothing ever overwrites it and
+// the store can start afresh: it is renamed "<file>.damaged-<seconds>" (the clock's seconds, then
+// "-1", "-2", ... when that name is taken). The new path, or nullopt when it could not be moved.
+std::optional<std::filesystem::path> moveDamagedFileAside(const std::filesystem::path& path);
+
 }  // namespace ns

@@ -1,4 +1,3 @@
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Bundle.h"
@@ -17,22 +16,6 @@ fs::path standardFile() {
   std::string identifier = Bundle::mainBundle().bundleIdentifier();
   if (identifier.empty()) identifier = "defaults";
   return libraryDirectory() / "Preferences" / (identifier + ".plist");
-}
-
-// Renames a file we could not read so that nothing overwrites it; the new name, or nullopt.
-std::optional<fs::path> moveAside(const fs::path& file) {
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(Clock::current().now().time_since_epoch()).count();
-  const std::string base = file.string() + ".damaged-" + std::to_string(seconds);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path target = attempt == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
-    std::error_code ec;
-    if (fs::exists(target, ec)) continue;
-    fs::rename(file, target, ec);
-    if (!ec) return target;
-    return std::nullopt;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -60,7 +43,7 @@ void UserDefaults::load() {
   } else {
     reason = "cannot read the file";
   }
-  if (auto target = moveAside(file_)) {
+  if (auto target = moveDamagedFileAside(file_)) {
     logf(LogLevel::Error, "UserDefaults: {} is damaged ({}); moved it to {} and started empty", file_.string(), reason,
          target->string());
   } else {

@@ -1,11 +1,9 @@
 #include "platform/system/Keychain.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
@@ -41,17 +39,13 @@ bool isStoredItem(const ns::Value& item) {
 std::string owner(const ns::Value& item) { return ns::writeJSON(ns::Value::array({item["service"], item["account"]})); }
 
 void setAside(const fs::path& path, std::string_view what) {
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(ns::Clock::current().now().time_since_epoch()).count();
-  fs::path aside;
-  for (int attempt = 0;; ++attempt) {
-    aside = path.string() + ".damaged-" + std::to_string(seconds) + (attempt ? "-" + std::to_string(attempt) : "");
-    if (!fs::exists(aside)) break;
+  const auto aside = ns::moveDamagedFileAside(path);
+  if (!aside) {
+    ns::log(ns::LogLevel::Error, "Keychain: the " + std::string(what) + " could not be read nor moved aside");
+    return;
   }
-  std::error_code ec;
-  fs::rename(path, aside, ec);
   ns::log(ns::LogLevel::Error,
-          "Keychain: the " + std::string(what) + " could not be read; moved aside to " + aside.filename().string());
+          "Keychain: the " + std::string(what) + " could not be read; moved aside to " + aside->filename().string());
 }
 
 // The key that seals the secrets, kept in its own owner-only file so that the item file alone

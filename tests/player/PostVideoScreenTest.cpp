@@ -12,6 +12,7 @@
 #include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
 #include "Classes/player/PlayerNotifications.h"
+#include "Classes/player/PlayerStart.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
@@ -26,6 +27,7 @@
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
 #include "tests/support/LocalService.h"
+#include "tests/support/NavigatorDouble.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -72,7 +74,11 @@ protected:
   std::shared_ptr<ui::NavigationController> nav = ui::NavigationController::create(home);
   std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
 
+  std::shared_ptr<zarn::test::NavigatorDouble> navigator = zarn::test::NavigatorDouble::install();
+
   PostVideoScreenTest() {
+    // Players start as the application starts them, over this screen's navigation controller.
+    navigator->onPlay = [this](const zarn::VideoPlayback& playback) { zarn::startPlayer(playback, nav); };
     window->setRootViewController(nav);
     window->makeKeyAndVisible();
     env.runUntilIdle();

@@ -137,6 +137,22 @@ TEST_F(PlaylistPickerTest, AChoiceAddsTheVideoToACopyAndTheToastLeavesOnTheClock
   EXPECT_FALSE(toast());
 }
 
+TEST_F(PlaylistPickerTest, AChoiceAfterTheListChangedAddsToThePlaylistShown) {
+  seed({record("a", "Alpha", {"OLD"}), record("b", "beta")});
+  auto& store = ZMPlaylistManager::defaultManager();
+  helper.showPlaylistPickerForVideo(video("V1"), screen);
+  // While the sheet is up a playlist that sorts first arrives (a synchronisation, another screen),
+  // and Alpha gains a video.
+  ASSERT_TRUE(store.savePlaylistLocally(ZMPlaylist::initFromDictionary(record("first", "Aardvark"))));
+  const auto alpha = store.mPlaylists().at(0);
+  ASSERT_EQ(alpha->title(), "Alpha");
+  store.addVideo(video("V0"), alpha, nullptr, nullptr);
+
+  ASSERT_TRUE(shownSheet()->pressButtonWithTitle("Alpha"));
+  EXPECT_EQ(storedVideos(), (std::map<std::string, std::vector<std::string>>{
+                                {"Aardvark", {}}, {"Alpha", {"OLD", "V0", "V1"}}, {"beta", {}}}));
+}
+
 TEST_F(PlaylistPickerTest, AChoiceWithoutAVideoDoesNothing) {
   seed(ns::Value::array({record("a", "Alpha")}));
   helper.showPlaylistPickerForVideo(nullptr, screen);
@@ -197,8 +213,7 @@ TEST_F(PlaylistPickerTest, TheNewPlaylistEntryOpensThePrompt) {
 }
 
 TEST_F(PlaylistPickerTest, AFailedSaveShowsNoToastButStillResumes) {
-  const std::string garbage = "<?xml version=\"1.0\"?><plist><dict>";
-  ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), garbage));
+  blockPlaylistFile();
   ZMPlaylistManager::defaultManager().reload();
 
   helper.showPlaylistPickerForVideo(video("V1"), screen);
@@ -208,7 +223,6 @@ TEST_F(PlaylistPickerTest, AFailedSaveShowsNoToastButStillResumes) {
   EXPECT_FALSE(toast());
   EXPECT_EQ(resumes, 1);
   EXPECT_FALSE(screen->viewWithTag(kPlaylistLoadingPanelTag));
-  EXPECT_EQ(ns::readFile(ZMPlaylistManager::playlistsFilePath()), garbage);
 }
 
 TEST_F(PlaylistPickerTest, TheLoadingPanelIsCentredAndShownOnceAtATime) {
@@ -306,8 +320,7 @@ TEST_F(PlaylistPickerTest, WatchLaterFailuresReportNoWithoutACallout) {
   EXPECT_TRUE(missing.called);
   EXPECT_FALSE(missing.success);
 
-  ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), "not a property list"));
-  ZMPlaylistManager::defaultManager().reload();
+  blockPlaylistFile();
   helper.addVideoToZTVWatchLaterPlaylist(video("V1"), true, screen, into(failed));
   EXPECT_TRUE(failed.called);
   EXPECT_FALSE(failed.success);

@@ -80,21 +80,58 @@ TEST_F(PlaylistStoreTest, DeleteRemovesTheSamePlaylistAndItsCopiesButWritesNothi
   EXPECT_EQ(idsIn(playlistFile(), "local_playlists"), std::vector<std::string>{"b"});
 }
 
-TEST_F(PlaylistStoreTest, AnUnparsableFileLoadsAsNothingAndIsNeverRewritten) {
+// The files of the Documents folder whose names start with `prefix`.
+std::vector<std::filesystem::path> documentsStartingWith(const std::string& prefix) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(ns::documentsDirectory()))
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+  return found;
+}
+
+TEST_F(PlaylistStoreTest, ADamagedFileIsMovedAsideAndTheNextSaveWorks) {
   const std::string garbage = "<?xml version=\"1.0\"?><plist><dict><key>local_playlists</key>";
   ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), garbage));
   ns::UserDefaults::standard().setObject(ns::Value::array({record("old", "Old")}), "my-playlists");
 
   store().reload();
-  EXPECT_TRUE(store().mPlaylists().empty());
-  EXPECT_FALSE(store().savePlaylistLocally(playlist(record("p", "P"))));
-  EXPECT_FALSE(store().deletePlaylistLocally(playlist(record("p", "P"))));
-  holdFanSession();
-  ns::NotificationCenter::defaultCenter().post(kZMUserDidLogOutToZarnNotification);
 
-  EXPECT_EQ(ns::readFile(ZMPlaylistManager::playlistsFilePath()), garbage);
-  // The older playlist could not be saved, so it stays where it was.
-  EXPECT_EQ(ns::UserDefaults::standard().arrayForKey("my-playlists").size(), 1u);
+  const auto aside = documentsStartingWith("user_playlists.plist.damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ns::readFile(aside[0]), garbage) << "the damaged file is kept as it was";
+  EXPECT_TRUE(env.logs().contains("user_playlists.plist is damaged"));
+  // The list starts again: the older playlist moves in, and later saves work.
+  EXPECT_EQ(loadedTitles(), std::vector<std::string>{"Old"});
+  EXPECT_TRUE(store().savePlaylistLocally(playlist(record("p", "P"))));
+  EXPECT_EQ(idsIn(playlistFile(), "local_playlists"), (std::vector<std::string>{"old", "p"}));
+}
+
+TEST_F(PlaylistStoreTest, ACreateTheDeviceCouldNotSaveIsNotSent) {
+  auto& service = LocalService::start();
+  holdFanSession();
+  blockPlaylistFile();
+  bool localSaved = true, remoteCalled = false, remoteSucceeded = true;
+  store().createNewPlaylistWithName(
+      "Mine", nullptr, [&](bool ok, auto&, auto) { localSaved = ok; },
+      [&](bool ok, auto&, auto) {
+        remoteCalled = true;
+        remoteSucceeded = ok;
+      });
+  env.runUntilIdle();
+  EXPECT_FALSE(localSaved);
+  EXPECT_TRUE(remoteCalled);
+  EXPECT_FALSE(remoteSucceeded);
+  EXPECT_TRUE(service.requestsTo("/v1/userplaylist.json").empty());
+}
+
+TEST_F(PlaylistStoreTest, TemporariesOfAnInterruptedWriteAreRemovedAtLoad) {
+  writePlaylistFile({{"local_playlists", {record("a", "A")}}});
+  const std::string leftover = ZMPlaylistManager::playlistsFilePath() + ".tmp-4242";
+  ASSERT_TRUE(ns::writeFileAtomically(leftover, "<?xml half"));
+
+  store();
+
+  EXPECT_FALSE(ns::isRegularFile(leftover));
+  EXPECT_EQ(loadedTitles(), std::vector<std::string>{"A"});
 }
 
 TEST_F(PlaylistStoreTest, SignInAndSignOutMoveTheSignedOutList) {

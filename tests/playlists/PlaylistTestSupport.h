@@ -1,11 +1,12 @@
 #pragma once
 // Helpers for the playlist store's tests: the playlist file as a value, stored records, sign-in.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Classes/session/ZMSession.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -24,6 +25,14 @@ inline ns::Value record(const std::string& id, const std::string& title, std::ve
 
 inline void writePlaylistFile(const ns::Value& contents) {
   ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), *ns::propertyListXML(contents)));
+}
+
+// A file where the Documents folder should be: the playlist file can be neither read nor
+// written from now on, as on a disk that refuses every write.
+inline void blockPlaylistFile() {
+  const auto documents = std::filesystem::path(ZMPlaylistManager::playlistsFilePath()).parent_path();
+  std::filesystem::remove_all(documents);
+  ASSERT_TRUE(ns::writeFileAtomically(documents, "not a folder"));
 }
 
 inline ns::Value playlistFile() {
