@@ -129,6 +129,10 @@ TEST_F(DeviceShellTest, ATouchOnThePlayerShowsItsControlsAndShareAndAddAreTapped
                                      "alert Cancel\n"
                                      "wait 1\n"
                                      "tap 160 240\n"
+                                     // The scrub knob, dragged a third of the way along.
+                                     "drag 300 342 300 180 0.5\n"
+                                     "describe\n"
+                                     "tap 160 240\n"
                                      "tap Add\n"
                                      "quit\n",
                                  Home::Returning);
@@ -137,6 +141,8 @@ TEST_F(DeviceShellTest, ATouchOnThePlayerShowsItsControlsAndShareAndAddAreTapped
   // The controls start hidden: a finger's touch on the player brings them.
   EXPECT_EQ(run.output.find("touchable: button \"Share\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("tapped 160 240: MoviePlayerControlView"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("dragged from 300 342 to 300 180: ScrubView"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("text=\"00:16\""), std::string::npos) << "the position the knob shows\n" << run.output;
   EXPECT_NE(run.output.find("tapped button \"Share\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("tapped button \"Add\""), std::string::npos) << run.output;
 }
