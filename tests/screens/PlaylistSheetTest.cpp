@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,11 +136,12 @@ TEST_F(PlaylistSheetTest, NothingIsAddedOrToastedWithoutAVideoAfterAFailedSaveOr
   {
     SCOPED_TRACE("the store cannot save");
     const auto sheet = openSheet();
-    const std::string garbage = "not a property list";
-    ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), garbage));
+    // A file where the Documents folder should be: the playlist file can be neither read nor written.
+    const auto documents = ns::documentsDirectory();
+    std::filesystem::remove_all(documents);
+    ASSERT_TRUE(ns::writeFileAtomically(documents, "not a folder"));
     ASSERT_TRUE(sheet->pressButtonAtIndex(1));
     EXPECT_EQ(toast(), nullptr);
-    EXPECT_EQ(ns::readFile(ZMPlaylistManager::playlistsFilePath()), garbage);
   }
 }
 
