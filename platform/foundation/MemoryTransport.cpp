@@ -56,8 +56,13 @@ MemoryTransport::Answer MemoryTransport::redirect(std::string location, int stat
 MemoryTransport::Answer MemoryTransport::failure(URLErrorCode error) { return Answer{0, {}, {}, error}; }
 
 void MemoryTransport::answer(std::string method, std::string pattern, Answer answer) {
+  answerWith(std::move(method), std::move(pattern),
+             [answer = std::move(answer)](const SentRequest&) { return answer; });
+}
+
+void MemoryTransport::answerWith(std::string method, std::string pattern, Responder responder) {
   std::lock_guard lock(mutex_);
-  rules_.push_back(Rule{std::move(method), std::move(pattern), std::move(answer)});
+  rules_.push_back(Rule{std::move(method), std::move(pattern), std::move(responder)});
 }
 
 std::vector<SentRequest> MemoryTransport::requests() const {
@@ -75,7 +80,7 @@ std::vector<SentRequest> MemoryTransport::requestsTo(std::string_view path) cons
 
 URLResponse MemoryTransport::exchange(const URLRequest& request, const std::atomic<bool>& cancelled) {
   SentRequest sent{request.method, request.url, requestTarget(request.url), request.headers, request.body};
-  std::optional<Answer> answer;
+  Responder responder;
   {
     std::lock_guard lock(mutex_);
     sent_.push_back(sent);
@@ -83,20 +88,21 @@ URLResponse MemoryTransport::exchange(const URLRequest& request, const std::atom
       const bool methodMatches = rule->method == "*" || rule->method == request.method;
       const bool whole = rule->pattern.rfind("http", 0) == 0;
       if (methodMatches && matches(rule->pattern, whole ? sent.url : sent.target)) {
-        answer = rule->answer;
+        responder = rule->responder;
         break;
       }
     }
   }
   if (cancelled.load()) return URLResponse::failure(makeURLError(URLErrorCode::Cancelled), request.url);
-  if (!answer) answer = Answer{404, {}, {}, URLErrorCode::None};
-  if (answer->error != URLErrorCode::None) {
-    return URLResponse::failure(makeURLError(answer->error, "scripted"), request.url);
+  // The responder runs outside the lock: it may take its time or send requests of its own.
+  Answer answer = responder ? responder(sent) : Answer{404, {}, {}, URLErrorCode::None};
+  if (answer.error != URLErrorCode::None) {
+    return URLResponse::failure(makeURLError(answer.error, "scripted"), request.url);
   }
   URLResponse response;
-  response.statusCode = answer->status;
-  response.headers = std::move(answer->headers);
-  response.body = request.method == "HEAD" ? std::string() : std::move(answer->body);
+  response.statusCode = answer.status;
+  response.headers = std::move(answer.headers);
+  response.body = request.method == "HEAD" ? std::string() : std::move(answer.body);
   response.url = request.url;
   if (response.body.size() > request.maxBodyBytes) {
     return URLResponse::failure(makeURLError(URLErrorCode::ResponseTooLarge), request.url);

@@ -7,12 +7,14 @@
 //   ns::URLLoader::useTransport(transport);
 //   transport->answer("GET", "/v1/genre/list.json", ns::MemoryTransport::json({{"result", ...}}));
 //   transport->answer("GET", "/v1/artist/*", ns::MemoryTransport::failure(ns::URLErrorCode::TimedOut));
+//   transport->answerWith("GET", "/v1/video/*", [](const ns::SentRequest& r) { return ...; });
 //   ... transport->requestsTo("/v1/genre/list.json")[0].header("X-ZARN-Session-Token") ...
 //
 // A pattern is matched against the request's target (path and query as sent) or, when it
 // starts with "http", against the whole URL; "*" matches any run of characters. The answer
 // registered last wins; a request nothing answers gets 404 with an empty body.
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,8 +55,11 @@ public:
   static Answer text(std::string body, std::string contentType = "text/plain", int status = 200);
   static Answer redirect(std::string location, int status = 302);
   static Answer failure(URLErrorCode error);
+  // Makes the answer from the request, on the thread that sends it.
+  using Responder = std::function<Answer(const SentRequest&)>;
 
   void answer(std::string method, std::string pattern, Answer answer);
+  void answerWith(std::string method, std::string pattern, Responder responder);
 
   std::vector<SentRequest> requests() const;
   // The requests whose target, without its query, equals `path`.
@@ -66,7 +71,7 @@ private:
   struct Rule {
     std::string method;
     std::string pattern;
-    Answer answer;
+    Responder responder;
   };
 
   mutable std::mutex mutex_;
