@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <thread>
 
 #include <fmt/format.h>
@@ -17,6 +19,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
@@ -222,6 +225,9 @@ bool DeviceShell::launch() {
   if (options_.manualClock) {
     manualClock_ = std::make_shared<ns::ManualClock>();
     ns::Clock::install(manualClock_);
+    // A run on the manual clock repeats exactly: random choices follow one fixed sequence too.
+    ns::setRandomSourceForTesting(
+        [generator = std::make_shared<std::mt19937>(1)] { return static_cast<std::uint32_t>((*generator)()); });
   }
   if (!options_.device.empty()) {
     const auto profile = ui::DeviceProfile::named(options_.device);

@@ -117,6 +117,7 @@ struct Service::State {
   std::vector<Request> recorded;
   std::unique_ptr<HttpServer> server;
   int port = 0;
+  std::string addressWithoutSocket;
 
   std::optional<Reply> dispatch(Request request) {
     Handler handler;
@@ -280,7 +281,18 @@ int Service::port() const {
   return state_->port;
 }
 
-std::string Service::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()); }
+std::string Service::baseUrl() const {
+  std::lock_guard lock(state_->mutex);
+  if (state_->port == 0 && !state_->addressWithoutSocket.empty()) return state_->addressWithoutSocket;
+  return "http://127.0.0.1:" + std::to_string(state_->port);
+}
+
+void Service::serveWithoutSocket(std::string address) {
+  std::lock_guard lock(state_->mutex);
+  state_->addressWithoutSocket = std::move(address);
+}
+
+std::optional<Reply> Service::answer(Request request) { return state_->dispatch(std::move(request)); }
 
 void Service::route(std::string method, std::string pattern, Handler handler) {
   std::lock_guard lock(state_->mutex);

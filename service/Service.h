@@ -94,8 +94,16 @@ public:
   int start(int port = 0);
   void stop();
   int port() const;
-  // "http://127.0.0.1:<port>", without a trailing "/".
+  // "http://127.0.0.1:<port>", without a trailing "/"; while it does not listen, the address
+  // given to serveWithoutSocket.
   std::string baseUrl() const;
+
+  // For a transport in the same process (tests' in-memory transport): `address` is where the
+  // requests are sent, which replies that name the service use.
+  void serveWithoutSocket(std::string address);
+  // Answers one request as the HTTP side would, routes, faults and recording included; nothing
+  // means the connection would close without a response.
+  std::optional<Reply> answer(Request request);
 
   void route(std::string method, std::string pattern, Handler handler);
   // Answers with the fixture file `file` (relative to the fixtures folder); by default the file

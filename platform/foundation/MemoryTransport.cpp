@@ -60,8 +60,13 @@ MemoryTransport::Answer MemoryTransport::redirect(std::string location, int stat
 MemoryTransport::Answer MemoryTransport::failure(URLErrorCode error) { return Answer{0, {}, {}, error}; }
 
 void MemoryTransport::answer(std::string method, std::string pattern, Answer answer) {
+  answerWith(std::move(method), std::move(pattern),
+             [answer = std::move(answer)](const SentRequest&) { return answer; });
+}
+
+void MemoryTransport::answerWith(std::string method, std::string pattern, Responder responder) {
   std::lock_guard lock(mutex_);
-  rules_.push_back(Rule{std::move(method), std::move(pattern), std::move(answer)});
+  rules_.push_back(Rule{std::move(method), std::move(pattern), std::move(responder)});
 }
 
 std::vector<SentRequest> MemoryTransport::requests() const {
@@ -148,28 +153,29 @@ void MemoryTransport::startExchange(URLRequest request, std::shared_ptr<URLTask>
 }
 
 URLResponse MemoryTransport::respond(const URLRequest& request, const std::atomic<bool>& cancelled) const {
-  const std::string target = requestTarget(request.url);
-  std::optional<Answer> answer;
+  const SentRequest sent{request.method, request.url, requestTarget(request.url), request.headers, request.body};
+  Responder responder;
   {
     std::lock_guard lock(mutex_);
     for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
       const bool methodMatches = rule->method == "*" || rule->method == request.method;
       const bool whole = rule->pattern.rfind("http", 0) == 0;
-      if (methodMatches && matches(rule->pattern, whole ? request.url : target)) {
-        answer = rule->answer;
+      if (methodMatches && matches(rule->pattern, whole ? sent.url : sent.target)) {
+        responder = rule->responder;
         break;
       }
     }
   }
   if (cancelled.load()) return URLResponse::failure(makeURLError(URLErrorCode::Cancelled), request.url);
-  if (!answer) answer = Answer{404, {}, {}, URLErrorCode::None};
-  if (answer->error != URLErrorCode::None) {
-    return URLResponse::failure(makeURLError(answer->error, "scripted"), request.url);
+  // The responder runs outside the lock: it may take its time or send requests of its own.
+  Answer answer = responder ? responder(sent) : Answer{404, {}, {}, URLErrorCode::None};
+  if (answer.error != URLErrorCode::None) {
+    return URLResponse::failure(makeURLError(answer.error, "scripted"), request.url);
   }
   URLResponse response;
-  response.statusCode = answer->status;
-  response.headers = std::move(answer->headers);
-  response.body = request.method == "HEAD" ? std::string() : std::move(answer->body);
+  response.statusCode = answer.status;
+  response.headers = std::move(answer.headers);
+  response.body = request.method == "HEAD" ? std::string() : std::move(answer.body);
   response.url = request.url;
   if (response.body.size() > request.maxBodyBytes) {
     return URLResponse::failure(makeURLError(URLErrorCode::ResponseTooLarge), request.url);

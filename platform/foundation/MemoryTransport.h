@@ -8,6 +8,7 @@
 //   ns::URLLoader::useTransport(transport);
 //   transport->answer("GET", "/v1/genre/list.json", ns::MemoryTransport::json({{"result", ...}}));
 //   transport->answer("GET", "/v1/artist/*", ns::MemoryTransport::failure(ns::URLErrorCode::TimedOut));
+//   transport->answerWith("GET", "/v1/video/*", [](const ns::SentRequest& r) { return ...; });
 //   ... transport->requestsTo("/v1/genre/list.json")[0].header("X-ZARN-Session-Token") ...
 //
 // A pattern is matched against the request's target (path and query as sent) or, when it
@@ -22,6 +23,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,7 +66,11 @@ public:
   static Answer redirect(std::string location, int status = 302);
   static Answer failure(URLErrorCode error);
 
+  // Makes the answer from the request, on the thread that sends it.
+  using Responder = std::function<Answer(const SentRequest&)>;
+
   void answer(std::string method, std::string pattern, Answer answer);
+  void answerWith(std::string method, std::string pattern, Responder responder);
   void hold(std::string method, std::string pattern);
   // Stops holding, and answers every request held so far.
   void release();
@@ -83,7 +89,7 @@ private:
   struct Rule {
     std::string method;
     std::string pattern;
-    Answer answer;
+    Responder responder;
   };
   struct Held {
     URLRequest request;

@@ -9,15 +9,21 @@ namespace ui {
 
 using Float = double;
 
+// Point and Size have constructors so that Point(x, y) builds on compilers without parenthesised
+// aggregate initialisation (clang before 16).
 struct Point {
   Float x = 0;
   Float y = 0;
+  constexpr Point() = default;
+  constexpr Point(Float x, Float y) : x(x), y(y) {}
   friend bool operator==(const Point&, const Point&) = default;
 };
 
 struct Size {
   Float width = 0;
   Float height = 0;
+  constexpr Size() = default;
+  constexpr Size(Float width, Float height) : width(width), height(height) {}
   friend bool operator==(const Size&, const Size&) = default;
 };
 

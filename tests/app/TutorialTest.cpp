@@ -1,30 +1,42 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "Classes/account/ZarnLoginViewController.h"
+#include "Classes/application/ZarnAppDelegate.h"
+#include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/RootNavigationController.h"
-#include "Classes/application/ZarnTutorialViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/system/Reachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "tests/app/AppHarness.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The tutorial as the gate presents it: the first run in the United States.
-class TutorialTest : public zarn::test::AppTest {
+// The tutorial as the gate presents it: the first run in the United States, launched from a push
+// (the gate then sends no request).
+class TutorialTest : public zarn::test::ScreenTest {
 protected:
+  std::shared_ptr<ZarnAppDelegate> app = ZarnAppDelegate::create();
   std::shared_ptr<ZarnTutorialViewController> tutorial;
 
   void SetUp() override {
-    AppTest::SetUp();
-    storeCountry("US");
+    sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+    ns::UserDefaults::standard().setObject("US", "country_code");
   }
   void present() {
-    launch(pushLaunch({{"aps", {{"alert", "hi"}}}}));
+    const ns::Value push{{"aps", {{"alert", "hi"}}}};
+    ui::ApplicationLifecycle::launch(
+        app, ns::Value{{std::string(ui::UIApplicationLaunchOptionsRemoteNotificationKey), push}});
+    settle();
     tutorial = std::dynamic_pointer_cast<ZarnTutorialViewController>(app->myRootNav()->presentedViewController());
     ASSERT_TRUE(tutorial);
     env.fastForwardBy(1s);  // the presentation and the splash's dismissal end
@@ -91,23 +103,27 @@ INSTANTIATE_TEST_SUITE_P(Users, TutorialLastTapTest,
                                            LastTapCase{"SignedInBefore", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TutorialTest, LaysOutFourPanelsWithButtonsAtTheirFeet) {
+// The four panels side by side with their buttons at their feet, the page control over them; the
+// taller phone and the tablet lay them out to their own screens.
+class TutorialLayoutTest : public TutorialTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TutorialLayoutTest, LaysOutFourPanelsWithButtonsAtTheirFeet) {
+  ui::useDeviceProfile(ui::DeviceProfile::named(GetParam()));
   present();
-  const auto scroll = tutorial->scrollView();
-  EXPECT_EQ(scroll->contentSize(), (ui::Size{4 * width(), scroll->frame().size.height}));
-  EXPECT_TRUE(scroll->isPagingEnabled());
-  EXPECT_EQ(tutorial->pageControl()->numberOfPages(), 4);
-  EXPECT_EQ(tutorial->pageControl()->center().y, ZarnTutorialViewController::kPageControlCentreY);
-  ASSERT_EQ(tutorial->buttons().size(), 4u);
-  for (const auto& button : tutorial->buttons()) {
-    const auto panel = button->superview();
-    EXPECT_GE(button->frame().size.width, ZarnTutorialViewController::kButtonMinWidth);
-    EXPECT_EQ(button->frame().maxY(), panel->bounds().maxY());
-    EXPECT_DOUBLE_EQ(button->frame().midX(), panel->bounds().midX());
-  }
+  EXPECT_TRUE(snapshot(tutorial->view(), "tutorial", zarn::test::PerDevice));
+  EXPECT_TRUE(tutorial->scrollView()->isPagingEnabled());
   EXPECT_TRUE(tutorial->pages().empty());
   EXPECT_FALSE(tutorial->shouldAutorotate());
   EXPECT_EQ(tutorial->supportedInterfaceOrientations(), ui::InterfaceOrientationMaskPortrait);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, TutorialLayoutTest,
+                         ::testing::Values("phone-320x480@2", "phone-320x568@2", "pad-768x1024@2"),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char c : std::string(info.param))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 }  // namespace

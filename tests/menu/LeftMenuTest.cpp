@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/application/menu/LeftMenuController.h"
+#include "Classes/application/menu/MenuCell.h"
+#include "Classes/application/menu/ZarnMenuBadge.h"
 #include "Classes/browse/MusicMapViewController.h"
 #include "Classes/playlists/FriendsViewController.h"
 #include "Classes/playlists/MatchesViewController.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
 #include "Classes/playlists/PlaylistViewController.h"
-#include "Classes/application/menu/LeftMenuController.h"
-#include "Classes/application/menu/MenuCell.h"
-#include "Classes/application/menu/ZarnMenuBadge.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawing.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/vendor/measurement/AudienceMeasurement.h"
 #include "tests/menu/MenuShell.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ public:
   }
 };
 
-class LeftMenuTest : public zarn::test::EnvironmentTest {
+class LeftMenuTest : public zarn::test::ScreenTest {
 protected:
   void settle() {
     env.fastForwardBy(1s);
@@ -193,24 +193,18 @@ TEST_F(LeftMenuTest, TheHomeButtonAndTabletRowsReachAudienceMeasurement) {
 TEST_F(LeftMenuTest, PhoneCountsFollowTheirNames) {
   auto menu = phoneMenu();
   auto playlists = menu->countLabelForSlot(4);
-  EXPECT_EQ(playlists->text(), "");
   EXPECT_EQ(playlists->font().pointSize(), 17);
+  EXPECT_TRUE(snapshot(menu->view(), "phone-menu"));
 
+  // Each count in brackets right after its name.
   post(kPlaylistCountHasChangedNotification, 3);
-  EXPECT_EQ(playlists->text(), "(3)");
-  auto name = menu->nameLabelForSlot(4);
-  EXPECT_EQ(name->text(), "Playlists");
-  EXPECT_DOUBLE_EQ(playlists->frame().x(), name->frame().x() + name->frame().width() + 3);
-  EXPECT_DOUBLE_EQ(playlists->center().y, name->center().y);
+  post(kZarnFriendsCountHasChangedNotification, 12);
+  EXPECT_TRUE(snapshot(menu->view(), "phone-menu-with-counts"));
 
   post(kPlaylistCountHasChangedNotification, 0);
   EXPECT_EQ(playlists->text(), "");
   post(kPlaylistCountHasChangedNotification, "3");  // not a number: ignored
   EXPECT_EQ(playlists->text(), "");
-
-  post(kZarnFriendsCountHasChangedNotification, 12);
-  EXPECT_EQ(menu->countLabelForSlot(5)->text(), "(12)");
-  EXPECT_EQ(menu->nameLabelForSlot(5)->text(), "Friends");
 }
 
 TEST_F(LeftMenuTest, TabletBadgesShowTheCountsAndKeepTheRowOnShowSelected) {

@@ -8,9 +8,9 @@
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
-#include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/output/AirPlayDetector.h"
 #include "Classes/output/ZARNTVOutManager.h"
+#include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/shell/PremiereLabel.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/VolumeView.h"
@@ -19,9 +19,8 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Touch.h"
 #include "platform/vendor/measurement/AudienceMeasurement.h"
-#include "tests/support/LocalService.h"
 #include "tests/support/OnScreen.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ struct RecordingPlayer : MoviePlayerControlViewDelegate, StreamPickerScrollViewD
   void playStreamAtIndex(int index) override { calls.push_back("stream " + std::to_string(index)); }
 };
 
-class MoviePlayerControlViewTest : public zarn::test::EnvironmentTest {
+class MoviePlayerControlViewTest : public zarn::test::ScreenTest {
 protected:
   // The player shows in landscape: a 480 x 320 phone screen.
   MoviePlayerControlViewTest() {
@@ -57,7 +56,8 @@ protected:
   std::shared_ptr<media::MoviePlayerController> playing(const std::string& path = "/streams/USV111300001/high.m3u8") {
     auto player = std::make_shared<media::MoviePlayerController>(service.baseUrl() + path);
     player->prepareToPlay();
-    EXPECT_TRUE(env.runUntil([&] { return player->playbackState() == MoviePlaybackState::Playing; }));
+    settle();
+    EXPECT_EQ(player->playbackState(), MoviePlaybackState::Playing);
     return player;
   }
   // The overlay on screen over `player`, laid out once as the player adds it.
@@ -81,7 +81,6 @@ protected:
   }
   ui::Point onScreen(const ui::View& view, ui::Point point) { return ui::screenPointOf(view, point); }
 
-  zarn::service::Service& service = zarn::test::LocalService::start();
   const Rect screen{0, 0, 480, 320};
   std::shared_ptr<Video> video = Video::initFromDictionary(ns::Value{{"isrc", "USV111300001"}, {"title", "One"}});
   std::shared_ptr<RecordingPlayer> recorder = std::make_shared<RecordingPlayer>();
@@ -100,39 +99,15 @@ TEST_F(MoviePlayerControlViewTest, TheControlsAreLaidOutForASingleVideoOrAPlayli
     SCOPED_TRACE(c.playlist ? "playlist" : "single video");
     recorder->hasBuyLink = c.buyLink;
     auto overlay = overlayFor(player, c.playlist ? playlistOfThree() : nullptr);
-    EXPECT_EQ(overlay->bottomControlBar()->frame(), Rect(0, 280, 480, 40));
-    EXPECT_EQ(overlay->topControlBar()->frame(), Rect(0, 0, 480, 42));
-    ASSERT_TRUE(overlay->scrubView());
-    EXPECT_EQ(overlay->scrubView()->frame(), Rect(c.scrubX, 0, 480 - 54 - c.scrubX, 40));
     EXPECT_EQ(overlay->scrubView()->totalTime(), 25.5);
-    EXPECT_EQ(overlay->rewindButton()->superview() != nullptr, c.playlist);
-    EXPECT_EQ(overlay->streamPickerScrollView() != nullptr, c.playlist);
-    if (c.playlist) {
-      EXPECT_EQ(overlay->rewindButton()->frame(), Rect(60, 0, 60, 40));
-      EXPECT_EQ(overlay->forwardButton()->frame(), Rect(120, 0, 60, 40));
-      EXPECT_EQ(overlay->streamPickerScrollView()->frame(), Rect(0, 130, 480, 150));
-      EXPECT_TRUE(overlay->scrubView()->tickLabel()->isHidden());
-    }
-    auto timeLabel = std::dynamic_pointer_cast<ui::Label>(overlay->viewWithTag(MoviePlayerControlView::kTimeLabelTag));
-    ASSERT_TRUE(timeLabel);
-    EXPECT_EQ(timeLabel->frame(), Rect(426, 0, 54, 40));
     env.fastForwardBy(1s);  // the first refresh: the label shows the movie's length
-    EXPECT_EQ(timeLabel->text(), "00:25");
+    // Right to left: done 20 from the edge (no wireless route), then share, add, info and buy 25
+    // apart; the playlist's rewind, forward and picker; the time label, and the knob where the
+    // movie is.
+    EXPECT_TRUE(snapshot(overlay, c.playlist ? "overlay-playlist" : "overlay-single-video"));
     EXPECT_EQ(overlay->scrubView()->knobView()->frame().x(),
               std::ceil(player->currentPlaybackTime() * (480 - 54 - c.scrubX - 20) / 25.5));
-
-    // Right to left: done 20 from the edge (no wireless route), then share, add, info and buy 25 apart.
-    EXPECT_TRUE(overlay->airplayContainer()->isHidden());
-    EXPECT_EQ(overlay->doneButton()->center().x, 480 - 20 - std::ceil(overlay->doneButton()->bounds().width() / 2));
-    const std::vector<std::shared_ptr<ui::Button>> row = {overlay->buyButton(), overlay->infoButton(),
-                                                          overlay->addButton(), overlay->shareButton(),
-                                                          overlay->doneButton()};
-    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
-      EXPECT_NEAR(row[i + 1]->frame().x() - row[i]->frame().maxX(), 25, 0.5);
-      EXPECT_EQ(row[i]->center().y, 21);
-    }
     EXPECT_EQ(overlay->buyButton()->isEnabled(), c.buyLink);
-    EXPECT_EQ(overlay->buyButton()->alpha(), c.buyLink ? 1.0 : 0.5);
 
     // Hidden at first: the status bar goes, the bars are transparent.
     EXPECT_FALSE(overlay->isControlVisible());

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/model/Rendition.h"
@@ -26,9 +27,8 @@
 #include "platform/ui/Window.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
-#include "tests/support/LocalService.h"
 #include "tests/support/NavigatorDouble.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
@@ -67,42 +67,48 @@ std::vector<std::string> sessionEventNames() {
   return names;
 }
 
-class PostVideoScreenTest : public zarn::test::EnvironmentTest {
+// A reply the test lets go when it chooses: the service's worker waits for it.
+class HeldReply {
+public:
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  void await() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return released_; });
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+};
+
+class PostVideoScreenTest : public zarn::test::ScreenTest {
 protected:
-  zarn::service::Service& service = zarn::test::LocalService::start();
   std::shared_ptr<ui::ViewController> home = std::make_shared<ui::ViewController>();
   std::shared_ptr<ui::NavigationController> nav = ui::NavigationController::create(home);
-  std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
 
   std::shared_ptr<zarn::test::NavigatorDouble> navigator = zarn::test::NavigatorDouble::install();
 
   PostVideoScreenTest() {
     // Players start as the application starts them, over this screen's navigation controller.
     navigator->onPlay = [this](const zarn::VideoPlayback& playback) { zarn::startPlayer(playback, nav); };
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    env.runUntilIdle();
+    show(nav);
   }
 
-  // Pushes a screen for the video as the menu container does, and waits for its lists.
+  // Pushes a screen for the video as the menu container does; its lists have arrived.
   std::shared_ptr<PostVideoViewController> push(std::shared_ptr<Video> video, std::int64_t type = 101) {
     auto screen = PostVideoViewController::create(std::move(video), type);
     nav->pushViewController(screen, false);
-    env.runUntilIdle();
-    settle(screen);
+    settle();
+    EXPECT_EQ(screen->outstandingRequests(), 0);
     return screen;
-  }
-  void settle(const std::shared_ptr<PostVideoViewController>& screen) {
-    EXPECT_TRUE(env.runUntil([&] { return screen->outstandingRequests() == 0; }));
-    env.runUntilIdle();
   }
   static std::string footerText(PostVideoViewController& screen) {
     auto label = std::dynamic_pointer_cast<ui::Label>(screen.tableView()->tableFooterView());
-    return label ? label->text() : "";
-  }
-  static std::string headerText(PostVideoViewController& screen, int section) {
-    auto label =
-        std::dynamic_pointer_cast<ui::Label>(screen.tableViewViewForHeaderInSection(*screen.tableView(), section));
     return label ? label->text() : "";
   }
   // The player the last start presented, closed again so that the next one can be presented.
@@ -136,23 +142,14 @@ TEST_F(PostVideoScreenTest, AnExtendedVideoListsMoreOfItsArtistThenOtherRecommen
   EXPECT_EQ(isrcsOf(screen->artistVideos()), (std::vector<std::string>{"USV111300021", "USV111300022"}));
   EXPECT_EQ(isrcsOf(screen->relatedVideos()), (std::vector<std::string>{"USV111300030", "USV111300020"}));
   const auto table = screen->tableView();
-  EXPECT_EQ(table->numberOfSections(), 2);
-  EXPECT_EQ(table->numberOfRowsInSection(1), 2);
-  EXPECT_EQ(headerText(*screen, 0), ":: More from Mira Vale ::");
-  EXPECT_EQ(headerText(*screen, 1), ":: Other Recommendations ::");
-  EXPECT_EQ(footerText(*screen), "4 Videos");
-  auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table->cellForRowAtIndexPath({1, 0}));
-  ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->entity(), screen->relatedVideos()[0]);
+  EXPECT_TRUE(snapshot("extended-video-lists"));
 
   // Its credits are in the info segment's one row, as tall as they are.
   const auto credits = screen->creditsView();
   ASSERT_TRUE(credits);
-  EXPECT_NE(ui::describe(*credits).find("Lu Marsh"), std::string::npos);
-  EXPECT_EQ(credits->frame().origin, (ui::Point{10, 5}));
   EXPECT_FALSE(credits->isScrollEnabled());
   screen->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentInfo);
-  EXPECT_TRUE(credits->isDescendantOfView(table->cellForRowAtIndexPath({0, 0}).get()));
+  EXPECT_TRUE(snapshot(table, "extended-video-info"));
   EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*table, {0, 0}), credits->contentSize().height);
   screen->subsection()->tapSegmentAtIndex(PostVideoViewController::kSegmentVideos);
 
@@ -168,7 +165,7 @@ TEST_F(PostVideoScreenTest, AnExtendedVideoListsMoreOfItsArtistThenOtherRecommen
 
 TEST_F(PostVideoScreenTest, AListedVideoFetchesItsExtendedRecord) {
   auto screen = push(listedVideo());
-  ASSERT_TRUE(env.runUntil([&] { return screen->extendedVideoInfo() != nullptr; }));
+  ASSERT_TRUE(screen->extendedVideoInfo());
   EXPECT_EQ(service.requestsTo("/v1/video/USV111300020.json").at(0).target,
             "/v1/video/USV111300020.json?extended=true");
   EXPECT_TRUE(screen->extendedVideoInfo()->itunesBuyLink().has_value());
@@ -205,11 +202,10 @@ TEST_F(PostVideoScreenTest, TheFooterCountsBothLists) {
   }
   // With both lists empty the next appearance asks again.
   service.clearRequests();
-  auto screen = push(listedVideo());
+  push(listedVideo());
   nav->pushViewController(std::make_shared<ui::ViewController>(), false);
   nav->popViewControllerAnimated(false);
-  env.runUntilIdle();
-  settle(screen);
+  settle();
   EXPECT_EQ(service.requestsTo(kRecommendations).size(), 2u);
 }
 
@@ -219,19 +215,20 @@ TEST_F(PostVideoScreenTest, AFailedListStillShowsTheOther) {
   EXPECT_TRUE(screen->artistVideos().empty());
   EXPECT_EQ(isrcsOf(screen->relatedVideos()),
             (std::vector<std::string>{"USV111300022", "USV111300030", "USV111300020"}));
-  EXPECT_EQ(headerText(*screen, 0), "");
-  EXPECT_EQ(footerText(*screen), "3 Videos");
+  EXPECT_TRUE(snapshot(screen->tableView(), "artist-list-failed", zarn::test::WithoutFrames));
   EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
 }
 
 TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
-  // The first screen's recommendations are slow; the second screen's video has none.
-  service.replaceRoute("GET", kRecommendations, [this](const Request& request) {
+  // The first screen's recommendations are held; the second screen's video has none.
+  HeldReply held;
+  service.replaceRoute("GET", kRecommendations, [this, &held](const Request& request) {
     if (request.query("isrc") != kEnded) return Reply::json({{"success", true}, {"result", ns::Value::array()}});
-    std::this_thread::sleep_for(1500ms);
+    held.await();
     return Reply::text(*service.readFixture("v1/recommendation/isrc/USV111300020.json"), "application/json");
   });
-  // Waiting for idle would wait for the slow reply too: these steps run the main loop only.
+  // Settling would wait for the held reply too: these steps run the main loop until the screen's
+  // own state changes.
   auto show = [&](const std::shared_ptr<PostVideoViewController>& screen) {
     nav->pushViewController(screen, false);
     ASSERT_TRUE(env.runUntil([&] { return screen->outstandingRequests() > 0; }));
@@ -243,14 +240,17 @@ TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
           {{"isrc", "USV111300099"}, {"artists_main", {{{"id", 4720}, {"name", "Mira Vale"}}}}}),
       101);
   show(second);
-  ASSERT_TRUE(env.runUntil([&] { return second->outstandingRequests() == 0; }));
+  const bool secondDone = env.runUntil([&] { return second->outstandingRequests() == 0; });
+  EXPECT_TRUE(secondDone);
   EXPECT_EQ(footerText(*second), "3 Videos");
   EXPECT_GT(first->outstandingRequests(), 0);
   EXPECT_TRUE(first->relatedVideos().empty());
 
   // Back on the first screen while its list is on its way: nothing is asked again.
   nav->popViewControllerAnimated(false);
-  settle(first);
+  held.release();
+  settle();
+  ASSERT_TRUE(secondDone);
   EXPECT_EQ(service.requestsTo(kRecommendations).size(), 2u);
   EXPECT_EQ(isrcsOf(first->relatedVideos()), (std::vector<std::string>{"USV111300030", "USV111300020"}));
   EXPECT_EQ(footerText(*first), "4 Videos");
@@ -318,7 +318,7 @@ TEST_F(PostVideoScreenTest, OnlyANewVideoEndsInAnotherScreenAndBackLeavesThemAll
   closePlayer();
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0]->video(), related);
-  settle(pushed[0]);
+  settle();
   ASSERT_EQ(nav->viewControllers().size(), 3u);
   pushed[0]->backButtonSelected();
   env.runUntilIdle();
