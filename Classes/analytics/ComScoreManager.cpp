@@ -19,6 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Numbers.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/TextCase.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MoviePlayerController.h"
@@ -358,13 +359,10 @@ std::string ComScoreManager::legalizeLabelValue(std::string value) {
   result.reserve(value.size());
   for (const char c : value) {
     if (c == '/') continue;
-    if (c == ' ' || c == '-') {
-      result += '_';
-    } else {
-      result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    result += c == ' ' || c == '-' ? '_' : c;
   }
-  return result;
+  // Names come in every script: "ÉLAN" becomes "élan", as the platform lower-cases.
+  return ns::lowercased(result);
 }
 
 std::string ComScoreManager::isolatePrimaryArtistName(const std::string& name) {

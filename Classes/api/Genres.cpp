@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/EntityReadings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
@@ -26,15 +27,8 @@ std::vector<std::shared_ptr<Genre>> fetchGenres() {
   ns::log("Requesting genres from server.");
   std::vector<std::shared_ptr<Genre>> genres;
   auto request = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
-  request->startSyncWithCompletion(
-      [&genres](const ns::Value& result) {
-        if (!result.is_array()) return;
-        for (const ns::Value& item : result) {
-          if (!item.is_object()) continue;
-          if (auto genre = Genre::initFromDictionary(item)) genres.push_back(std::move(genre));
-        }
-      },
-      [](const zarn::Error&) {});
+  request->startSyncWithCompletion([&genres](const ns::Value& result) { genres = zarn::entitiesOf<Genre>(result); },
+                                   [](const zarn::Error&) {});
   return genres;
 }
 

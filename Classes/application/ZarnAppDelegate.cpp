@@ -7,13 +7,19 @@
 
 #include "Classes/account/ZarnLoginViewController.h"
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/session/ZMAuthentication.h"
-#include "Classes/session/ZMSession.h"
-#include "Classes/session/ZarnTestUser.h"
 #include "Classes/analytics/ConvivaHelper.h"
+#include "Classes/application/AppNavigator.h"
+#include "Classes/application/AppScreenHost.h"
+#include "Classes/application/LinkRouter.h"
+#include "Classes/application/ZarnTutorialViewController.h"
+#include "Classes/application/menu/LeftMenuController.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "Classes/output/AirPlayDetector.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/session/ZMAuthentication.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/RootNavigationController.h"
@@ -22,10 +28,6 @@
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/shell/ZarnAlertView.h"
-#include "Classes/application/AppScreenHost.h"
-#include "Classes/application/ZarnTutorialViewController.h"
-#include "Classes/application/menu/LeftMenuController.h"
-#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -86,7 +88,7 @@ constexpr const char* kZarnServiceNameKey = "kZarnServiceNameKey";
 
 }  // namespace
 
-ZarnAppDelegate::ZarnAppDelegate() = default;
+ZarnAppDelegate::ZarnAppDelegate() : linkRouter_(LinkRouter::create()) {}
 
 std::shared_ptr<ZarnAppDelegate> ZarnAppDelegate::current() {
   return std::dynamic_pointer_cast<ZarnAppDelegate>(ui::Application::sharedApplication().delegate());
@@ -94,11 +96,13 @@ std::shared_ptr<ZarnAppDelegate> ZarnAppDelegate::current() {
 
 bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app, const ns::Value& launchOptions) {
   // The application's own wiring: the shell's alerts, analytics for the session and the requests,
-  // the session (which hands the requests its context), the list screens' host, the in-app link road.
+  // the session (which hands the requests its context), the list screens' host, the navigator, the
+  // in-app link road.
   zarn::installShellStandardAlerts();
   zarn::installAnalyticsManager();
   ZMSession::sharedInstance();
   AppScreenHost::install(weak_from_this());
+  AppNavigator::install(weak_from_this());
   // The application's links and the sign-in return links an in-app page hands over come back the
   // way the system would bring them back.
   zarn::UrlOpener::sharedOpener().setInAppHandler([weak = weak_from_this()](const std::string& url) {
@@ -224,6 +228,8 @@ void ZarnAppDelegate::setupViewsHierarchy() {
                   : LeftMenuController::create();
   menu->setSelectionDelegate(container);
   container->setLeftViewController(menu);
+  menuContainer_ = container;
+  leftMenu_ = menu;
   container->setRightViewController(nullptr);
 
   window_->setRootViewController(myRootNav_);

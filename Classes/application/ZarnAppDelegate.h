@@ -44,8 +44,11 @@ class NavigationController;
 class ViewController;
 class Window;
 }  // namespace ui
+class LeftMenuController;
+class LinkRouter;
 class MusicLibraryMatcher;
 class Video;
+class ZALeftMenuWithRightSliderViewController;
 class Playlist;
 class Artist;
 
@@ -97,27 +100,24 @@ public:
   // Links (ZarnAppDelegateLinks.cpp). applicationOpenURL hands a link beginning "fb" to the
   // Facebook session (its answer is returned) and Google's sign-in return link to the Google+
   // sign-in; every other link goes to openUrl. The older entry, applicationHandleOpenURL, is openUrl
-  // alone (the platform delivers links through applicationOpenURL). openUrl routes a link (none: the waiting one):
-  // before the authentication it becomes the waiting link (a newer one replaces it) and answers false; a Facebook deep
-  // link is replaced by its "target_url"; application and product links open their entity (true when a type was found);
-  // any other link goes to the system through UrlOpener when its scheme allows, and is dropped otherwise.
+  // alone (the platform delivers links through applicationOpenURL). openUrl takes a link (none: the
+  // waiting one): before the authentication it becomes the waiting link (a newer one replaces it)
+  // and answers false; afterwards the link router (LinkRouter.h) routes it.
   bool applicationHandleOpenURL(ui::Application& app, const std::string& url);
   bool openUrl(const std::optional<std::string>& url);
-  // Clears the screen (the TV panel moved down, a playing video quit; the tutorial drops the link)
-  // and opens the entity. The TV link with the panel up does nothing.
+  // The link router's: clear the screen, then open the entity; fetch and open an entity.
   void checkModalsBeforeOpenEntity(const std::string& type, const std::optional<std::string>& identifier);
-  // Fetches and opens an upper-case type: VIDEO, ARTIST, PLAYLIST (with an identifier), PLAYLISTS
-  // and VIDEOS (menu entries). A failed fetch shows nothing.
   void openEntity(const std::string& type, const std::optional<std::string>& identifier);
+  // Playing and showing go through the navigator (Classes/shell/Navigator.h).
   void playVideo(const std::shared_ptr<Video>& video);
   void playPlaylist(const std::shared_ptr<Playlist>& playlist, std::size_t startingIndex, bool shuffled);
   // Plays a playlist of one video at once; a longer one asks for play-all or shuffle first.
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist);
   // Nil gets the content-not-available alert.
   void showDetailViewForVideo(const std::shared_ptr<Video>& video);
-  // A fetched artist opens nothing yet.
+  // A fetched artist opens nothing yet; nil gets the content-not-available alert.
   void showArtistViewForArtist(const std::shared_ptr<Artist>& artist, const std::string& source = "HOME");
-  // Plays the playlist from its first video.
+  // Plays the playlist from its first video; nil gets the content-not-available alert.
   void showPlaylistViewForPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string& source = "HOME");
   // The product's Twitter page (the "twitterPageUrl" setting, asked for with MOBILE_APP=iOS) in
   // the in-app browser, presented from myRootNav under a black opaque bar whose Done button closes it.
@@ -149,6 +149,9 @@ public:
   // State.
   std::shared_ptr<ui::Window> window() const { return window_; }
   std::shared_ptr<ui::NavigationController> myRootNav() const { return myRootNav_; }
+  // The menu container at the bottom of myRootNav, and its left menu.
+  std::shared_ptr<ZALeftMenuWithRightSliderViewController> menuContainer() const { return menuContainer_.lock(); }
+  std::shared_ptr<LeftMenuController> leftMenu() const { return leftMenu_.lock(); }
   std::shared_ptr<ui::ImageView> splashView() const { return splashView_; }
   std::shared_ptr<ui::ActivityIndicatorView> activityIndicator() const { return activityIndicator_; }
   std::shared_ptr<MusicLibraryMatcher> musicLibraryMatcher() const { return musicLibraryMatcher_; }
@@ -169,8 +172,6 @@ private:
   void authenticate(std::optional<std::string> actionUrl);
   // A non-empty "action_url" text of a push payload becomes the waiting link.
   void takeActionUrl(const std::optional<std::string>& actionUrl);
-  // Clears what covers the screen before an entity opens; false when the link must be dropped.
-  bool clearModal();
   void notifyListeners(void (ApplicationListener::*callback)());
   void reauthenticateWhenDue();
   void subscribeToCountryChannel(const std::string& country);
@@ -188,6 +189,9 @@ private:
   std::optional<std::string> urlToOpenWhenReady_;
   std::shared_ptr<ui::ImageView> splashView_;
   std::shared_ptr<ui::NavigationController> myRootNav_;
+  std::weak_ptr<ZALeftMenuWithRightSliderViewController> menuContainer_;
+  std::weak_ptr<LeftMenuController> leftMenu_;
+  std::shared_ptr<LinkRouter> linkRouter_;
   std::vector<std::shared_ptr<ApplicationListener>> appListeners_;
   std::vector<ns::ObserverToken> observers_;
   // The play-mode sheet's delegate, holding its playlist until a button is chosen.

@@ -125,6 +125,11 @@ void Playlist::setVideos(std::optional<Videos> videos) {
   videos_ = std::move(videos);
 }
 
+std::optional<ns::URL> Playlist::shortURLIfKnown() const {
+  std::lock_guard lock(mutex_);
+  return shortURL_;
+}
+
 void Playlist::takeEntityUrls(const ns::Value& result) {
   auto url = urlForKey(result, "short_url");
   std::lock_guard lock(mutex_);

@@ -62,6 +62,8 @@ public:
   // The short share link, fetched on first use.
   // Both ask the service, so they are defined with the request layer (EntityFetches.cpp).
   std::optional<ns::URL> shortURL();
+  // The short link as far as the playlist has it, never asking the service.
+  std::optional<ns::URL> shortURLIfKnown() const;
   void parseURLs();
   // Takes the result of the entity-links request: "short_url".
   void takeEntityUrls(const ns::Value& result);

@@ -40,6 +40,9 @@ public:
   // The web page and short share link, fetched on first use.
   std::optional<ns::URL> webURL();
   std::optional<ns::URL> shortURL();
+  // The same links as far as the video has them, never asking the service.
+  std::optional<ns::URL> webURLIfKnown() const { return linksOrNone().web; }
+  std::optional<ns::URL> shortURLIfKnown() const { return linksOrNone().shortLink; }
   void parseURLs();
   // Takes the result of the entity-links request: "web_url" and "short_url".
   void takeEntityUrls(const ns::Value& result);

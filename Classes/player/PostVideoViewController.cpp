@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/model/FormatText.h"
-#include "Classes/interface/RemoteImage.h"
-#include "Classes/model/Video.h"
+#include "Classes/api/CatalogueRequests.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/interface/RemoteImage.h"
+#include "Classes/model/FormatText.h"
+#include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
-#include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/controls/VideoInfoView.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
+#include "Classes/shell/Navigator.h"
 #include "Classes/shell/UrlOpener.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -39,17 +41,6 @@ std::string localizedFormat(std::string_view key, const std::vector<zarn::Format
 
 std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
   return text ? ns::URL::parse(*text) : std::nullopt;
-}
-
-// The Videos of a list reply: every dictionary element that makes one.
-std::vector<std::shared_ptr<Video>> videosOf(const ns::Value& result) {
-  std::vector<std::shared_ptr<Video>> videos;
-  if (!result.is_array()) return videos;
-  for (const auto& element : result) {
-    if (!element.is_object()) continue;
-    if (auto video = ZMVideo::initFromDictionary(element)) videos.push_back(std::move(video));
-  }
-  return videos;
 }
 
 std::shared_ptr<ui::Button> headerButton(ui::Rect frame, const char* background, const char* titleKey) {
@@ -98,19 +89,18 @@ void PostVideoViewController::viewDidLoad() {
 }
 
 void PostVideoViewController::requestExtendedVideoInfo() {
-  auto request = ZMRequest::requestWithRelativeURL(
-      ns::UrlBuilder("/v1/video").segment(*video_->isrc()).path(".json").query("extended", "true").string());
-  if (!request) return;
-  request->startAsyncWithCompletion(
-      [self = weakSelf()](const ns::Value& result) {
-        const auto screen = self.lock();
-        if (!screen || screen->extendedVideoInfo_) return;
-        if (auto extended = ZMVideo::initFromDictionary(result)) {
-          screen->extendedVideoInfo_ = std::move(extended);
-          screen->animateBuyLinks();
-        }
-      },
-      [](const zarn::Error&) {});
+  requestScope().hold(
+      catalogue::video(*video_->isrc())
+          ->startAsyncWithCompletion(ns::bindWeak(weakSelf(), &PostVideoViewController::takeExtendedVideoInfo),
+                                     [](const zarn::Error&) {}));
+}
+
+void PostVideoViewController::takeExtendedVideoInfo(const ns::Value& result) {
+  if (extendedVideoInfo_) return;
+  if (auto extended = ZMVideo::initFromDictionary(result)) {
+    extendedVideoInfo_ = std::move(extended);
+    animateBuyLinks();
+  }
 }
 
 void PostVideoViewController::makeTitleView() {
@@ -282,41 +272,30 @@ void PostVideoViewController::getRecommendationsAsync() {
   // The lists already on their way answer this appearance too.
   if (outstandingRequests_ > 0) return;
   const auto weak = weakSelf();
-  auto start = [&](std::shared_ptr<ZMRequest> request, void (PostVideoViewController::*take)(const ns::Value&)) {
-    if (!request) return;
-    request->startAsyncWithCompletion(
-        [weak, take](const ns::Value& result) {
-          if (auto screen = weak.lock()) {
-            (screen.get()->*take)(result);
-            screen->listRequestEnded();
-          }
-        },
-        [weak](const zarn::Error&) {
-          if (auto screen = weak.lock()) screen->listRequestEnded();
-        });
+  auto start = [&](const std::shared_ptr<ZMRequest>& request, ListTaker take) {
+    requestScope().hold(
+        request->startAsyncWithCompletion(ns::bindWeak(weak, &PostVideoViewController::listArrived, take),
+                                          ns::bindWeak(weak, &PostVideoViewController::listFailed)));
     ++outstandingRequests_;
   };
   // An artist id is a path segment: without one there is no artist list to ask for.
   if (const auto artistId = video_->mainArtistId(); artistId && !artistId->empty()) {
-    start(ZMRequest::requestWithRelativeURL(ns::UrlBuilder("/v1/artist")
-                                                .segment(*artistId)
-                                                .path("/videos.json")
-                                                .query("order", "MostViewedToday")
-                                                .query("offset", 0)
-                                                .query("max", kListSize)
-                                                .string()),
+    start(catalogue::artistVideos(*artistId, {"MostViewedToday", 0, kListSize}),
           &PostVideoViewController::takeArtistVideos);
   }
-  start(ZMRequest::requestWithRelativeURL(ns::UrlBuilder("/v1/recommendation/videos.json")
-                                              .query("isrc", *video_->isrc())
-                                              .query("max", kListSize)
-                                              .string()),
+  start(catalogue::recommendations(*video_->isrc(), kListSize, catalogue::Detail::Brief),
         &PostVideoViewController::takeRelatedVideos);
-  if (outstandingRequests_ == 0) pageDidFinishLoading();
 }
 
+void PostVideoViewController::listArrived(ListTaker take, const ns::Value& result) {
+  (this->*take)(result);
+  listRequestEnded();
+}
+
+void PostVideoViewController::listFailed(const zarn::Error&) { listRequestEnded(); }
+
 void PostVideoViewController::takeArtistVideos(const ns::Value& result) {
-  for (auto& video : videosOf(result)) {
+  for (auto& video : catalogue::videosOf(result)) {
     if (video->isrc() == video_->isrc()) continue;
     if (video->isrc()) artistVideoSet_.insert(*video->isrc());
     artistVideos_.push_back(std::move(video));
@@ -324,7 +303,7 @@ void PostVideoViewController::takeArtistVideos(const ns::Value& result) {
 }
 
 void PostVideoViewController::takeRelatedVideos(const ns::Value& result) {
-  for (auto& video : videosOf(result)) relatedVideos_.push_back(std::move(video));
+  for (auto& video : catalogue::videosOf(result)) relatedVideos_.push_back(std::move(video));
 }
 
 void PostVideoViewController::listRequestEnded() {
@@ -426,7 +405,7 @@ void PostVideoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, c
     analytics.setWatchBreadcrumbSource("PostWatch_ArtistVideos");
   } else {
     analytics.setWatchBreadcrumbSource("PostWatch_RelatedVideos");
-    videoPlaybackType_ = ZarnMoviePlayerController::kSessionByVideo;
+    videoPlaybackType_ = zarn::kSessionByVideo;
   }
   playVideo(list[path.row]);
 }
@@ -434,16 +413,9 @@ void PostVideoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, c
 // ----- Players and buttons -------------------------------------------------------------------------
 
 void PostVideoViewController::playVideo(const std::shared_ptr<Video>& video, bool isReplay) {
-  auto& application = ui::Application::sharedApplication();
-  application.setNetworkActivityIndicatorVisible(true);
-  auto player = ZarnMoviePlayerController::create();
-  player->setIsReplay(isReplay);
-  player->view()->setBackgroundColor(ui::Color::blackColor());
-  application.setStatusBarHidden(true, false);
-  if (const auto window = application.keyWindow(); window && window->rootViewController()) {
-    media::presentMoviePlayerViewControllerAnimated(window->rootViewController(), player);
-  }
-  player->playVideo(video, videoPlaybackType_);
+  auto playback = zarn::VideoPlayback::ofVideo(video, videoPlaybackType_);
+  playback.isReplay = isReplay;
+  zarn::navigator()->play(playback);
 }
 
 void PostVideoViewController::replay() {

@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/shell/VideoCell.h"
+#include "Classes/api/ZarnError.h"
 #include "Classes/screens/ZarnBaseViewController.h"
+#include "Classes/shell/VideoCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -99,12 +100,17 @@ private:
   const std::vector<std::shared_ptr<Video>>& listOfSection(int section) const;
   std::weak_ptr<PostVideoViewController> weakSelf();
   void requestExtendedVideoInfo();
+  void takeExtendedVideoInfo(const ns::Value& result);
   void animateBuyLinks();
   void enableBuyButton();
   void makeTitleView();
   void makeHeaderView();
   void loadContents();
   void getRecommendationsAsync();
+  // One list reply goes to its taker; either way the request has ended.
+  using ListTaker = void (PostVideoViewController::*)(const ns::Value& result);
+  void listArrived(ListTaker take, const ns::Value& result);
+  void listFailed(const zarn::Error& error);
   void takeArtistVideos(const ns::Value& result);
   void takeRelatedVideos(const ns::Value& result);
   void listRequestEnded();

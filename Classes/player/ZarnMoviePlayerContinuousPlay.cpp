@@ -4,15 +4,15 @@
 #include <fmt/format.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/api/CatalogueRequests.h"
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
-#include "Classes/api/ZMRequest.h"
-#include "Classes/model/ZMVideo.h"
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ThreadCheck.h"
-#include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 #include "platform/vendor/crash/CrashReporter.h"
 
@@ -32,39 +32,36 @@ void ZarnMoviePlayerController::playVideo(const std::shared_ptr<Video>& video, s
 }
 
 void ZarnMoviePlayerController::createSession(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
-  std::string kind = "Video";
+  auto kind = catalogue::SessionKind::Video;
+  std::string_view kindName = "Video";
   std::optional<std::string> key = video->isrc();
   videoSessionType_ = kSessionByVideo;
   if (sessionType == kSessionByArtist) {
-    kind = "Artist";
+    kind = catalogue::SessionKind::Artist;
+    kindName = "Artist";
     key = video->mainArtistUrlSafename();
     videoSessionType_ = kSessionByArtist;
   } else if (sessionType == kSessionByGenre && video->genreKey() && !video->genreKey()->empty()) {
-    kind = "Genre";
+    kind = catalogue::SessionKind::Genre;
+    kindName = "Genre";
     key = video->genreKey();
     videoSessionType_ = kSessionByGenre;
   }
   if (!key || key->empty()) {
     // A session named by nothing would ask for a path without its last segment.
-    ns::logf("Video session not created: the video has no {} key.", kind);
+    ns::logf("Video session not created: the video has no {} key.", kindName);
     return;
   }
   breadcrumb("Creating video session.");
-  auto request = ZMRequest::requestWithRelativeURL(
-      ns::UrlBuilder("/v1/recommendation/CreateSession").path("/" + kind).segment(*key).path(".json").string());
-  if (!request) return;
-  std::weak_ptr<ZarnMoviePlayerController> weak = self();
-  request->startAsyncWithCompletion(
-      [weak](const ns::Value& result) {
-        auto player = weak.lock();
-        if (!player || player->closed_) return;
-        player->sessionId_ = ns::stringForKey(result, "session_id");
-        const auto recommended = result.is_object() ? result.find("recommended_video") : result.end();
-        if (result.is_object() && recommended != result.end()) {
-          if (auto next = Video::initFromDictionary(*recommended)) player->sessionVideos_.push_back(std::move(next));
-        }
-      },
-      [](const zarn::Error&) { ns::log("Video session creation failed."); });
+  requests_.hold(catalogue::recommendationSession(kind, *key)
+                     ->startAsyncWithCompletion(ns::bindWeak(self(), &ZarnMoviePlayerController::sessionCreated),
+                                                [](const zarn::Error&) { ns::log("Video session creation failed."); }));
+}
+
+void ZarnMoviePlayerController::sessionCreated(const ns::Value& result) {
+  if (closed_) return;
+  sessionId_ = catalogue::sessionIdOf(result);
+  if (auto next = catalogue::recommendedVideoOf(result)) sessionVideos_.push_back(std::move(next));
 }
 
 void ZarnMoviePlayerController::playPlaylist(const std::shared_ptr<Playlist>& playlist, std::int64_t startingIndex) {
@@ -136,19 +133,15 @@ void ZarnMoviePlayerController::playNextVideo() {
 void ZarnMoviePlayerController::fetchNextRecommendation() {
   if (!sessionId_) return;
   breadcrumb("Fetching next recommended video from server...");
-  auto request = ZMRequest::requestWithRelativeURL(
-      ns::UrlBuilder("/v1/recommendation/GetNextVideo").segment(*sessionId_).path(".json").string());
-  if (!request) return;
-  request->setAddSessionToken(true);
-  std::weak_ptr<ZarnMoviePlayerController> weak = self();
-  request->startAsyncWithCompletion(
-      [weak](const ns::Value& result) {
-        breadcrumb("Done fetching next recommended video from server.");
-        auto player = weak.lock();
-        if (!player || player->closed_ || !result.is_object()) return;
-        const auto recommended = result.find("recommended_video");
-        if (recommended == result.end()) return;
-        if (auto next = ZMVideo::initFromDictionary(*recommended)) player->sessionVideos_.push_back(std::move(next));
-      },
-      [](const zarn::Error&) { breadcrumb("Failed to fetch next recommended video from server."); });
+  requests_.hold(
+      catalogue::nextRecommendation(*sessionId_)
+          ->startAsyncWithCompletion(
+              ns::bindWeak(self(), &ZarnMoviePlayerController::nextRecommendationArrived),
+              [](const zarn::Error&) { breadcrumb("Failed to fetch next recommended video from server."); }));
+}
+
+void ZarnMoviePlayerController::nextRecommendationArrived(const ns::Value& result) {
+  breadcrumb("Done fetching next recommended video from server.");
+  if (closed_) return;
+  if (auto next = catalogue::recommendedVideoOf(result)) sessionVideos_.push_back(std::move(next));
 }

@@ -6,18 +6,20 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/StreamDebugView.h"
+#include "Classes/api/CatalogueRequests.h"
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Rendition.h"
 #include "Classes/model/Video.h"
-#include "Classes/api/ZMRequest.h"
-#include "Classes/session/ZarnTestUser.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerReports.h"
-#include "Classes/output/ZARNTVOutManager.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ZarnAlertView.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
@@ -154,32 +156,18 @@ void ZarnMoviePlayerController::showPreloadView(const std::shared_ptr<Video>& vi
 
 void ZarnMoviePlayerController::fetchRenditions(const std::shared_ptr<Video>& video) {
   breadcrumb("Fetching renditions for video...");
-  const std::string isrc = isrcOf(video);
-  auto request =
-      ZMRequest::requestWithRelativeURL(ns::UrlBuilder("/v3/video/renditions").segment(isrc).path(".json").string());
-  if (!request) {
-    renditionsFailed(video, 0);
-    return;
-  }
-  request->setSecure(true);
-  request->setAddMediaAPIKeyHeader(true);
-  // The reply belongs to this video of this player: after a close, or once the player has moved on
-  // to another video, it changes nothing.
-  std::weak_ptr<ZarnMoviePlayerController> weak = self();
-  auto stillWanted = [weak, video]() -> std::shared_ptr<ZarnMoviePlayerController> {
-    auto player = weak.lock();
-    return player && !player->closed_ && player->video_ == video ? player : nullptr;
-  };
-  request->startAsyncWithCompletion(
-      [stillWanted, video](const ns::Value& result) {
-        if (auto player = stillWanted()) player->renditionsArrived(video, result);
-      },
-      [stillWanted, video](const zarn::Error& error) {
-        if (auto player = stillWanted()) player->renditionsFailed(video, error.code());
-      });
+  requests_.hold(
+      catalogue::renditions(isrcOf(video))
+          ->startAsyncWithCompletion(ns::bindWeak(self(), &ZarnMoviePlayerController::renditionsArrived, video),
+                                     ns::bindWeak(self(), &ZarnMoviePlayerController::renditionsRequestFailed, video)));
+}
+
+bool ZarnMoviePlayerController::isStillPlaying(const std::shared_ptr<Video>& video) const {
+  return !closed_ && video_ == video;
 }
 
 void ZarnMoviePlayerController::renditionsArrived(const std::shared_ptr<Video>& video, const ns::Value& result) {
+  if (!isStillPlaying(video)) return;
   if (result.is_object() && !result.empty()) {
     const bool live = ns::boolForKey(result, "is_live");
     video->setIsLiveStream(live);
@@ -195,13 +183,7 @@ void ZarnMoviePlayerController::renditionsArrived(const std::shared_ptr<Video>& 
         video->setHasMultipleRendition(true);
       }
     }
-    const auto list = result.find("renditions");
-    if (list != result.end() && list->is_array()) {
-      Video::Renditions renditions;
-      for (const auto& entry : *list) {
-        if (!entry.is_object()) continue;
-        if (auto rendition = Rendition::initFromDictionary(entry)) renditions.push_back(std::move(rendition));
-      }
+    if (auto renditions = catalogue::renditionsOf(result)) {
       video->setRenditions(std::move(renditions));
       breadcrumbAt(__func__, __LINE__, " play");
       if (!video->renditions()->empty()) play();
@@ -216,9 +198,10 @@ void ZarnMoviePlayerController::renditionsArrived(const std::shared_ptr<Video>& 
   showVideoNotAvailable();
 }
 
-void ZarnMoviePlayerController::renditionsFailed(const std::shared_ptr<Video>& video, std::int64_t statusCode) {
+void ZarnMoviePlayerController::renditionsRequestFailed(const std::shared_ptr<Video>& video, const zarn::Error& error) {
+  if (!isStillPlaying(video)) return;
   breadcrumb("Failed to fetch renditions for video! Showing video not available message.");
-  AnalyticsManager::defaultManager().logVideoFailureRenditionsRequestForISRC(isrcOf(video), statusCode);
+  AnalyticsManager::defaultManager().logVideoFailureRenditionsRequestForISRC(isrcOf(video), error.code());
   showVideoNotAvailable();
 }
 
@@ -269,6 +252,7 @@ void ZarnMoviePlayerController::afterDelay(double seconds, void (ZarnMoviePlayer
 
 void ZarnMoviePlayerController::markClosed() {
   closed_ = true;
+  requests_.cancelAll();
   observers_.clear();
   delayed_.clear();
   reports_->cancelFacebookPost();

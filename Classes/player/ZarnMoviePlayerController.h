@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/api/RequestScope.h"
+#include "Classes/api/ZarnError.h"
 #include "Classes/player/TriviaView.h"
 #include "Classes/player/ZarnMoviePlayerPreroll.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
@@ -186,10 +188,15 @@ private:
   void observeApplication();
   void showPreloadView(const std::shared_ptr<Video>& video);
   void fetchRenditions(const std::shared_ptr<Video>& video);
+  // The renditions reply belongs to one video of this player: after a close, or once the player
+  // has moved on to another video, it changes nothing.
+  bool isStillPlaying(const std::shared_ptr<Video>& video) const;
   void renditionsArrived(const std::shared_ptr<Video>& video, const ns::Value& result);
-  void renditionsFailed(const std::shared_ptr<Video>& video, std::int64_t statusCode);
+  void renditionsRequestFailed(const std::shared_ptr<Video>& video, const zarn::Error& error);
   void createSession(const std::shared_ptr<Video>& video, std::int64_t sessionType);
+  void sessionCreated(const ns::Value& result);
   void fetchNextRecommendation();
+  void nextRecommendationArrived(const ns::Value& result);
   // Index in sessionVideos of `video_`: the first with its ISRC, else the object itself.
   std::optional<std::size_t> sessionPositionOfCurrentVideo() const;
   // Runs `action` on this player after `seconds`, unless it has closed by then.
@@ -232,4 +239,6 @@ private:
   bool contentShown_ = false;
   // A fade before next, previous or a pick runs: the content ends when it does.
   bool switchPending_ = false;
+  // The player's asynchronous fetches, cancelled when it closes or goes away.
+  zarn::RequestScope requests_;
 };

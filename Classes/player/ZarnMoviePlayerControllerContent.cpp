@@ -7,17 +7,18 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/StreamDebugView.h"
+#include "Classes/api/CatalogueRequests.h"
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Rendition.h"
 #include "Classes/model/Video.h"
-#include "Classes/api/ZMRequest.h"
+#include "Classes/output/MoviePlayerExtras.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/ZarnMoviePlayerReports.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
 #include "Classes/player/controls/VideoInfoView.h"
-#include "Classes/output/MoviePlayerExtras.h"
-#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/ShellNotifications.h"
@@ -134,18 +135,13 @@ void ZarnMoviePlayerController::playContent() {
 void ZarnMoviePlayerController::fetchExtendedInformation() {
   breadcrumb("Fetching extended video info...");
   const std::string isrc = isrcOf(video_);
-  auto request = ZMRequest::requestWithRelativeURL(
-      ns::UrlBuilder("/v1/video").segment(isrc).path(".json").query("extended", "true").string());
-  auto failed = [this, isrc](std::int64_t code) {
-    breadcrumb("Failed to fetch extended video info.");
-    AnalyticsManager::defaultManager().logVideoFailureExtendedInfoRequestForISRC(isrc, code);
-  };
-  if (!request) {
-    failed(0);
-    return;
-  }
-  request->startSyncWithCompletion([this](const ns::Value& result) { takeExtendedInformation(result); },
-                                   [&failed](const zarn::Error& error) { failed(error.code()); });
+  // Synchronous: playContent goes on with the extended record in place.
+  catalogue::video(isrc)->startSyncWithCompletion(
+      [this](const ns::Value& result) { takeExtendedInformation(result); },
+      [&isrc](const zarn::Error& error) {
+        breadcrumb("Failed to fetch extended video info.");
+        AnalyticsManager::defaultManager().logVideoFailureExtendedInfoRequestForISRC(isrc, error.code());
+      });
 }
 
 void ZarnMoviePlayerController::takeExtendedInformation(const ns::Value& result) {

@@ -1,6 +1,7 @@
 #include "Classes/playliststore/PlaylistRequests.h"
 
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/EntityReadings.h"
 #include "Classes/model/ZMVideo.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
@@ -63,12 +64,7 @@ std::optional<Playlist::Videos> videosOf(const ns::Value& result, std::string_vi
     ns::log(notArrayLog);
     return std::nullopt;
   }
-  Playlist::Videos made;
-  for (const auto& entry : *videos) {
-    if (!entry.is_object()) continue;
-    if (auto video = ZMVideo::initFromDictionary(entry)) made.push_back(std::move(video));
-  }
-  return made;
+  return zarn::entitiesOf<ZMVideo, Video>(*videos);
 }
 
 }  // namespace playlistrequests

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/model/EntityReadings.h"
 #include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
 #include "Classes/session/ZMUser.h"
@@ -36,14 +37,7 @@ ns::Value arrayOrEmpty(const ns::Value& dictionary, const std::string& key) {
 }
 
 // The records built from the dictionaries of a stored list; other entries are skipped.
-ZMPlaylistManager::Playlists recordsOf(const ns::Value& list) {
-  ZMPlaylistManager::Playlists records;
-  for (const auto& entry : list) {
-    if (!entry.is_object()) continue;
-    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) records.push_back(std::move(playlist));
-  }
-  return records;
-}
+ZMPlaylistManager::Playlists recordsOf(const ns::Value& list) { return zarn::entitiesOf<ZMPlaylist>(list); }
 
 }  // namespace
 
@@ -197,6 +191,18 @@ bool ZMPlaylistManager::saveLocked(const Playlist& playlist) {
   return writeFileLocked(file.dictionary);
 }
 
+std::shared_ptr<ZMPlaylist> ZMPlaylistManager::storedRecordOf(const Playlist& playlist) {
+  std::lock_guard lock(mutex_);
+  const auto key = activeKey();
+  if (!key) return nullptr;
+  const FileContents file = readFileLocked();
+  for (const auto& entry : arrayOrEmpty(file.dictionary, *key)) {
+    auto record = entry.is_object() ? ZMPlaylist::initFromDictionary(entry) : nullptr;
+    if (record && isSamePlaylist(*record, playlist)) return record;
+  }
+  return nullptr;
+}
+
 bool ZMPlaylistManager::deletePlaylistLocally(const std::shared_ptr<Playlist>& playlist) {
   if (!playlist || !playlist->playlistId()) return false;
   std::lock_guard lock(mutex_);
@@ -328,12 +334,7 @@ void ZMPlaylistManager::moveLegacyKeyedPlaylistsLocked() {
       continue;
     }
     const std::string videosKey = playlist->playlistId().value_or("") + "-videos";
-    Playlist::Videos videos;
-    for (const auto& entry : defaults.arrayForKey(videosKey)) {
-      if (!entry.is_object()) continue;
-      if (auto video = ZMVideo::initFromDictionary(entry)) videos.push_back(std::move(video));
-    }
-    playlist->setVideos(std::move(videos));
+    playlist->setVideos(zarn::entitiesOf<ZMVideo, Video>(defaults.arrayForKey(videosKey)));
     if (saveLocked(*playlist)) {
       videoKeys.push_back(videosKey);
     } else {

@@ -11,7 +11,10 @@
 //
 // Editing operations change the file first, reload and call the local completion at once; while
 // a user is signed in they then send the matching request, whose reply reaches the remote
-// completion on the main thread. A full synchronisation (syncAllPlaylists) reconciles the device
+// completion on the main thread. Replies can come late and out of order: a reply only ever
+// replaces the stored record of its playlist in the list it was sent for, never brings back a
+// playlist removed meanwhile, and brings only the service's id when the playlist was edited on the
+// device after the request left. A full synchronisation (syncAllPlaylists) reconciles the device
 // and the service on a background thread, the device's version winning.
 //
 // Threads: one mutex guards every read-modify-write of the file and the loaded list; mPlaylists()
@@ -91,7 +94,8 @@ public:
                                  Completion localCompletion, Completion remoteCompletion);
   void createNewPlaylistWithPlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
                                      Completion remoteCompletion);
-  // Appends the video to a copy of the playlist; the completions receive that copy.
+  // Appends the video, on a copy, after the videos stored now for the playlist (the given record's
+  // when it is not stored); the completions receive that copy.
   void addVideo(const std::shared_ptr<Video>& video, const std::shared_ptr<Playlist>& playlist,
                 Completion localCompletion, Completion remoteCompletion);
   void updatePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
@@ -121,6 +125,9 @@ private:
   void reload(bool notify);
   Playlists loadLocked();
   bool saveLocked(const Playlist& playlist);
+  // A new record read from the stored entry that is the same playlist in the active list; null
+  // when there is none.
+  std::shared_ptr<ZMPlaylist> storedRecordOf(const Playlist& playlist);
   // A file that cannot be read as a dictionary is moved aside and reads as missing; only when it
   // cannot be moved does it read as unreadable, and then nothing overwrites it.
   FileContents readFileLocked();

@@ -126,8 +126,11 @@ void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std:
     call(localCompletion, false, std::nullopt, nullptr);
     return;
   }
-  auto edited = ZMPlaylist::copyOf(*playlist);
-  const std::int64_t count = playlist->videos() ? playlist->videoCount() + 1 : 1;
+  // The video goes after the videos stored now: the caller's record may be older (a sheet kept up
+  // while another addition was saved), and saving it would drop what was added since.
+  const auto stored = storedRecordOf(*playlist);
+  auto edited = stored ? stored : ZMPlaylist::copyOf(*playlist);
+  const std::int64_t count = edited->videos() ? edited->videoCount() + 1 : 1;
   auto videos = edited->videos().value_or(Playlist::Videos{});
   videos.push_back(video);
   edited->setVideos(std::move(videos));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/EntityReadings.h"
 #include "Classes/model/Video.h"
 #include "Classes/playliststore/PlaylistRequests.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
@@ -122,11 +123,7 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     return;
   }
 
-  Playlists server;
-  for (const auto& entry : listed) {
-    if (!entry.is_object()) continue;
-    if (auto playlist = ZMPlaylist::initFromDictionary(entry)) server.push_back(std::move(playlist));
-  }
+  Playlists server = zarn::entitiesOf<ZMPlaylist>(listed);
   sortPlaylists(server);
   const Playlists device = loadAllPlaylistsFromLocalDisk();
   if (userChanged()) return;

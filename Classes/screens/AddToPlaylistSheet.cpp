@@ -47,7 +47,7 @@ void AddToPlaylistSheet::clickedButtonAtIndex(ui::ActionSheet& sheet, int button
 void AddToPlaylistSheet::showAddedToast(ui::View& view) {
   const ui::Rect bounds = view.bounds();
   const auto toast = ui::Label::create(ui::Rect(0, 0, 250, 44));
-  toast->setCenter(ui::Point(bounds.width() / 2, bounds.height() / 2));
+  toast->setCenter(ui::Point{bounds.width() / 2, bounds.height() / 2});
   toast->setBackgroundColor(ui::Color::blackColor());
   toast->setAlpha(0.9);
   toast->setFont(ui::Font::boldSystemFontOfSize(14));
@@ -58,7 +58,7 @@ void AddToPlaylistSheet::showAddedToast(ui::View& view) {
   toast->setTag(kAddToPlaylistToastTag);
   const auto check = ui::ImageView::create(ui::Rect(0, 0, 16, 16));
   check->setImage(ui::Image::imageNamed("check-button.png"));
-  check->setCenter(ui::Point(205, 22));
+  check->setCenter(ui::Point{205, 22});
   toast->addSubview(check);
   view.addSubview(toast);
   view.bringSubviewToFront(toast);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/session/ZMFacebookImageCache.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMFacebookImageCache.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -98,7 +98,7 @@ void FacebookFriend::requestSquareImage() {
   request->startAsyncWithCompletion(
       [self](const ns::Value& reply) {
         self->isRequesting_ = false;
-        ns::dispatchGlobal([self, reply] { self->handleResponseAsync(reply); });
+        self->handleResponseAsync(reply);
       },
       [self](const zarn::Error&) {
         ns::log("Fetching FB image failed...");
@@ -115,7 +115,9 @@ struct CropSquare {
 // The square of a "pic_crop" in pixels, its fractions held to 0..1; nothing when the declared
 // picture is not one the decode budget could hold, so that no sum of its sides can overflow.
 std::optional<CropSquare> cropSquareOf(const ns::Value& crop) {
-  const auto number = [&](std::string_view key) { return static_cast<double>(static_cast<float>(ns::doubleForKey(crop, key))); };
+  const auto number = [&](std::string_view key) {
+    return static_cast<double>(static_cast<float>(ns::doubleForKey(crop, key)));
+  };
   const auto fraction = [&](std::string_view key) {
     const double value = number(key);
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
@@ -127,15 +129,6 @@ std::optional<CropSquare> cropSquareOf(const ns::Value& crop) {
   }
   return CropSquare{std::llround(width * fraction("left")), std::llround(height * fraction("top")),
                     std::llround(width * fraction("right")), std::llround(height * fraction("bottom"))};
-}
-
-std::optional<imagecache::Picture> loadPicture(const ns::URL& url) {
-  ns::URLRequest request;
-  request.url = url.absoluteString();
-  request.maxBodyBytes = imagecache::kMaxPictureBytes;
-  ns::URLResponse response = ns::URLLoader::send(request);
-  if (response.error || response.statusCode < 200 || response.statusCode > 299) return std::nullopt;
-  return imagecache::decodePicture(response.body).picture;
 }
 
 }  // namespace
@@ -159,12 +152,26 @@ void FacebookFriend::handleResponseAsync(const ns::Value& reply) {
     return;
   }
   if (square->right <= square->left || square->bottom <= square->top) return;
-  std::string jpeg;
-  if (const auto picture = loadPicture(*url)) {
-    jpeg = imagecache::encodeJpeg(imagecache::cropPicture(*picture, square->left, square->top,
-                                                          square->right - square->left, square->bottom - square->top),
-                                  100);
-  }
+
+  // The download holds no worker while it waits; only the crop and the file go to one.
+  ns::URLRequest request;
+  request.url = url->absoluteString();
+  request.maxBodyBytes = imagecache::kMaxPictureBytes;
+  ns::URLLoader::startAsync(std::move(request), ns::URLTask::create(),
+                            [self = shared_from_this(), square = *square](ns::URLResponse response) {
+                              if (response.error || response.statusCode < 200 || response.statusCode > 299) return;
+                              ns::dispatchGlobal([self, square, body = std::move(response.body)] {
+                                self->storeSquare(body, square.left, square.top, square.right - square.left,
+                                                  square.bottom - square.top);
+                              });
+                            });
+}
+
+void FacebookFriend::storeSquare(const std::string& pictureBytes, std::int64_t left, std::int64_t top,
+                                 std::int64_t width, std::int64_t height) {
+  const auto picture = imagecache::decodePicture(pictureBytes).picture;
+  if (!picture) return;
+  const std::string jpeg = imagecache::encodeJpeg(imagecache::cropPicture(*picture, left, top, width, height), 100);
   if (jpeg.empty()) return;
   if (auto decoded = imagecache::decodePicture(jpeg); decoded.picture) {
     ZMFacebookImageCache::sharedInstance().setObject(imagecache::imageOfPicture(*decoded.picture),

@@ -7,13 +7,14 @@
 // square Facebook gives for it, kept in ZMFacebookImageCache under "profile_square_image_<id>" and
 // in Documents/images/<id>_square.jpg. getSquareProfileImage gives the avatar from memory or from
 // the file, else starts one crop query to the Graph host (none while one is running) and gives
-// nothing; the reply is handled on a global queue (handleResponseAsync), which loads the picture
-// (http or https only, under the image cache's decode rules), crops it, encodes it as JPEG at full
-// quality, caches it, writes the file atomically and posts kFacebookSquareImageReadyNotification
-// (sender: the friend; attachment: the Facebook id as std::string). Only a digits-only Facebook id
-// is ever sent or becomes a file name.
+// nothing; the reply (handleResponseAsync) starts the picture's download (http or https only) on
+// the network thread, so that no worker waits for it, and a global queue then decodes it under the
+// image cache's rules, crops it, encodes it as JPEG at full quality, caches it, writes the file
+// atomically and posts kFacebookSquareImageReadyNotification (sender: the friend; attachment: the
+// Facebook id as std::string). Only a digits-only Facebook id is ever sent or becomes a file name.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,7 +51,8 @@ public:
   // The avatar file's URL ("file://<path>") when the file exists; otherwise nothing, fetching it as
   // getSquareProfileImage does.
   std::optional<ns::URL> getSquareImageUrl();
-  // Crops, caches and stores the avatar of a crop-query reply; meant for a background thread.
+  // Checks a crop-query reply and starts the download of the picture it names; the avatar is
+  // stored and announced once the picture has come.
   void handleResponseAsync(const ns::Value& reply);
 
   const std::optional<std::string>& name() const { return name_; }
@@ -80,6 +82,10 @@ private:
   std::string squareImageCacheKey() const;
   // Documents/images/<id>_square.jpg, making the folder when missing; logs the path.
   ns::Path prepareSquareImagePath() const;
+  // Crops the downloaded picture to the square, caches it, writes the file and posts the ready
+  // notification; on a global queue.
+  void storeSquare(const std::string& pictureBytes, std::int64_t left, std::int64_t top, std::int64_t width,
+                   std::int64_t height);
   // Starts the crop query unless one is running.
   void requestSquareImage();
 

@@ -101,7 +101,8 @@ ns::Value facebookParameters(const ShareSubject& subject) {
           .add("picture", video.moreInfoImageUrl())
           .add("description",
                localizedFormat("fb_watch_song_by_artist", {title, shareArtist(video).value_or(""), model()}))
-          .add("source", absolute(video.shortURL()) ? absolute(video.shortURL()) : absolute(video.webURL()))
+          .add("source",
+               absolute(video.shortURLIfKnown()) ? absolute(video.shortURLIfKnown()) : absolute(video.webURLIfKnown()))
           .add("actions", actionsText());
       break;
     }
@@ -201,15 +202,15 @@ std::string platformsPageURL() { return ns::Settings::string("sharePlatformsPage
 std::string tvPageURL() { return ns::Settings::string("shareTVPageUrl"); }
 std::string webHostName() { return ns::Settings::string("shareWebHostName"); }
 
-std::string sharingURLStringForVideo(Video& video) {
-  if (const auto link = video.shortURL()) return link->absoluteString();
-  if (const auto link = video.webURL()) return link->absoluteString();
+std::string sharingURLStringForVideo(const Video& video) {
+  if (const auto link = video.shortURLIfKnown()) return link->absoluteString();
+  if (const auto link = video.webURLIfKnown()) return link->absoluteString();
   return webHostName();
 }
 
-std::string sharingURLStringForPlaylist(Playlist& playlist) {
+std::string sharingURLStringForPlaylist(const Playlist& playlist) {
   if (const auto link = playlist.webURL()) return link->absoluteString();
-  if (const auto link = playlist.shortURL()) return link->absoluteString();
+  if (const auto link = playlist.shortURLIfKnown()) return link->absoluteString();
   return webHostName();
 }
 

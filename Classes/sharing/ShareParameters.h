@@ -11,8 +11,8 @@
 //   Mail      "subject" and "body";
 //   Messages  "message";
 //   Google+   "url"; a TV share whose video has no usable link has no parameters (null).
-// Asking for a video's or a playlist's links may fetch them from the web API on first use
-// (synchronously, on the main thread).
+// They read the links the video or playlist has, never asking the service: a share fetches the
+// missing ones first, off the main thread (ShareLinkFetch.h).
 //
 // The configured addresses are settings: "sharePlatformsPageUrl", "shareTVPageUrl",
 // "shareWebHostName", and for the invitation "inviteFanPageUrl", "inviteHomePageUrl",
@@ -52,9 +52,9 @@ std::string tvPageURL();
 std::string webHostName();
 
 // The short link first, then the web page, else the bare host name.
-std::string sharingURLStringForVideo(Video& video);
+std::string sharingURLStringForVideo(const Video& video);
 // The web page first, then the short link, else the bare host name.
-std::string sharingURLStringForPlaylist(Playlist& playlist);
+std::string sharingURLStringForPlaylist(const Playlist& playlist);
 
 // The text the system share sheet shows next to the link, and that link.
 std::string shareSheetText(const ShareSubject& subject);

@@ -9,6 +9,7 @@
 #include "Classes/session/ZMGooglePlus.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/sharing/ShareActivities.h"
+#include "Classes/sharing/ShareLinkFetch.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
@@ -115,18 +116,28 @@ void ZMSocialShareManager::share(const zarn::ShareSubject& subject, std::string_
     AnalyticsManager::defaultManager().logEvent(
         "twitter_tweet", "Subject", subject.kind == zarn::ShareSubjectKind::Playlist ? "Playlist" : "Video", true);
   }
+  auto send = [weak = weakSelf(), subject, type = std::string(activityType), completion = std::move(completion),
+               failed = std::move(failed)] {
+    if (const auto self = weak.lock()) self->sendShare(subject, type, completion, failed);
+  };
+  if (!zarn::shareNeedsLinks(subject, activityType)) return send();
+  zarn::fetchShareLinks(subject, activityType, std::move(send));
+}
+
+void ZMSocialShareManager::sendShare(const zarn::ShareSubject& subject, const std::string& activityType,
+                                     const CompletionBlock& completion, const FailedBlock& failed) {
   const ns::Value params = zarn::shareParameters(subject, activityType);
   if (params.is_null()) return;
   if (activityType == zarn::kActivityTypeFacebook) {
-    shareOnFacebook(params, std::move(completion), std::move(failed));
+    shareOnFacebook(params, completion, failed);
   } else if (activityType == zarn::kActivityTypeTwitter) {
-    shareOnTwitter(params, std::move(completion), std::move(failed));
+    shareOnTwitter(params, completion, failed);
   } else if (activityType == zarn::kActivityTypeMail) {
-    shareViaEmail(params, std::move(completion), std::move(failed));
+    shareViaEmail(params, completion, failed);
   } else if (activityType == zarn::kActivityTypeMessages) {
-    shareViaSMS(params, std::move(completion), std::move(failed));
+    shareViaSMS(params, completion, failed);
   } else {
-    shareViaGooglePlus(params, std::move(completion), std::move(failed));
+    shareViaGooglePlus(params, completion, failed);
   }
 }
 

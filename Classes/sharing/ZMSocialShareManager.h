@@ -8,7 +8,9 @@
 // with a device account; modal on the phone, in a popover on the tablet), else the icon sheet on
 // the phone or the share menu in a popover on the tablet (system 5), else nothing. A pick runs the
 // per-item share operation, which builds that service's parameters (ShareParameters.h) and hands
-// them to its sender with the caller's blocks.
+// them to its sender with the caller's blocks. A share whose item lacks its links asks the service
+// for them first without blocking (ShareLinkFetch.h): the sender, or the system sheet, follows
+// when the reply or its failure has come, so a silent server never holds the main thread.
 //
 // Blocks: the completion takes nothing, the failed block an error or nothing; either may be empty.
 //   Facebook   completion: the integrated sheet closed without error (posted or cancelled);
@@ -50,7 +52,8 @@ class ViewController;
 }  // namespace ui
 
 // What an entry point showed: the system sheet (phone), or the popover (tablet); both empty when
-// nothing was shown.
+// nothing was shown, or when the system sheet waits for the item's links (it comes up once they
+// are there).
 struct SharePresentation {
   std::shared_ptr<ui::ViewController> sheet;
   std::shared_ptr<ui::PopoverController> popover;
@@ -145,6 +148,9 @@ public:
 
 private:
   enum class Interface { SystemSheet, Pickers, None };
+  // Builds the parameters of the type from the links the item has and hands them to its sender.
+  void sendShare(const zarn::ShareSubject& subject, const std::string& activityType, const CompletionBlock& completion,
+                 const FailedBlock& failed);
   Interface interfaceForDevice() const;
   SharePresentation presentShareInterface(const zarn::ShareSubject& subject, const std::shared_ptr<ui::View>& view,
                                           const ui::Rect& anchor, const std::shared_ptr<ui::View>& anchorView,

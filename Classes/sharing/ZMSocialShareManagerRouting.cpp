@@ -2,10 +2,11 @@
 // the playlist collage.
 #include <cstdlib>
 
-#include "Classes/model/Playlist.h"
 #include "Classes/interface/RemoteImage.h"
+#include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
 #include "Classes/sharing/ShareActivities.h"
+#include "Classes/sharing/ShareLinkFetch.h"
 #include "Classes/sharing/ShareOptionsViewController.h"
 #include "Classes/sharing/ZMGooglePlusActivity.h"
 #include "Classes/sharing/ZMSocialActivityActionSheet.h"
@@ -128,7 +129,22 @@ SharePresentation ZMSocialShareManager::presentShareInterface(const zarn::ShareS
   const Interface interface = interfaceForDevice();
   if (interface == Interface::None) return {};
   if (interface == Interface::SystemSheet) {
-    return presentSystemSheet(subject, anchor, anchorView, controller, std::move(completion), std::move(failed));
+    if (!zarn::shareNeedsLinks(subject, {})) {
+      return presentSystemSheet(subject, anchor, anchorView, controller, std::move(completion), std::move(failed));
+    }
+    // The sheet shows the link, so it comes up once the link is there; a screen that went away
+    // meanwhile gets none.
+    zarn::fetchShareLinks(
+        subject, {},
+        [weak = weakSelf(), subject, anchor, weakAnchorView = std::weak_ptr<ui::View>(anchorView),
+         weakController = std::weak_ptr<ui::ViewController>(controller), hadController = bool(controller),
+         completion = std::move(completion), failed = std::move(failed)] {
+          const auto self = weak.lock();
+          const auto controller = weakController.lock();
+          if (!self || (hadController && !controller)) return;
+          self->presentSystemSheet(subject, anchor, weakAnchorView.lock(), controller, completion, failed);
+        });
+    return {};
   }
   auto onPick = [weak = weakSelf(), subject, completion, failed](const std::string& activityType) {
     if (const auto self = weak.lock()) self->share(subject, activityType, completion, failed);

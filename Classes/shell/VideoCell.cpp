@@ -132,7 +132,7 @@ void VideoCell::layoutSubviews() {
       moveTo(*explicitTag_, moved.x(), moved.maxY());
     } else {
       moveTo(*explicitTag_, count.x() + w + 5, count.y() + 1);
-      explicitTag_->setCenter(ui::Point(explicitTag_->center().x, count.midY()));
+      explicitTag_->setCenter(ui::Point{explicitTag_->center().x, count.midY()});
     }
   } else {
     const double o = explicitTag_->isHidden() ? 0 : 9;

@@ -1,7 +1,11 @@
 #include "platform/foundation/MemoryTransport.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
 
 namespace ns {
@@ -78,12 +82,81 @@ std::vector<SentRequest> MemoryTransport::requestsTo(std::string_view path) cons
   return found;
 }
 
-URLResponse MemoryTransport::exchange(const URLRequest& request, const std::atomic<bool>& cancelled) {
+void MemoryTransport::hold(std::string method, std::string pattern) {
+  std::lock_guard lock(mutex_);
+  holds_.push_back(Rule{std::move(method), std::move(pattern), {}});
+}
+
+void MemoryTransport::release() {
+  std::vector<Held> held;
+  {
+    std::lock_guard lock(mutex_);
+    holds_.clear();
+    held.swap(held_);
+    ++releases_;
+  }
+  released_.notify_all();
+  for (auto& send : held) {
+    URLResponse response = respond(send.request, send.task->cancelledFlag());
+    dispatchGlobal(
+        [done = std::move(send.done), response = std::move(response)]() mutable { done(std::move(response)); });
+  }
+}
+
+std::size_t MemoryTransport::heldCount() const {
+  std::lock_guard lock(mutex_);
+  return held_.size() + blockedSends_;
+}
+
+bool MemoryTransport::recordLocked(const URLRequest& request) {
   SentRequest sent{request.method, request.url, requestTarget(request.url), request.headers, request.body};
+  const bool held = std::any_of(holds_.begin(), holds_.end(), [&](const Rule& rule) {
+    return (rule.method == "*" || rule.method == request.method) &&
+           matches(rule.pattern, rule.pattern.rfind("http", 0) == 0 ? sent.url : sent.target);
+  });
+  sent_.push_back(std::move(sent));
+  return held;
+}
+
+URLResponse MemoryTransport::exchange(const URLRequest& request, const std::atomic<bool>& cancelled) {
+  std::unique_lock lock(mutex_);
+  if (recordLocked(request)) {
+    // A blocking send has only its flag to say it was cancelled, so the wait looks at it now and
+    // then; like a real client it gives up when its time-out has passed.
+    ++blockedSends_;
+    const std::uint64_t waitingFor = releases_ + 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(request.timeout);
+    bool timedOut = false;
+    while (releases_ < waitingFor && !cancelled.load() && !timedOut) {
+      released_.wait_for(lock, std::chrono::milliseconds(10));
+      timedOut = std::chrono::steady_clock::now() >= deadline;
+    }
+    --blockedSends_;
+    if (timedOut && releases_ < waitingFor) {
+      return URLResponse::failure(makeURLError(URLErrorCode::TimedOut, "held"), request.url);
+    }
+  }
+  lock.unlock();
+  return respond(request, cancelled);
+}
+
+void MemoryTransport::startExchange(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) {
+  {
+    std::lock_guard lock(mutex_);
+    if (recordLocked(request)) {
+      held_.push_back(Held{std::move(request), std::move(task), std::move(done)});
+      return;
+    }
+  }
+  URLResponse response = respond(request, task->cancelledFlag());
+  dispatchGlobal([done = std::move(done), response = std::move(response)]() mutable { done(std::move(response)); });
+}
+
+URLResponse MemoryTransport::respond(const URLRequest& request, const std::atomic<bool>& cancelled) const {
+  const SentRequest sent{request.method, request.url, requestTarget(request.url), request.headers, request.body};
   Responder responder;
   {
     std::lock_guard lock(mutex_);
-    sent_.push_back(sent);
     for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
       const bool methodMatches = rule->method == "*" || rule->method == request.method;
       const bool whole = rule->pattern.rfind("http", 0) == 0;

@@ -14,6 +14,19 @@ namespace ui {
 
 namespace {
 
+// A swipe recognizer that begins only while `mayBegin` holds.
+class DeleteSwipe : public SwipeGestureRecognizer {
+public:
+  DeleteSwipe(Action action, std::function<bool(GestureRecognizer&)> mayBegin)
+      : SwipeGestureRecognizer(std::move(action)), mayBegin_(std::move(mayBegin)) {}
+
+protected:
+  bool canBegin() override { return mayBegin_(*this); }
+
+private:
+  std::function<bool(GestureRecognizer&)> mayBegin_;
+};
+
 constexpr double kGroupedInset = 10;
 
 std::string supplementaryKey(char kind, int section) { return std::string(1, kind) + std::to_string(section); }
@@ -51,7 +64,14 @@ TableView::TableView(Rect frame, TableViewStyle style)
       sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
       sectionFooterHeight_(style == TableViewStyle::Plain ? 22 : 10) {
   setAlwaysBounceVertical(true);
-  auto swipe = std::make_shared<SwipeGestureRecognizer>([this](GestureRecognizer& g) { rowSwiped(g); });
+  // The swipe is not this table's when no delete would be offered, nor when a view around the table
+  // pans (a sliding container): that pan takes sideways drags, as before swipes were recognised.
+  auto swipe = std::make_shared<DeleteSwipe>([this](GestureRecognizer& g) { rowSwiped(g); },
+                                             [this](GestureRecognizer& g) {
+                                               if (deleteConfirmation_.row) return true;
+                                               return !editing_ && !isInsidePanningView() &&
+                                                      rowOfferingDeleteAt(g.locationInView(this)).has_value();
+                                             });
   swipe->setDirection(SwipeDirectionLeft | SwipeDirectionRight);
   deleteSwipe_ = swipe;
   addGestureRecognizer(deleteSwipe_);
@@ -743,15 +763,29 @@ bool TableView::commitDeleteAtIndexPath(const IndexPath& path) {
 
 // Swipe to delete -----------------------------------------------------------------------------------
 
-void TableView::rowSwiped(GestureRecognizer& swipe) {
-  if (hideDeleteConfirmation() || editing_) return;
-  const auto path = indexPathForRowAtPoint(swipe.locationInView(this));
+std::optional<IndexPath> TableView::rowOfferingDeleteAt(Point point) {
+  const auto path = indexPathForRowAtPoint(point);
   auto source = dataSource_.lock();
-  if (!path || !source || !source->tableViewCanEditRowAtIndexPath(*this, *path)) return;
+  if (!path || !source || !source->tableViewCanEditRowAtIndexPath(*this, *path)) return std::nullopt;
   auto delegate = delegate_.lock();
   const auto style =
       delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, *path) : TableViewCellEditingStyle::Delete;
-  if (style == TableViewCellEditingStyle::Delete) showDeleteConfirmation(*path);
+  if (style != TableViewCellEditingStyle::Delete) return std::nullopt;
+  return path;
+}
+
+bool TableView::isInsidePanningView() const {
+  for (View* v = superviewPointer(); v; v = v->superviewPointer()) {
+    for (const auto& recognizer : v->gestureRecognizers()) {
+      if (recognizer->isEnabled() && dynamic_cast<PanGestureRecognizer*>(recognizer.get())) return true;
+    }
+  }
+  return false;
+}
+
+void TableView::rowSwiped(GestureRecognizer& swipe) {
+  if (hideDeleteConfirmation() || editing_) return;
+  if (const auto path = rowOfferingDeleteAt(swipe.locationInView(this))) showDeleteConfirmation(*path);
 }
 
 void TableView::showDeleteConfirmation(const IndexPath& path) {

@@ -219,7 +219,8 @@ public:
   // A finger swiped across a row (routed from the screen down by the table's own swipe
   // recognizer): outside editing, a row that can be edited with the delete style shows a "Delete"
   // button at its right edge, whose tap commits the delete; another swipe, a touch elsewhere in the
-  // table, editing or a reload take the button away.
+  // table, editing or a reload take the button away. Inside a view that pans (a sliding container)
+  // sideways drags stay that view's.
   std::optional<IndexPath> rowConfirmingDelete() const { return deleteConfirmation_.row; }
   // A person's drag of the reorder control of the visible row `from` to where the row `to` shows
   // now, routed from the screen down; answers whether the row moved.
@@ -302,6 +303,9 @@ private:
   bool reorderMoved_ = false;
   std::optional<bool> touchSelectedRow_;  // whether the last touch that ended in a row selected it
   void rowSwiped(GestureRecognizer& swipe);
+  // The row at `point` when a swipe there would offer its delete.
+  std::optional<IndexPath> rowOfferingDeleteAt(Point point);
+  bool isInsidePanningView() const;
   void showDeleteConfirmation(const IndexPath& path);
   // Answers whether a confirmation was showing.
   bool hideDeleteConfirmation();

@@ -73,6 +73,8 @@ TEST_F(AudienceMeasurementTest, LabelCleanUpRules) {
       {"New York, NY", "new_york,_ny", "New York, NY", "New York"},
       {", Leading comma", ",_leading_comma", ", Leading comma", ", Leading comma"},
       {"", "", "", ""},
+      // Letters outside ASCII lower-case too.
+      {"ÉLAN Ωmega-ÇA", "élan_ωmega_ça", "ÉLAN Ωmega-ÇA", "ÉLAN Ωmega-ÇA"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -29,11 +30,31 @@ class DeviceShellTest : public zarn::test::EnvironmentTest {
 protected:
   zarn::service::Service& service = zarn::test::LocalService::start();
 
-  // Runs zarn with a fresh home of its own, on Wi-Fi, the manual clock (unless asked for the real
-  // one) and the local service.
-  ShellRun runScript(const std::string& script, bool manualClock = true) {
+  // The device's home: fresh, or that of a person in France who has signed in before and seen this
+  // version (the launch goes straight to the home screen).
+  enum class Home { Fresh, Returning };
+
+  fs::path makeHome(Home kind) {
     const fs::path home = env.home() / "device";
-    fs::create_directories(home);
+    fs::create_directories(home / "Library" / "Preferences");
+    if (kind == Home::Returning) {
+      std::ofstream(home / "Library" / "Preferences" / "com.zarn.client.plist")
+          << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>country_code</key><string>FR</string>
+<key>version_number</key><string>)"
+          << ns::Bundle::mainBundle().shortVersionString() << R"(</string>
+<key>has_ever_logged_in_before</key><true/>
+</dict></plist>
+)";
+    }
+    return home;
+  }
+
+  // Runs zarn in a home of its own, on Wi-Fi, the manual clock (unless asked for the real one) and
+  // the local service.
+  ShellRun runScript(const std::string& script, Home kind = Home::Fresh, bool manualClock = true) {
+    const fs::path home = makeHome(kind);
     const fs::path scriptFile = env.home() / "script.txt";
     std::ofstream(scriptFile) << script;
     const fs::path outputFile = env.home() / "output.txt";
@@ -91,52 +112,67 @@ TEST_F(DeviceShellTest, AScriptRunsTheLaunchToTheTutorialAndQuits) {
   EXPECT_NE(run.output.find("terminated with status 0"), std::string::npos) << run.output;
 }
 
-// Past the tutorial of a fresh home, to the video's player.
-constexpr char kToTheVideo[] =
-    "tap Next\n"
-    "tap Next\n"
-    "tap Next\n"
-    "tap Get Started\n"
-    "wait 2\n"
-    "open zarn://video/USV111300001\n"
-    "wait 1\n";
+// From the home screen to a video's player, past its pre-roll ad.
+std::string toTheVideo(const std::string& isrc) {
+  return "wait 2\n"
+         "open zarn://video/" +
+         isrc +
+         "\n"
+         "wait 50\n";
+}
 
 TEST_F(DeviceShellTest, ATouchOnThePlayerShowsItsControlsAndShareAndAddAreTapped) {
-  const ShellRun run = runScript(std::string(kToTheVideo) +
-                                 "describe\n"
-                                 "tap 240 160\n"
-                                 "tap Share\n"
-                                 "describe\n"
-                                 "alert Cancel\n"
-                                 "tap 240 160\n"
-                                 "tap Add\n"
-                                 "quit\n");
+  const ShellRun run = runScript(toTheVideo("USV111300001") +
+                                     "describe\n"
+                                     "tap 160 240\n"
+                                     "tap Share\n"
+                                     "alert Cancel\n"
+                                     "wait 1\n"
+                                     "tap 160 240\n"
+                                     // The scrub knob, dragged a third of the way along.
+                                     "drag 300 342 300 180 0.5\n"
+                                     "describe\n"
+                                     "tap 160 240\n"
+                                     "tap Add\n"
+                                     "quit\n",
+                                 Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("on show: ZarnMoviePlayerController"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("tapped 240 160: MoviePlayerControlView"), std::string::npos) << run.output;
+  // The controls start hidden: a finger's touch on the player brings them.
+  EXPECT_EQ(run.output.find("touchable: button \"Share\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tapped 160 240: MoviePlayerControlView"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("dragged from 300 342 to 300 180: ScrubView"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("text=\"00:16\""), std::string::npos) << "the position the knob shows\n" << run.output;
   EXPECT_NE(run.output.find("tapped button \"Share\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("tapped button \"Add\""), std::string::npos) << run.output;
 }
 
-TEST_F(DeviceShellTest, ALinkHandedToTheSystemIsShownAsLeavingTheApp) {
-  const ShellRun run = runScript(std::string(kToTheVideo) +
-                                 "tap 240 160\n"
-                                 "tap Buy\n"
-                                 "quit\n");
+TEST_F(DeviceShellTest, AnAlertsTagAndALinkHandedToTheSystemAreShown) {
+  service.replaceFixture("GET", "/v2/authentication.json", "v2/authentication/update-required.json");
+  const ShellRun run = runScript(
+      "describe\n"
+      "alert Update\n"
+      "quit\n",
+      Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("left the app: http"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("up: \"Update Required\" (tag 1208090004): \"A new version of Zarn is available"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("> alert Update\npressed \"Update\"\nleft the app: https://zarn.example/update\n"),
+            std::string::npos)
+      << run.output;
 }
 
-TEST_F(DeviceShellTest, OnTheRealClockARepeatingTimerDoesNotHoldACommand) {
-  // While the video plays its controls refresh every second; each command still ends once the
-  // replies are in, rather than when the wait's bound runs out.
-  const ShellRun run = runScript(std::string(kToTheVideo) +
-                                     "describe\n"
-                                     "quit\n",
-                                 false);
+TEST_F(DeviceShellTest, OnTheRealClockTheAdCountdownDoesNotHoldACommand) {
+  // The pre-roll ad counts down four times a second; each command still ends once the replies are
+  // in, so the countdown has barely moved when the person looks.
+  const ShellRun run = runScript(
+      "open zarn://video/USV111300001\n"
+      "describe\n"
+      "quit\n",
+      Home::Returning, false);
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("on show: ZarnMoviePlayerController"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("still waiting"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Your video will begin in 4"), std::string::npos) << run.output;
 }
 
 TEST_F(DeviceShellTest, AScriptStopsAtItsFirstFailingCommand) {

@@ -157,7 +157,13 @@ TEST_F(LaunchTest, DamagedFilesNeitherEndNorStopTheLaunch) {
   }
   EXPECT_EQ(aside, std::vector<std::string>{deep});
   EXPECT_TRUE(ZMPlaylistManager::defaultManager().mPlaylists().empty()) << "the file is refused";
-  EXPECT_EQ(ns::readFile(playlistFile), playlists) << "never overwritten by the launch";
+  std::vector<std::string> playlistsAside;
+  for (const auto& entry : std::filesystem::directory_iterator(playlistFile.parent_path())) {
+    if (entry.path().filename().string().starts_with("user_playlists.plist.damaged-")) {
+      playlistsAside.push_back(ns::readFile(entry.path()).value_or(""));
+    }
+  }
+  EXPECT_EQ(playlistsAside, std::vector<std::string>{playlists}) << "moved aside, never overwritten";
 }
 
 TEST_F(LaunchTest, BuildsTheWindowBeforeTheServicesStart) {

@@ -2,9 +2,8 @@
 
 #include "Classes/analytics/ZarnDebugViewController.h"
 #include "Classes/model/Video.h"
-#include "Classes/session/ZarnTestUser.h"
 #include "Classes/player/PlayerNotifications.h"
-#include "Classes/player/PostVideoViewController.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 #include "tests/menu/MenuShell.h"
+#include "tests/support/NavigatorDouble.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -320,23 +320,17 @@ TEST_F(SlidingContainerTest, TheScreenOnTopHearsTheMenuAndTheTabletMenuIsWider) 
   EXPECT_EQ(screen->calls, (std::vector<std::string>{"show", "hide"}));
 }
 
-TEST_F(SlidingContainerTest, AnEndedVideoPushesItsPostVideoScreenAndTheDebugScreenFlipsIn) {
-  auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell.menu->rootViewController());
+TEST_F(SlidingContainerTest, AnEndedVideoAsksForItsPostVideoScreenAndTheDebugScreenFlipsIn) {
+  const auto navigator = zarn::test::NavigatorDouble::install();
   auto& center = ns::NotificationCenter::defaultCenter();
   center.post(kPostVideoNOtification, nullptr, ns::Value{{"kVideoSessionType", 101}});  // no video: ignored
-  EXPECT_EQ(nav->viewControllers().size(), 1u);
-
-  auto video = Video::initFromDictionary(ns::Value{{"id", 7}, {"title", "Song"}});
+  auto video = Video::initFromDictionary(ns::Value{{"isrc", "USV111300001"}, {"title", "Song"}});
   ASSERT_TRUE(video);
   center.post(kPostVideoNOtification, nullptr, ns::Value{{"kVideoSessionType", 101}}, video);
+  center.post(kPostVideoNOtification, nullptr, ns::Value::object(), video);  // no session type: 0
   settle();
-  ASSERT_EQ(nav->viewControllers().size(), 2u);
-  auto post = std::dynamic_pointer_cast<PostVideoViewController>(nav->topViewController());
-  ASSERT_TRUE(post);
-  EXPECT_EQ(post->video(), video);
-  EXPECT_EQ(post->playbackType(), 101);
-  ASSERT_TRUE(post->subsection());
-  EXPECT_EQ(post->subsection()->selectedSegmentIndex(), PostVideoViewController::kSegmentVideos);
+  EXPECT_EQ(navigator->calls, (std::vector<std::string>{"showPostVideo USV111300001 session 101",
+                                                        "showPostVideo USV111300001 session 0"}));
 
   center.post(kZarnTestUserWillEnterDebugScreenNotification);
   settle();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -375,6 +376,38 @@ TEST_F(MemoryTransportTest, ACancelledSendCompletesOnceAndItsLateReplyIsDropped)
   env.runUntilIdle();
   ASSERT_TRUE(delivered);
   EXPECT_EQ(delivered->statusCode, 200);
+}
+
+// A held request is a server that says nothing: it is answered only on release, by the rules in
+// force then, and a blocking send that waits for it can still be cancelled.
+TEST_F(MemoryTransportTest, AHeldRequestWaitsForTheReleaseOrItsCancellation) {
+  transport->hold("GET", "/v1/url/*");
+  std::optional<ns::URLResponse> delivered;
+  ns::URLLoader::sendAsync({.url = "http://api.example/v1/url/video/A.json"}, [&](ns::URLResponse r) {
+    delivered = r;
+  }).detach();
+
+  auto task = ns::URLTask::create();
+  ns::URLResponse blocked;
+  std::atomic<bool> returned{false};
+  ns::dispatchGlobal([&] {
+    blocked = ns::URLLoader::send({.url = "http://api.example/v1/url/video/B.json"}, task.get());
+    returned = true;
+  });
+  ASSERT_TRUE(env.runUntil([&] { return transport->heldCount() == 2; }));
+  task->cancel();
+  ASSERT_TRUE(env.runUntil([&] { return returned.load(); }));
+  EXPECT_EQ(blocked.error.code, ns::URLErrorCode::Cancelled);
+  EXPECT_EQ(transport->heldCount(), 1u);
+  EXPECT_FALSE(delivered);
+
+  transport->answer("GET", "/v1/url/*", ns::MemoryTransport::json({{"result", "links"}}));
+  transport->release();
+  env.runUntilIdle();
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(delivered->body, R"({"result":"links"})");
+  // Released, the pattern is answered at once from then on.
+  EXPECT_EQ(ns::URLLoader::send({.url = "http://api.example/v1/url/video/C.json"}).statusCode, 200);
 }
 
 TEST_F(MemoryTransportTest, RedirectsFollowTheSameRules) {

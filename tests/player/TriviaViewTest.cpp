@@ -226,7 +226,7 @@ TEST_F(TriviaViewTest, TheBackButtonClosesThePlayerWhenTouchedDown) {
   auto delegate = std::make_shared<RecordingDelegate>();
   view->setDelegate(delegate);
   const auto button = view->backButton();
-  EXPECT_EQ(button->frame().origin, ui::Point(0, 278)) << "centred at (30, 293) at its image's size";
+  EXPECT_EQ(button->frame().origin, (ui::Point{0, 278})) << "centred at (30, 293) at its image's size";
   EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "Back");
   button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
   EXPECT_EQ(delegate->dismissals, 0);

@@ -138,16 +138,19 @@ TEST_F(PlaylistPickerTest, AChoiceAddsTheVideoToACopyAndTheToastLeavesOnTheClock
 }
 
 TEST_F(PlaylistPickerTest, AChoiceAfterTheListChangedAddsToThePlaylistShown) {
-  seed({record("a", "Alpha"), record("b", "beta")});
+  seed({record("a", "Alpha", {"OLD"}), record("b", "beta")});
+  auto& store = ZMPlaylistManager::defaultManager();
   helper.showPlaylistPickerForVideo(video("V1"), screen);
-  // While the sheet is up a playlist that sorts first arrives (a synchronisation, another screen).
-  ASSERT_TRUE(ZMPlaylistManager::defaultManager().savePlaylistLocally(
-      ZMPlaylist::initFromDictionary(record("first", "Aardvark"))));
-  ZMPlaylistManager::defaultManager().reload();
+  // While the sheet is up a playlist that sorts first arrives (a synchronisation, another screen),
+  // and Alpha gains a video.
+  ASSERT_TRUE(store.savePlaylistLocally(ZMPlaylist::initFromDictionary(record("first", "Aardvark"))));
+  const auto alpha = store.mPlaylists().at(0);
+  ASSERT_EQ(alpha->title(), "Alpha");
+  store.addVideo(video("V0"), alpha, nullptr, nullptr);
 
   ASSERT_TRUE(shownSheet()->pressButtonWithTitle("Alpha"));
-  EXPECT_EQ(storedVideos(),
-            (std::map<std::string, std::vector<std::string>>{{"Aardvark", {}}, {"Alpha", {"V1"}}, {"beta", {}}}));
+  EXPECT_EQ(storedVideos(), (std::map<std::string, std::vector<std::string>>{
+                                {"Aardvark", {}}, {"Alpha", {"OLD", "V0", "V1"}}, {"beta", {}}}));
 }
 
 TEST_F(PlaylistPickerTest, AChoiceWithoutAVideoDoesNothing) {
@@ -242,7 +245,7 @@ TEST_F(PlaylistPickerTest, TheLoadingPanelIsCentredAndShownOnceAtATime) {
   ASSERT_TRUE(label && spinner);
   EXPECT_EQ(label->text(), "Creating...");
   EXPECT_EQ(label->frame(), ui::Rect(0, 54, 150, 20));
-  EXPECT_EQ(spinner->center(), ui::Point(75, 32));
+  EXPECT_EQ(spinner->center(), (ui::Point{75, 32}));
   EXPECT_TRUE(spinner->isAnimating());
 
   helper.showLoadingIndicator("Again", screen);
@@ -263,12 +266,12 @@ TEST_F(PlaylistPickerTest, ASecondCalloutReplacesTheFirstAndTheLastLeavesOnTheCl
   auto bubble = bubbles[0];
   EXPECT_EQ(bubble->backgroundColor(), ui::Color::rgb(1, 0, 49.0 / 255, 1));
   EXPECT_EQ(bubble->layer().cornerRadius, 10);
-  EXPECT_EQ(bubble->center(), ui::Point(160, 230));
+  EXPECT_EQ(bubble->center(), (ui::Point{160, 230}));
   ASSERT_EQ(bubble->subviews().size(), 1u);
   const auto label = std::dynamic_pointer_cast<ui::Label>(bubble->subviews()[0]);
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text(), "A second, longer callout text");
-  EXPECT_EQ(label->frame().origin, ui::Point(10, 10));
+  EXPECT_EQ(label->frame().origin, (ui::Point{10, 10}));
   EXPECT_EQ(bubble->bounds().size, (ui::Size{label->frame().width() + 20, label->frame().height() + 20}));
   EXPECT_LE(label->frame().width(), 240);
 

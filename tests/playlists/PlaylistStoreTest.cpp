@@ -124,7 +124,7 @@ TEST_F(PlaylistStoreTest, ACreateTheDeviceCouldNotSaveIsNotSent) {
 }
 
 TEST_F(PlaylistStoreTest, TemporariesOfAnInterruptedWriteAreRemovedAtLoad) {
-  writePlaylistFile({{"local_playlists", {record("a", "A")}}});
+  writePlaylistFile({{"local_playlists", ns::Value::array({record("a", "A")})}});
   const std::string leftover = ZMPlaylistManager::playlistsFilePath() + ".tmp-4242";
   ASSERT_TRUE(ns::writeFileAtomically(leftover, "<?xml half"));
 

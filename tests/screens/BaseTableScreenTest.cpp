@@ -80,7 +80,7 @@ TEST_F(BaseTableScreenTest, TheViewIsADarkContainerHoldingTheTableAndTheSpinner)
   EXPECT_NE(table->tableFooterView(), nullptr);
   EXPECT_EQ(screen->spinner()->superview(), view);
   EXPECT_EQ(screen->spinner()->frame(), view->bounds());
-  EXPECT_EQ(screen->loadingView()->center(), ui::Point(160, 170));
+  EXPECT_EQ(screen->loadingView()->center(), (ui::Point{160, 170}));
   EXPECT_TRUE(screen->viewHasLoaded());
 }
 
@@ -274,7 +274,7 @@ TEST_F(BaseTableScreenTest, ServicesForScreens) {
   const auto title = std::dynamic_pointer_cast<ui::Label>(screen->navigationItem()->titleView());
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), "Top Videos");
-  EXPECT_EQ(title->frame().size, ui::Size(120, 30));
+  EXPECT_EQ(title->frame().size, (ui::Size{120, 30}));
   EXPECT_EQ(title->font(), ui::Font::boldSystemFontOfSize(12));
 
   // The home control: the name is both the notification and its sender.

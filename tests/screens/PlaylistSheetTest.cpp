@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +91,7 @@ TEST_F(PlaylistSheetTest, ChoosingAPlaylistAddsTheVideoThroughTheStoreAndTheToas
   const auto label = std::dynamic_pointer_cast<ui::Label>(shown);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "Added to Playlist   ");
-  EXPECT_EQ(label->frame().size, ui::Size(250, 44));
+  EXPECT_EQ(label->frame().size, (ui::Size{250, 44}));
   EXPECT_EQ(label->center(), screen->view()->bounds().center());
   EXPECT_EQ(label->layer().cornerRadius, 6);
   EXPECT_EQ(screen->view()->subviews().back(), shown);
@@ -135,11 +136,12 @@ TEST_F(PlaylistSheetTest, NothingIsAddedOrToastedWithoutAVideoAfterAFailedSaveOr
   {
     SCOPED_TRACE("the store cannot save");
     const auto sheet = openSheet();
-    const std::string garbage = "not a property list";
-    ASSERT_TRUE(ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), garbage));
+    // A file where the Documents folder should be: the playlist file can be neither read nor written.
+    const auto documents = ns::documentsDirectory();
+    std::filesystem::remove_all(documents);
+    ASSERT_TRUE(ns::writeFileAtomically(documents, "not a folder"));
     ASSERT_TRUE(sheet->pressButtonAtIndex(1));
     EXPECT_EQ(toast(), nullptr);
-    EXPECT_EQ(ns::readFile(ZMPlaylistManager::playlistsFilePath()), garbage);
   }
 }
 

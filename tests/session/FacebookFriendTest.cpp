@@ -168,6 +168,7 @@ TEST_F(FacebookAvatarTest, RepliesThatNameNoUsablePictureStoreNothing) {
   };
   for (const auto& c : cases) {
     person->handleResponseAsync(c.reply);
+    env.runUntilIdle();
     EXPECT_FALSE(std::filesystem::exists(avatarFile())) << c.label;
     EXPECT_FALSE(cached()) << c.label;
   }
@@ -176,6 +177,7 @@ TEST_F(FacebookAvatarTest, RepliesThatNameNoUsablePictureStoreNothing) {
 
 TEST_F(FacebookAvatarTest, FractionsOutsideZeroToOneAreHeldToThePicture) {
   person->handleResponseAsync(reply(crop(pictureUrl(), -0.5, 0.5, 0.5, 7)));
+  ASSERT_TRUE(env.runUntil([&] { return readyPosts > 0; }));
   auto file = imagecache::decodePicture(ns::readFile(avatarFile()).value_or(""));
   ASSERT_TRUE(file.picture);
   EXPECT_EQ(file.picture->width, 50);

@@ -70,7 +70,7 @@ TEST_F(VideoCellTest, CountLineAndExplicitTagByFrames) {
     EXPECT_TRUE(c->viewCountLabel()->isHidden());
     EXPECT_EQ(c->textLabel()->frame(), title.offsetBy(0, -9));
     EXPECT_EQ(c->detailTextLabel()->frame(), artist.offsetBy(0, -9));
-    EXPECT_EQ(c->explicitTag()->frame().origin, ui::Point(title.x(), artist.maxY() - 9 + 2));
+    EXPECT_EQ(c->explicitTag()->frame().origin, (ui::Point{title.x(), artist.maxY() - 9 + 2}));
   }
   {
     SCOPED_TRACE("a count too long for one line: the tag under it, everything up by up to 5");
@@ -83,7 +83,7 @@ TEST_F(VideoCellTest, CountLineAndExplicitTagByFrames) {
     EXPECT_EQ(c->textLabel()->frame().y(), title.y() - d - e);
     const ui::Rect count = c->viewCountLabel()->frame();
     EXPECT_EQ(count.y(), artist.maxY() - d + 2 - e);
-    EXPECT_EQ(c->explicitTag()->frame().origin, ui::Point(count.x(), count.maxY()));
+    EXPECT_EQ(c->explicitTag()->frame().origin, (ui::Point{count.x(), count.maxY()}));
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(VideoCellTest, PremiereTagSitsAfterTheIndexBadgeWhenThereIsOne) {
   const auto premiere = laidOut(video(5, false, true));
   EXPECT_EQ(premiere->label()->text(), "PREMIERE");
   EXPECT_EQ(premiere->label()->superview(), premiere->imageView());
-  EXPECT_EQ(premiere->label()->frame().origin, ui::Point(0, 52));
+  EXPECT_EQ(premiere->label()->frame().origin, (ui::Point{0, 52}));
   EXPECT_EQ(premiere->indexLabel()->superview(), nullptr);
 
   const auto ranked = laidOut(video(5, false, true), "7");
@@ -140,7 +140,7 @@ struct RecordingDelegate : zarn::VideoCellDelegate {
 
 TEST_F(VideoCellTest, TheButtonAndTheStoreReportsReachALiveDelegateOnly) {
   EXPECT_EQ(cell->accessoryView(), cell->disclosureButton());
-  EXPECT_EQ(cell->disclosureButton()->frame().size, ui::Size(26, 82));
+  EXPECT_EQ(cell->disclosureButton()->frame().size, (ui::Size{26, 82}));
   auto delegate = std::make_shared<RecordingDelegate>();
   cell->setDelegate(delegate);
   cell->disclosureButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);

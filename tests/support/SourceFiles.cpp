@@ -8,8 +8,10 @@
 
 namespace zarn::test {
 
+std::filesystem::path sourceRoot() { return ZARN_SOURCE_DIR; }
+
 std::string readSourceFile(std::string_view relative) {
-  const auto path = std::filesystem::path(ZARN_SOURCE_DIR) / relative;
+  const auto path = sourceRoot() / relative;
   auto bytes = ns::readFile(path);
   EXPECT_TRUE(bytes) << "missing " << path;
   return bytes.value_or("");

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/foundation/CallRecord.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
@@ -49,6 +50,8 @@ TestEnvironment::TestEnvironment() : home_(makeTemporaryHome()), clock_(std::mak
   ::setenv("LANG", "en_US.UTF-8", 1);
   ::setenv("TZ", "UTC", 1);
   ns::Clock::install(clock_);
+  // Tests read what the stand-ins of outside SDKs were asked, all of it.
+  ns::setRecordAllCalls(true);
   ns::RunLoop::main();  // binds the main loop to the test thread
 }
 

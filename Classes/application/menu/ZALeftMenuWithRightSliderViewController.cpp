@@ -7,10 +7,10 @@
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ZarnDebugViewController.h"
 #include "Classes/model/Video.h"
-#include "Classes/session/ZarnTestUser.h"
 #include "Classes/player/PlayerNotifications.h"
-#include "Classes/player/PostVideoViewController.h"
+#include "Classes/session/ZarnTestUser.h"
 #include "Classes/shell/LeftNavHooks.h"
+#include "Classes/shell/Navigator.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
@@ -371,7 +371,7 @@ void ZALeftMenuWithRightSliderViewController::showPostVideoView(const ns::Notifi
     const auto found = notification.userInfo.find(std::string(kVideoSessionType));
     if (found != notification.userInfo.end() && found->is_number()) sessionType = found->get<int>();
   }
-  pushViewController(PostVideoViewController::create(*video, sessionType), true);
+  zarn::navigator()->showPostVideo(*video, sessionType);
 }
 
 void ZALeftMenuWithRightSliderViewController::flipToDebugScreen() {

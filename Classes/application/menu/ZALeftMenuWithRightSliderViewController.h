@@ -34,9 +34,9 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/shell/TVBarHost.h"
 #include "Classes/application/menu/LeftMenuTableViewControllerUserSelectionDelegate.h"
 #include "Classes/application/menu/ZARightSliderDisplayController.h"
+#include "Classes/shell/TVBarHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationItem.h"
@@ -122,7 +122,8 @@ public:
   void showOrHideTheLeftMenuTableViewByPanningTheRootView();
   void enableMasterLevelPanGesture();
   void disableMasterLevelPanGesture();
-  // A video ended: pushes the post-video screen for it (a notification without a video is ignored).
+  // A video ended: the navigator pushes its post-video screen onto the content (a notification
+  // without a video is ignored).
   void showPostVideoView(const ns::Notification& notification);
   // Presents the debug screen in a navigation controller, flipping.
   void flipToDebugScreen();

@@ -21,14 +21,8 @@ std::optional<std::string> Reporter::appIdentifier() const {
   return appIdentifier_;
 }
 
-void Reporter::leaveBreadcrumb(std::string text) {
-  std::lock_guard lock(mutex_);
-  breadcrumbs_.push_back(std::move(text));
-}
+void Reporter::leaveBreadcrumb(std::string text) { breadcrumbs_.add(std::move(text)); }
 
-std::vector<std::string> Reporter::breadcrumbs() const {
-  std::lock_guard lock(mutex_);
-  return breadcrumbs_;
-}
+std::vector<std::string> Reporter::breadcrumbs() const { return breadcrumbs_.entries(); }
 
 }  // namespace crash

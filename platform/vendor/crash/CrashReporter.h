@@ -3,7 +3,8 @@
 // short texts ("breadcrumbs") the application leaves along its way, to send with a crash report.
 //
 // Nothing here reaches a crash-reporting service and no crash is caught: the reporter records
-// its identifier and every breadcrumb in order, and tests read them back. Safe to call from any
+// its identifier and the breadcrumbs in order (the most recent ones, unless every call is asked
+// for: CallRecord.h), and tests read them back. Safe to call from any
 // thread.
 //
 //   crash::Reporter::shared().leaveBreadcrumb("Authentication succeeded");
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/CallRecord.h"
 
 namespace crash {
 
@@ -30,7 +33,7 @@ public:
 private:
   mutable std::mutex mutex_;
   std::optional<std::string> appIdentifier_;
-  std::vector<std::string> breadcrumbs_;
+  ns::CallRecord<std::string> breadcrumbs_;
 };
 
 }  // namespace crash

@@ -73,10 +73,6 @@ Reply Operation::startSynchronous() {
 }
 
 void Operation::startAsynchronous(Callback completion, Callback failure) {
-  struct Callbacks {
-    Callback completion;
-    Callback failure;
-  };
   auto callbacks = std::make_shared<Callbacks>(Callbacks{std::move(completion), std::move(failure)});
   auto task = ns::URLTask::create([callbacks] {
     callbacks->failure(Reply{0, {}, ns::makeURLError(ns::URLErrorCode::Cancelled)});
@@ -85,17 +81,40 @@ void Operation::startAsynchronous(Callback completion, Callback failure) {
     std::lock_guard lock(taskLock_);
     task_ = ns::URLTaskHandle(task);
   }
-  // The operation stays alive until its reply is delivered, whoever else lets go of it.
-  ns::dispatchGlobal([self = shared_from_this(), task, callbacks, request = urlRequest()] {
-    Reply reply = self->url_ ? sendWithRetries(request, self->retries_, task.get()) : self->refusedURL();
-    task->deliverOnMain([self, callbacks, reply = std::move(reply)] {
-      self->statusCode_ = reply.statusCode;
-      if (reply.error) {
-        callbacks->failure(reply);
-      } else {
-        callbacks->completion(reply);
-      }
-    });
+  if (!url_) {
+    ns::dispatchGlobal(
+        [self = shared_from_this(), task, callbacks] { deliver(self, task, callbacks, self->refusedURL()); });
+    return;
+  }
+  attemptAsynchronous(shared_from_this(), urlRequest(), retries_, task, callbacks);
+}
+
+// One attempt on the network thread: no worker waits for the reply, however slow it is. An
+// attempt that timed out starts the next from there while retries are left.
+void Operation::attemptAsynchronous(std::shared_ptr<Operation> self, ns::URLRequest request, int retriesLeft,
+                                    std::shared_ptr<ns::URLTask> task, std::shared_ptr<Callbacks> callbacks) {
+  ns::URLRequest attempt = request;
+  ns::URLLoader::startAsync(
+      std::move(attempt), task,
+      [self = std::move(self), request = std::move(request), retriesLeft, task,
+       callbacks = std::move(callbacks)](ns::URLResponse response) mutable {
+        if (response.error.code == ns::URLErrorCode::TimedOut && retriesLeft > 0 && !task->isCancelled()) {
+          return attemptAsynchronous(std::move(self), std::move(request), retriesLeft - 1, task, std::move(callbacks));
+        }
+        deliver(self, task, callbacks, Reply{response.statusCode, std::move(response.body), std::move(response.error)});
+      });
+}
+
+// The operation stays alive until its reply is delivered, whoever else lets go of it.
+void Operation::deliver(const std::shared_ptr<Operation>& self, const std::shared_ptr<ns::URLTask>& task,
+                        const std::shared_ptr<Callbacks>& callbacks, Reply reply) {
+  task->deliverOnMain([self, callbacks, reply = std::move(reply)] {
+    self->statusCode_ = reply.statusCode;
+    if (reply.error) {
+      callbacks->failure(reply);
+    } else {
+      callbacks->completion(reply);
+    }
   });
 }
 

@@ -11,7 +11,8 @@
 //   operation->startAsynchronous([](const httpclient::Reply& r) { ... },    // any HTTP status
 //                                [](const httpclient::Reply& r) { ... });   // no response
 //
-// A non-blocking operation calls exactly one of its callbacks, once. The failure callback runs
+// A non-blocking operation transfers on the network thread, holding no worker while it waits,
+// and calls exactly one of its callbacks, once. The failure callback runs
 // when no response came: no connection, a time-out on the last attempt, a URL that does not parse
 // (nothing is sent), or cancel(), which the client reports as a failure (URLErrorCode::Cancelled).
 
@@ -70,11 +71,20 @@ public:
   ns::URLRequest urlRequest() const;
 
 private:
+  struct Callbacks {
+    Callback completion;
+    Callback failure;
+  };
+
   explicit Operation(std::optional<ns::URL> url, bool isForm) : url_(std::move(url)), isForm_(isForm) {}
 
   // Sends `request` until an attempt does not time out or the retries are spent.
   static Reply sendWithRetries(const ns::URLRequest& request, int retries, const ns::URLTask* task);
   Reply refusedURL() const;
+  static void attemptAsynchronous(std::shared_ptr<Operation> self, ns::URLRequest request, int retriesLeft,
+                                  std::shared_ptr<ns::URLTask> task, std::shared_ptr<Callbacks> callbacks);
+  static void deliver(const std::shared_ptr<Operation>& self, const std::shared_ptr<ns::URLTask>& task,
+                      const std::shared_ptr<Callbacks>& callbacks, Reply reply);
 
   std::optional<ns::URL> url_;
   bool isForm_;

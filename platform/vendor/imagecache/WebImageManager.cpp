@@ -98,20 +98,26 @@ void WebImageManager::lookOnDisk(const std::shared_ptr<Job>& job) {
     }
     if (decoded.error == PictureError::NotAPicture) job->disk->remove(job->key());  // damaged: fetched again
   }
-  ns::dispatchGlobal([job] { fetch(job); });
+  fetch(job);
 }
 
+// The transfer runs on the network thread, so that a slow picture holds no worker: requests
+// started after it never queue behind it.
 void WebImageManager::fetch(const std::shared_ptr<Job>& job) {
   ns::URLRequest request;
   request.url = job->key();
   request.timeout = kDownloadTimeoutSeconds;
   request.maxBodyBytes = kMaxPictureBytes;
-  ns::URLResponse response = ns::URLLoader::send(request, job->task.get());
+  ns::URLLoader::startAsync(std::move(request), job->task,
+                            [job](ns::URLResponse response) { fetched(job, std::move(response)); });
+}
+
+void WebImageManager::fetched(const std::shared_ptr<Job>& job, ns::URLResponse response) {
   if (job->task->isCancelled()) return;
   if (response.error.code == ns::URLErrorCode::ResponseTooLarge) {
-    return deliver(job, {nullptr,
-                         {DownloadError::TooLarge,
-                          "the picture is larger than " + std::to_string(kMaxPictureBytes) + " bytes"}});
+    return deliver(
+        job, {nullptr,
+              {DownloadError::TooLarge, "the picture is larger than " + std::to_string(kMaxPictureBytes) + " bytes"}});
   }
   if (response.error) return deliver(job, {nullptr, {DownloadError::Transport, response.error.description}});
   if (response.statusCode < 200 || response.statusCode > 299) {
@@ -126,8 +132,8 @@ void WebImageManager::decodeFetched(const std::shared_ptr<Job>& job, std::string
   DecodedPicture decoded = decodePicture(body);
   if (decoded.error == PictureError::TooLarge) {
     return deliver(job, {nullptr,
-                         {DownloadError::TooLarge, "the picture takes more than " +
-                                                       std::to_string(kDecodeBudgetBytes) + " bytes decoded"}});
+                         {DownloadError::TooLarge,
+                          "the picture takes more than " + std::to_string(kDecodeBudgetBytes) + " bytes decoded"}});
   }
   if (!decoded.picture) return deliver(job, {nullptr, {DownloadError::NotAPicture, "the body is not a picture"}});
   auto image = imageOfPicture(*decoded.picture, job->key());

@@ -10,7 +10,8 @@
 // the folder is capped by the setting "imageCacheDiskLimitBytes", the entries used least recently
 // going first (DiskCache.h). No picture is decoded on the calling thread: a download first looks
 // on disk, then fetches the URL, and either way decodes on a global queue, a few pictures at a time
-// (Picture.h: header first, the decode budget, whole decode). The picture is stored in memory (and
+// (Picture.h: header first, the decode budget, whole decode). The transfer itself runs on the
+// network thread and holds no worker. The picture is stored in memory (and
 // a fetched one on disk), and only then reported on the main queue: the form with user information
 // first, then the form with the image alone. A download that fails (no URL, transport, an HTTP
 // status outside 2xx, a body that is not a picture or is too large) reports the failure instead.
@@ -30,7 +31,8 @@
 
 namespace ns {
 class URLTask;
-}
+struct URLResponse;
+}  // namespace ns
 namespace ui {
 class Image;
 }
@@ -102,6 +104,7 @@ private:
   struct Job;
   static void lookOnDisk(const std::shared_ptr<Job>& job);
   static void fetch(const std::shared_ptr<Job>& job);
+  static void fetched(const std::shared_ptr<Job>& job, ns::URLResponse response);
   static void decodeFetched(const std::shared_ptr<Job>& job, std::string body);
   static void deliver(const std::shared_ptr<Job>& job, Outcome outcome);
   void finish(std::uint64_t id, const Outcome& outcome);

@@ -33,10 +33,7 @@ Client& Client::sharedInstance() {
   return holder.get();
 }
 
-void Client::record(Call call) {
-  std::lock_guard lock(mutex_);
-  calls_.push_back(std::move(call));
-}
+void Client::record(Call call) { calls_.add(std::move(call)); }
 
 void Client::notifyStart(const std::string& customerId, const ns::Secret& publisherSecret) {
   record({Call::Kind::NotifyStart, customerId, 0, {}, publisherSecret});
@@ -66,10 +63,7 @@ void Client::viewWithLabels(const Labels& labels) { record({Call::Kind::PageView
 
 void Client::hiddenWithLabels(const Labels& labels) { record({Call::Kind::HiddenEvent, {}, 0, labels}); }
 
-std::vector<Client::Call> Client::calls() const {
-  std::lock_guard lock(mutex_);
-  return calls_;
-}
+std::vector<Client::Call> Client::calls() const { return calls_.entries(); }
 
 // --- StreamSense --------------------------------------------------------------------------------
 
@@ -78,7 +72,7 @@ namespace {
 struct StreamLog {
   std::mutex mutex;
   int lastSerial = 0;
-  std::vector<StreamSense::Call> calls;
+  ns::CallRecord<StreamSense::Call> calls;
 };
 
 StreamLog& streamLog() {
@@ -92,20 +86,14 @@ std::shared_ptr<StreamSense> StreamSense::create() {
   auto& log = streamLog();
   std::lock_guard lock(log.mutex);
   const int serial = ++log.lastSerial;
-  log.calls.push_back({serial, Call::Kind::Create});
+  log.calls.add({serial, Call::Kind::Create});
   return std::make_shared<StreamSense>(serial);
 }
 
-std::vector<StreamSense::Call> StreamSense::calls() {
-  auto& log = streamLog();
-  std::lock_guard lock(log.mutex);
-  return log.calls;
-}
+std::vector<StreamSense::Call> StreamSense::calls() { return streamLog().calls.entries(); }
 
 void StreamSense::record(Call::Kind kind, std::string text, std::int64_t position, std::optional<Labels> labels) const {
-  auto& log = streamLog();
-  std::lock_guard lock(log.mutex);
-  log.calls.push_back({serial_, kind, std::move(text), position, std::move(labels)});
+  streamLog().calls.add({serial_, kind, std::move(text), position, std::move(labels)});
 }
 
 void StreamSense::setPixelURL(const std::string& url) { record(Call::Kind::PixelURL, url); }

@@ -2,7 +2,8 @@
 // The audience-measurement client: page views, hidden events and stream states, each with a set of
 // labels, sent to the measurement service's pixel URL together with the client's persistent labels.
 //
-// This stand-in sends nothing. It keeps every call, in order and from any thread, for tests to read:
+// This stand-in sends nothing. It keeps the calls, in order and from any thread, for tests to read
+// (the most recent ones only, unless every call is asked for: CallRecord.h):
 // - Client (one per process): the start notification, the settings (customer id, publisher secret,
 //   pixel URL, application name, transmission modes, keep-alive), every hand-over of persistent
 //   labels, the start, page views and hidden events.
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/CallRecord.h"
 #include "platform/foundation/Secret.h"
 
 namespace measurement {
@@ -74,8 +76,7 @@ public:
 private:
   void record(Call call);
 
-  mutable std::mutex mutex_;
-  std::vector<Call> calls_;
+  ns::CallRecord<Call> calls_;
 };
 
 class StreamSense {

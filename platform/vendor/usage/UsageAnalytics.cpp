@@ -10,19 +10,14 @@ SessionAnalytics& SessionAnalytics::sharedInstance() {
 }
 
 void SessionAnalytics::logEvent(const std::string& name, const ns::Value& parameters, bool timed) {
-  std::lock_guard lock(mutex_);
-  entries_.push_back({Entry::Kind::Event, name, parameters, timed});
+  entries_.add({Entry::Kind::Event, name, parameters, timed});
 }
 
 void SessionAnalytics::endTimedEvent(const std::string& name, const ns::Value& parameters) {
-  std::lock_guard lock(mutex_);
-  entries_.push_back({Entry::Kind::EndTimedEvent, name, parameters, false});
+  entries_.add({Entry::Kind::EndTimedEvent, name, parameters, false});
 }
 
-std::vector<SessionAnalytics::Entry> SessionAnalytics::entries() const {
-  std::lock_guard lock(mutex_);
-  return entries_;
-}
+std::vector<SessionAnalytics::Entry> SessionAnalytics::entries() const { return entries_.entries(); }
 
 PageTracker& PageTracker::sharedTracker() {
   static ns::SingletonHolder<PageTracker> holder;
@@ -31,18 +26,11 @@ PageTracker& PageTracker::sharedTracker() {
 
 void PageTracker::trackEvent(const std::string& category, const std::string& action,
                              const std::optional<std::string>& label, std::int64_t value) {
-  std::lock_guard lock(mutex_);
-  entries_.push_back({Entry::Kind::Event, category, action, label, value});
+  entries_.add({Entry::Kind::Event, category, action, label, value});
 }
 
-void PageTracker::stopTracker() {
-  std::lock_guard lock(mutex_);
-  entries_.push_back({Entry::Kind::Stop, {}, {}, std::nullopt, -1});
-}
+void PageTracker::stopTracker() { entries_.add({Entry::Kind::Stop, {}, {}, std::nullopt, -1}); }
 
-std::vector<PageTracker::Entry> PageTracker::entries() const {
-  std::lock_guard lock(mutex_);
-  return entries_;
-}
+std::vector<PageTracker::Entry> PageTracker::entries() const { return entries_.entries(); }
 
 }  // namespace usage

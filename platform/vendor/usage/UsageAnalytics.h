@@ -1,18 +1,19 @@
 #pragma once
 // The two usage-analytics clients the analytics facade feeds. Neither is started or configured by
 // the application (no session start, no account, no dispatch period): they take what they are
-// handed. These stand-ins keep every call, in order and from any thread, for tests to read.
+// handed. These stand-ins keep the calls, in order and from any thread, for tests to read (the
+// most recent ones only, unless every call is asked for: CallRecord.h).
 //
 // - SessionAnalytics: named events with a parameter dictionary, optionally timed, and the end of a
 //   timed event with parameters (a name never begun is taken all the same).
 // - PageTracker: events of category, action, optional label and integer value, and a stop.
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CallRecord.h"
 #include "platform/foundation/Value.h"
 
 namespace usage {
@@ -35,8 +36,7 @@ public:
   std::vector<Entry> entries() const;
 
 private:
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
+  ns::CallRecord<Entry> entries_;
 };
 
 class PageTracker {
@@ -60,8 +60,7 @@ public:
   std::vector<Entry> entries() const;
 
 private:
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
+  ns::CallRecord<Entry> entries_;
 };
 
 }  // namespace usage

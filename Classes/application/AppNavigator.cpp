@@ -1,0 +1,98 @@
+#include "Classes/application/AppNavigator.h"
+
+#include "Classes/application/ZarnAppDelegate.h"
+#include "Classes/application/ZarnTutorialViewController.h"
+#include "Classes/application/menu/LeftMenuController.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/player/PlayerStart.h"
+#include "Classes/player/PostVideoViewController.h"
+#include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/shell/ZarnAlertManager.h"
+#include "Classes/tv/ZarnTVCoordinator.h"
+#include "Classes/tv/ZarnTVPullUpViewController.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+void AppNavigator::install(std::weak_ptr<ZarnAppDelegate> delegate) {
+  zarn::installNavigator(std::make_shared<AppNavigator>(std::move(delegate)));
+}
+
+void AppNavigator::play(const zarn::VideoPlayback& playback) {
+  const auto delegate = delegate_.lock();
+  const auto window = delegate ? delegate->window() : nullptr;
+  if (auto player = zarn::startPlayer(playback, window ? window->rootViewController() : nullptr)) player_ = player;
+}
+
+void AppNavigator::showArtist(const std::shared_ptr<Artist>& artist, const std::string&) {
+  if (!artist) zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+}
+
+void AppNavigator::showPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string&) {
+  if (!playlist) {
+    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+    return;
+  }
+  play(zarn::VideoPlayback::ofPlaylist(playlist));
+}
+
+void AppNavigator::showPostVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
+  const auto delegate = delegate_.lock();
+  const auto container = delegate ? delegate->menuContainer() : nullptr;
+  if (!container || !video) return;
+  container->pushViewController(PostVideoViewController::create(video, sessionType), true);
+}
+
+void AppNavigator::presentModal(std::shared_ptr<ui::ViewController> modal, bool animated) {
+  const auto delegate = delegate_.lock();
+  const auto window = delegate ? delegate->window() : nullptr;
+  auto top = window ? window->rootViewController() : nullptr;
+  if (!top) return;
+  while (const auto presented = top->presentedViewController()) top = presented;
+  top->presentViewController(std::move(modal), animated);
+}
+
+void AppNavigator::showMenuEntry(zarn::MenuEntry entry) {
+  const auto delegate = delegate_.lock();
+  if (const auto menu = delegate ? delegate->leftMenu() : nullptr) menu->selectRow(static_cast<unsigned>(entry));
+}
+
+void AppNavigator::showTV() {
+  const auto delegate = delegate_.lock();
+  if (const auto container = delegate ? delegate->menuContainer() : nullptr) container->bringUpZarnTV();
+}
+
+std::shared_ptr<ZarnTVPullUpViewController> AppNavigator::tvPanelUp() const {
+  if (!ZarnTVCoordinator::defaultCoordinator().isZarnTVLegit()) return nullptr;
+  const auto delegate = delegate_.lock();
+  const auto container = delegate ? delegate->menuContainer() : nullptr;
+  const auto panel = container ? container->zarnTVPullUpViewController() : nullptr;
+  const auto key = ui::Application::sharedApplication().keyWindow();
+  return panel && key && key->rootViewController() == panel ? panel : nullptr;
+}
+
+bool AppNavigator::isTVPanelUp() { return tvPanelUp() != nullptr; }
+
+void AppNavigator::moveTVPanelDown(ns::OnceCallback<void()> then) {
+  const auto panel = tvPanelUp();
+  if (!panel) {
+    then.run();
+    return;
+  }
+  // The panel's completion is copyable; the callback inside it still runs once.
+  auto pending = std::make_shared<ns::OnceCallback<void()>>(std::move(then));
+  panel->moveDownToBottom(false, [pending] {
+    if (*pending) pending->run();
+  });
+}
+
+bool AppNavigator::clearForLink() {
+  const auto delegate = delegate_.lock();
+  const auto rootNav = delegate ? delegate->myRootNav() : nullptr;
+  const auto modal = rootNav ? rootNav->presentedViewController() : nullptr;
+  if (!modal) return true;
+  // The tutorial is this application's own first-run screen: a link under it is dropped.
+  if (std::dynamic_pointer_cast<ZarnTutorialViewController>(modal)) return false;
+  if (const auto player = player_.lock(); player && player == modal) player->forceQuit();
+  return true;
+}

@@ -1,0 +1,111 @@
+#include "Classes/application/AppNavigator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "Classes/application/ZarnAppDelegate.h"
+#include "Classes/application/ZarnTutorialViewController.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
+#include "Classes/player/PlayerNotifications.h"
+#include "Classes/player/PostVideoViewController.h"
+#include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/session/ZMSession.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "tests/app/AppHarness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class AppNavigatorTest : public zarn::test::AppTest {
+protected:
+  // An authenticated application on its home screen.
+  void SetUp() override {
+    AppTest::SetUp();
+    storeCountry("FR");
+    ns::UserDefaults::standard().setObject(ns::Bundle::mainBundle().shortVersionString(),
+                                           ZarnAppDelegate::kVersionNumberKey);
+    ZMSession::sharedInstance().setHasEverLoggedInBefore(true);
+    launch(pushLaunch({{"aps", {{"alert", "hi"}}}}));
+    ASSERT_TRUE(app->isAuthenticated());
+  }
+  std::shared_ptr<ui::ViewController> onTop() const { return app->myRootNav()->presentedViewController(); }
+  static std::shared_ptr<Video> video() { return Video::initFromDictionary({{"isrc", "USV111300001"}}); }
+};
+
+TEST_F(AppNavigatorTest, AnEndedVideoPushesItsPostVideoScreenOntoTheContent) {
+  const auto content = std::dynamic_pointer_cast<ui::NavigationController>(app->menuContainer()->rootViewController());
+  ASSERT_TRUE(content);
+  const auto ended = video();
+  ns::NotificationCenter::defaultCenter().post(kPostVideoNOtification, nullptr, ns::Value{{"kVideoSessionType", 101}},
+                                               ended);
+  env.runUntilIdle();
+  const auto post = std::dynamic_pointer_cast<PostVideoViewController>(content->topViewController());
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->video(), ended);
+  EXPECT_EQ(post->playbackType(), 101);
+}
+
+TEST_F(AppNavigatorTest, AModalComesUpOverWhateverIsOnTop) {
+  const auto navigator = zarn::navigator();
+  navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByArtist));
+  env.fastForwardBy(1s);
+  const auto player = std::dynamic_pointer_cast<ZarnMoviePlayerController>(onTop());
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->videoSessionType(), zarn::kSessionByArtist);
+
+  const auto sheet = std::make_shared<ui::ViewController>();
+  navigator->presentModal(sheet, false);
+  EXPECT_EQ(player->presentedViewController(), sheet);
+}
+
+TEST_F(AppNavigatorTest, ClearingForALinkQuitsOnlyThePlayerAndTheTutorialDropsTheLink) {
+  const auto navigator = zarn::navigator();
+  navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
+  env.runUntilIdle();
+  const std::weak_ptr<ZarnMoviePlayerController> player = std::dynamic_pointer_cast<ZarnMoviePlayerController>(onTop());
+  ASSERT_TRUE(player.lock());
+  EXPECT_TRUE(navigator->clearForLink());
+  env.runUntilIdle();
+  EXPECT_TRUE(player.lock() == nullptr || player.lock()->isClosed());
+  EXPECT_FALSE(onTop());
+
+  // Any other modal stays.
+  const auto other = std::make_shared<ui::ViewController>();
+  navigator->presentModal(other, false);
+  EXPECT_TRUE(navigator->clearForLink());
+  EXPECT_EQ(onTop(), other);
+  app->myRootNav()->dismissViewControllerAnimated(false);
+  env.runUntilIdle();
+
+  app->myRootNav()->presentViewController(ZarnTutorialViewController::create(), false);
+  env.runUntilIdle();
+  EXPECT_FALSE(navigator->clearForLink());
+}
+
+TEST_F(AppNavigatorTest, AMissingArtistOrPlaylistSaysTheContentIsNotAvailable) {
+  const auto navigator = zarn::navigator();
+  for (const auto& show : std::vector<std::function<void()>>{[&] { navigator->showArtist(nullptr, ""); },
+                                                             [&] { navigator->showPlaylist(nullptr, ""); }}) {
+    show();
+    env.runUntilIdle();
+    const auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), ns::localizedString("alert_title_video_na"));
+    ASSERT_TRUE(alerts[0]->pressButtonWithTitle(ns::localizedString("alert_button_ok")));
+    env.runUntilIdle();
+    EXPECT_FALSE(onTop());
+  }
+}
+
+}  // namespace
