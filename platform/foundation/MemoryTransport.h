@@ -65,8 +65,7 @@ public:
   static Answer text(std::string body, std::string contentType = "text/plain", int status = 200);
   static Answer redirect(std::string location, int status = 302);
   static Answer failure(URLErrorCode error);
-
-  // Makes the answer from the request, on the thread that sends it.
+  // Makes the answer from the request when it is answered (on the thread that sends or releases it).
   using Responder = std::function<Answer(const SentRequest&)>;
 
   void answer(std::string method, std::string pattern, Answer answer);

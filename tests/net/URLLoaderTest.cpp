@@ -326,6 +326,10 @@ TEST_F(MemoryTransportTest, AnswersByMethodAndPatternLatestFirst) {
   transport->answer("GET", "/v1/artist/42/*", Answer::json({{"result", "artist 42"}}));
   transport->answer("POST", "/v1/artist/*", Answer::failure(ns::URLErrorCode::TimedOut));
   transport->answer("*", "http://other.example/*", Answer::text("elsewhere"));
+  // An answer made from the request it answers.
+  transport->answerWith("PUT", "/v1/echo*", [](const ns::SentRequest& r) {
+    return Answer::text(r.method + " " + r.target + " " + r.body, "text/plain", 201);
+  });
 
   auto send = [](std::string method, std::string url) {
     return ns::URLLoader::send(ns::URLRequest{.method = std::move(method), .url = std::move(url)});
@@ -334,11 +338,15 @@ TEST_F(MemoryTransportTest, AnswersByMethodAndPatternLatestFirst) {
   EXPECT_EQ(send("GET", "http://api.example/v1/artist/7.json").body, R"({"result":"any artist"})");
   EXPECT_EQ(send("POST", "http://api.example/v1/artist/7.json").error.code, ns::URLErrorCode::TimedOut);
   EXPECT_EQ(send("DELETE", "http://other.example/x").body, "elsewhere");
+  const auto echoed =
+      ns::URLLoader::send(ns::URLRequest{.method = "PUT", .url = "http://api.example/v1/echo?a=1", .body = "hi"});
+  EXPECT_EQ(echoed.statusCode, 201);
+  EXPECT_EQ(echoed.body, "PUT /v1/echo?a=1 hi");
   const auto unanswered = send("GET", "http://api.example/v1/nothing.json");
   EXPECT_EQ(unanswered.statusCode, 404);
   EXPECT_FALSE(unanswered.error);
 
-  ASSERT_EQ(transport->requests().size(), 5u);
+  ASSERT_EQ(transport->requests().size(), 6u);
   EXPECT_EQ(transport->requestsTo("/v1/artist/42/videos.json")[0].target, "/v1/artist/42/videos.json?max=20");
 }
 

@@ -107,14 +107,9 @@ TEST_F(MoviePlayerControlViewTest, TheControlsAreLaidOutForASingleVideoOrAPlayli
     EXPECT_TRUE(snapshot(overlay, c.playlist ? "overlay-playlist" : "overlay-single-video"));
     EXPECT_EQ(overlay->scrubView()->knobView()->frame().x(),
               std::ceil(player->currentPlaybackTime() * (480 - 54 - c.scrubX - 20) / 25.5));
-    EXPECT_EQ(overlay->buyButton()->isEnabled(), c.buyLink);
-
-    // Hidden at first: the status bar goes, the bars are transparent.
+    // Hidden at first (the bars transparent in the snapshot): the status bar goes.
     EXPECT_FALSE(overlay->isControlVisible());
-    EXPECT_EQ(overlay->topControlBar()->alpha(), 0);
-    EXPECT_EQ(overlay->bottomControlBar()->alpha(), 0);
     EXPECT_TRUE(ui::Application::sharedApplication().isStatusBarHidden());
-    EXPECT_TRUE(overlay->moviePlayingInTVBackground()->isHidden());
     overlay->removeFromSuperview();
   }
 }

@@ -67,25 +67,6 @@ std::vector<std::string> sessionEventNames() {
   return names;
 }
 
-// A reply the test lets go when it chooses: the service's worker waits for it.
-class HeldReply {
-public:
-  void release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-  void await() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return released_; });
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool released_ = false;
-};
-
 class PostVideoScreenTest : public zarn::test::ScreenTest {
 protected:
   std::shared_ptr<ui::ViewController> home = std::make_shared<ui::ViewController>();
@@ -220,37 +201,29 @@ TEST_F(PostVideoScreenTest, AFailedListStillShowsTheOther) {
 }
 
 TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
-  // The first screen's recommendations are held; the second screen's video has none.
-  HeldReply held;
-  service.replaceRoute("GET", kRecommendations, [this, &held](const Request& request) {
-    if (request.query("isrc") != kEnded) return Reply::json({{"success", true}, {"result", ns::Value::array()}});
-    held.await();
-    return Reply::text(*service.readFixture("v1/recommendation/isrc/USV111300020.json"), "application/json");
-  });
-  // Settling would wait for the held reply too: these steps run the main loop until the screen's
-  // own state changes.
-  auto show = [&](const std::shared_ptr<PostVideoViewController>& screen) {
+  // The first screen's recommendations are held back; the second screen's video has none.
+  transport->hold("GET", std::string(kRecommendations) + "?isrc=" + kEnded + "*");
+  // Settling would wait for the held reply too (it is work in flight): these steps run the main
+  // loop until the screen's own state changes.
+  auto show = [&](const std::shared_ptr<PostVideoViewController>& screen, auto done) {
     nav->pushViewController(screen, false);
-    ASSERT_TRUE(env.runUntil([&] { return screen->outstandingRequests() > 0; }));
+    EXPECT_TRUE(env.runUntil([&] { return done(*screen); }));
   };
   auto first = PostVideoViewController::create(listedVideo(), 101);
-  show(first);
+  show(first, [](auto& screen) { return screen.outstandingRequests() > 0; });
   auto second = PostVideoViewController::create(
       ZMVideo::initFromDictionary(
           {{"isrc", "USV111300099"}, {"artists_main", {{{"id", 4720}, {"name", "Mira Vale"}}}}}),
       101);
-  show(second);
-  const bool secondDone = env.runUntil([&] { return second->outstandingRequests() == 0; });
-  EXPECT_TRUE(secondDone);
+  show(second, [](auto& screen) { return screen.outstandingRequests() == 0; });
   EXPECT_EQ(footerText(*second), "3 Videos");
   EXPECT_GT(first->outstandingRequests(), 0);
   EXPECT_TRUE(first->relatedVideos().empty());
 
   // Back on the first screen while its list is on its way: nothing is asked again.
   nav->popViewControllerAnimated(false);
-  held.release();
+  transport->release();
   settle();
-  ASSERT_TRUE(secondDone);
   EXPECT_EQ(service.requestsTo(kRecommendations).size(), 2u);
   EXPECT_EQ(isrcsOf(first->relatedVideos()), (std::vector<std::string>{"USV111300030", "USV111300020"}));
   EXPECT_EQ(footerText(*first), "4 Videos");
