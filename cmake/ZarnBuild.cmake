@@ -54,7 +54,7 @@ target_precompile_headers(zarn_library_headers PRIVATE
 if(ZARN_BUILD_TESTS)
   # Test code (not the libraries it tests) compiles unoptimised: optimising the big test bodies cost
   # a quarter of their compile time and bought nothing, and the sanitizers catch as much (failures
-  # read better, too). The release build compiles the tests only so that both compilers see them.
+  # read better, too).
   add_library(zarn_test_flags INTERFACE)
   target_link_libraries(zarn_test_flags INTERFACE zarn_build_flags)
   target_compile_options(zarn_test_flags INTERFACE -O0)
