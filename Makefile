@@ -1,7 +1,7 @@
 # The two commands of the project:
 #   make run   serves zarn-service in the background and runs the application (zarn) against it
 #   make test  builds with clang and sanitizers and runs every test, builds the libraries and the app
-#              again with GCC (the release build), then runs each fuzz target for a few seconds
+#              again with GCC (preset gcc), then runs each fuzz target for a few seconds
 # and two longer checks:
 #   make fuzz  runs each fuzz target for FUZZ_SECONDS (60) and prints the executions of each
 #   make tsan  builds with clang's ThreadSanitizer and runs every test under it
@@ -22,14 +22,15 @@ run: deps
 	@cmake --build --preset release --target zarn-service zarn -j $(JOBS)
 	@scripts/run-app build/release $(SERVICE_PORT) "$(ARGS)" "$(APP_ARGS)"
 
-# The tests run from clang's sanitizer build; the release build compiles the libraries, the app and
-# the benchmarks with GCC, so that a landing builds with both compilers.
+# The tests run from clang's sanitizer build; the gcc preset compiles the libraries and the app again
+# with GCC, unoptimised (a compile check, quicker than the release build), so that a landing builds
+# with both compilers.
 test: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --preset dev -j $(JOBS)
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@cmake --preset gcc >/dev/null
+	@cmake --build --preset gcc -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-build
 	@ctest --preset fuzz -j $(JOBS)
 
