@@ -22,13 +22,6 @@ ZMPlaylistManager::Completion into(Outcome& outcome) {
   };
 }
 
-std::shared_ptr<Video> video(const std::string& isrc) {
-  auto made = std::make_shared<Video>();
-  made->setIsrc(isrc);
-  made->setTitle("Video " + isrc);
-  return made;
-}
-
 class PlaylistEditingTest : public EnvironmentTest {
 protected:
   service::Service& service = LocalService::start();

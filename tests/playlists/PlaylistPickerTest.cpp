@@ -15,13 +15,6 @@
 namespace zarn::test {
 namespace {
 
-std::shared_ptr<Video> video(const std::string& isrc) {
-  auto made = std::make_shared<Video>();
-  made->setIsrc(isrc);
-  made->setTitle("Video " + isrc);
-  return made;
-}
-
 // The ISRCs of the videos of each playlist of the signed-out list, by title.
 std::map<std::string, std::vector<std::string>> storedVideos() {
   std::map<std::string, std::vector<std::string>> found;

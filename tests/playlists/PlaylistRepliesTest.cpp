@@ -13,13 +13,6 @@
 namespace zarn::test {
 namespace {
 
-std::shared_ptr<Video> video(const std::string& isrc) {
-  auto made = std::make_shared<Video>();
-  made->setIsrc(isrc);
-  made->setTitle("Video " + isrc);
-  return made;
-}
-
 struct Outcome {
   bool called = false;
   bool success = false;

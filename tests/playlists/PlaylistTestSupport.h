@@ -2,9 +2,11 @@
 // Helpers for the playlist store's tests: the playlist file as a value, stored records, sign-in.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes/model/Video.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Files.h"
@@ -13,6 +15,14 @@
 #include "platform/foundation/Secret.h"
 
 namespace zarn::test {
+
+// A video as a playlist holds it: its ISRC and a title made from it.
+inline std::shared_ptr<Video> video(const std::string& isrc) {
+  auto made = std::make_shared<Video>();
+  made->setIsrc(isrc);
+  made->setTitle("Video " + isrc);
+  return made;
+}
 
 inline ns::Value record(const std::string& id, const std::string& title, std::vector<std::string> isrcs = {},
                         std::optional<std::string> description = std::nullopt) {
