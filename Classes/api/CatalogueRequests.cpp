@@ -126,6 +126,10 @@ std::string renditionsPath(std::string_view isrc) {
   return ns::UrlBuilder("/v3/video/renditions").segment(isrc).path(".json").string();
 }
 
+std::string entityUrlPath(std::string_view entityType, std::string_view entityId) {
+  return ns::UrlBuilder("/v1/url").segment(entityType).segment(entityId).path(".json").string();
+}
+
 // ---- Requests -------------------------------------------------------------------------------------
 
 std::shared_ptr<ZMRequest> video(std::string_view isrc) { return get(videoPath(isrc)); }

@@ -74,6 +74,8 @@ std::string nextRecommendationPath(std::string_view sessionId);
 
 // "/v3/video/renditions/<isrc>.json"; the service answers it only with the device's private key.
 std::string renditionsPath(std::string_view isrc);
+// The web and short links of an entity ("video" or "playlist") by its id.
+std::string entityUrlPath(std::string_view entityType, std::string_view entityId);
 
 // ---- Requests, not started ------------------------------------------------------------------------
 std::shared_ptr<ZMRequest> video(std::string_view isrc);

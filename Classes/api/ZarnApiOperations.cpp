@@ -111,9 +111,7 @@ ZarnApiResult<std::shared_ptr<Playlist>> ZarnApiWrapper::getPlaylist(std::string
 }
 
 ZarnApiResult<ns::Value> ZarnApiWrapper::getEntityUrl(std::string_view entityType, std::string_view entityId) const {
-  return dictionaryOf(
-      fetchDataFrom(ns::UrlBuilder("/v1/url").segment(entityType).segment(entityId).path(".json").string(),
-                    std::nullopt, "GET", false, false));
+  return dictionaryOf(fetchDataFrom(catalogue::entityUrlPath(entityType, entityId), std::nullopt, "GET", false, false));
 }
 
 ZarnApiResult<ns::Value> ZarnApiWrapper::getRenditionInfoForVideo(std::string_view isrc) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Classes/api/CatalogueRequests.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
@@ -68,8 +69,7 @@ void fetchShareLinks(const ShareSubject& subject, std::string_view activityType,
     }
   };
   ZarnApiWrapper::sharedInstance().fetchDataFrom(
-      ns::UrlBuilder("/v1/url").segment(asked->type).segment(asked->id).path(".json").string(), std::nullopt, "GET",
-      false, false, false,
+      catalogue::entityUrlPath(asked->type, asked->id), std::nullopt, "GET", false, false, false,
       [take, shared](const ns::Value& reply) {
         take(reply);
         (*shared)();

@@ -63,6 +63,7 @@ TEST(CatalogueRequestsTest, PathsEscapeEachValueAndAskForWhatTheServiceServes) {
       {"next recommendation", catalogue::nextRecommendationPath("Video-USV111300001"),
        "/v1/recommendation/GetNextVideo/Video-USV111300001.json"},
       {"renditions", catalogue::renditionsPath("USV111300002"), "/v3/video/renditions/USV111300002.json"},
+      {"entity links", catalogue::entityUrlPath("playlist", "7/1"), "/v1/url/playlist/7%2F1.json"},
   };
   for (const auto& one : cases) EXPECT_EQ(one.path, one.expected) << one.name;
 }
