@@ -63,6 +63,7 @@ struct Reply {
   static Reply json(const ns::Value& value, int status = 200);
   static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
   static Reply redirect(std::string location, int status = 302);
+  static Reply notFound();  // 404 with the service's JSON failure
 };
 
 using Handler = std::function<Reply(const Request&)>;
