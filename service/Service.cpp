@@ -360,6 +360,7 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addSearchRoutes(service);
 }
 
 }  // namespace zarn::service
