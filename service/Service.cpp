@@ -362,6 +362,7 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addSearchRoutes(service);
 }
 
 }  // namespace zarn::service

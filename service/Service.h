@@ -150,5 +150,7 @@ void addPictureRoutes(Service& service);
 void addCatalogueRoutes(Service& service);
 // The streams players fetch and the recommendation sessions of continuous play (MediaRoutes.cpp).
 void addMediaRoutes(Service& service);
+// The search service (look-ahead, videos, artists) and the artists' tour dates (SearchRoutes.cpp).
+void addSearchRoutes(Service& service);
 
 }  // namespace zarn::service
