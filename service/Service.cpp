@@ -360,6 +360,7 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addTVRoutes(service);
 }
 
 }  // namespace zarn::service
