@@ -363,6 +363,7 @@ void addStandardRoutes(Service& service) {
   addAdServerRoutes(service);
   addMediaRoutes(service);
   addSearchRoutes(service);
+  addTVRoutes(service);
 }
 
 }  // namespace zarn::service
