@@ -149,5 +149,7 @@ void addPictureRoutes(Service& service);
 void addCatalogueRoutes(Service& service);
 // The streams players fetch and the recommendation sessions of continuous play (MediaRoutes.cpp).
 void addMediaRoutes(Service& service);
+// The music map's trending list, the most-viewed-today pages and the two geocoders (MapRoutes.cpp).
+void addMusicMapRoutes(Service& service);
 
 }  // namespace zarn::service
