@@ -350,6 +350,8 @@ std::optional<std::string> Service::readFixture(std::string_view file) const {
 }
 
 void addStandardRoutes(Service& service) {
+  // Before the older catalogue, whose "/v1/video/<isrc>.json" would take these paths.
+  addMusicMapRoutes(service);
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
   addLastFmRoutes(service);

@@ -154,5 +154,7 @@ void addMediaRoutes(Service& service);
 void addSearchRoutes(Service& service);
 // The TV channel's schedule (built around the service's current time) and Wi-Fi rule (TVRoutes.cpp).
 void addTVRoutes(Service& service);
+// The music map's trending list, the most-viewed-today pages and the two geocoders (MapRoutes.cpp).
+void addMusicMapRoutes(Service& service);
 
 }  // namespace zarn::service
