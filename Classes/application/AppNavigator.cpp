@@ -7,6 +7,7 @@
 #include "Classes/player/PlayerStart.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/playlists/PlaylistDetailViewController.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
@@ -33,7 +34,12 @@ void AppNavigator::showPlaylist(const std::shared_ptr<Playlist>& playlist, const
     zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
     return;
   }
-  play(zarn::VideoPlayback::ofPlaylist(playlist));
+  const auto delegate = delegate_.lock();
+  const auto container = delegate ? delegate->menuContainer() : nullptr;
+  if (!container) return;
+  auto screen = PlaylistDetailViewController::create(playlist, true);
+  screen->setScreenNameForOpenEvent("programmed_playlist_details");
+  container->pushViewController(std::move(screen), true);
 }
 
 void AppNavigator::showPostVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
@@ -95,4 +101,8 @@ bool AppNavigator::clearForLink() {
   if (std::dynamic_pointer_cast<ZarnTutorialViewController>(modal)) return false;
   if (const auto player = player_.lock(); player && player == modal) player->forceQuit();
   return true;
+}
+
+void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) {
+  if (const auto delegate = delegate_.lock()) delegate->showPlaylistPlaybackModePicker(playlist);
 }

@@ -20,6 +20,9 @@ public:
   bool isTVPanelUp() override { return false; }
   void moveTVPanelDown(ns::OnceCallback<void()>) override { drop("moveTVPanelDown"); }
   bool clearForLink() override { return true; }
+  void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>&) override {
+    drop("showPlaylistPlaybackModePicker");
+  }
 
 private:
   static void drop(std::string_view operation) {

@@ -79,6 +79,10 @@ public:
     calls.push_back("clearForLink");
     return !dropsLinks;
   }
+  void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) override {
+    playlists.push_back(playlist);
+    calls.push_back("showPlaylistPlaybackModePicker " + idOf(playlist ? playlist->playlistId() : std::nullopt));
+  }
 
 private:
   static std::string idOf(const std::optional<std::string>& id) { return id ? *id : "(none)"; }
