@@ -7,6 +7,9 @@
 // the renditions fixtures name "http://127.0.0.1/"; the reply names the running service instead,
 // so that players fetch the streams of MediaRoutes.cpp from it.
 // GET /v2/playlist/<id>.json answers the same way for the playlists with ids that are not numbers.
+// Programmed playlists: 701 and 12345 under v1, road-trip-mix and ab-12 under v2 (701 and ab-12
+// hold entries among their videos that are no video records); v2 "withdrawn" answers
+// {"success": false} with its message.
 // GET /v1/url/<type>/<id>.json makes the links of any video or playlist.
 // POST /watchingvideo.ashx and GET /Player/PlayStart.ashx answer "OK"; tests read what they got
 // from the recorded requests.

@@ -9,6 +9,7 @@
 #include "Classes/player/PlayerStart.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/playlists/PlaylistDetailViewController.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
@@ -44,7 +45,12 @@ void AppNavigator::showPlaylist(const std::shared_ptr<Playlist>& playlist, const
     zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
     return;
   }
-  play(zarn::VideoPlayback::ofPlaylist(playlist));
+  const auto delegate = delegate_.lock();
+  const auto container = delegate ? delegate->menuContainer() : nullptr;
+  if (!container) return;
+  auto screen = PlaylistDetailViewController::create(playlist, true);
+  screen->setScreenNameForOpenEvent("programmed_playlist_details");
+  container->pushViewController(std::move(screen), true);
 }
 
 void AppNavigator::showPostVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
@@ -111,4 +117,6 @@ bool AppNavigator::clearForLink() {
 void AppNavigator::showSearch(const std::shared_ptr<ui::ViewController>& from) {
   const auto nav = from ? from->navigationController() : nullptr;
   if (nav) nav->pushViewController(SearchViewController::create(), true);
+void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) {
+  if (const auto delegate = delegate_.lock()) delegate->showPlaylistPlaybackModePicker(playlist);
 }
