@@ -103,7 +103,15 @@ void ZMLastFMSession::loadLastFMCredential() {
   if (!username_.empty()) {
     password_ = ns::Secret(sys::Keychain::genericPassword(keychainService(), username_).value_or(""));
   }
+  isScrobblingOn_ = defaults().boolForKey(kLastFMScrobblingEnabledKey);
+  username_ = defaults().stringForKey(kLastFMUsernameKey).value_or("");
+  password_ = storedPassword(username_);
   isLoggedIn_ = !username_.empty() && !password_.empty();
+}
+
+ns::Secret ZMLastFMSession::storedPassword(const std::string& username) {
+  if (username.empty()) return {};
+  return ns::Secret(sys::Keychain::genericPassword(keychainService(), username).value_or(""));
 }
 
 void ZMLastFMSession::saveLastFMCredential() {
