@@ -99,12 +99,6 @@ void ZMLastFMSession::logout() { clearLoginHistory(); }
 void ZMLastFMSession::loadLastFMCredential() {
   isScrobblingOn_ = ns::UserDefaults::standard().boolForKey(kLastFMScrobblingEnabledKey);
   username_ = ns::UserDefaults::standard().stringForKey(kLastFMUsernameKey).value_or("");
-  password_ = ns::Secret();
-  if (!username_.empty()) {
-    password_ = ns::Secret(sys::Keychain::genericPassword(keychainService(), username_).value_or(""));
-  }
-  isScrobblingOn_ = defaults().boolForKey(kLastFMScrobblingEnabledKey);
-  username_ = defaults().stringForKey(kLastFMUsernameKey).value_or("");
   password_ = storedPassword(username_);
   isLoggedIn_ = !username_.empty() && !password_.empty();
 }
