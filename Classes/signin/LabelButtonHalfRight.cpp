@@ -16,10 +16,14 @@ LabelButtonHalfRight::LabelButtonHalfRight(ui::Rect frame)
   button_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
   button_->setTitleColor(ui::Color::grayColor(), ui::ControlStateHighlighted);
   button_->setClipsToBounds(false);
+  // The line is reached through the button's superview, so a button kept longer than its line
+  // reaches nothing.
   button_->addTarget(
       this,
-      [this](ui::Control& sender) {
-        if (auto* tapped = dynamic_cast<ui::Button*>(&sender)) onButtonTapped(*tapped);
+      [](ui::Control& sender) {
+        auto* line = dynamic_cast<LabelButtonHalfRight*>(sender.superviewPointer());
+        auto* tapped = dynamic_cast<ui::Button*>(&sender);
+        if (line && tapped) line->onButtonTapped(*tapped);
       },
       ui::ControlEventTouchUpInside);
 }

@@ -6,6 +6,9 @@
 
 namespace zarn::signin {
 
+// How far every control of the flow stays from the view's sides.
+inline constexpr ui::Float kSideMargin = 20;
+
 // The page behind every screen and its scroll view.
 inline ui::Color pageGrey() { return ui::Color::rgb255(235, 235, 235); }
 // First title lines, the first error title, the inline error's text and the errored field's border.

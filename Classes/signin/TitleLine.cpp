@@ -9,7 +9,6 @@
 namespace zarn::signin {
 
 namespace {
-constexpr ui::Float kSideMargin = 20;
 constexpr ui::Float kMaxTextHeight = 200;
 constexpr ui::Float kTitleFontSize = 30;
 }  // namespace

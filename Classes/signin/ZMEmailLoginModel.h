@@ -1,7 +1,8 @@
 #pragma once
 // The login form's tests and account requests: the e-mail pattern, the password length, signing
 // in, the password-reset mail and the verification mail again. The requests go through the user
-// session; none tests its e-mail argument (the screens test first). Main thread only.
+// session; the screens test the form first. An empty address (or password) is answered at once with
+// (false, 1000, the invalid-arguments error) and nothing is sent. Main thread only.
 
 #include <string>
 #include <string_view>

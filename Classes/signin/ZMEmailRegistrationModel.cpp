@@ -77,6 +77,11 @@ std::optional<std::string> ZMEmailRegistrationModel::stringFromDate(const std::o
 }
 
 void ZMEmailRegistrationModel::checkEmailAvailability(const std::string& email, SignInCompletion completion) {
+  if (email.empty()) {
+    // The session drops an empty address without calling back: the check fails at once instead.
+    if (completion) completion(false, kEmailAvailabilityFailedCode, ZMError::invalidArgumentsError());
+    return;
+  }
   auto shared = std::make_shared<SignInCompletion>(std::move(completion));
   ZMSession::sharedInstance().isEmailAvailable(
       email,

@@ -38,7 +38,7 @@ public:
   // calendar; none for none.
   std::optional<std::string> stringFromDate(const std::optional<ns::WallTime>& date) const;
 
-  // Success with the status above; any failure is (false, 6, error).
+  // Success with the status above; any failure is (false, 6, error), an empty address at once.
   void checkEmailAvailability(const std::string& email, SignInCompletion completion);
   // Names, e-mail and password must be non-empty and the date given, else (false, 1000, the
   // invalid-arguments error) at once and nothing is sent. The Facebook token is empty for a plain

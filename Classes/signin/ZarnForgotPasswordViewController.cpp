@@ -3,6 +3,7 @@
 #include "Classes/interface/ViewGeometry.h"
 #include "Classes/signin/FieldWithSpacing.h"
 #include "Classes/signin/LabelWithLineSpacing.h"
+#include "Classes/signin/SignInStyle.h"
 #include "Classes/signin/TitleLine.h"
 #include "Classes/signin/ZarnPostResetPasswordViewController.h"
 #include "platform/foundation/Callbacks.h"
@@ -12,7 +13,7 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr ui::Float kSideMargin = 20;
+using zarn::signin::kSideMargin;
 constexpr ns::TimeInterval kTitlesOut = 0.1;
 constexpr ns::TimeInterval kTitlesBack = 0.2;
 }  // namespace

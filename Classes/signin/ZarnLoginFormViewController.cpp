@@ -17,7 +17,7 @@ namespace {
 
 using zarn::signin::heavyFont;
 
-constexpr ui::Float kSideMargin = 20;
+using zarn::signin::kSideMargin;
 constexpr ui::Float kFieldHeight = 60;
 constexpr ui::Float kGap = 10;
 // The re-layout pulls some controls this much closer to the one above them.

@@ -14,7 +14,7 @@
 #include "platform/ui/Image.h"
 
 namespace {
-constexpr ui::Float kSideMargin = 20;
+using zarn::signin::kSideMargin;
 }
 
 void ZarnLoginViewController::viewDidLoad() {

@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using zarn::signin::AnimationStep;
 
-constexpr ui::Float kSideMargin = 20;
+using zarn::signin::kSideMargin;
 constexpr ui::Float kFieldErrorMaxHeight = 60;
 constexpr ui::Float kFieldErrorFontSize = 12;
 constexpr ns::TimeInterval kAppearDuration = 0.5;

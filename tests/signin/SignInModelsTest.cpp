@@ -1,6 +1,7 @@
 // The form tests of the sign-in models, and their requests over real HTTP to zarn-service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -205,6 +206,15 @@ TEST_F(SignInModelsTest, LoginResetAndResendCompleteWithTheServicesCodes) {
   EXPECT_EQ(unverified.code, 1109);
   ASSERT_TRUE(unverified.error && unverified.error->localizedDescription());
 
+  // An empty address is answered at once; the session alone would never call back.
+  Outcome empty, emptyCheck;
+  model.resetPasswordWithEmail("", empty.completion());
+  ZMEmailRegistrationModel().checkEmailAvailability("", emptyCheck.completion());
+  EXPECT_EQ(empty.calls, 1);
+  EXPECT_EQ(empty.code, 1000);
+  EXPECT_EQ(emptyCheck.calls, 1);
+  EXPECT_EQ(emptyCheck.code, kEmailAvailabilityFailedCode);
+
   Outcome reset, unknown, resend;
   model.resetPasswordWithEmail("fan@example.com", reset.completion());
   model.resetPasswordWithEmail("nobody@example.com", unknown.completion());
@@ -216,7 +226,12 @@ TEST_F(SignInModelsTest, LoginResetAndResendCompleteWithTheServicesCodes) {
   EXPECT_TRUE(resend.success);
   EXPECT_FALSE(unknown.success);
   EXPECT_EQ(unknown.code, 14);
-  EXPECT_EQ(service.requestsTo("/v1/user/ResetPassword.json").at(0).query("email"), "fan@example.com");
+  std::vector<std::string> asked;
+  for (const auto& request : service.requestsTo("/v1/user/ResetPassword.json")) {
+    asked.push_back(request.query("email").value_or(""));
+  }
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"fan@example.com", "nobody@example.com"}));
 }
 
 }  // namespace

@@ -12,19 +12,60 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/screens/BaseScreenHost.h"
 #include "Classes/shell/RootNavigationController.h"
+#include "Classes/shell/TVBarHost.h"
+#include "Classes/shell/ZMSpinnerV3.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/vendor/facebook/Session.h"
+#include "platform/vendor/measurement/AudienceMeasurement.h"
 #include "tests/support/ScreenTest.h"
 
 namespace zarn::test {
 
+// The menu container's TV bar, counting how often the screens hide it.
+struct TVBarHidings : TVBarHost {
+  int hidden = 0;
+  void hideZarnTVBar(bool, std::function<void()>) override { ++hidden; }
+  void showZarnTVBar(bool, std::function<void()>) override {}
+};
+
+// The application around the sign-in screens: the menu container with its TV bar.
+struct SignInHost : BaseScreenHost {
+  std::shared_ptr<TVBarHidings> container = std::make_shared<TVBarHidings>();
+  bool isInternetReachable() override { return true; }
+  void hideQXAlertModalView() override {}
+  std::shared_ptr<TVBarHost> menuContainer() override { return container; }
+  bool isZarnTVLegit() override { return true; }
+  double pullUpBarHeight() override { return 0; }
+};
+
 class SignInScreenTest : public ScreenTest {
 protected:
   std::shared_ptr<ui::ViewController> home = std::make_shared<ui::ViewController>();
+  std::shared_ptr<SignInHost> host = std::make_shared<SignInHost>();
+
+  SignInScreenTest() {
+    BaseScreenHost::install(host);
+    AnalyticsManager::defaultManager().startComScoreWithConnectionTypeWiFi("ZARN");
+    settle();
+  }
+
+  // The names of the page views reported so far.
+  static std::vector<std::string> pageViews() {
+    std::vector<std::string> names;
+    for (const auto& call : measurement::Client::sharedInstance().calls()) {
+      if (call.kind != measurement::Client::Call::Kind::PageView) continue;
+      for (const auto& [key, value] : call.labels) {
+        if (key == "name") names.push_back(value);
+      }
+    }
+    return names;
+  }
 
   // `root` as the first screen of the sign-in flow, presented over the home screen.
   std::shared_ptr<ui::NavigationController> presentFlow(std::shared_ptr<ui::ViewController> root) {
