@@ -37,7 +37,8 @@ bool startsAt(std::string_view text, std::size_t at, std::string_view prefix) {
 
 }  // namespace
 
-TweetLabel::TweetLabel(Rect frame) : Label(frame) {}
+// Unlike a plain label, it takes touches: its links are for tapping.
+TweetLabel::TweetLabel(Rect frame) : Label(frame) { setUserInteractionEnabled(true); }
 
 std::vector<TweetLink> TweetLabel::findLinks(std::string_view text) {
   std::vector<TweetLink> found;
