@@ -14,8 +14,8 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TextMetrics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdContext.h"
 #include "tests/browse/BrowseTestSupport.h"
@@ -35,9 +35,9 @@ ns::WallTime at(const char* utc) {
 }
 
 std::shared_ptr<Artist> artist(ns::Value changes = ns::Value::object()) {
-  ns::Value record = {{"id", 4711},           {"name", "Ana Lark"},     {"url_safename", "ana-lark"},
-                      {"on_tour", true},      {"twitter_account", "analark"},
-                      {"image_url", "http://127.0.0.1/images/wide-200x100.jpg"}};
+  ns::Value record = {
+      {"id", 4711},      {"name", "Ana Lark"},           {"url_safename", "ana-lark"},
+      {"on_tour", true}, {"twitter_account", "analark"}, {"image_url", "http://127.0.0.1/images/wide-200x100.jpg"}};
   record.update(changes);
   return Artist::initFromDictionary(record);
 }
@@ -118,7 +118,8 @@ TEST_F(ArtistDetailScreenTest, TheLatestTweetShowsUnderThePicture) {
 TEST_F(ArtistDetailScreenTest, ALongTweetIsCutToFourLines) {
   answerTimelineWith(tweet("one\ntwo\nthree\nfour\nfive\nsix"));
   open(artist());
-  EXPECT_EQ(page->tweetLabel()->frame().height(), ui::sizeWithFont("one\ntwo\nthree\nfour", ui::Font::systemFontOfSize(13)).height);
+  EXPECT_EQ(page->tweetLabel()->frame().height(),
+            ui::sizeWithFont("one\ntwo\nthree\nfour", ui::Font::systemFontOfSize(13)).height);
 }
 
 TEST_F(ArtistDetailScreenTest, TheTweetTimeIsReadInGMTWhateverTheZone) {
@@ -194,7 +195,8 @@ TEST_F(ArtistDetailScreenTest, TheBannerNamesTheArtistWhenItHasAURLSafeName) {
   auto other = ArtistDetailViewController::create();
   page = other;
   open(artist({{"twitter_account", ""}, {"url_safename", ""}}));
-  for (const auto& call : page->fwContext()->calls()) EXPECT_EQ(call.find("addKeyValue(iphone_artist"), std::string::npos);
+  for (const auto& call : page->fwContext()->calls())
+    EXPECT_EQ(call.find("addKeyValue(iphone_artist"), std::string::npos);
 }
 
 }  // namespace

@@ -25,9 +25,11 @@ struct LinkCase {
 
 TEST(TweetLabelTest, FindsNamesTagsAndLinks) {
   const LinkCase cases[] = {
-      {"each kind", "Live #SaltHall with @mira_vale http://t.example/a",
+      {"each kind",
+       "Live #SaltHall with @mira_vale http://t.example/a",
        {{Kind::Tag, "#SaltHall", 5}, {Kind::Name, "@mira_vale", 20}, {Kind::Link, "http://t.example/a", 31}}},
-      {"trailing punctuation", "see https://t.example/x?y=1). @ana, #go!",
+      {"trailing punctuation",
+       "see https://t.example/x?y=1). @ana, #go!",
        {{Kind::Link, "https://t.example/x?y=1", 4}, {Kind::Name, "@ana", 30}, {Kind::Tag, "#go", 36}}},
       {"a tag of non-ASCII letters", "#Música hoy", {{Kind::Tag, "#Música", 0}}},
       {"an e-mail address names nobody", "write to ana@lark.example", {}},
@@ -79,11 +81,10 @@ TEST_F(TweetLabelTapTest, LinksAreDrawnInTheLinkColour) {
   for (const auto& text : label->recordedDrawing().primitivesOfKind(ui::DrawingPrimitive::Kind::Text)) {
     drawn.emplace_back(text.text, text.color);
   }
-  const std::vector<std::pair<std::string, ui::Color>> expected = {
-      {label->text(), ui::Color::whiteColor()},
-      {"#SaltHall", ui::Color::white(0.6)},
-      {"@mira", ui::Color::white(0.6)},
-      {"http://t.example/1", ui::Color::white(0.6)}};
+  const std::vector<std::pair<std::string, ui::Color>> expected = {{label->text(), ui::Color::whiteColor()},
+                                                                   {"#SaltHall", ui::Color::white(0.6)},
+                                                                   {"@mira", ui::Color::white(0.6)},
+                                                                   {"http://t.example/1", ui::Color::white(0.6)}};
   EXPECT_EQ(drawn, expected);
 }
 
