@@ -10,6 +10,7 @@
 
 #include "Classes/model/Video.h"
 #include "Classes/screens/PagedList.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 namespace {
