@@ -52,9 +52,9 @@ std::weak_ptr<ArtistDetailViewController> ArtistDetailViewController::weakSelf()
   return std::static_pointer_cast<ArtistDetailViewController>(shared_from_this());
 }
 
-std::vector<std::shared_ptr<Video>> ArtistDetailViewController::videos() const {
+std::vector<std::shared_ptr<Video>> ArtistDetailViewController::videos() {
   std::vector<std::shared_ptr<Video>> listed;
-  for (const auto& entity : const_cast<ArtistDetailViewController*>(this)->entities()) {
+  for (const auto& entity : entities()) {
     if (auto video = std::dynamic_pointer_cast<Video>(entity)) listed.push_back(std::move(video));
   }
   return listed;
