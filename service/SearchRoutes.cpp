@@ -101,12 +101,14 @@ void addSearchRoutes(Service& service) {
     }
     return Reply::json({{"success", true}, {"result", std::move(result)}});
   });
-  service.route("GET", "/v1/search/videos.json", [](const Request& request) { return searchPage(request, Kind::Videos); });
+  service.route("GET", "/v1/search/videos.json",
+                [](const Request& request) { return searchPage(request, Kind::Videos); });
   service.route("GET", "/v1/search/artists.json",
                 [](const Request& request) { return searchPage(request, Kind::Artists); });
   service.route("GET", "/v1/artist/:id/tours.json", [&service](const Request& request) {
     const std::string id = request.params.at("id");
-    const bool plain = !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); });
+    const bool plain =
+        !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); });
     auto content = plain ? service.readFixture("v1/artist/tours/" + id + ".json") : std::nullopt;
     if (!content) return Reply::json({{"success", false}, {"message", "Not found"}}, 404);
     return Reply::text(std::move(*content), "application/json");

@@ -52,9 +52,9 @@ std::weak_ptr<ArtistDetailViewController> ArtistDetailViewController::weakSelf()
   return std::static_pointer_cast<ArtistDetailViewController>(shared_from_this());
 }
 
-std::vector<std::shared_ptr<Video>> ArtistDetailViewController::videos() const {
+std::vector<std::shared_ptr<Video>> ArtistDetailViewController::videos() {
   std::vector<std::shared_ptr<Video>> listed;
-  for (const auto& entity : const_cast<ArtistDetailViewController*>(this)->entities()) {
+  for (const auto& entity : entities()) {
     if (auto video = std::dynamic_pointer_cast<Video>(entity)) listed.push_back(std::move(video));
   }
   return listed;
@@ -140,8 +140,8 @@ void ArtistDetailViewController::viewWillAppear(bool animated) {
   analytics.logOpenArtist(artist_ ? artist_->name() : std::nullopt);
   const auto safeName = artist_ ? artist_->urlSafeName() : std::nullopt;
   const ns::Value params = safeName && !safeName->empty() ? ns::Value{{"iphone_artist", *safeName}} : ns::Value();
-  setFwContext(
-      FreeWheelAdManager::sharedInstance().submitAdRequestForBannerWithSSID(kBannerSiteSection, shared_from_this(), params));
+  setFwContext(FreeWheelAdManager::sharedInstance().submitAdRequestForBannerWithSSID(kBannerSiteSection,
+                                                                                     shared_from_this(), params));
   ui::Application::sharedApplication().setStatusBarHidden(false, true);
 }
 
@@ -160,10 +160,10 @@ void ArtistDetailViewController::loadArtistVideosAsync() {
   auto request = catalogue::artistVideos(*artistId, {"MostRecent", 0, kVideosMax});
   request->setReturnFullResultInSuccessBlock(true);
   const auto weak = weakSelf();
-  requestScope().hold(request->startAsyncWithCompletion(
-      ns::bindWeak(weak, &ArtistDetailViewController::videosArrived), [weak](const zarn::Error&) {
-        if (auto page = weak.lock()) page->pageDidFinishLoading();
-      }));
+  requestScope().hold(request->startAsyncWithCompletion(ns::bindWeak(weak, &ArtistDetailViewController::videosArrived),
+                                                        [weak](const zarn::Error&) {
+                                                          if (auto page = weak.lock()) page->pageDidFinishLoading();
+                                                        }));
 }
 
 void ArtistDetailViewController::videosArrived(const ns::Value& reply) {
@@ -222,8 +222,8 @@ void ArtistDetailViewController::playAllVideos() {
   zarn::navigator()->play(zarn::VideoPlayback::ofPlaylist(std::move(playlist), 0));
 }
 
-std::shared_ptr<ui::TableViewCell> ArtistDetailViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                              const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> ArtistDetailViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table.dequeueReusableCellWithIdentifier("VideoCell"));
   if (!cell) cell = zarn::VideoCell::create(ui::TableViewCellStyle::Subtitle, "VideoCell");
   cell->setDelegate(weakSelf());
@@ -308,11 +308,12 @@ void ArtistDetailViewController::showTour() {
   auto nav = zarn::RootNavigationController::create(list);
   nav->navigationBar()->setBarStyle(ui::BarStyle::Black);
   nav->navigationBar()->setTranslucent(false);
-  list->navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withTitle(
-      ns::localizedString("Shared_CloseButton"), ui::BarButtonItemStyle::Bordered, this,
-      [weak = weakSelf()](ui::BarButtonItem&) {
-        if (auto page = weak.lock()) page->closeModal();
-      }));
+  list->navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withTitle(ns::localizedString("Shared_CloseButton"),
+                                                                            ui::BarButtonItemStyle::Bordered, this,
+                                                                            [weak = weakSelf()](ui::BarButtonItem&) {
+                                                                              if (auto page = weak.lock())
+                                                                                page->closeModal();
+                                                                            }));
   if (const auto own = navigationController()) own->presentViewController(nav, true);
 }
 
@@ -384,8 +385,8 @@ void ArtistDetailViewController::renderTwitterMessage(const ns::Value& status) {
       tweetLabel_.get());
 
   int height = static_cast<int>(size.height + 12);
-  const std::string when = getFriendlyTimeStamp(ns::stringForKey(status, "created_at").value_or("")) +
-                           ns::localizedString("from_twitter");
+  const std::string when =
+      getFriendlyTimeStamp(ns::stringForKey(status, "created_at").value_or("")) + ns::localizedString("from_twitter");
   tweetTimeButton_ = ui::Button::create();
   tweetTimeButton_->setTitle(when);
   tweetTimeButton_->titleLabel()->setFont(ui::Font::systemFontOfSize(12));

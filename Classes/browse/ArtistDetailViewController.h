@@ -58,7 +58,8 @@ public:
   const std::shared_ptr<ui::Button>& tweetTimeButton() const { return tweetTimeButton_; }
   // The tour dates once they arrived.
   const std::optional<std::vector<std::shared_ptr<TourEvent>>>& events() const { return events_; }
-  std::vector<std::shared_ptr<Video>> videos() const;
+  // The videos listed, in order.
+  std::vector<std::shared_ptr<Video>> videos();
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

@@ -191,8 +191,8 @@ void SearchViewController::onZarnTVBecomeLegit(const ns::Notification*) {
 
 // ----- Look-ahead --------------------------------------------------------------------------------------
 
-bool SearchViewController::searchDisplayControllerShouldReloadTableForSearchString(ui::SearchDisplayController& controller,
-                                                                                   const std::string& searchString) {
+bool SearchViewController::searchDisplayControllerShouldReloadTableForSearchString(
+    ui::SearchDisplayController& controller, const std::string& searchString) {
   const std::string term = trimmed(ns::lowercased(searchString));
   savedSearchTerm_ = term;
   // A reply for an earlier text no longer counts.
@@ -350,10 +350,12 @@ void SearchViewController::pageArrived(Kind kind, zarn::PageRequest page, const 
   const std::size_t recordCount = records && records->is_array() ? records->size() : 0;
   if (kind == Kind::Videos) {
     auto made = search::videoPageOf(reply);
-    videos_.pageArrived(page, recordCount, std::move(made.items), static_cast<std::size_t>(std::max<std::int64_t>(0, made.total)));
+    videos_.pageArrived(page, recordCount, std::move(made.items),
+                        static_cast<std::size_t>(std::max<std::int64_t>(0, made.total)));
   } else {
     auto made = search::artistPageOf(reply);
-    artists_.pageArrived(page, recordCount, std::move(made.items), static_cast<std::size_t>(std::max<std::int64_t>(0, made.total)));
+    artists_.pageArrived(page, recordCount, std::move(made.items),
+                         static_cast<std::size_t>(std::max<std::int64_t>(0, made.total)));
   }
   pageEnded();
 }
@@ -407,8 +409,8 @@ void SearchViewController::pageDidFinishLoading() {
   onZarnTVBecomeLegit(nullptr);
   animateReload();
   if (adBanner()) {
-    setFwContext(
-        FreeWheelAdManager::sharedInstance().submitAdRequestForBannerWithSSID(kBannerSiteSection, shared_from_this(), nullptr));
+    setFwContext(FreeWheelAdManager::sharedInstance().submitAdRequestForBannerWithSSID(kBannerSiteSection,
+                                                                                       shared_from_this(), nullptr));
   }
 }
 
@@ -483,7 +485,8 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::tableViewCellForRowAtIn
   }
 }
 
-std::shared_ptr<ui::TableViewCell> SearchViewController::suggestionCell(ui::TableView& table, const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> SearchViewController::suggestionCell(ui::TableView& table,
+                                                                        const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCellWithIdentifier("LookaheadCell");
   if (!cell) cell = zarn::LookaheadSearchCell::create(ui::TableViewCellStyle::Default, "LookaheadCell");
   const auto row = static_cast<std::size_t>(path.row);
@@ -501,7 +504,8 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::resultCell(ui::TableVie
     const auto& items = *videos_.data();
     if (index < items.size()) {
       cell->setEntity(items[index]);
-      zarn::setImageWithURL(cell->imageView(), urlOf(items[index]->imageUrl()), ui::Image::imageNamed("placeholder.png"));
+      zarn::setImageWithURL(cell->imageView(), urlOf(items[index]->imageUrl()),
+                            ui::Image::imageNamed("placeholder.png"));
     }
     return cell;
   }
@@ -529,8 +533,7 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::moreCell(ui::TableView&
     return cell;
   }
   cell->countLabel()->setText(localizedFormat("Search_ShowMoreLabel", {stillToLoad(total, loaded)}));
-  cell->countDetailLabel()->setText(
-      localizedFormat("Search_ShowingLabel", {static_cast<std::int64_t>(loaded), total}));
+  cell->countDetailLabel()->setText(localizedFormat("Search_ShowingLabel", {static_cast<std::int64_t>(loaded), total}));
   const bool loading = (videos ? videos_.moreRow() : artists_.moreRow()) == zarn::MoreRow::Loading;
   if (loading) {
     cell->activityIndicator()->startAnimating();
@@ -575,7 +578,8 @@ std::optional<double> SearchViewController::tableViewHeightForRowAtIndexPath(ui:
   }
 }
 
-void SearchViewController::tableViewWillDisplayCell(ui::TableView& table, ui::TableViewCell& cell, const ui::IndexPath&) {
+void SearchViewController::tableViewWillDisplayCell(ui::TableView& table, ui::TableViewCell& cell,
+                                                    const ui::IndexPath&) {
   if (isSuggestionTable(table)) cell.setBackgroundColor(ui::Color::whiteColor());
 }
 

@@ -81,7 +81,8 @@ void SongkickEventsView::addEventFromFeed(const ns::Value& event, std::size_t in
     date = zarn::getDateFromString(textAt(event, "start", "date"));
   }
   const std::string dateText =
-      date ? ns::uppercased(ns::DateFormatter::withStyles(ns::DateStyle::Full, ns::DateStyle::None).stringFromDate(*date))
+      date ? ns::uppercased(
+                 ns::DateFormatter::withStyles(ns::DateStyle::Full, ns::DateStyle::None).stringFromDate(*date))
            : std::string();
   auto dateLabel = rowLabel(dateText, ui::Font::boldSystemFontOfSize(14), ui::Color::whiteColor(), 0, width, 1);
   row->addSubview(dateLabel);

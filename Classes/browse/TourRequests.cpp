@@ -32,6 +32,8 @@ std::shared_ptr<ZMRequest> artistTours(std::string_view artistId) {
   return ZMRequest::requestWithRelativeURL(artistToursPath(artistId, ns::Clock::current().now()));
 }
 
-std::vector<std::shared_ptr<TourEvent>> eventsOf(const ns::Value& result) { return zarn::entitiesOf<TourEvent>(result); }
+std::vector<std::shared_ptr<TourEvent>> eventsOf(const ns::Value& result) {
+  return zarn::entitiesOf<TourEvent>(result);
+}
 
 }  // namespace tours

@@ -6,8 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 
-TourViewController::TourViewController(std::vector<std::shared_ptr<TourEvent>> events)
-    : events_(std::move(events)) {}
+TourViewController::TourViewController(std::vector<std::shared_ptr<TourEvent>> events) : events_(std::move(events)) {}
 
 void TourViewController::viewDidLoad() {
   ui::TableViewController::viewDidLoad();

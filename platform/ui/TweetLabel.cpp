@@ -37,7 +37,8 @@ bool startsAt(std::string_view text, std::size_t at, std::string_view prefix) {
 
 }  // namespace
 
-TweetLabel::TweetLabel(Rect frame) : Label(frame) {}
+// Unlike a plain label, it takes touches: its links are for tapping.
+TweetLabel::TweetLabel(Rect frame) : Label(frame) { setUserInteractionEnabled(true); }
 
 std::vector<TweetLink> TweetLabel::findLinks(std::string_view text) {
   std::vector<TweetLink> found;
@@ -56,7 +57,8 @@ std::vector<TweetLink> TweetLabel::findLinks(std::string_view text) {
     if (afterBoundary && (c == '@' || c == '#')) {
       const std::size_t end = runOf(text, at + 1, c == '@' ? isAsciiWordChar : isTagChar);
       if (end > at + 1) {
-        found.push_back({c == '@' ? TweetLinkKind::Name : TweetLinkKind::Tag, std::string(text.substr(at, end - at)), at});
+        found.push_back(
+            {c == '@' ? TweetLinkKind::Name : TweetLinkKind::Tag, std::string(text.substr(at, end - at)), at});
         at = end;
         continue;
       }

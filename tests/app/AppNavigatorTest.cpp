@@ -8,6 +8,9 @@
 #include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/browse/ArtistDetailViewController.h"
+#include "Classes/browse/SearchViewController.h"
+#include "Classes/model/Artist.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
 #include "Classes/player/PlayerNotifications.h"
@@ -128,6 +131,21 @@ TEST_F(AppNavigatorTest, AMissingArtistOrPlaylistSaysTheContentIsNotAvailable) {
     env.runUntilIdle();
     EXPECT_FALSE(onTop());
   }
+}
+
+TEST_F(AppNavigatorTest, AnArtistsPageAndTheSearchGoOntoTheContent) {
+  const auto content = std::dynamic_pointer_cast<ui::NavigationController>(app->menuContainer()->rootViewController());
+  ASSERT_TRUE(content);
+  const auto artist = Artist::initFromDictionary({{"id", 4711}, {"name", "Ana Lark"}});
+  zarn::navigator()->showArtist(artist, "link");
+  env.fastForwardBy(1s);
+  const auto page = std::dynamic_pointer_cast<ArtistDetailViewController>(content->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->artist(), artist);
+
+  zarn::navigator()->showSearch(page);
+  env.fastForwardBy(1s);
+  EXPECT_TRUE(std::dynamic_pointer_cast<SearchViewController>(content->topViewController()));
 }
 
 }  // namespace
