@@ -63,6 +63,7 @@ struct Reply {
   static Reply json(const ns::Value& value, int status = 200);
   static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
   static Reply redirect(std::string location, int status = 302);
+  static Reply notFound();  // 404 with the service's JSON failure
 };
 
 using Handler = std::function<Reply(const Request&)>;
@@ -149,7 +150,11 @@ void addPictureRoutes(Service& service);
 void addCatalogueRoutes(Service& service);
 // The streams players fetch and the recommendation sessions of continuous play (MediaRoutes.cpp).
 void addMediaRoutes(Service& service);
+// The search service (look-ahead, videos, artists) and the artists' tour dates (SearchRoutes.cpp).
+void addSearchRoutes(Service& service);
 // The TV channel's schedule (built around the service's current time) and Wi-Fi rule (TVRoutes.cpp).
 void addTVRoutes(Service& service);
+// The music map's trending list, the most-viewed-today pages and the two geocoders (MapRoutes.cpp).
+void addMusicMapRoutes(Service& service);
 
 }  // namespace zarn::service
