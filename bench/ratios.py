@@ -22,6 +22,8 @@ PAIRS = [
     ("PlaylistStoreSaveInto200x50", "PlaylistFileBytesWrite200x50", None),
     ("SearchMergePageAt1000", "SearchMergeFirstPage", 1.5),
     ("SearchTableFullReloadAt1000", "SearchTableFullReloadAt25", None),
+    ("BannerLayoutShrinkingToFit", "BannerMeasureTextsOnce", None),
+    ("ScheduleTrimDay", "ScheduleReadStartTimes", None),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.

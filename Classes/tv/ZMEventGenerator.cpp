@@ -120,14 +120,14 @@ void ZMEventGenerator::createEventForShowiOS5(const std::shared_ptr<const ZarnTV
 void ZMEventGenerator::createEventForShowiOS6(const std::shared_ptr<const ZarnTVShow>& show) {
   if (!ensureStore()) return;
   switch (sys::EventStore::authorizationStatusForEntityType(sys::EntityType::Reminder)) {
-    case sys::AuthorizationStatus::Denied:
+    case sys::EventAuthorizationStatus::Denied:
       showDeniedAlert();
       return;
-    case sys::AuthorizationStatus::Restricted:
+    case sys::EventAuthorizationStatus::Restricted:
       ns::log(ns::LogLevel::Warning, "ZMEventGenerator: reminders are restricted on this device");
       return;
-    case sys::AuthorizationStatus::NotDetermined:
-    case sys::AuthorizationStatus::Authorized:
+    case sys::EventAuthorizationStatus::NotDetermined:
+    case sys::EventAuthorizationStatus::Authorized:
       break;
   }
   std::weak_ptr<ZMEventGenerator> weak = weak_from_this();

@@ -1,6 +1,7 @@
 #include "Classes/tv/ZarnTVCoordinator.h"
 
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/TimeHelpers.h"
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Bundle.h"
@@ -19,8 +20,9 @@ constexpr std::string_view kWifiMarker = "_500_wifi";
 constexpr std::int64_t kNoStreamCode = -2;
 
 bool hasStarted(const ns::Value& show, ns::WallTime now) {
-  const auto start = ZarnTVShow::initFromDictionary(show);
-  return start && start->startTime() && *start->startTime() <= now;
+  const auto text = show.is_object() ? ns::stringForKey(show, "starttime") : std::nullopt;
+  const auto start = text ? zarn::getDateFromUTCString(*text) : std::nullopt;
+  return start && *start <= now;
 }
 
 std::string withoutWifiMarker(std::string url) {
@@ -63,9 +65,12 @@ bool ZarnTVCoordinator::isZarnTVLegit() const {
 ns::Value ZarnTVCoordinator::remainingShows(const ns::Value& shows, ns::WallTime now) {
   ns::Value remaining = ns::Value::array();
   if (!shows.is_array()) return remaining;
+  // Each start is read once: a show is dropped when the one after it has started too.
+  std::vector<bool> started;
+  started.reserve(shows.size());
+  for (const auto& show : shows) started.push_back(hasStarted(show, now));
   for (std::size_t i = 0; i < shows.size(); ++i) {
-    const bool supersededByNext = i + 1 < shows.size() && hasStarted(shows[i], now) && hasStarted(shows[i + 1], now);
-    if (!supersededByNext) remaining.push_back(shows[i]);
+    if (!(started[i] && i + 1 < shows.size() && started[i + 1])) remaining.push_back(shows[i]);
   }
   return remaining;
 }

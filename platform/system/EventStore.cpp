@@ -64,7 +64,7 @@ struct EventStore::State {
 EventStoreScript EventStore::system() { return script().get(); }
 void EventStore::setSystem(const EventStoreScript& value) { script().set(value); }
 
-AuthorizationStatus EventStore::authorizationStatusForEntityType(EntityType type) {
+EventAuthorizationStatus EventStore::authorizationStatusForEntityType(EntityType type) {
   const auto s = script().get();
   return type == EntityType::Event ? s.events : s.reminders;
 }
@@ -73,15 +73,16 @@ void EventStore::requestAccessToEntityType(EntityType type, AccessCompletion com
   ns::dispatchGlobal([type, completion = std::move(completion)] {
     auto s = script().get();
     auto& status = type == EntityType::Event ? s.events : s.reminders;
-    if (status == AuthorizationStatus::NotDetermined) {
+    if (status == EventAuthorizationStatus::NotDetermined) {
       if (s.accessAnswer == AccessAnswer::Error) {
         if (completion) completion(false, std::string("The calendar service is not available."));
         return;
       }
-      status = s.accessAnswer == AccessAnswer::Granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+      status = s.accessAnswer == AccessAnswer::Granted ? EventAuthorizationStatus::Authorized
+                                                       : EventAuthorizationStatus::Denied;
       script().set(s);
     }
-    if (completion) completion(status == AuthorizationStatus::Authorized, std::nullopt);
+    if (completion) completion(status == EventAuthorizationStatus::Authorized, std::nullopt);
   });
 }
 

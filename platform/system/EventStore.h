@@ -32,7 +32,7 @@
 namespace sys {
 
 enum class EntityType { Event, Reminder };
-enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
+enum class EventAuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
 enum class AccessAnswer { Granted, Denied, Error };
 
 struct Calendar {
@@ -58,8 +58,8 @@ struct CalendarItem {
 
 // What the device answers, set by tests and the shell. Reset with the singletons.
 struct EventStoreScript {
-  AuthorizationStatus events = AuthorizationStatus::Authorized;
-  AuthorizationStatus reminders = AuthorizationStatus::NotDetermined;
+  EventAuthorizationStatus events = EventAuthorizationStatus::Authorized;
+  EventAuthorizationStatus reminders = EventAuthorizationStatus::NotDetermined;
   AccessAnswer accessAnswer = AccessAnswer::Granted;
   bool failsSaves = false;
   bool failsRemovals = false;
@@ -79,7 +79,7 @@ public:
   // The device's side, scripted (any thread; copy out, change, put back with setSystem).
   static EventStoreScript system();
   static void setSystem(const EventStoreScript& script);
-  static AuthorizationStatus authorizationStatusForEntityType(EntityType type);
+  static EventAuthorizationStatus authorizationStatusForEntityType(EntityType type);
   // Answers on a worker thread as scripted; a granted access authorizes the kind, a denied one
   // denies it. Nothing is asked when the kind is already decided: the decision is answered.
   static void requestAccessToEntityType(EntityType type, AccessCompletion completion);

@@ -48,7 +48,7 @@ class ZMEventGeneratorTest : public zarn::test::EnvironmentTest {
 protected:
   void SetUp() override {
     auto system = sys::EventStore::system();
-    system.reminders = sys::AuthorizationStatus::NotDetermined;
+    system.reminders = sys::EventAuthorizationStatus::NotDetermined;
     system.accessAnswer = sys::AccessAnswer::Granted;
     sys::EventStore::setSystem(system);
   }
@@ -106,7 +106,7 @@ TEST_F(ZMEventGeneratorTest, YesWritesAReminderWithAnAlarmAtTheStartAndALinkBack
   EXPECT_EQ(items[0].alarms, std::vector<ns::WallTime>{startTime()});
   EXPECT_EQ(items[0].calendar, "reminders");
   EXPECT_EQ(sys::EventStore::authorizationStatusForEntityType(sys::EntityType::Reminder),
-            sys::AuthorizationStatus::Authorized);
+            sys::EventAuthorizationStatus::Authorized);
 }
 
 TEST_F(ZMEventGeneratorTest, NoWritesNothingAndAskingTwiceLeavesOneReminder) {
@@ -162,7 +162,7 @@ TEST_F(ZMEventGeneratorTest, BeforeSystem6AnHourLongEventReplacesTheEventsOfTheS
 TEST_F(ZMEventGeneratorTest, RefusedAccessAndFailuresWriteNothing) {
   struct Case {
     const char* name;
-    sys::AuthorizationStatus status;
+    sys::EventAuthorizationStatus status;
     sys::AccessAnswer answer;
     bool failsSaves;
     bool noCalendar;
@@ -173,13 +173,15 @@ TEST_F(ZMEventGeneratorTest, RefusedAccessAndFailuresWriteNothing) {
       "the Privacy section of the Settings app.";
   const std::string whoops = "Whoops! | We couldn't create a reminder for you at this time.";
   const std::vector<Case> cases{
-      {"denied in the settings", sys::AuthorizationStatus::Denied, sys::AccessAnswer::Granted, false, false, denied},
-      {"restricted", sys::AuthorizationStatus::Restricted, sys::AccessAnswer::Granted, false, false, "(none)"},
-      {"refused at the prompt", sys::AuthorizationStatus::NotDetermined, sys::AccessAnswer::Denied, false, false,
+      {"denied in the settings", sys::EventAuthorizationStatus::Denied, sys::AccessAnswer::Granted, false, false,
+       denied},
+      {"restricted", sys::EventAuthorizationStatus::Restricted, sys::AccessAnswer::Granted, false, false, "(none)"},
+      {"refused at the prompt", sys::EventAuthorizationStatus::NotDetermined, sys::AccessAnswer::Denied, false, false,
        "(none)"},
-      {"an access error", sys::AuthorizationStatus::NotDetermined, sys::AccessAnswer::Error, false, false, "(none)"},
-      {"a failed save", sys::AuthorizationStatus::Authorized, sys::AccessAnswer::Granted, true, false, whoops},
-      {"no calendar for reminders", sys::AuthorizationStatus::Authorized, sys::AccessAnswer::Granted, false, true,
+      {"an access error", sys::EventAuthorizationStatus::NotDetermined, sys::AccessAnswer::Error, false, false,
+       "(none)"},
+      {"a failed save", sys::EventAuthorizationStatus::Authorized, sys::AccessAnswer::Granted, true, false, whoops},
+      {"no calendar for reminders", sys::EventAuthorizationStatus::Authorized, sys::AccessAnswer::Granted, false, true,
        whoops},
   };
   for (const auto& c : cases) {
