@@ -77,12 +77,12 @@ protected:
   }
 
   // Carries the pin by a finger `by` points and lifts it.
-  void dragPin(ui::Point by) {
+  void dragPin(ui::Point by, bool thenSettle = true) {
     const auto pin = screen->draggablePinView();
     auto drag = ui::Drag::touchDown(ui::screenPointOf(*pin, {pin->bounds().midX(), pin->bounds().midY()}));
     drag->moveBy(by, {0, 0});
     drag->lift({0, 0});
-    settle();
+    if (thenSettle) settle();
   }
 };
 
@@ -154,14 +154,17 @@ TEST_F(MusicMapScreenTest, OnlyTheLatestRequestsReplyFillsTheCallout) {
   });
   transport->hold("GET", std::string(kTrending) + "?s=39.8*");
   open();
-  deliverFix(40.05, -74.0);
-  letAnimationsEnd();
+  // While a reply is held back the test runs the main loop only: the held send counts as work.
+  sys::LocationServices::deliverFix({40.05, -74.0, ns::Clock::current().now(), 65, 10});
+  env.fastForwardBy(1s);
+  ASSERT_EQ(transport->heldCount(), 1u);
   screen->mapView()->setRegion({{10, 20}, 2, 4});
-  dragPin({5, 5});
-  EXPECT_EQ(screen->mapInfo()->entities().size(), 3u);
+  dragPin({5, 5}, false);
+  ASSERT_TRUE(env.runUntil([&] { return screen->mapInfo()->entities().size() == 3; }));
 
   transport->release();
   settle();
+  EXPECT_EQ(transport->requestsTo(kTrending).size(), 2u);
   EXPECT_EQ(screen->mapInfo()->entities().size(), 3u);
   EXPECT_TRUE(screen->mapInfo()->isFilled());
 }

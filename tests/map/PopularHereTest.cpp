@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,9 +101,12 @@ TEST_F(PopularHereTest, ASecondTapWhileAPageLoadsSendsNothing) {
   transport->hold("GET", std::string(kList) + "*");
   open(10);
   tapMore();
+  // While the reply is held back only the main loop runs: the held send counts as work.
+  ASSERT_TRUE(env.runUntil([&] { return transport->heldCount() == 1; }));
   tapMore();
-  settle();
+  env.fastForwardBy(std::chrono::seconds(1));
   EXPECT_EQ(transport->heldCount(), 1u);
+  EXPECT_EQ(transport->requestsTo(kList).size(), 1u);
   transport->release();
   settle();
   EXPECT_EQ(pageTargets().size(), 1u);
