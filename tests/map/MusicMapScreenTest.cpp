@@ -356,4 +356,27 @@ TEST_F(PresetChoiceTest, TheMapFliesOutAfterAThirdOfASecondAndPinsThePlaceAfterO
   EXPECT_EQ(sent.back(), std::string(kTrending) + "?s=18.0&w=168.0&n=22.0&e=172.0&max=10");
 }
 
+TEST_F(MusicMapScreenTest, TheCalloutPopsOutWithItsPinsSelectionAndBackInWithTheNext) {
+  open();
+  deliverFix(40.7, -74.0);
+  letAnimationsEnd();
+  const auto pin = screen->mapView()->annotations().at(0);
+  const auto callout = screen->mapInfo();
+  EXPECT_EQ(callout->superview(), screen->draggablePinView());
+  EXPECT_FALSE(callout->isHidden());
+  EXPECT_EQ(screen->radarImage()->frame(), MusicMapViewController::kRadarFrame);
+
+  screen->mapView()->deselectAnnotation(pin);
+  env.fastForwardBy(199ms);
+  EXPECT_FALSE(callout->isHidden());
+  env.fastForwardBy(1ms);
+  EXPECT_TRUE(callout->isHidden());
+
+  EXPECT_TRUE(screen->mapView()->tapAnnotation(pin));
+  EXPECT_FALSE(callout->isHidden());
+  env.fastForwardBy(300ms);
+  EXPECT_TRUE(callout->isUserInteractionEnabled());
+  EXPECT_EQ(callout->transform(), ui::AffineTransform::identity());
+}
+
 }  // namespace
