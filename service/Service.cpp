@@ -217,6 +217,8 @@ Reply Reply::text(std::string body, std::string contentType, int status) {
   return Reply{status, std::move(body), std::move(contentType), {}};
 }
 
+Reply Reply::notFound() { return json({{"success", false}, {"message", "Not found"}}, 404); }
+
 Reply Reply::redirect(std::string location, int status) {
   return Reply{status, "", "text/plain", {{"Location", std::move(location)}}};
 }
@@ -362,6 +364,8 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addSearchRoutes(service);
+  addTVRoutes(service);
 }
 
 }  // namespace zarn::service
