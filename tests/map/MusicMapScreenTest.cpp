@@ -379,4 +379,12 @@ TEST_F(MusicMapScreenTest, TheCalloutPopsOutWithItsPinsSelectionAndBackInWithThe
   EXPECT_EQ(callout->transform(), ui::AffineTransform::identity());
 }
 
+TEST_F(MusicMapScreenTest, AFilledCalloutAboveThePin) {
+  answerTrendingWith("three");
+  open();
+  deliverFix(40.7, -74.0);
+  letAnimationsEnd();
+  EXPECT_TRUE(snapshot("map-filled-callout"));
+}
+
 }  // namespace

@@ -134,4 +134,9 @@ TEST_F(PopularHereTest, ATapOnAVideoPlaysItWithAByVideoSession) {
   EXPECT_EQ(navigator->calls, std::vector<std::string>{"play video USHERE100003 session 100"});
 }
 
+TEST_F(PopularHereTest, TheListWithItsMoreRow) {
+  open(3);
+  EXPECT_TRUE(snapshot("popular-here", zarn::test::WithoutFrames));
+}
+
 }  // namespace
