@@ -8,7 +8,7 @@ namespace zarn::geocoding {
 
 namespace {
 
-double numberAt(const ns::Value& object, std::string_view first, std::string_view second = {}) {
+double geometryNumber(const ns::Value& object, std::string_view first, std::string_view second = {}) {
   const ns::Value* value = ns::member(object, first);
   if (value && !second.empty()) value = ns::member(*value, second);
   return value && value->is_number() ? value->get<double>() : 0;
@@ -40,16 +40,16 @@ std::optional<Geometry> firstGeometry(const ns::Value& reply) {
     return value && value->is_object() ? *value : none;
   };
   Geometry g;
-  g.latitude = numberAt(part("location"), "lat");
-  g.longitude = numberAt(part("location"), "lng");
-  g.viewportSouth = numberAt(part("viewport"), "southwest", "lat");
-  g.viewportWest = numberAt(part("viewport"), "southwest", "lng");
-  g.viewportNorth = numberAt(part("viewport"), "northeast", "lat");
-  g.viewportEast = numberAt(part("viewport"), "northeast", "lng");
-  g.boundsSouth = numberAt(part("bounds"), "southwest", "lat");
-  g.boundsWest = numberAt(part("bounds"), "southwest", "lng");
-  g.boundsNorth = numberAt(part("bounds"), "northeast", "lat");
-  g.boundsEast = numberAt(part("bounds"), "northeast", "lng");
+  g.latitude = geometryNumber(part("location"), "lat");
+  g.longitude = geometryNumber(part("location"), "lng");
+  g.viewportSouth = geometryNumber(part("viewport"), "southwest", "lat");
+  g.viewportWest = geometryNumber(part("viewport"), "southwest", "lng");
+  g.viewportNorth = geometryNumber(part("viewport"), "northeast", "lat");
+  g.viewportEast = geometryNumber(part("viewport"), "northeast", "lng");
+  g.boundsSouth = geometryNumber(part("bounds"), "southwest", "lat");
+  g.boundsWest = geometryNumber(part("bounds"), "southwest", "lng");
+  g.boundsNorth = geometryNumber(part("bounds"), "northeast", "lat");
+  g.boundsEast = geometryNumber(part("bounds"), "northeast", "lng");
   return g;
 }
 

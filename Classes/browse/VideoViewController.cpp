@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kVideoCellIdentifier = "VideoRankedCell";
 constexpr const char* kMoreCellIdentifier = "GetMoreCell";
 
-std::string localizedFormat(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
+std::string popularHereText(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
   const std::string format = ns::localizedString(key);
   return zarn::formatChecked(format, arguments).value_or(format);
 }
@@ -87,8 +87,8 @@ std::shared_ptr<ui::TableViewCell> VideoViewController::moreCell(ui::TableView& 
   const auto count = static_cast<std::int64_t>(videos().size());
   // The offer counts what is left below the limit; the request still asks for a whole page.
   cell->countLabel()->setText(
-      localizedFormat("video_show_x_more", {std::min(zarn::musicmap::kPageSize, kMaximumVideos - count)}));
-  cell->countDetailLabel()->setText(localizedFormat("video_show_x_of_y", {count, kMaximumVideos}));
+      popularHereText("video_show_x_more", {std::min(zarn::musicmap::kPageSize, kMaximumVideos - count)}));
+  cell->countDetailLabel()->setText(popularHereText("video_show_x_of_y", {count, kMaximumVideos}));
   if (loadingPage_) cell->activityIndicator()->startAnimating();
   getMoreCell_ = cell;
   return cell;
@@ -147,7 +147,7 @@ void VideoViewController::finishPage() {
   const auto count = static_cast<std::int64_t>(videos().size());
   if (count == kMaximumVideos) {
     auto footer = ui::Label::create({0, 0, 320, kFooterHeight});
-    footer->setText(localizedFormat("%d Videos", {count}));
+    footer->setText(popularHereText("%d Videos", {count}));
     footer->setTextColor(ui::Color::whiteColor());
     footer->setFont(ui::Font::systemFontOfSize(13));
     footer->setTextAlignment(ui::TextAlignment::Center);

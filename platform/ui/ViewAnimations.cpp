@@ -18,27 +18,27 @@ struct Animating {
   bool interactive = true;
 };
 using AnimatingViews = std::unordered_map<const View*, Animating>;
-AnimatingViews& animating() {
+AnimatingViews& viewsAnimating() {
   static ns::SingletonHolder<AnimatingViews> views;
   return views.get();
 }
 
 // Runs `animations` over `duration` with touches off meanwhile; `atEnd` runs after the last frame,
 // unless a later animation of the same property took the view over first.
-void animate(const std::shared_ptr<View>& view, ns::TimeInterval duration, const View::Animations& animations,
-             std::function<void(View&)> atEnd = {}) {
-  auto& entry = animating()[view.get()];
+void animateWithoutTouches(const std::shared_ptr<View>& view, ns::TimeInterval duration,
+                           const View::Animations& animations, std::function<void(View&)> atEnd = {}) {
+  auto& entry = viewsAnimating()[view.get()];
   if (entry.running++ == 0) entry.interactive = view->isUserInteractionEnabled();
   view->setUserInteractionEnabled(false);
   View::animateWithDuration(
       duration, animations,
       [key = view.get(), weak = std::weak_ptr<View>(view), atEnd = std::move(atEnd)](bool finished) {
-        auto it = animating().find(key);
+        auto it = viewsAnimating().find(key);
         bool interactive = true;
-        const bool last = it == animating().end() || --it->second.running == 0;
-        if (it != animating().end()) {
+        const bool last = it == viewsAnimating().end() || --it->second.running == 0;
+        if (it != viewsAnimating().end()) {
           interactive = it->second.interactive;
-          if (last) animating().erase(it);
+          if (last) viewsAnimating().erase(it);
         }
         auto view = weak.lock();
         if (!view) return;
@@ -56,7 +56,7 @@ void fadeIn(const std::shared_ptr<View>& view, ns::TimeInterval duration) {
     view->setAlpha(0);
     view->setHidden(false);
   });
-  animate(view, duration, [&] { view->setAlpha(1); });
+  animateWithoutTouches(view, duration, [&] { view->setAlpha(1); });
 }
 
 void popIn(const std::shared_ptr<View>& view, ns::TimeInterval duration) {
@@ -67,13 +67,13 @@ void popIn(const std::shared_ptr<View>& view, ns::TimeInterval duration) {
     view->setAlpha(1);
     view->setHidden(false);
   });
-  animate(view, duration, [&] { view->setTransform(AffineTransform::identity()); });
+  animateWithoutTouches(view, duration, [&] { view->setTransform(AffineTransform::identity()); });
 }
 
 void popOut(const std::shared_ptr<View>& view, ns::TimeInterval duration) {
   NS_ASSERT_MAIN_THREAD();
   if (!view) return;
-  animate(
+  animateWithoutTouches(
       view, duration, [&] { view->setTransform(AffineTransform::makeScale(kPopScale, kPopScale)); },
       [](View& view) {
         view.setHidden(true);

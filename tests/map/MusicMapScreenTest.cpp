@@ -77,12 +77,12 @@ protected:
   }
 
   // Carries the pin by a finger `by` points and lifts it.
-  void dragPin(ui::Point by) {
+  void dragPin(ui::Point by, bool thenSettle = true) {
     const auto pin = screen->draggablePinView();
     auto drag = ui::Drag::touchDown(ui::screenPointOf(*pin, {pin->bounds().midX(), pin->bounds().midY()}));
     drag->moveBy(by, {0, 0});
     drag->lift({0, 0});
-    settle();
+    if (thenSettle) settle();
   }
 };
 
@@ -154,14 +154,17 @@ TEST_F(MusicMapScreenTest, OnlyTheLatestRequestsReplyFillsTheCallout) {
   });
   transport->hold("GET", std::string(kTrending) + "?s=39.8*");
   open();
-  deliverFix(40.05, -74.0);
-  letAnimationsEnd();
+  // While a reply is held back the test runs the main loop only: the held send counts as work.
+  sys::LocationServices::deliverFix({40.05, -74.0, ns::Clock::current().now(), 65, 10});
+  env.fastForwardBy(1s);
+  ASSERT_EQ(transport->heldCount(), 1u);
   screen->mapView()->setRegion({{10, 20}, 2, 4});
-  dragPin({5, 5});
-  EXPECT_EQ(screen->mapInfo()->entities().size(), 3u);
+  dragPin({5, 5}, false);
+  ASSERT_TRUE(env.runUntil([&] { return screen->mapInfo()->entities().size() == 3; }));
 
   transport->release();
   settle();
+  EXPECT_EQ(transport->requestsTo(kTrending).size(), 2u);
   EXPECT_EQ(screen->mapInfo()->entities().size(), 3u);
   EXPECT_TRUE(screen->mapInfo()->isFilled());
 }
@@ -351,6 +354,37 @@ TEST_F(PresetChoiceTest, TheMapFliesOutAfterAThirdOfASecondAndPinsThePlaceAfterO
   const auto sent = trendingTargets();
   ASSERT_EQ(sent.size(), before + 1);
   EXPECT_EQ(sent.back(), std::string(kTrending) + "?s=18.0&w=168.0&n=22.0&e=172.0&max=10");
+}
+
+TEST_F(MusicMapScreenTest, TheCalloutPopsOutWithItsPinsSelectionAndBackInWithTheNext) {
+  open();
+  deliverFix(40.7, -74.0);
+  letAnimationsEnd();
+  const auto pin = screen->mapView()->annotations().at(0);
+  const auto callout = screen->mapInfo();
+  EXPECT_EQ(callout->superview(), screen->draggablePinView());
+  EXPECT_FALSE(callout->isHidden());
+  EXPECT_EQ(screen->radarImage()->frame(), MusicMapViewController::kRadarFrame);
+
+  screen->mapView()->deselectAnnotation(pin);
+  env.fastForwardBy(199ms);
+  EXPECT_FALSE(callout->isHidden());
+  env.fastForwardBy(1ms);
+  EXPECT_TRUE(callout->isHidden());
+
+  EXPECT_TRUE(screen->mapView()->tapAnnotation(pin));
+  EXPECT_FALSE(callout->isHidden());
+  env.fastForwardBy(300ms);
+  EXPECT_TRUE(callout->isUserInteractionEnabled());
+  EXPECT_EQ(callout->transform(), ui::AffineTransform::identity());
+}
+
+TEST_F(MusicMapScreenTest, AFilledCalloutAboveThePin) {
+  answerTrendingWith("three");
+  open();
+  deliverFix(40.7, -74.0);
+  letAnimationsEnd();
+  EXPECT_TRUE(snapshot("map-filled-callout"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,9 +101,12 @@ TEST_F(PopularHereTest, ASecondTapWhileAPageLoadsSendsNothing) {
   transport->hold("GET", std::string(kList) + "*");
   open(10);
   tapMore();
+  // While the reply is held back only the main loop runs: the held send counts as work.
+  ASSERT_TRUE(env.runUntil([&] { return transport->heldCount() == 1; }));
   tapMore();
-  settle();
+  env.fastForwardBy(std::chrono::seconds(1));
   EXPECT_EQ(transport->heldCount(), 1u);
+  EXPECT_EQ(transport->requestsTo(kList).size(), 1u);
   transport->release();
   settle();
   EXPECT_EQ(pageTargets().size(), 1u);
@@ -128,6 +132,11 @@ TEST_F(PopularHereTest, ATapOnAVideoPlaysItWithAByVideoSession) {
   open(10);
   screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 2});
   EXPECT_EQ(navigator->calls, std::vector<std::string>{"play video USHERE100003 session 100"});
+}
+
+TEST_F(PopularHereTest, TheListWithItsMoreRow) {
+  open(3);
+  EXPECT_TRUE(snapshot("popular-here", zarn::test::WithoutFrames));
 }
 
 }  // namespace
