@@ -103,6 +103,7 @@ TEST_F(PlaylistsScreenTest, EachStoreStateShowsItsFace) {
 TEST_F(PlaylistsScreenTest, SignedOutTheListSitsUnderTheSignInHeader) {
   seed(records(2));
   open();
+  EXPECT_TRUE(logged("playlists_open"));
   EXPECT_TRUE(snapshot(screen->view(), "playlists-signed-out", WithoutFrames));
 }
 
@@ -143,6 +144,7 @@ TEST_F(PlaylistsScreenTest, ARowOpensItsPlaylistAndASocialPlaylistIsReportedAsOn
     EXPECT_EQ(detail->playlist()->playlistId(), c.id);
     EXPECT_FALSE(detail->isZarnList());
     EXPECT_EQ(detail->screenNameForOpenEvent(), "user_playlist_details");
+    EXPECT_TRUE(logged("user_playlist_details_open"));
     EXPECT_EQ(measured.sent(), std::vector<std::string>{c.event});
     EXPECT_FALSE(screen->tableView()->indexPathForSelectedRow());
     nav->popViewControllerAnimated(false);
@@ -197,6 +199,7 @@ TEST_F(PlaylistsScreenTest, APullSynchronisesAndItsHeaderClosesTwoSecondsLater) 
   ASSERT_TRUE(env.runUntil([&] { return !store().isBackgroundSyncRunning(); }));
   settle();
   EXPECT_EQ(service.requestsTo("/v1/userplaylists.json").size(), 1u);
+  EXPECT_TRUE(logged("pullToreload"));
   const auto header = screen->pullToReloadHeaderView();
   ASSERT_TRUE(header);
   EXPECT_EQ(header->status(), UIPullToReloadHeaderView::kStatusLoading);
