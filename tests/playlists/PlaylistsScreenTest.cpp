@@ -10,6 +10,7 @@
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/QXAlertView.h"
+#include "Classes/signin/ZarnLoginFormViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Button.h"
@@ -105,6 +106,20 @@ TEST_F(PlaylistsScreenTest, SignedOutTheListSitsUnderTheSignInHeader) {
   open();
   EXPECT_TRUE(logged("playlists_open"));
   EXPECT_TRUE(snapshot(screen->view(), "playlists-signed-out", WithoutFrames));
+}
+
+TEST_F(PlaylistsScreenTest, TheSignInHeaderOpensTheLoginFormThatLeadsBackHere) {
+  seed(records(2));
+  open();
+  const auto button = std::dynamic_pointer_cast<ui::Button>(screen->tableView()->tableHeaderView()->subviews().at(0));
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->tap());
+  settle();
+  const auto form = std::dynamic_pointer_cast<ZarnLoginFormViewController>(nav->topViewController());
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->isFromSetting());
+  EXPECT_EQ(form->loginSuccessUIBehavior(), ZarnLoginFormViewController::kLoginSuccessNeverShowsPostLogin);
+  EXPECT_EQ(rightItem(*screen), nullptr);
 }
 
 TEST_F(PlaylistsScreenTest, DeletingTheLastPlaylistLeavesTheEmptyFaceWithoutAnEditButton) {
