@@ -10,6 +10,7 @@
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/PlaylistCell.h"
 #include "Classes/shell/QXAlertCenter.h"
+#include "Classes/signin/ZarnLoginFormViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
@@ -283,4 +284,12 @@ void PlaylistViewController::commitUpdate() {
   ZMPlaylistManager::defaultManager().updatePlaylist(renamed, {}, {});
 }
 
-void PlaylistViewController::onLoginButtonClicked() { navigationItem()->setRightBarButtonItem(nullptr); }
+void PlaylistViewController::onLoginButtonClicked() {
+  navigationItem()->setRightBarButtonItem(nullptr);
+  // After the login the store moves the signed-out playlists to the user and reloads, which
+  // rebuilds this screen; the form goes back to it without the post-login screen.
+  auto form = ZarnLoginFormViewController::create();
+  form->setLoginSuccessUIBehavior(ZarnLoginFormViewController::kLoginSuccessNeverShowsPostLogin);
+  form->setIsFromSetting(true);
+  if (const auto nav = navigationController()) nav->pushViewController(form, true);
+}

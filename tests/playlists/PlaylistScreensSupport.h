@@ -3,6 +3,7 @@
 // list screen (the internet up unless a test takes it down, no menu container, no TV channel),
 // the audience-measurement events sent, and the bar items of a screen.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewController.h"
 #include "platform/vendor/measurement/AudienceMeasurement.h"
+#include "platform/vendor/usage/UsageAnalytics.h"
 
 namespace zarn::test {
 
@@ -49,6 +51,18 @@ public:
 private:
   std::size_t from_ = measurement::Client::sharedInstance().calls().size();
 };
+
+// The names of the usage events logged so far, in order.
+inline std::vector<std::string> usageEventNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : usage::SessionAnalytics::sharedInstance().entries()) names.push_back(entry.name);
+  return names;
+}
+
+inline bool logged(const std::string& name) {
+  const auto names = usageEventNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 inline std::shared_ptr<ui::BarButtonItem> rightItem(ui::ViewController& screen) {
   return screen.navigationItem()->rightBarButtonItem();

@@ -10,6 +10,7 @@
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/QXAlertView.h"
+#include "Classes/signin/ZarnLoginFormViewController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Button.h"
@@ -103,7 +104,22 @@ TEST_F(PlaylistsScreenTest, EachStoreStateShowsItsFace) {
 TEST_F(PlaylistsScreenTest, SignedOutTheListSitsUnderTheSignInHeader) {
   seed(records(2));
   open();
+  EXPECT_TRUE(logged("playlists_open"));
   EXPECT_TRUE(snapshot(screen->view(), "playlists-signed-out", WithoutFrames));
+}
+
+TEST_F(PlaylistsScreenTest, TheSignInHeaderOpensTheLoginFormThatLeadsBackHere) {
+  seed(records(2));
+  open();
+  const auto button = std::dynamic_pointer_cast<ui::Button>(screen->tableView()->tableHeaderView()->subviews().at(0));
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->tap());
+  settle();
+  const auto form = std::dynamic_pointer_cast<ZarnLoginFormViewController>(nav->topViewController());
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->isFromSetting());
+  EXPECT_EQ(form->loginSuccessUIBehavior(), ZarnLoginFormViewController::kLoginSuccessNeverShowsPostLogin);
+  EXPECT_EQ(rightItem(*screen), nullptr);
 }
 
 TEST_F(PlaylistsScreenTest, DeletingTheLastPlaylistLeavesTheEmptyFaceWithoutAnEditButton) {
@@ -143,6 +159,7 @@ TEST_F(PlaylistsScreenTest, ARowOpensItsPlaylistAndASocialPlaylistIsReportedAsOn
     EXPECT_EQ(detail->playlist()->playlistId(), c.id);
     EXPECT_FALSE(detail->isZarnList());
     EXPECT_EQ(detail->screenNameForOpenEvent(), "user_playlist_details");
+    EXPECT_TRUE(logged("user_playlist_details_open"));
     EXPECT_EQ(measured.sent(), std::vector<std::string>{c.event});
     EXPECT_FALSE(screen->tableView()->indexPathForSelectedRow());
     nav->popViewControllerAnimated(false);
@@ -197,6 +214,7 @@ TEST_F(PlaylistsScreenTest, APullSynchronisesAndItsHeaderClosesTwoSecondsLater) 
   ASSERT_TRUE(env.runUntil([&] { return !store().isBackgroundSyncRunning(); }));
   settle();
   EXPECT_EQ(service.requestsTo("/v1/userplaylists.json").size(), 1u);
+  EXPECT_TRUE(logged("pullToreload"));
   const auto header = screen->pullToReloadHeaderView();
   ASSERT_TRUE(header);
   EXPECT_EQ(header->status(), UIPullToReloadHeaderView::kStatusLoading);
