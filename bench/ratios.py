@@ -20,6 +20,8 @@ PAIRS = [
     ("TableScrollStepAtRow9999", "TableScrollStepAtRow0", 2.0),
     ("PlaylistFileWrite200x50", "PlaylistFileBytesWrite200x50", None),
     ("PlaylistStoreSaveInto200x50", "PlaylistFileBytesWrite200x50", None),
+    ("MatcherFullRun20000", "MatcherFullRun10000", 2.2),
+    ("MatcherFullRun40000", "MatcherFullRun20000", 2.2),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.

@@ -10,6 +10,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/TextCase.h"
 #include "service/AdServer.h"
+#include "service/ArtistMatch.h"
 #include "service/Facebook.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
@@ -360,6 +361,7 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addArtistMatchRoutes(service);
 }
 
 }  // namespace zarn::service

@@ -138,7 +138,7 @@ private:
 // (addPictureRoutes), the account calls (UserAccounts.h), the Twitter API (Twitter.h), the older
 // catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h), the user's playlists
 // (UserPlaylists.h), the ad server (AdServer.h) and the streams and recommendations
-// (addMediaRoutes). The authentication
+// (addMediaRoutes), the artist matching (ArtistMatch.h). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);

@@ -7,6 +7,7 @@
 #include "Classes/player/PlayerStart.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
@@ -96,3 +97,5 @@ bool AppNavigator::clearForLink() {
   if (const auto player = player_.lock(); player && player == modal) player->forceQuit();
   return true;
 }
+
+void AppNavigator::showSearch() { zarn::logNotBuiltYet("SearchViewController", "searching the catalogue"); }

@@ -30,6 +30,8 @@ public:
   bool isTVPanelUp() override;
   void moveTVPanelDown(ns::OnceCallback<void()> then) override;
   bool clearForLink() override;
+  // The search screen is not built yet: the search button opens nothing.
+  void showSearch() override;
 
 private:
   // The panel, while it is pulled up as the key window's root.

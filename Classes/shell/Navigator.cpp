@@ -20,6 +20,7 @@ public:
   bool isTVPanelUp() override { return false; }
   void moveTVPanelDown(ns::OnceCallback<void()>) override { drop("moveTVPanelDown"); }
   bool clearForLink() override { return true; }
+  void showSearch() override { drop("showSearch"); }
 
 private:
   static void drop(std::string_view operation) {

@@ -82,6 +82,9 @@ public:
   // Clears what covers the screen before a link opens: a playing video quits. False when what is on
   // screen drops links (the first-run tutorial).
   virtual bool clearForLink() = 0;
+
+  // The catalogue search, pushed onto the content's navigation stack.
+  virtual void showSearch() = 0;
 };
 
 // The installed navigator, or the stand-in while none is installed.

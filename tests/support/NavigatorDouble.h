@@ -79,6 +79,7 @@ public:
     calls.push_back("clearForLink");
     return !dropsLinks;
   }
+  void showSearch() override { calls.push_back("showSearch"); }
 
 private:
   static std::string idOf(const std::optional<std::string>& id) { return id ? *id : "(none)"; }

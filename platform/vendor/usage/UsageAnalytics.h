@@ -5,7 +5,9 @@
 // most recent ones only, unless every call is asked for: CallRecord.h).
 //
 // - SessionAnalytics: named events with a parameter dictionary, optionally timed, and the end of a
-//   timed event with parameters (a name never begun is taken all the same).
+//   timed event with parameters (a name never begun is taken all the same), and error reports (an
+//   identifier, a message and the exception's description: kept as the parameters "message" and
+//   "exception").
 // - PageTracker: events of category, action, optional label and integer value, and a stop.
 
 #include <cstdint>
@@ -21,9 +23,9 @@ namespace usage {
 class SessionAnalytics {
 public:
   struct Entry {
-    enum class Kind { Event, EndTimedEvent };
+    enum class Kind { Event, EndTimedEvent, Error };
     Kind kind = Kind::Event;
-    std::string name;
+    std::string name;      // an error's identifier
     ns::Value parameters;  // an object
     bool timed = false;    // events only
   };
@@ -32,6 +34,7 @@ public:
 
   void logEvent(const std::string& name, const ns::Value& parameters, bool timed);
   void endTimedEvent(const std::string& name, const ns::Value& parameters);
+  void logError(const std::string& identifier, const std::string& message, const std::string& exception);
 
   std::vector<Entry> entries() const;
 
