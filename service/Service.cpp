@@ -218,6 +218,8 @@ Reply Reply::text(std::string body, std::string contentType, int status) {
   return Reply{status, std::move(body), std::move(contentType), {}};
 }
 
+Reply Reply::notFound() { return json({{"success", false}, {"message", "Not found"}}, 404); }
+
 Reply Reply::redirect(std::string location, int status) {
   return Reply{status, "", "text/plain", {{"Location", std::move(location)}}};
 }
@@ -349,6 +351,8 @@ std::optional<std::string> Service::readFixture(std::string_view file) const {
 }
 
 void addStandardRoutes(Service& service) {
+  // Before the older catalogue, whose "/v1/video/<isrc>.json" would take these paths.
+  addMusicMapRoutes(service);
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
   addLastFmRoutes(service);
@@ -361,6 +365,8 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addSearchRoutes(service);
+  addTVRoutes(service);
   addArtistMatchRoutes(service);
 }
 

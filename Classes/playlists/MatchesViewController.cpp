@@ -189,7 +189,7 @@ void MatchesViewController::pullDownToReloadActionFinished() {
 
 void MatchesViewController::searchButtonPressed() {
   AnalyticsManager::defaultManager().logEvent("searchButton_pressed", "Screen", "Matches");
-  zarn::navigator()->showSearch();
+  zarn::navigator()->showSearch(shared_from_this());
 }
 
 void MatchesViewController::enableButtonPressed() {

@@ -10,11 +10,6 @@ namespace {
 
 using Matcher = MusicLibraryMatcher;
 
-std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
-  const std::string format = ns::localizedString(key);
-  return formatChecked(format, arguments).value_or(format);
-}
-
 void setProgressTexts(MatchesView& view, int runReason) {
   switch (runReason) {
     case Matcher::FirstTime:

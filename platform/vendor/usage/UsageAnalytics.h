@@ -5,9 +5,10 @@
 // most recent ones only, unless every call is asked for: CallRecord.h).
 //
 // - SessionAnalytics: named events with a parameter dictionary, optionally timed, and the end of a
-//   timed event with parameters (a name never begun is taken all the same), and error reports (an
-//   identifier, a message and the exception's description: kept as the parameters "message" and
-//   "exception").
+//   timed event with parameters (a name never begun is taken all the same); the device's location
+//   (latitude and longitude, and the horizontal and vertical accuracies in metres); error reports
+//   (an identifier, a message and the exception's description: kept as the parameters "message"
+//   and "exception").
 // - PageTracker: events of category, action, optional label and integer value, and a stop.
 
 #include <cstdint>
@@ -38,8 +39,18 @@ public:
 
   std::vector<Entry> entries() const;
 
+  struct LocationReport {
+    double latitude = 0;
+    double longitude = 0;
+    float horizontalAccuracy = 0;
+    float verticalAccuracy = 0;
+  };
+  void setLatitude(double latitude, double longitude, float horizontalAccuracy, float verticalAccuracy);
+  std::vector<LocationReport> locationReports() const;
+
 private:
   ns::CallRecord<Entry> entries_;
+  ns::CallRecord<LocationReport> locations_;
 };
 
 class PageTracker {
