@@ -24,6 +24,8 @@ PAIRS = [
     ("SearchTableFullReloadAt1000", "SearchTableFullReloadAt25", None),
     ("BannerLayoutShrinkingToFit", "BannerMeasureTextsOnce", None),
     ("ScheduleTrimDay", "ScheduleReadStartTimes", None),
+    ("MatcherFullRun20000", "MatcherFullRun10000", 2.2),
+    ("MatcherFullRun40000", "MatcherFullRun20000", 2.2),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.

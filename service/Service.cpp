@@ -10,6 +10,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/TextCase.h"
 #include "service/AdServer.h"
+#include "service/ArtistMatch.h"
 #include "service/Facebook.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
@@ -366,6 +367,7 @@ void addStandardRoutes(Service& service) {
   addMediaRoutes(service);
   addSearchRoutes(service);
   addTVRoutes(service);
+  addArtistMatchRoutes(service);
 }
 
 }  // namespace zarn::service

@@ -139,7 +139,8 @@ private:
 // (addPictureRoutes), the account calls (UserAccounts.h), the Twitter API (Twitter.h), the older
 // catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h), the user's playlists
 // (UserPlaylists.h), the ad server (AdServer.h), the streams and recommendations
-// (addMediaRoutes) and the TV channel's schedule and Wi-Fi rule (addTVRoutes). The authentication
+// (addMediaRoutes), the TV channel's schedule and Wi-Fi rule (addTVRoutes) and the artist matching
+// (ArtistMatch.h). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);

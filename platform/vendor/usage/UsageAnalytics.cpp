@@ -17,6 +17,11 @@ void SessionAnalytics::endTimedEvent(const std::string& name, const ns::Value& p
   entries_.add({Entry::Kind::EndTimedEvent, name, parameters, false});
 }
 
+void SessionAnalytics::logError(const std::string& identifier, const std::string& message,
+                                const std::string& exception) {
+  entries_.add({Entry::Kind::Error, identifier, ns::Value{{"message", message}, {"exception", exception}}, false});
+}
+
 std::vector<SessionAnalytics::Entry> SessionAnalytics::entries() const { return entries_.entries(); }
 
 void SessionAnalytics::setLatitude(double latitude, double longitude, float horizontalAccuracy,

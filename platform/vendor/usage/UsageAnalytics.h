@@ -6,7 +6,9 @@
 //
 // - SessionAnalytics: named events with a parameter dictionary, optionally timed, and the end of a
 //   timed event with parameters (a name never begun is taken all the same); the device's location
-//   (latitude and longitude, and the horizontal and vertical accuracies in metres).
+//   (latitude and longitude, and the horizontal and vertical accuracies in metres); error reports
+//   (an identifier, a message and the exception's description: kept as the parameters "message"
+//   and "exception").
 // - PageTracker: events of category, action, optional label and integer value, and a stop.
 
 #include <cstdint>
@@ -22,9 +24,9 @@ namespace usage {
 class SessionAnalytics {
 public:
   struct Entry {
-    enum class Kind { Event, EndTimedEvent };
+    enum class Kind { Event, EndTimedEvent, Error };
     Kind kind = Kind::Event;
-    std::string name;
+    std::string name;      // an error's identifier
     ns::Value parameters;  // an object
     bool timed = false;    // events only
   };
@@ -33,6 +35,7 @@ public:
 
   void logEvent(const std::string& name, const ns::Value& parameters, bool timed);
   void endTimedEvent(const std::string& name, const ns::Value& parameters);
+  void logError(const std::string& identifier, const std::string& message, const std::string& exception);
 
   std::vector<Entry> entries() const;
 
