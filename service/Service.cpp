@@ -217,6 +217,8 @@ Reply Reply::text(std::string body, std::string contentType, int status) {
   return Reply{status, std::move(body), std::move(contentType), {}};
 }
 
+Reply Reply::notFound() { return json({{"success", false}, {"message", "Not found"}}, 404); }
+
 Reply Reply::redirect(std::string location, int status) {
   return Reply{status, "", "text/plain", {{"Location", std::move(location)}}};
 }
@@ -348,6 +350,8 @@ std::optional<std::string> Service::readFixture(std::string_view file) const {
 }
 
 void addStandardRoutes(Service& service) {
+  // Before the older catalogue, whose "/v1/video/<isrc>.json" would take these paths.
+  addMusicMapRoutes(service);
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
   addLastFmRoutes(service);
@@ -360,6 +364,8 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addSearchRoutes(service);
+  addTVRoutes(service);
 }
 
 }  // namespace zarn::service

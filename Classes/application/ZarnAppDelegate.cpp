@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Classes/account/ZarnLoginViewController.h"
+#include "Classes/signin/ZarnLoginViewController.h"
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ConvivaHelper.h"
 #include "Classes/application/AppNavigator.h"

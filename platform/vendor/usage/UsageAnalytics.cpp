@@ -19,6 +19,13 @@ void SessionAnalytics::endTimedEvent(const std::string& name, const ns::Value& p
 
 std::vector<SessionAnalytics::Entry> SessionAnalytics::entries() const { return entries_.entries(); }
 
+void SessionAnalytics::setLatitude(double latitude, double longitude, float horizontalAccuracy,
+                                   float verticalAccuracy) {
+  locations_.add({latitude, longitude, horizontalAccuracy, verticalAccuracy});
+}
+
+std::vector<SessionAnalytics::LocationReport> SessionAnalytics::locationReports() const { return locations_.entries(); }
+
 PageTracker& PageTracker::sharedTracker() {
   static ns::SingletonHolder<PageTracker> holder;
   return holder.get();

@@ -5,7 +5,8 @@
 // most recent ones only, unless every call is asked for: CallRecord.h).
 //
 // - SessionAnalytics: named events with a parameter dictionary, optionally timed, and the end of a
-//   timed event with parameters (a name never begun is taken all the same).
+//   timed event with parameters (a name never begun is taken all the same); the device's location
+//   (latitude and longitude, and the horizontal and vertical accuracies in metres).
 // - PageTracker: events of category, action, optional label and integer value, and a stop.
 
 #include <cstdint>
@@ -35,8 +36,18 @@ public:
 
   std::vector<Entry> entries() const;
 
+  struct LocationReport {
+    double latitude = 0;
+    double longitude = 0;
+    float horizontalAccuracy = 0;
+    float verticalAccuracy = 0;
+  };
+  void setLatitude(double latitude, double longitude, float horizontalAccuracy, float verticalAccuracy);
+  std::vector<LocationReport> locationReports() const;
+
 private:
   ns::CallRecord<Entry> entries_;
+  ns::CallRecord<LocationReport> locations_;
 };
 
 class PageTracker {
