@@ -1,6 +1,7 @@
 #include "Classes/account/LastFmLoginViewController.h"
 
 #include "Classes/session/ZMSession.h"
+#include "Classes/signin/FieldWithSpacing.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Secret.h"
 #include "platform/ui/AlertView.h"
@@ -30,7 +31,7 @@ void LastFmLoginViewController::viewDidLoad() {
   const std::weak_ptr<ui::TextFieldDelegate> delegate = std::shared_ptr<ui::TextFieldDelegate>(self, this);
   const double width = view()->bounds().width() - 2 * kFieldInset;
 
-  lastFMUsernameField_ = ui::TextField::create(ui::Rect(kFieldInset, kFieldInset, width, kFieldHeight));
+  lastFMUsernameField_ = FieldWithSpacing::create(ui::Rect(kFieldInset, kFieldInset, width, kFieldHeight));
   lastFMUsernameField_->setPlaceholder(ns::localizedString("last_fm_username"));
   lastFMUsernameField_->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
   lastFMUsernameField_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
@@ -39,7 +40,7 @@ void LastFmLoginViewController::viewDidLoad() {
   view()->addSubview(lastFMUsernameField_);
 
   lastFMPasswordField_ =
-      ui::TextField::create(ui::Rect(kFieldInset, kFieldInset + kFieldHeight + kFieldGap, width, kFieldHeight));
+      FieldWithSpacing::create(ui::Rect(kFieldInset, kFieldInset + kFieldHeight + kFieldGap, width, kFieldHeight));
   lastFMPasswordField_->setPlaceholder(ns::localizedString("last_fm_password"));
   lastFMPasswordField_->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
   lastFMPasswordField_->setSecureTextEntry(true);

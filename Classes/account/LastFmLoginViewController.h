@@ -1,7 +1,8 @@
 #pragma once
 // The Last.fm login form, pushed from the Last.fm settings page (whose title, back button and
-// switch it keeps; its table is taken off the view). Two fields on grey 235/255: the user name
-// ("last_fm_username", no auto-capitalisation) and the password ("last_fm_password", secure, Go).
+// switch it keeps; its table is taken off the view). Two sign-in fields (`FieldWithSpacing`) on
+// grey 235/255: the user name ("last_fm_username", no auto-capitalisation) and the password
+// ("last_fm_password", secure, Go).
 // A space typed alone into either field is refused.
 //
 // Return on the user name only closes its keyboard. Return on the password logs in: with either
@@ -33,6 +34,7 @@ public:
   bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
                                      const std::string& replacement) override;
 
+  // Declared as text fields; made as sign-in fields.
   std::shared_ptr<ui::TextField> lastFMUsernameField() const { return lastFMUsernameField_; }
   std::shared_ptr<ui::TextField> lastFMPasswordField() const { return lastFMPasswordField_; }
   std::shared_ptr<zarn::ZMSpinnerV3> spinner() const { return spinner_; }
