@@ -117,6 +117,8 @@ bool AppNavigator::clearForLink() {
 void AppNavigator::showSearch(const std::shared_ptr<ui::ViewController>& from) {
   const auto nav = from ? from->navigationController() : nullptr;
   if (nav) nav->pushViewController(SearchViewController::create(), true);
+}
+
 void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) {
   if (const auto delegate = delegate_.lock()) delegate->showPlaylistPlaybackModePicker(playlist);
 }
