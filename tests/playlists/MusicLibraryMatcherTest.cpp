@@ -254,7 +254,8 @@ TEST_F(MusicLibraryMatcherTest, AReplyToAnOlderRunChangesNothing) {
   matcher->run();
   // Held sends are work in flight: wait for them by what they did, not for idle workers.
   auto sentToMatch = [&] { return transport->requestsTo("/" + std::string(Matcher::kMatchPath)).size(); };
-  ASSERT_TRUE(env.runUntil([&] { return sentToMatch() == 1 && matcher->status() == Matcher::Running; }, 10s));
+  // The request went out and main heard that the requests start.
+  ASSERT_TRUE(env.runUntil([&] { return sentToMatch() == 1 && matcher->snapshot().batchCount == 1; }, 10s));
 
   // The user refreshes while the service sits on the first run's request; the library changed.
   setLibrary({{"Brass Harbour", 1}});
