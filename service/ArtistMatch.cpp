@@ -7,10 +7,6 @@
 namespace zarn::service {
 namespace {
 
-Reply failure(const std::string& message, int status) {
-  return Reply::json({{"success", false}, {"message", message}}, status);
-}
-
 bool isArtistQuery(const ns::Value& item) {
   if (!item.is_object()) return false;
   const auto query = item.find("query");
@@ -62,10 +58,10 @@ std::shared_ptr<ArtistMatch> ArtistMatch::fromFixtures(const Service& service) {
 
 Reply ArtistMatch::answer(const Request& request) {
   const auto token = request.header("X-ZARN-Session-Token");
-  if (!token || !sessionTokens_.contains(*token)) return failure("Unknown session.", 401);
+  if (!token || !sessionTokens_.contains(*token)) return Reply::failure("Unknown session.", 401);
   const ns::Value body = request.jsonBody();
   const ns::Value batch = batchOf(body);
-  if (batch.is_null()) return failure("The body must hold \"query\" (1 to 25 artists) and \"last_batch\".", 400);
+  if (batch.is_null()) return Reply::failure("The body must hold \"query\" (1 to 25 artists) and \"last_batch\".", 400);
   {
     std::lock_guard lock(mutex_);
     lastBatches_.push_back(body["last_batch"].get<std::string>());

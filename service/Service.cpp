@@ -218,7 +218,11 @@ Reply Reply::text(std::string body, std::string contentType, int status) {
   return Reply{status, std::move(body), std::move(contentType), {}};
 }
 
-Reply Reply::notFound() { return json({{"success", false}, {"message", "Not found"}}, 404); }
+Reply Reply::failure(const std::string& message, int status) {
+  return json({{"success", false}, {"message", message}}, status);
+}
+
+Reply Reply::notFound() { return failure("Not found", 404); }
 
 Reply Reply::redirect(std::string location, int status) {
   return Reply{status, "", "text/plain", {{"Location", std::move(location)}}};

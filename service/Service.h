@@ -63,7 +63,8 @@ struct Reply {
   static Reply json(const ns::Value& value, int status = 200);
   static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
   static Reply redirect(std::string location, int status = 302);
-  static Reply notFound();  // 404 with the service's JSON failure
+  static Reply failure(const std::string& message, int status);  // the service's JSON failure
+  static Reply notFound();                                       // failure("Not found", 404)
 };
 
 using Handler = std::function<Reply(const Request&)>;

@@ -12,6 +12,7 @@
 #include "Classes/interface/RemoteImage.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/FormatText.h"
+#include "Classes/model/OptionalUrl.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/StringExtras.h"
 #include "Classes/model/TimeHelpers.h"
@@ -34,17 +35,11 @@
 
 namespace {
 
+using zarn::localizedFormat;
+using zarn::urlOf;
+
 constexpr std::string_view kTwitterSearchPageSetting = "twitterSearchPageBaseUrl";
 constexpr std::string_view kTwitterMobilePageSetting = "twitterMobilePageBaseUrl";
-
-std::string localizedFormat(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
-  const std::string format = ns::localizedString(key);
-  return zarn::formatChecked(format, arguments).value_or(format);
-}
-
-std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
-  return text ? ns::URL::parse(*text) : std::nullopt;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "Classes/interface/RemoteImage.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/FormatText.h"
+#include "Classes/model/OptionalUrl.h"
 #include "Classes/model/Video.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
 #include "Classes/screens/BaseScreenHost.h"
@@ -32,12 +33,10 @@
 
 namespace {
 
-using search::Kind;
+using zarn::localizedFormat;
+using zarn::urlOf;
 
-std::string localizedFormat(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
-  const std::string format = ns::localizedString(key);
-  return zarn::formatChecked(format, arguments).value_or(format);
-}
+using search::Kind;
 
 // White space and line breaks at both ends go.
 std::string trimmed(std::string_view text) {
@@ -45,10 +44,6 @@ std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(kBlank);
   if (first == std::string_view::npos) return {};
   return std::string(text.substr(first, text.find_last_not_of(kBlank) - first + 1));
-}
-
-std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
-  return text ? ns::URL::parse(*text) : std::nullopt;
 }
 
 // The rows still to load, at most a page; a total below what is loaded counts as a page.

@@ -10,6 +10,7 @@
 #include "Classes/interface/RemoteImage.h"
 #include "Classes/model/EntityReadings.h"
 #include "Classes/model/FormatText.h"
+#include "Classes/model/OptionalUrl.h"
 #include "Classes/model/Video.h"
 #include "Classes/playlists/EditButtonTint.h"
 #include "Classes/playlists/MainThreadObserver.h"
@@ -28,16 +29,10 @@
 
 namespace {
 
+using zarn::localizedFormat;
+using zarn::urlOf;
+
 constexpr const char* kPlayButtonImage = "playlist-play@2x.png";
-
-std::string localizedFormat(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
-  const std::string format = ns::localizedString(key);
-  return zarn::formatChecked(format, arguments).value_or(format);
-}
-
-std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
-  return text ? ns::URL::parse(*text) : std::nullopt;
-}
 
 std::shared_ptr<ui::Label> clearLabel(ui::Rect frame, const ui::Font& font, const ui::Color& colour) {
   auto label = ui::Label::create(frame);

@@ -3,6 +3,7 @@
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/interface/RemoteImage.h"
 #include "Classes/model/FormatText.h"
+#include "Classes/model/OptionalUrl.h"
 #include "Classes/playlists/EditButtonTint.h"
 #include "Classes/playlists/MainThreadObserver.h"
 #include "Classes/playlists/PlaylistDetailViewController.h"
@@ -21,14 +22,8 @@
 
 namespace {
 
-std::string localizedFormat(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
-  const std::string format = ns::localizedString(key);
-  return zarn::formatChecked(format, arguments).value_or(format);
-}
-
-std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
-  return text ? ns::URL::parse(*text) : std::nullopt;
-}
+using zarn::localizedFormat;
+using zarn::urlOf;
 
 bool isSocial(const ZMPlaylist& playlist) {
   const auto title = playlist.title();
