@@ -205,8 +205,12 @@ void ZarnTVAVPlayer::start() {
 void ZarnTVAVPlayer::pause() {
   if (!avPlayer_) return;
   started_ = false;
-  stalled_ = false;
   avPlayer_->pause();
+  // A pause is no stall: one under way ends here.
+  if (stalled_) {
+    stalled_ = false;
+    if (auto delegate = delegate_.lock()) delegate->endPlaybackStall(*this);
+  }
 }
 
 void ZarnTVAVPlayer::shutdown() {

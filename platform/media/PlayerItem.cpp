@@ -370,6 +370,16 @@ void PlayerItem::advance() {
     segments_.pop_front();
   }
   Segment* current = segmentAt(playheadDate_);
+  if (!current) {
+    // The window moved past the playhead (reloads failed for longer than it lasts): play on from
+    // the first segment after it.
+    const auto after = std::find_if(segments_.begin(), segments_.end(),
+                                    [&](const Segment& segment) { return segment.start > playheadDate_; });
+    if (after != segments_.end()) {
+      playheadDate_ = after->start;
+      current = &*after;
+    }
+  }
   if (current && current->state == SegmentState::Missing) {
     if (waitingAt_ != current->sequence) {
       // The playhead reached a segment that could not be fetched: it waits for the next reload.
