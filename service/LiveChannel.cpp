@@ -13,14 +13,14 @@ namespace zarn::service {
 
 namespace {
 
-constexpr const char* kHlsMediaType = "application/vnd.apple.mpegurl";
+constexpr const char* kLiveMediaType = "application/vnd.apple.mpegurl";
 // 2026-01-01 00:00:00 UTC.
-constexpr std::int64_t kStandardOrigin = 1767225600;
+constexpr std::int64_t kStandardScriptOrigin = 1767225600;
 
-double secondsSince1970(ns::WallTime time) { return std::chrono::duration<double>(time.time_since_epoch()).count(); }
+double liveSecondsSince1970(ns::WallTime time) { return std::chrono::duration<double>(time.time_since_epoch()).count(); }
 
 // "2026-01-01T12:00:00.000Z"
-std::string dateTimeText(double seconds) {
+std::string liveDateTimeText(double seconds) {
   const auto whole = static_cast<std::int64_t>(std::floor(seconds));
   const auto millis = static_cast<int>(std::lround((seconds - static_cast<double>(whole)) * 1000));
   std::int64_t days = whole / 86400;
@@ -44,7 +44,7 @@ std::string dateTimeText(double seconds) {
 }
 
 // The last segment that has ended by `now` (segments count from the origin).
-long long lastEndedSegment(double sinceOrigin) {
+long long lastEndedLiveSegment(double sinceOrigin) {
   return static_cast<long long>(std::floor(sinceOrigin / LiveChannel::kSegmentSeconds)) - 1;
 }
 
@@ -69,11 +69,11 @@ std::vector<LiveChannel::Clip> readClipScript(const std::string& json) {
 std::shared_ptr<LiveChannel> LiveChannel::install(Service& service) {
   auto channel = std::make_shared<LiveChannel>();
   channel->setScript(readClipScript(service.readFixture("streams/tv/script.json").value_or("[]")),
-                     ns::WallTime(std::chrono::seconds(kStandardOrigin)));
+                     ns::WallTime(std::chrono::seconds(kStandardScriptOrigin)));
   service.replaceRoute("GET", "/streams/tv/zarntv.m3u8",
-                       [channel](const Request&) { return Reply::text(channel->masterPlaylist(), kHlsMediaType); });
+                       [channel](const Request&) { return Reply::text(channel->masterPlaylist(), kLiveMediaType); });
   service.replaceRoute("GET", "/streams/tv/live.m3u8", [channel](const Request&) {
-    return Reply::text(channel->mediaPlaylist(ns::Clock::current().now()), kHlsMediaType);
+    return Reply::text(channel->mediaPlaylist(ns::Clock::current().now()), kLiveMediaType);
   });
   service.replaceRoute("GET", "/streams/tv/segments/:sequence.ts", [channel](const Request& request) {
     const std::string& text = request.params.at("sequence");
@@ -98,8 +98,8 @@ std::string LiveChannel::masterPlaylist() const {
 
 std::string LiveChannel::mediaPlaylist(ns::WallTime now) const {
   std::lock_guard lock(mutex_);
-  const double origin = secondsSince1970(origin_);
-  const long long last = lastEndedSegment(secondsSince1970(now) - origin);
+  const double origin = liveSecondsSince1970(origin_);
+  const long long last = lastEndedLiveSegment(liveSecondsSince1970(now) - origin);
   const long long first = std::max(0LL, last - kWindowSegments + 1);
   std::string body = fmt::format("#EXTM3U\n#EXT-X-VERSION:6\n#EXT-X-TARGETDURATION:{}\n#EXT-X-MEDIA-SEQUENCE:{}\n",
                                  static_cast<int>(kSegmentSeconds), std::max(0LL, first));
@@ -118,7 +118,7 @@ std::string LiveChannel::mediaPlaylist(ns::WallTime now) const {
         if (start < windowEnd && start + clip.seconds > windowStart) {
           body += fmt::format(
               "#EXT-X-DATERANGE:ID=\"clip-{}\",START-DATE=\"{}\",DURATION={:.3f},X-ZARN-TAG=\"zarntv/{}\"\n", index,
-              dateTimeText(origin + start), clip.seconds, clip.isrc);
+              liveDateTimeText(origin + start), clip.seconds, clip.isrc);
         }
         start += clip.seconds;
         ++index;
@@ -128,14 +128,14 @@ std::string LiveChannel::mediaPlaylist(ns::WallTime now) const {
   for (long long sequence = first; sequence <= last; ++sequence) {
     body +=
         fmt::format("#EXT-X-PROGRAM-DATE-TIME:{}\n#EXTINF:{:.3f},\nsegments/{}.ts\n",
-                    dateTimeText(origin + static_cast<double>(sequence) * kSegmentSeconds), kSegmentSeconds, sequence);
+                    liveDateTimeText(origin + static_cast<double>(sequence) * kSegmentSeconds), kSegmentSeconds, sequence);
   }
   return body;
 }
 
 std::optional<std::string> LiveChannel::segment(long long sequence, ns::WallTime now) const {
   std::lock_guard lock(mutex_);
-  const long long last = lastEndedSegment(secondsSince1970(now) - secondsSince1970(origin_));
+  const long long last = lastEndedLiveSegment(liveSecondsSince1970(now) - liveSecondsSince1970(origin_));
   if (sequence < 0 || sequence > last || sequence < last - kServedSegments) return std::nullopt;
   // Five transport-stream packets: a sync byte and padding.
   std::string body(5 * 188, '\xff');

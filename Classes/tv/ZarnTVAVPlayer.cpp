@@ -20,20 +20,20 @@ int kPlayerRateContext = 0;
 int kItemStatusContext = 0;
 int kItemTimedMetadataContext = 0;
 
-enum class Observed { PlayerCurrentItem, PlayerStatus, PlayerRate, ItemStatus, ItemTimedMetadata, Other };
+enum class WrapperObservation { PlayerCurrentItem, PlayerStatus, PlayerRate, ItemStatus, ItemTimedMetadata, Other };
 
-Observed observedBy(void* context) {
-  if (context == &kPlayerCurrentItemContext) return Observed::PlayerCurrentItem;
-  if (context == &kPlayerStatusContext) return Observed::PlayerStatus;
-  if (context == &kPlayerRateContext) return Observed::PlayerRate;
-  if (context == &kItemStatusContext) return Observed::ItemStatus;
-  if (context == &kItemTimedMetadataContext) return Observed::ItemTimedMetadata;
-  return Observed::Other;
+WrapperObservation wrapperObservationOf(void* context) {
+  if (context == &kPlayerCurrentItemContext) return WrapperObservation::PlayerCurrentItem;
+  if (context == &kPlayerStatusContext) return WrapperObservation::PlayerStatus;
+  if (context == &kPlayerRateContext) return WrapperObservation::PlayerRate;
+  if (context == &kItemStatusContext) return WrapperObservation::ItemStatus;
+  if (context == &kItemTimedMetadataContext) return WrapperObservation::ItemTimedMetadata;
+  return WrapperObservation::Other;
 }
 
-constexpr unsigned kNewAndInitial = media::KeyValueObservingOptionNew | media::KeyValueObservingOptionInitial;
+constexpr unsigned kWrapperNewAndInitial = media::KeyValueObservingOptionNew | media::KeyValueObservingOptionInitial;
 
-int statusOf(const media::KeyValueChange& change) {
+int wrapperStatusOf(const media::KeyValueChange& change) {
   const auto* status = std::get_if<int>(&change.newValue);
   return status ? *status : 0;
 }
@@ -107,7 +107,7 @@ void ZarnTVAVPlayer::assetLoaded(std::uint64_t generation, const std::shared_ptr
   }
   // The item is watched before its player starts loading it, so that nothing it reports is missed.
   auto& self = keep;
-  item->addObserver(self, "status", kNewAndInitial, &kItemStatusContext);
+  item->addObserver(self, "status", kWrapperNewAndInitial, &kItemStatusContext);
   item->addObserver(self, "timedMetadata", media::KeyValueObservingOptionNew, &kItemTimedMetadataContext);
   playerItem_ = item;
   auto player = media::Player::create(item);
@@ -117,17 +117,17 @@ void ZarnTVAVPlayer::assetLoaded(std::uint64_t generation, const std::shared_ptr
     return;
   }
   avPlayer_ = player;
-  player->addObserver(self, "currentItem", kNewAndInitial, &kPlayerCurrentItemContext);
-  player->addObserver(self, "status", kNewAndInitial, &kPlayerStatusContext);
-  player->addObserver(self, "rate", kNewAndInitial, &kPlayerRateContext);
+  player->addObserver(self, "currentItem", kWrapperNewAndInitial, &kPlayerCurrentItemContext);
+  player->addObserver(self, "status", kWrapperNewAndInitial, &kPlayerStatusContext);
+  player->addObserver(self, "rate", kWrapperNewAndInitial, &kPlayerRateContext);
   (*completion)(true);
 }
 
 void ZarnTVAVPlayer::observeValue(const std::string& keyPath, const void* object, const media::KeyValueChange& change,
                                   void* context) {
   // The loading thread: the report goes to main with a copy of the change, for this preparation only.
-  const Observed observed = observedBy(context);
-  if (observed == Observed::Other) return;
+  const WrapperObservation observed = wrapperObservationOf(context);
+  if (observed == WrapperObservation::Other) return;
   std::weak_ptr<ZarnTVAVPlayer> weak = weak_from_this();
   const std::uint64_t generation = generation_;
   ns::dispatchMain([weak, generation, keyPath, observed, change] {
@@ -139,38 +139,38 @@ void ZarnTVAVPlayer::observeValue(const std::string& keyPath, const void* object
 
 void ZarnTVAVPlayer::handleOnMain(const std::string& keyPath, int context, const media::KeyValueChange& change) {
   auto keep = shared_from_this();
-  switch (static_cast<Observed>(context)) {
-    case Observed::ItemStatus:
-      if (statusOf(change) == static_cast<int>(media::PlayerItem::Status::ReadyToPlay)) {
+  switch (static_cast<WrapperObservation>(context)) {
+    case WrapperObservation::ItemStatus:
+      if (wrapperStatusOf(change) == static_cast<int>(media::PlayerItem::Status::ReadyToPlay)) {
         attachPlayerToLayer();
-      } else if (statusOf(change) == static_cast<int>(media::PlayerItem::Status::Failed)) {
+      } else if (wrapperStatusOf(change) == static_cast<int>(media::PlayerItem::Status::Failed)) {
         fatalErrorOccurred("AVPlayerItem's status is FAILED.");
       }
       return;
-    case Observed::PlayerCurrentItem: {
+    case WrapperObservation::PlayerCurrentItem: {
       const auto* item = std::get_if<std::shared_ptr<media::PlayerItem>>(&change.newValue);
       if (item && *item) attachPlayerToLayer();
       return;
     }
-    case Observed::PlayerStatus:
-      if (statusOf(change) == static_cast<int>(media::Player::Status::ReadyToPlay)) {
+    case WrapperObservation::PlayerStatus:
+      if (wrapperStatusOf(change) == static_cast<int>(media::Player::Status::ReadyToPlay)) {
         if (auto delegate = delegate_.lock()) delegate->readyToPlay(*this);
-      } else if (statusOf(change) == static_cast<int>(media::Player::Status::Failed)) {
+      } else if (wrapperStatusOf(change) == static_cast<int>(media::Player::Status::Failed)) {
         fatalErrorOccurred("AVPlayer's status is FAILED.");
       }
       return;
-    case Observed::PlayerRate: {
+    case WrapperObservation::PlayerRate: {
       const auto* rate = std::get_if<double>(&change.newValue);
       rateChanged(rate ? *rate : 0.0);
       return;
     }
-    case Observed::ItemTimedMetadata: {
+    case WrapperObservation::ItemTimedMetadata: {
       const auto* items = std::get_if<std::vector<media::MetadataItem>>(&change.newValue);
       if (auto delegate = delegate_.lock())
         delegate->receivedTimedMetadata(*this, items ? *items : std::vector<media::MetadataItem>{});
       return;
     }
-    case Observed::Other:
+    case WrapperObservation::Other:
       ns::logf(ns::LogLevel::Debug, "TVAVPlayer: unhandled observation of {}", keyPath);
       return;
   }

@@ -20,9 +20,9 @@
 
 namespace {
 
-bool internetReachable() { return sys::Reachability::reachabilityForInternetConnection()->isReachable(); }
+bool tvInternetReachable() { return sys::Reachability::reachabilityForInternetConnection()->isReachable(); }
 
-bool wifiReachable() { return sys::Reachability::reachabilityForInternetConnection()->isReachableViaWiFi(); }
+bool tvWifiReachable() { return sys::Reachability::reachabilityForInternetConnection()->isReachableViaWiFi(); }
 
 }  // namespace
 
@@ -93,11 +93,11 @@ void ZarnTVPlayer::stopTVPlayer() {
 void ZarnTVPlayer::playContent() {
   ++contentOpenings_;
   auto& coordinator = ZarnTVCoordinator::defaultCoordinator();
-  if (!internetReachable()) {
+  if (!tvInternetReachable()) {
     showNoConnectionMessage(false);
     return;
   }
-  if (coordinator.isWifiRequiredForZarnTV() && !wifiReachable()) {
+  if (coordinator.isWifiRequiredForZarnTV() && !tvWifiReachable()) {
     showNoConnectionMessage(true);
     return;
   }
@@ -194,9 +194,9 @@ void ZarnTVPlayer::setVolume(float volume) {
 }
 
 void ZarnTVPlayer::adjustNoConnectionMessage() {
-  if (!internetReachable()) {
+  if (!tvInternetReachable()) {
     showNoConnectionMessage(false);
-  } else if (ZarnTVCoordinator::defaultCoordinator().isWifiRequiredForZarnTV() && !wifiReachable()) {
+  } else if (ZarnTVCoordinator::defaultCoordinator().isWifiRequiredForZarnTV() && !tvWifiReachable()) {
     showNoConnectionMessage(true);
   }
 }

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr std::string_view kTagPrefix = "zarntv/";
-constexpr std::string_view kSlateId = "TIZRNSLATE00";
+constexpr std::string_view kNowPlayingTagPrefix = "zarntv/";
+constexpr std::string_view kNowPlayingSlateId = "TIZRNSLATE00";
 
-std::string_view trimmedWhitespace(std::string_view text) {
+std::string_view tagTrimmedWhitespace(std::string_view text) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -31,9 +31,9 @@ std::string_view trimmedWhitespace(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> ZarnTVPlayer::tagIdentifier(const std::string& text) {
-  const auto at = text.find(kTagPrefix);
+  const auto at = text.find(kNowPlayingTagPrefix);
   if (at == std::string::npos) return std::nullopt;
-  const std::string_view rest = trimmedWhitespace(std::string_view(text).substr(at + kTagPrefix.size()));
+  const std::string_view rest = tagTrimmedWhitespace(std::string_view(text).substr(at + kNowPlayingTagPrefix.size()));
   return std::string(rest.substr(0, rest.find('/')));
 }
 
@@ -47,7 +47,7 @@ void ZarnTVPlayer::receivedTimedMetadata(const std::vector<media::MetadataItem>&
     const auto identifier = text ? tagIdentifier(*text) : std::nullopt;
     // An item that is no tag ends the batch.
     if (!identifier) return;
-    if (ns::equalsIgnoringCase(*identifier, kSlateId)) {
+    if (ns::equalsIgnoringCase(*identifier, kNowPlayingSlateId)) {
       currentVideo_.reset();
       if (slateOn_) return;
       slateOn_ = true;

@@ -16,15 +16,15 @@
 
 namespace {
 
-constexpr int kMessageTag = 100;
-constexpr int kRetryButtonTag = 101;
-constexpr int kRetryCaptionTag = 102;
-constexpr const char* kNoConnectionText = "No Connection";
-constexpr const char* kWifiOnlyText = "ZARN TV is only available over WIFI, please connect to a WIFI connection.";
+constexpr int kNoConnectionMessageTag = 100;
+constexpr int kNoConnectionRetryTag = 101;
+constexpr int kNoConnectionCaptionTag = 102;
+constexpr const char* kNoConnectionMessageText = "No Connection";
+constexpr const char* kWifiOnlyMessageText = "ZARN TV is only available over WIFI, please connect to a WIFI connection.";
 
-bool isTablet() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
+bool playerOnTablet() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
 
-std::vector<std::shared_ptr<ui::Image>> images(const std::vector<std::string>& names) {
+std::vector<std::shared_ptr<ui::Image>> playerImages(const std::vector<std::string>& names) {
   std::vector<std::shared_ptr<ui::Image>> frames;
   for (const auto& name : names) {
     if (auto image = ui::Image::imageNamed(name)) frames.push_back(std::move(image));
@@ -32,7 +32,7 @@ std::vector<std::shared_ptr<ui::Image>> images(const std::vector<std::string>& n
   return frames;
 }
 
-bool isLandscape() {
+bool playerInLandscape() {
   const auto orientation = ui::Application::sharedApplication().statusBarOrientation();
   return orientation == ui::InterfaceOrientation::LandscapeLeft ||
          orientation == ui::InterfaceOrientation::LandscapeRight;
@@ -45,7 +45,7 @@ void ZarnTVPlayer::showBufferingIndicator() {
   if (!bufferingIndicatorView_) {
     bufferingIndicatorView_ = ui::ImageView::create({0, 0, 143, 57});
     bufferingIndicatorView_->setAnimationImages(
-        images({"zarn_tv_buffer01.png", "zarn_tv_buffer02.png", "zarn_tv_buffer03.png", "zarn_tv_buffer04.png",
+        playerImages({"zarn_tv_buffer01.png", "zarn_tv_buffer02.png", "zarn_tv_buffer03.png", "zarn_tv_buffer04.png",
                 "zarn_tv_buffer05.png", "zarn_tv_buffer06.png", "zarn_tv_buffer07.png"}));
     bufferingIndicatorView_->setAnimationDuration(1.0);
     bufferingIndicatorView_->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin |
@@ -66,19 +66,19 @@ void ZarnTVPlayer::removeBufferingIndicator() {
 void ZarnTVPlayer::showNoConnectionMessage(bool wifiCause) {
   auto base = baseView_.lock();
   if (!noConnectionView_) {
-    const bool tablet = isTablet();
+    const bool tablet = playerOnTablet();
     auto view = ui::ImageView::create(movieContainerView_->bounds());
     view->setUserInteractionEnabled(true);
     view->setAnimationImages(
-        tablet ? images({"zarntv_static_fullscreen1.png", "zarntv_static_fullscreen2.png",
+        tablet ? playerImages({"zarntv_static_fullscreen1.png", "zarntv_static_fullscreen2.png",
                          "zarntv_static_fullscreen3.png"})
-               : images({"zarntv_static_mini1.png", "zarntv_static_mini2.png", "zarntv_static_mini3.png"}));
+               : playerImages({"zarntv_static_mini1.png", "zarntv_static_mini2.png", "zarntv_static_mini3.png"}));
     view->setAnimationDuration(0.5);
     view->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
 
     auto message = ui::Label::create();
-    message->setTag(kMessageTag);
-    message->setText(wifiCause ? kWifiOnlyText : kNoConnectionText);
+    message->setTag(kNoConnectionMessageTag);
+    message->setText(wifiCause ? kWifiOnlyMessageText : kNoConnectionMessageText);
     message->setFont(ui::Font::fontWithName("ProximaNovaA-Regular", tablet ? 30 : 16));
     message->setTextColor(ui::Color::grayColor());
     message->setBackgroundColor(ui::Color::clearColor());
@@ -92,7 +92,7 @@ void ZarnTVPlayer::showNoConnectionMessage(bool wifiCause) {
     view->addSubview(message);
 
     auto retry = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    retry->setTag(kRetryButtonTag);
+    retry->setTag(kNoConnectionRetryTag);
     auto image = ui::Image::imageNamed(tablet ? "zarntv_retry_fullscreen" : "zarntv_retry_mini");
     retry->setImage(image);
     retry->setFrame({0, 0, image ? image->size().width : 0, image ? image->size().height : 0});
@@ -108,7 +108,7 @@ void ZarnTVPlayer::showNoConnectionMessage(bool wifiCause) {
     view->addSubview(retry);
 
     auto caption = ui::Label::create();
-    caption->setTag(kRetryCaptionTag);
+    caption->setTag(kNoConnectionCaptionTag);
     caption->setText("Retry");
     caption->setFont(ui::Font::fontWithName("ProximaNovaA-Regular", tablet ? 26 : 13));
     caption->setTextColor(ui::Color::grayColor());
@@ -134,10 +134,10 @@ void ZarnTVPlayer::layoutNoConnectionView() {
   view.setFrame(movieContainerView_->bounds());
   const double w = view.bounds().width();
   const double h = view.bounds().height();
-  const double offset = isLandscape() ? 10 : 0;
-  auto message = view.viewWithTag(kMessageTag);
-  auto retry = view.viewWithTag(kRetryButtonTag);
-  auto caption = view.viewWithTag(kRetryCaptionTag);
+  const double offset = playerInLandscape() ? 10 : 0;
+  auto message = view.viewWithTag(kNoConnectionMessageTag);
+  auto retry = view.viewWithTag(kNoConnectionRetryTag);
+  auto caption = view.viewWithTag(kNoConnectionCaptionTag);
   if (message) message->setCenter({w / 2, h * 0.4 - 10});
   if (retry) retry->setCenter({w / 2, h * 0.65 + offset});
   if (retry && caption) {

@@ -7,7 +7,7 @@ namespace media {
 
 namespace {
 
-ns::ProcessHook<bool>& creationFails() {
+ns::ProcessHook<bool>& playerCreationFails() {
   static ns::ProcessHook<bool> hook(false);
   return hook;
 }
@@ -15,13 +15,13 @@ ns::ProcessHook<bool>& creationFails() {
 }  // namespace
 
 std::shared_ptr<Player> Player::create(const std::shared_ptr<PlayerItem>& item) {
-  if (creationFails().get()) return nullptr;
+  if (playerCreationFails().get()) return nullptr;
   auto player = std::make_shared<Player>(item);
   if (item) item->attach(player);
   return player;
 }
 
-void Player::setCreationFailsForTesting(bool fails) { creationFails().set(fails); }
+void Player::setCreationFailsForTesting(bool fails) { playerCreationFails().set(fails); }
 
 Player::Player(std::shared_ptr<PlayerItem> item)
     : queue_(item ? item->queue() : ns::SerialQueue::create()), item_(std::move(item)) {}

@@ -17,23 +17,23 @@ namespace media {
 
 namespace {
 
-constexpr ns::TimeInterval kFetchTimeout = 10.0;
+constexpr ns::TimeInterval kStreamFetchTimeout = 10.0;
 // RFC 8216 6.3.3: no start closer to the end of the playlist than this many target durations.
 constexpr double kStartTargetDurations = 3;
 // The reload interval when a playlist gives no usable target duration.
 constexpr double kFallbackTargetDuration = 1;
 
-ns::ProcessHook<bool>& creationFails() {
+ns::ProcessHook<bool>& itemCreationFails() {
   static ns::ProcessHook<bool> hook(false);
   return hook;
 }
 
-bool isHexValue(const std::string& text) {
+bool isHexAttributeValue(const std::string& text) {
   if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
   return std::all_of(text.begin() + 2, text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-MetadataItem::Data hexData(const std::string& text) {
+MetadataItem::Data hexAttributeData(const std::string& text) {
   MetadataItem::Data data;
   std::string digits = text.substr(2);
   if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
@@ -43,7 +43,7 @@ MetadataItem::Data hexData(const std::string& text) {
   return data;
 }
 
-std::optional<double> decimalValue(const std::string& text) {
+std::optional<double> decimalAttributeValue(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
@@ -51,16 +51,16 @@ std::optional<double> decimalValue(const std::string& text) {
   return value;
 }
 
-double secondsBetween(ns::MonoTime from, ns::MonoTime to) { return std::chrono::duration<double>(to - from).count(); }
+double playedSecondsBetween(ns::MonoTime from, ns::MonoTime to) { return std::chrono::duration<double>(to - from).count(); }
 
 }  // namespace
 
 std::shared_ptr<PlayerItem> PlayerItem::create(const std::shared_ptr<URLAsset>& asset) {
-  if (!asset || !asset->isPlayable() || creationFails().get()) return nullptr;
+  if (!asset || !asset->isPlayable() || itemCreationFails().get()) return nullptr;
   return std::make_shared<PlayerItem>(asset);
 }
 
-void PlayerItem::setCreationFailsForTesting(bool fails) { creationFails().set(fails); }
+void PlayerItem::setCreationFailsForTesting(bool fails) { itemCreationFails().set(fails); }
 
 PlayerItem::PlayerItem(std::shared_ptr<URLAsset> asset) : asset_(std::move(asset)), queue_(ns::SerialQueue::create()) {}
 
@@ -75,9 +75,9 @@ std::vector<MetadataItem> PlayerItem::metadataOfRange(const StreamPlaylist::Date
     item.keySpace = kMetadataKeySpaceDateRange;
     if (attribute.quoted) {
       item.value = attribute.value;
-    } else if (isHexValue(attribute.value)) {
-      item.value = hexData(attribute.value);
-    } else if (const auto number = decimalValue(attribute.value)) {
+    } else if (isHexAttributeValue(attribute.value)) {
+      item.value = hexAttributeData(attribute.value);
+    } else if (const auto number = decimalAttributeValue(attribute.value)) {
       item.value = *number;
     } else {
       item.value = attribute.value;  // an enumerated string
@@ -195,7 +195,7 @@ void PlayerItem::startLoading() {
 
 void PlayerItem::fetchPlaylist() {
   ns::URLRequest request{.method = "GET", .url = mediaURL_};
-  request.timeout = kFetchTimeout;
+  request.timeout = kStreamFetchTimeout;
   auto task = ns::URLTask::create();
   {
     std::lock_guard lock(mutex_);
@@ -310,7 +310,7 @@ void PlayerItem::fetchSegment(Segment& segment) {
   if (segment.state != SegmentState::Waiting) return;
   segment.state = SegmentState::Fetching;
   ns::URLRequest request{.method = "GET", .url = segment.url};
-  request.timeout = kFetchTimeout;
+  request.timeout = kStreamFetchTimeout;
   auto task = ns::URLTask::create();
   {
     std::lock_guard lock(mutex_);
@@ -362,7 +362,7 @@ void PlayerItem::segmentArrived(std::uint64_t sequence, bool ok, std::size_t byt
 void PlayerItem::advance() {
   if (!started_) return;
   const ns::MonoTime now = ns::Clock::current().monotonicNow();
-  if (rate_ > 0) playheadDate_ += secondsBetween(playheadAnchor_, now) * rate_;
+  if (rate_ > 0) playheadDate_ += playedSecondsBetween(playheadAnchor_, now) * rate_;
   playheadAnchor_ = now;
   // Segments played to their end are let go of.
   while (!segments_.empty() && segments_.front().start + segments_.front().duration <= playheadDate_ &&

@@ -40,7 +40,7 @@ double bandwidthOf(std::string_view attributes) {
 
 // An attribute list (RFC 8216 4.2): NAME=value pairs separated by commas, a quoted value running to
 // its closing quote. A pair without "=" ends the list.
-std::vector<StreamPlaylist::DateRange::Attribute> attributeList(std::string_view text) {
+std::vector<StreamPlaylist::DateRange::Attribute> hlsAttributeList(std::string_view text) {
   std::vector<StreamPlaylist::DateRange::Attribute> attributes;
   while (!text.empty()) {
     const auto equals = text.find('=');
@@ -67,7 +67,7 @@ std::vector<StreamPlaylist::DateRange::Attribute> attributeList(std::string_view
 }
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian).
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+std::int64_t hlsDaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   year -= month <= 2 ? 1 : 0;
   const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
   const auto yearOfEra = static_cast<unsigned>(year - era * 400);
@@ -76,8 +76,8 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
 
-// Reads `count` digits at `at`.
-std::optional<int> digits(std::string_view text, std::size_t at, std::size_t count) {
+// Reads `count` hlsDigits at `at`.
+std::optional<int> hlsDigits(std::string_view text, std::size_t at, std::size_t count) {
   if (at + count > text.size()) return std::nullopt;
   int value = 0;
   for (std::size_t i = at; i < at + count; ++i) {
@@ -91,12 +91,12 @@ std::optional<int> digits(std::string_view text, std::size_t at, std::size_t cou
 
 std::optional<double> StreamPlaylist::parseDateTime(std::string_view text) {
   // YYYY-MM-DDThh:mm:ss
-  const auto year = digits(text, 0, 4);
-  const auto month = digits(text, 5, 2);
-  const auto day = digits(text, 8, 2);
-  const auto hour = digits(text, 11, 2);
-  const auto minute = digits(text, 14, 2);
-  const auto second = digits(text, 17, 2);
+  const auto year = hlsDigits(text, 0, 4);
+  const auto month = hlsDigits(text, 5, 2);
+  const auto day = hlsDigits(text, 8, 2);
+  const auto hour = hlsDigits(text, 11, 2);
+  const auto minute = hlsDigits(text, 14, 2);
+  const auto second = hlsDigits(text, 17, 2);
   if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
       (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':') {
     return std::nullopt;
@@ -122,15 +122,15 @@ std::optional<double> StreamPlaylist::parseDateTime(std::string_view text) {
   if (zone == "Z" || zone == "z") {
     offset = 0;
   } else if (!zone.empty() && (zone[0] == '+' || zone[0] == '-')) {
-    const auto hours = digits(zone, 1, 2);
+    const auto hours = hlsDigits(zone, 1, 2);
     const bool colon = zone.size() == 6 && zone[3] == ':';
-    const auto minutes = digits(zone, colon ? 4 : 3, 2);
+    const auto minutes = hlsDigits(zone, colon ? 4 : 3, 2);
     if (!hours || !minutes || zone.size() != (colon ? 6U : 5U) || *hours > 23 || *minutes > 59) return std::nullopt;
     offset = (zone[0] == '+' ? 1 : -1) * (*hours * 3600.0 + *minutes * 60.0);
   } else {
     return std::nullopt;
   }
-  const auto days = daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+  const auto days = hlsDaysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
   return static_cast<double>(days) * 86400.0 + *hour * 3600.0 + *minute * 60.0 + *second + fraction - offset;
 }
 
@@ -176,7 +176,7 @@ StreamPlaylist StreamPlaylist::parse(std::string_view body) {
       pendingDateTime = parseDateTime(line.substr(25));
     } else if (startsWith(line, "#EXT-X-DATERANGE:")) {
       DateRange range;
-      for (auto& attribute : attributeList(line.substr(17))) {
+      for (auto& attribute : hlsAttributeList(line.substr(17))) {
         if (attribute.name == "ID" && attribute.quoted) range.id = attribute.value;
         if (attribute.name == "START-DATE" && attribute.quoted) {
           if (const auto start = parseDateTime(attribute.value))

@@ -9,9 +9,9 @@ namespace media {
 
 namespace {
 
-constexpr ns::TimeInterval kFetchTimeout = 30.0;
+constexpr ns::TimeInterval kAssetFetchTimeout = 30.0;
 
-bool isKnownKey(const std::string& key) { return key == "playable" || key == "tracks"; }
+bool isKnownAssetKey(const std::string& key) { return key == "playable" || key == "tracks"; }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ void URLAsset::loadValuesAsynchronouslyForKeys(std::vector<std::string> keys, st
     return;
   }
   ns::URLRequest request{.method = "GET", .url = url_};
-  request.timeout = kFetchTimeout;
+  request.timeout = kAssetFetchTimeout;
   auto task = ns::URLTask::create();
   {
     std::lock_guard lock(mutex_);
@@ -72,7 +72,7 @@ void URLAsset::finish(const std::vector<std::string>& keys, KeyStatus status, co
   {
     std::lock_guard lock(mutex_);
     for (const auto& key : keys) {
-      keys_[key] = isKnownKey(key) || status != KeyStatus::Loaded
+      keys_[key] = isKnownAssetKey(key) || status != KeyStatus::Loaded
                        ? std::pair(status, error)
                        : std::pair(KeyStatus::Failed, "The key " + key + " is not known.");
     }
