@@ -532,18 +532,34 @@ void ZarnTVControlView::onPauseButtonTapped() {
 
 // ---- Taps on the picture ----
 
-bool ZarnTVControlView::shouldReceiveTouch(ui::GestureRecognizer& recognizer, ui::View& touchedView) {
-  const auto share = headerButton(kShareButtonTag);
-  if (share && &touchedView == share.get()) return false;
-  if (touchInside(recognizer, headerButton(kScheduleButtonTag))) return false;
-  if (touchInside(recognizer, headerButton(kExitButtonTag))) return false;
-  if (touchInside(recognizer, headerButton(kWatchLaterButtonTag))) return false;
-  if (touchInside(recognizer, fullScreenButton_)) return false;
-  if (airplayButtonPlaceHolderView_ && !airplayButtonPlaceHolderView_->isHidden() &&
-      touchInside(recognizer, airplayButtonPlaceHolderView_)) {
-    return false;
+std::vector<std::shared_ptr<ui::View>> ZarnTVControlView::viewsThatAreNoPicture() const {
+  std::vector<std::shared_ptr<ui::View>> views;
+  for (int tag : {kScheduleButtonTag, kShareButtonTag, kExitButtonTag, kWatchLaterButtonTag}) {
+    if (auto button = headerButton(tag)) views.push_back(button);
   }
-  return !touchInside(recognizer, bottomBar_);
+  views.push_back(fullScreenButton_);
+  if (airplayButtonPlaceHolderView_ && !airplayButtonPlaceHolderView_->isHidden()) {
+    views.push_back(airplayButtonPlaceHolderView_);
+  }
+  views.push_back(bottomBar_);
+  return views;
+}
+
+bool ZarnTVControlView::shouldReceiveTouch(ui::GestureRecognizer&, ui::View& touchedView) {
+  for (const auto& view : viewsThatAreNoPicture()) {
+    if (touchedView.isDescendantOfView(view.get())) return false;
+  }
+  return true;
+}
+
+bool ZarnTVControlView::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
+  // Where the touch is, is known once the recognizer is about to begin: a touch on the place of a
+  // control counts as no tap on the picture even while that control is transparent or hidden (the
+  // header's buttons in the small player, the bottom band).
+  for (const auto& view : viewsThatAreNoPicture()) {
+    if (touchInside(recognizer, view)) return false;
+  }
+  return true;
 }
 
 void ZarnTVControlView::onTapGestureRecognized(ui::GestureRecognizer& recognizer) {

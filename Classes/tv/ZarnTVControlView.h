@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Classes/tv/ZarnTVControlViewDelegate.h"
 #include "Classes/tv/ZarnTVMetaDataBanner.h"
@@ -119,9 +120,10 @@ public:
   // Leaving the superview cancels the pending hide and takes the schedule strip away.
   void willMoveToSuperview(ui::View* newSuperview) override;
 
-  // GestureRecognizerDelegate: a touch on a control, its place or the bottom band is no tap on the
-  // picture.
+  // GestureRecognizerDelegate: a touch on a header button, the corner button, the shown route
+  // holder or the bottom bar, or on the place of one of them, is no tap on the picture.
   bool shouldReceiveTouch(ui::GestureRecognizer& recognizer, ui::View& touchedView) override;
+  bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
   // ScrollViewDelegate (the strip): the controls stay up while it is dragged.
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
@@ -131,6 +133,8 @@ private:
   void layoutHeader();
   void showAirPlayButtonIfAvailable();
   bool isPlayingOnTV() const;
+  // The header buttons, the corner button, the shown route holder and the bottom bar.
+  std::vector<std::shared_ptr<ui::View>> viewsThatAreNoPicture() const;
   void armHideTimer(double seconds);
   void cancelHideTimer();
   void armBannerHide();
