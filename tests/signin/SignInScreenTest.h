@@ -67,6 +67,20 @@ protected:
     return names;
   }
 
+  // How many measurement calls carried `value` among their labels (a sign-in step's name).
+  static long callsLabelled(std::string_view value) {
+    long count = 0;
+    for (const auto& call : measurement::Client::sharedInstance().calls()) {
+      for (const auto& [key, labelValue] : call.labels) {
+        if (labelValue == value) {
+          ++count;
+          break;
+        }
+      }
+    }
+    return count;
+  }
+
   // `root` as the first screen of the sign-in flow, presented over the home screen.
   std::shared_ptr<ui::NavigationController> presentFlow(std::shared_ptr<ui::ViewController> root) {
     show(home);
