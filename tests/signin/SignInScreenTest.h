@@ -108,6 +108,12 @@ protected:
     for (const auto& touchable : ui::touchablesShowing(text)) return touchable.tap();
     return false;
   }
+  // A person scrolls `scroll` to its end (where a form's last buttons are) and taps what shows `text`.
+  static bool scrollDownAndTap(ui::ScrollView& scroll, std::string_view text) {
+    const double hidden = scroll.contentSize().height - scroll.bounds().height();
+    scroll.setContentOffset(ui::Point{0, hidden > 0 ? hidden : 0});
+    return tap(text);
+  }
   static std::shared_ptr<ui::AlertView> alertUp() {
     const auto alerts = ui::AlertView::visibleAlerts();
     return alerts.empty() ? nullptr : alerts.back();
