@@ -4,7 +4,8 @@
 // GET "/me" (the Graph API): needs an "Authorization: Bearer <token>" header (without one, Graph's
 // error 2500 with HTTP 400) and answers the profile of fixtures/graph/me.json. fixtures/graph/me/
 // holds the other answers for replaceFixture: an expired token (code 190, HTTP 400), an error
-// without a Graph code (HTTP 500), and a reply with no result (JSON null).
+// without a Graph code (HTTP 500), and a reply with no result (JSON null); and profiles whose
+// birthday is month first (new-years-eve-birthday.json), absent, or without a year.
 //
 // POST "/v1/user/facebookAuthentication.json" and the older "/v1/user/facebookauth.json": the body
 // must be a JSON object with a non-empty "accessToken" (otherwise "success" false with

@@ -21,6 +21,11 @@
 // Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,
 // v1/user/login/unverified.json (error 1109: the address is not verified yet),
 // v1/user/IsEmailAvailable/without-found-facebook.json, v1/user/server-error.json (with 500).
+// For the sign-up roads: v1/user/IsEmailAvailable/facebook-only.json (an address only a Facebook
+// account uses), v1/user/IsEmailAvailable/email-and-facebook.json (both kinds use it, for an
+// address the forms accept), v1/user/IsEmailAvailable/failure-without-message.json (a refusal with no message,
+// to serve with 500), v1/user/register/refused.json (a registration refused with a message) and
+// v1/user/LinkAccount/not-found.json (a link refused with "status_code" 404).
 
 namespace zarn::service {
 

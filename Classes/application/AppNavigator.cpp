@@ -122,3 +122,7 @@ void AppNavigator::showSearch(const std::shared_ptr<ui::ViewController>& from) {
 void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) {
   if (const auto delegate = delegate_.lock()) delegate->showPlaylistPlaybackModePicker(playlist);
 }
+
+void AppNavigator::showFollowTwitter() {
+  if (const auto delegate = delegate_.lock()) delegate->showFollowTwitterView();
+}

@@ -32,6 +32,7 @@ public:
   bool clearForLink() override;
   void showSearch(const std::shared_ptr<ui::ViewController>& from) override;
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) override;
+  void showFollowTwitter() override;
 
 private:
   // The panel, while it is pulled up as the key window's root.

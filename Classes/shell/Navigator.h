@@ -89,6 +89,8 @@ public:
   // Asks whether the playlist plays in order or shuffled, then plays it; a playlist of one video
   // plays at once.
   virtual void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) = 0;
+  // The service's Twitter page, presented over the application with a Done button.
+  virtual void showFollowTwitter() = 0;
 };
 
 // The installed navigator, or the stand-in while none is installed.

@@ -34,9 +34,11 @@ std::shared_ptr<LabelWithLineSpacing> addTitleLine(ui::View& container, std::str
   return label;
 }
 
-void fadeInTitleLines(const std::shared_ptr<ui::View>& first, const std::shared_ptr<ui::View>& second) {
+void fadeInTitleLines(const std::shared_ptr<ui::View>& first, const std::shared_ptr<ui::View>& second,
+                      double secondDelay) {
   ui::View::animateWithDuration(1.0, [first] { first->setAlpha(1); });
-  ui::View::animateWithDuration(1.0, 0.2, ui::AnimationOptionAllowAnimatedContent, [second] { second->setAlpha(1); });
+  ui::View::animateWithDuration(1.0, secondDelay, ui::AnimationOptionAllowAnimatedContent,
+                                [second] { second->setAlpha(1); });
 }
 
 }  // namespace zarn::signin

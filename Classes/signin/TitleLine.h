@@ -35,7 +35,9 @@ std::shared_ptr<LabelWithLineSpacing> addTitleLine(ui::View& container, std::str
                                                    ui::Float viewWidth, ui::Float y,
                                                    TitleFrame frame = TitleFrame::Tight);
 
-// Fades a screen's two title lines in: the first over 1 s at once, the second over 1 s after 0.2 s.
-void fadeInTitleLines(const std::shared_ptr<ui::View>& first, const std::shared_ptr<ui::View>& second);
+// Fades a screen's two title lines in: the first over 1 s at once, the second over 1 s after
+// `secondDelay` seconds.
+void fadeInTitleLines(const std::shared_ptr<ui::View>& first, const std::shared_ptr<ui::View>& second,
+                      double secondDelay = 0.2);
 
 }  // namespace zarn::signin

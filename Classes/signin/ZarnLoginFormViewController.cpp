@@ -212,14 +212,8 @@ void ZarnLoginFormViewController::resendFinished(bool success, std::int64_t, con
 }
 
 void ZarnLoginFormViewController::handleLoginSuccess() {
-  if (loginSuccessUIBehavior_ == kLoginSuccessMayShowPostLogin &&
-      !ZMSession::sharedInstance().hasShownPostLoginScreen() && !isFromSetting()) {
-    auto postLogin = ZarnPostLoginViewController::create();
-    postLogin->setMessageType(ZarnPostLoginViewController::kAfterLogin);
-    pushScreen(postLogin);
-    return;
-  }
-  leaveSignInFlow();
+  showPostLoginOrLeave(loginSuccessUIBehavior_ == kLoginSuccessMayShowPostLogin,
+                       ZarnPostLoginViewController::kAfterLogin);
 }
 
 // ---- The other ways on ----
@@ -262,13 +256,7 @@ void ZarnLoginFormViewController::dismissFirstResponders() {
 }
 
 bool ZarnLoginFormViewController::textFieldShouldReturn(ui::TextField& field) {
-  const auto container = field.superview();
-  const auto next = container ? container->viewWithTag(field.tag() + 1) : nullptr;
-  if (next) {
-    next->becomeFirstResponder();
-  } else {
-    field.resignFirstResponder();
-  }
+  moveToNextField(field);
   return false;
 }
 

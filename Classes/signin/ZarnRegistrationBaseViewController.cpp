@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "Classes/screens/BaseScreenHost.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/shell/TVBarHost.h"
 #include "Classes/shell/ZMSpinnerV3.h"
 #include "Classes/signin/FieldWithSpacing.h"
 #include "Classes/signin/LabelButtonHalfRight.h"
 #include "Classes/signin/SignInStyle.h"
+#include "Classes/signin/ZarnPostLoginViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/ui/Application.h"
@@ -187,6 +189,33 @@ void ZarnRegistrationBaseViewController::leaveSignInFlow() {
 
 void ZarnRegistrationBaseViewController::pushScreen(std::shared_ptr<ui::ViewController> screen) {
   if (auto nav = navigationController()) nav->pushViewController(std::move(screen), true);
+}
+
+bool ZarnRegistrationBaseViewController::showPostLoginOrLeave(bool openerAllowsPostLogin, unsigned messageType) {
+  if (openerAllowsPostLogin && !ZMSession::sharedInstance().hasShownPostLoginScreen() && !isFromSetting()) {
+    auto postLogin = ZarnPostLoginViewController::create();
+    postLogin->setMessageType(messageType);
+    pushScreen(postLogin);
+    return true;
+  }
+  leaveSignInFlow();
+  return false;
+}
+
+void ZarnRegistrationBaseViewController::resignScrollViewResponders() {
+  for (const auto& subview : scrollView_->subviews()) {
+    if (subview->isFirstResponder()) subview->resignFirstResponder();
+  }
+}
+
+void ZarnRegistrationBaseViewController::moveToNextField(ui::TextField& field) {
+  const auto container = field.superview();
+  const auto next = container ? container->viewWithTag(field.tag() + 1) : nullptr;
+  if (next) {
+    next->becomeFirstResponder();
+  } else {
+    field.resignFirstResponder();
+  }
 }
 
 // ---- Loading indicator ----

@@ -30,6 +30,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
 class FieldWithSpacing;
@@ -121,6 +122,15 @@ protected:
   // root: how every success and most ways out leave the sign-in screens.
   void leaveSignInFlow();
   void pushScreen(std::shared_ptr<ui::ViewController> screen);
+  // After a first sign-up or log-in: the one-time post-login screen thanks the person (for
+  // `messageType`) when the opener allows it, the person has not seen it yet and the flow was not
+  // opened from inside the application; otherwise the flow is left. True when the screen came.
+  bool showPostLoginOrLeave(bool openerAllowsPostLogin, unsigned messageType);
+  // Every control of the scroll view gives up the keyboard.
+  void resignScrollViewResponders();
+  // Return in a form field: the view tagged one more in the same superview takes the keyboard;
+  // without one the field gives it up.
+  static void moveToNextField(ui::TextField& field);
   // The view's width, which every layout of the flow is measured from.
   ui::Float viewWidth();
   // Grows the scroll view's content height to `bottom` when it is shorter.

@@ -70,7 +70,8 @@ TEST_F(LandingTest, EveryAppearanceReportsThePageAndHidesTheTVBar) {
   const auto pages = pageViews();
   EXPECT_EQ(std::count(pages.begin(), pages.end(), "Email Signup Page"), 2);
   EXPECT_EQ(std::count(pages.begin(), pages.end(), "Login Page"), 1);
-  EXPECT_EQ(host->container->hidden, 3);
+  EXPECT_EQ(std::count(pages.begin(), pages.end(), "Email Form Page"), 1);
+  EXPECT_EQ(host->container->hidden, 4) << "the landing screen twice, the login form and the sign-up screen";
 }
 
 TEST_F(LandingTest, MaybeLaterClosesTheWholeFlow) {

@@ -67,6 +67,20 @@ protected:
     return names;
   }
 
+  // How many measurement calls carried `value` among their labels (a sign-in step's name).
+  static long callsLabelled(std::string_view value) {
+    long count = 0;
+    for (const auto& call : measurement::Client::sharedInstance().calls()) {
+      for (const auto& [key, labelValue] : call.labels) {
+        if (labelValue == value) {
+          ++count;
+          break;
+        }
+      }
+    }
+    return count;
+  }
+
   // `root` as the first screen of the sign-in flow, presented over the home screen.
   std::shared_ptr<ui::NavigationController> presentFlow(std::shared_ptr<ui::ViewController> root) {
     show(home);
@@ -93,6 +107,12 @@ protected:
   static bool tap(std::string_view text) {
     for (const auto& touchable : ui::touchablesShowing(text)) return touchable.tap();
     return false;
+  }
+  // A person scrolls `scroll` to its end (where a form's last buttons are) and taps what shows `text`.
+  static bool scrollDownAndTap(ui::ScrollView& scroll, std::string_view text) {
+    const double hidden = scroll.contentSize().height - scroll.bounds().height();
+    scroll.setContentOffset(ui::Point{0, hidden > 0 ? hidden : 0});
+    return tap(text);
   }
   static std::shared_ptr<ui::AlertView> alertUp() {
     const auto alerts = ui::AlertView::visibleAlerts();

@@ -84,6 +84,7 @@ public:
     playlists.push_back(playlist);
     calls.push_back("showPlaylistPlaybackModePicker " + idOf(playlist ? playlist->playlistId() : std::nullopt));
   }
+  void showFollowTwitter() override { calls.push_back("showFollowTwitter"); }
 
 private:
   static std::string idOf(const std::optional<std::string>& id) { return id ? *id : "(none)"; }

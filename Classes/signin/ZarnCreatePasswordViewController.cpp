@@ -1,0 +1,200 @@
+#include "Classes/signin/ZarnCreatePasswordViewController.h"
+
+#include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/interface/ViewGeometry.h"
+#include "Classes/session/ZMFacebookUser.h"
+#include "Classes/session/ZMSession.h"
+#include "Classes/signin/FieldWithSpacing.h"
+#include "Classes/signin/LabelWithLineSpacing.h"
+#include "Classes/signin/SignInStyle.h"
+#include "Classes/signin/TitleLine.h"
+#include "Classes/signin/ZarnPostLoginViewController.h"
+#include "platform/foundation/Callbacks.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/LocalizedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/TextCase.h"
+
+namespace {
+
+using zarn::signin::kSideMargin;
+constexpr ui::Float kFieldHeight = 60;
+constexpr ui::Float kGap = 10;
+constexpr ns::TimeInterval kTitlesOut = 0.1;
+constexpr ns::TimeInterval kTitlesBack = 0.2;
+constexpr ns::TimeInterval kSecondTitleDelay = 0.3;
+// In the re-layout the second title sits this far into the first's bottom edge.
+constexpr ui::Float kRelaidSecondTitleOverlap = 5;
+
+}  // namespace
+
+std::optional<ns::WallTime> facebookBirthday(std::string_view text) {
+  return ns::DateFormatter::fixedFormat(ZMEmailRegistrationModel::kBirthdayFormat, ns::TimeZone::defaultName())
+      .dateFromString(text);
+}
+
+void ZarnCreatePasswordViewController::viewDidLoad() {
+  using zarn::signin::TitleColour;
+  ZarnRegistrationBaseViewController::viewDidLoad();
+  const ui::Float width = viewWidth();
+  auto weak = weakAs<ZarnCreatePasswordViewController>();
+  setTitleLabelsOffsetY(zarn::signin::kFirstTitleTop);
+  setErrorAnimatingDistance(-60);
+
+  firstTitle_ = zarn::signin::addTitleLine(*scrollView(), ns::localizedString("registration_please_add_password"),
+                                           TitleColour::First, width, zarn::signin::kFirstTitleTop);
+  firstTitle_->setTag(kFirstTitleTag);
+  secondTitle_ = zarn::signin::addTitleLine(
+      *scrollView(), ns::localizedString("registration_to_link_your_fb"), TitleColour::Second, width,
+      zarn::signin::kFirstTitleTop + zarn::height(*firstTitle_) - zarn::signin::kTitleOverlap);
+  secondTitle_->setTag(kSecondTitleTag);
+  setTitleLabelsHeight(zarn::bottom(*secondTitle_) - zarn::signin::kFirstTitleTop);
+
+  const auto facebookUser = ZMSession::sharedInstance().facebookUserInfo();
+  emailField_ = addFormField(ui::Rect(kSideMargin, zarn::bottom(*secondTitle_), width - 2 * kSideMargin, kFieldHeight),
+                             "registration_place_holder_email_address");
+  emailField_->setText(facebookUser ? facebookUser->emailAddress.value_or("") : "");
+  emailField_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
+
+  passwordField_ =
+      addFormField(ui::Rect(kSideMargin, zarn::bottom(*emailField_) + kGap, width - 2 * kSideMargin, kFieldHeight),
+                   "registration_place_holder_create_passowrd");
+  passwordField_->setReturnKeyType(ui::ReturnKeyType::Next);
+  passwordField_->setTag(kPasswordFieldTag);
+  passwordField_->setSecureTextEntry(true);
+
+  confirmPwField_ =
+      addFormField(ui::Rect(kSideMargin, zarn::bottom(*passwordField_) + kGap, width - 2 * kSideMargin, kFieldHeight),
+                   "registration_place_holder_password_confirm");
+  confirmPwField_->setTag(kConfirmFieldTag);
+  confirmPwField_->setSecureTextEntry(true);
+
+  signupButton_ = addFormButton("blue_login_button", ns::localizedString("registartion_sign_up"),
+                                ns::bindWeak(weak, &ZarnCreatePasswordViewController::onSignupButtonTapped));
+  zarn::setOrigin(*signupButton_,
+                  ui::Point{(width - zarn::width(*signupButton_)) / 2, zarn::bottom(*confirmPwField_) + 2 * kGap});
+
+  const ui::Float maybeBottom = drawMaybeButtonAtY(zarn::bottom(*signupButton_) + kGap);
+  maybeButton()->setTitle(ns::uppercased(ns::localizedString("registration_maybe_later")), ui::ControlStateNormal);
+  scrollView()->setContentSize(ui::Size(width, maybeBottom + kGap));
+  zarn::signin::fadeInTitleLines(firstTitle_, secondTitle_, kSecondTitleDelay);
+}
+
+void ZarnCreatePasswordViewController::adjustContentPosition() {
+  ZarnRegistrationBaseViewController::adjustContentPosition();
+  const ui::Float width = viewWidth();
+  const ui::Float x = (width - zarn::width(*emailField_)) / 2;
+  zarn::setOrigin(*firstTitle_, ui::Point{x, titleLabelsOffsetY()});
+  zarn::setOrigin(*secondTitle_,
+                  ui::Point{x, titleLabelsOffsetY() + zarn::height(*firstTitle_) - kRelaidSecondTitleOverlap});
+
+  ui::Float y = isFieldErrorUIOn() ? firstNonTitleFieldOffsetYErrorMode() : firstNonTitleFieldOffsetY();
+  const auto errored = erroredField();
+  for (const auto& field : {emailField_, passwordField_, confirmPwField_}) {
+    if (isFieldErrorUIOn() && errored == field && fieldErrorLabel()) {
+      zarn::setOrigin(*fieldErrorLabel(), ui::Point{x, y});
+      y += zarn::height(*fieldErrorLabel());
+    }
+    zarn::setOrigin(*field, ui::Point{x, y});
+    y += zarn::height(*field) + kGap;
+  }
+  y += kGap;
+  zarn::setOrigin(*signupButton_, ui::Point{x, y});
+  zarn::setOrigin(*maybeButton(), ui::Point{x, y + zarn::height(*signupButton_) + kGap});
+  scrollView()->setContentSize(ui::Size(width, y + zarn::height(*signupButton_) + 2 * kGap));
+}
+
+// ---- Local tests ----
+
+bool ZarnCreatePasswordViewController::checkAllFields() {
+  const ns::Secret password(passwordField_->text());
+  if (!registrationModel_.validateEmailAddress(emailField_->text())) {
+    showFieldError(emailField_, ns::localizedString("registration_field_check_invalid_email"));
+  } else if (!registrationModel_.validatePasswordLength(password)) {
+    showFieldError(passwordField_, ns::localizedString("registration_field_check_password_less_than_6"));
+  } else if (!registrationModel_.validatePassword(password, ns::Secret(confirmPwField_->text()))) {
+    showFieldError(confirmPwField_, ns::localizedString("registration_field_check_password_mismatch"));
+  } else {
+    return true;
+  }
+  return false;
+}
+
+void ZarnCreatePasswordViewController::fadeTitles(double alpha, ns::TimeInterval duration, std::function<void()> then) {
+  ui::View::animateWithDuration(
+      duration,
+      [first = firstTitle_, second = secondTitle_, alpha] {
+        first->setAlpha(alpha);
+        second->setAlpha(alpha);
+      },
+      [then = std::move(then)](bool) {
+        if (then) then();
+      });
+}
+
+void ZarnCreatePasswordViewController::showFieldError(const std::shared_ptr<ui::View>& field,
+                                                      const std::string& message) {
+  if (firstTitle_->alpha() <= 0) {
+    animateInErrorMessagesForField(field, message);
+    return;
+  }
+  fadeTitles(0, kTitlesOut,
+             [weak = weakAs<ZarnCreatePasswordViewController>(), weakField = std::weak_ptr<ui::View>(field), message] {
+               const auto self = weak.lock();
+               const auto field = weakField.lock();
+               if (self && field) self->animateInErrorMessagesForField(field, message);
+             });
+}
+
+// ---- Registration ----
+
+void ZarnCreatePasswordViewController::onSignupButtonTapped() {
+  resignScrollViewResponders();
+  if (!checkAllFields()) return;
+  animateOutErrorMessageWithCompletion([weak = weakAs<ZarnCreatePasswordViewController>()] {
+    if (const auto self = weak.lock()) self->fadeTitles(1, kTitlesBack);
+  });
+  showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
+
+  auto& session = ZMSession::sharedInstance();
+  const auto facebookUser = session.facebookUserInfo();
+  std::string firstName, lastName;
+  std::string birthday(kDefaultBirthday);
+  if (facebookUser) {
+    firstName = facebookUser->firstName.value_or("");
+    lastName = facebookUser->lastName.value_or("");
+    if (facebookUser->birthday) birthday = *facebookUser->birthday;
+  }
+  registrationModel_.registerUser(firstName, lastName, emailField_->text(), ns::Secret(passwordField_->text()),
+                                  facebookBirthday(birthday), session.facebookAccessToken(),
+                                  ns::bindWeak(weakAs<ZarnCreatePasswordViewController>(),
+                                               &ZarnCreatePasswordViewController::registrationFinished));
+}
+
+void ZarnCreatePasswordViewController::registrationFinished(bool success, std::int64_t,
+                                                            const std::optional<zarn::Error>& error) {
+  dismissLoadingIndicator();
+  if (!success) {
+    if (error && error->localizedDescription()) showErrorAlert(*error->localizedDescription());
+    return;
+  }
+  ns::log("REGISTRATION SUCCESS");
+  ZMSession::sharedInstance().setIsCurrentUserLegacyFBUser(false);
+  AnalyticsManager::defaultManager().logFbSignupSuccess();
+  showPostLoginOrLeave(!skipPostLoginView_, ZarnPostLoginViewController::kAfterSignup);
+}
+
+// ---- The other ways on ----
+
+void ZarnCreatePasswordViewController::onMaybeButtonTapped() { leaveSignInFlow(); }
+
+bool ZarnCreatePasswordViewController::textFieldShouldReturn(ui::TextField& field) {
+  moveToNextField(field);
+  return false;
+}
+
+bool ZarnCreatePasswordViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
+                                                                     const std::string& replacement) {
+  return replacement != " ";
+}
