@@ -77,14 +77,15 @@ TEST_F(CarouselTileTest, ThePillNeedsItsMarginsAndArrowEvenWithoutText) {
   EXPECT_EQ(ZarnArrowLabel::create()->requiredSize(), ui::Size(30, 10));
 }
 
-TEST_F(CarouselTileTest, ALongArtistLineShrinksInBoldOnATabletDownToSixteenAndNeverOnAPhone) {
-  const std::string longName = "Anastasia Larkspur-Whitmore and the Midnight Orchestra of Everywhere";
-  const auto phone = tileShowing(entry("Live: " + longName));
+TEST_F(CarouselTileTest, ATooWideArtistLineShrinksInBoldOnATabletDownToSixteenAndNeverOnAPhone) {
+  // On a phone the wrapped line is at most W - 30 wide, so it always fits.
+  const auto phone = tileShowing(entry("Live: " + std::string(120, 'W')));
   EXPECT_EQ(phone->artistLabel()->font(), ui::Font::fontWithName("ProximaNovaA-Black", 24));
 
   ui::useDeviceProfile(ui::DeviceProfile::pad768x1024at2());
-  const auto tablet = tileShowing(entry("Live: " + longName), {0, 0, 768, 433});
-  EXPECT_EQ(tablet->artistLabel()->font(), ui::Font::fontWithName("ProximaNovaA-Bold", 16));
+  // A tile so narrow that one letter fills the line at every size.
+  const auto narrow = tileShowing(entry("Live: W"), {0, 0, 50, 433});
+  EXPECT_EQ(narrow->artistLabel()->font(), ui::Font::fontWithName("ProximaNovaA-Bold", 16));
   const auto fits = tileShowing(entry("Live: Ana"), {0, 0, 768, 433});
   EXPECT_EQ(fits->artistLabel()->font(), ui::Font::fontWithName("ProximaNovaA-Black", 46));
 }

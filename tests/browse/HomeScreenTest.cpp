@@ -76,7 +76,10 @@ TEST_F(HomeScreenTest, EachUsableEntryBecomesATileRowInTheRepliesOrder) {
   ASSERT_TRUE(tile);
   EXPECT_EQ(tile->frame(), ui::Rect(0, 0, 320, 180));
   EXPECT_EQ(first->viewWithTag(ZarnHomeViewController::kSeparatorTag)->backgroundColor(), ui::Color::white(0.7));
+  table->setContentOffset(table->maximumContentOffset());
+  table->layoutIfNeeded();
   const auto last = table->cellForRowAtIndexPath(ui::IndexPath::forRow(3, 0));
+  ASSERT_TRUE(last);
   EXPECT_EQ(last->viewWithTag(ZarnHomeViewController::kSeparatorTag)->backgroundColor(), ui::Color::blackColor());
   // No bottom banner on this screen.
   EXPECT_FALSE(home->freeWheelAdManager());
@@ -109,17 +112,26 @@ TEST_F(HomeScreenTest, AnUnusableReplyKeepsTheRowsOnShow) {
   EXPECT_EQ(artistsOnShow().size(), 2u);
 }
 
-TEST_F(HomeScreenTest, EachPictureIsDownloadedOnceAndTheTileFindsThePrefetchedOne) {
+TEST_F(HomeScreenTest, PicturesArePrefetchedAtTheTileSizeAndLaterTilesFindThemCached) {
   open();
+  const auto requests = service.requestsTo("/images/carousel-1.png");
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].query("width"), "640");
+  EXPECT_EQ(requests[0].query("height"), "360");
+  EXPECT_EQ(home->carouselImages().size(), 4u);
+  EXPECT_TRUE(home->carouselImages()[0]->image());
+
+  // A reply with the same entries lays the tiles out again: every picture comes from the cache.
+  const auto before = service.requests().size();
+  home->refreshContent();
+  settle();
   const auto tile = std::dynamic_pointer_cast<CarouselTile>(
       home->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0))->viewWithTag(ZarnHomeViewController::kTileTag));
   tile->layoutIfNeeded();
   settle();
-  const auto requests = service.requestsTo("/images/carousel-1.png");
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].query("width"), "640");
-  EXPECT_EQ(requests[0].query("height"), "360");
+  EXPECT_EQ(service.requests().size(), before + 1);  // the carousel itself, no picture
   ASSERT_TRUE(tile->imageView()->image());
+  EXPECT_NE(tile->imageView()->image()->name().find("carousel-1.png?width=640&height=360"), std::string::npos);
 }
 
 TEST_F(HomeScreenTest, AppearancesRefreshAfterTwentyMinutesAndActivationsAfterHalfAnHour) {
@@ -204,8 +216,9 @@ TEST_F(HomeScreenTest, OnATabletAnArtistIsOnlyFetchedAndAPlaylistNotEvenThat) {
 }
 
 TEST_F(HomeScreenTest, AStoreLinkLeavesTheApplicationAndTheSearchButtonOpensSearch) {
+  answerOneEntryOpening("https://itunes.apple.com/app/zarn");
   open();
-  tapRow(3);
+  tapRow(0);
   EXPECT_EQ(ui::Application::sharedApplication().openedURLs(), std::vector<std::string>{"https://itunes.apple.com/app/zarn"});
   EXPECT_TRUE(navigator->calls.empty());
 

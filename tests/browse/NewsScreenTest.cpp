@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -59,7 +60,9 @@ TEST_F(NewsScreenTest, TheListShowsTheBuiltInArticlesWithTheFirstAsFeatured) {
 TEST_F(NewsScreenTest, ALatePictureReachesOnlyTheCellNowShowingItsRow) {
   // Row 1 is "article 10" (the articles come in key order), whose picture is news-2.png.
   transport->hold("GET", "/images/news-2.png*");
-  showInNavigation(list);
+  // Not settled while the picture is held: the download waits on a worker meanwhile.
+  const auto window = zarn::test::showControllerOnScreen(ui::NavigationController::create(list));
+  ASSERT_TRUE(env.runUntil([this] { return articles().size() == 32 && articles()[0]->artist_image; }));
   const auto late = articles().at(1);
   ASSERT_FALSE(late->artist_image);
   const auto table = list->tableView();
