@@ -32,6 +32,9 @@ public:
   bool clearForLink() override;
   void showSearch(const std::shared_ptr<ui::ViewController>& from) override;
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) override;
+  void showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) override;
+  void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
+                                    const std::optional<std::string>& email) override;
 
 private:
   // The panel, while it is pulled up as the key window's root.

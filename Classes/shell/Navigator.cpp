@@ -24,6 +24,13 @@ public:
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>&) override {
     drop("showPlaylistPlaybackModePicker");
   }
+  void showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>&) override {
+    drop("showCreatePasswordForFacebook");
+  }
+  void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>&,
+                                    const std::optional<std::string>&) override {
+    drop("showAccountExistsForFacebook");
+  }
 
 private:
   static void drop(std::string_view operation) {
