@@ -127,6 +127,8 @@ void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist
 
 void AppNavigator::showFollowTwitter() {
   if (const auto delegate = delegate_.lock()) delegate->showFollowTwitterView();
+}
+
 void AppNavigator::showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) {
   const auto nav = from ? from->navigationController() : nullptr;
   if (nav) nav->pushViewController(ZarnCreatePasswordViewController::create(), true);
