@@ -17,7 +17,9 @@ constexpr const char* kLiveMediaType = "application/vnd.apple.mpegurl";
 // 2026-01-01 00:00:00 UTC.
 constexpr std::int64_t kStandardScriptOrigin = 1767225600;
 
-double liveSecondsSince1970(ns::WallTime time) { return std::chrono::duration<double>(time.time_since_epoch()).count(); }
+double liveSecondsSince1970(ns::WallTime time) {
+  return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
 
 // "2026-01-01T12:00:00.000Z"
 std::string liveDateTimeText(double seconds) {
@@ -126,9 +128,9 @@ std::string LiveChannel::mediaPlaylist(ns::WallTime now) const {
     }
   }
   for (long long sequence = first; sequence <= last; ++sequence) {
-    body +=
-        fmt::format("#EXT-X-PROGRAM-DATE-TIME:{}\n#EXTINF:{:.3f},\nsegments/{}.ts\n",
-                    liveDateTimeText(origin + static_cast<double>(sequence) * kSegmentSeconds), kSegmentSeconds, sequence);
+    body += fmt::format("#EXT-X-PROGRAM-DATE-TIME:{}\n#EXTINF:{:.3f},\nsegments/{}.ts\n",
+                        liveDateTimeText(origin + static_cast<double>(sequence) * kSegmentSeconds), kSegmentSeconds,
+                        sequence);
   }
   return body;
 }

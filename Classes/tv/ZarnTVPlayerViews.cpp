@@ -20,7 +20,8 @@ constexpr int kNoConnectionMessageTag = 100;
 constexpr int kNoConnectionRetryTag = 101;
 constexpr int kNoConnectionCaptionTag = 102;
 constexpr const char* kNoConnectionMessageText = "No Connection";
-constexpr const char* kWifiOnlyMessageText = "ZARN TV is only available over WIFI, please connect to a WIFI connection.";
+constexpr const char* kWifiOnlyMessageText =
+    "ZARN TV is only available over WIFI, please connect to a WIFI connection.";
 
 bool playerOnTablet() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
 
@@ -46,7 +47,7 @@ void ZarnTVPlayer::showBufferingIndicator() {
     bufferingIndicatorView_ = ui::ImageView::create({0, 0, 143, 57});
     bufferingIndicatorView_->setAnimationImages(
         playerImages({"zarn_tv_buffer01.png", "zarn_tv_buffer02.png", "zarn_tv_buffer03.png", "zarn_tv_buffer04.png",
-                "zarn_tv_buffer05.png", "zarn_tv_buffer06.png", "zarn_tv_buffer07.png"}));
+                      "zarn_tv_buffer05.png", "zarn_tv_buffer06.png", "zarn_tv_buffer07.png"}));
     bufferingIndicatorView_->setAnimationDuration(1.0);
     bufferingIndicatorView_->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin |
                                                  ui::AutoresizingFlexibleBottomMargin);
@@ -71,7 +72,7 @@ void ZarnTVPlayer::showNoConnectionMessage(bool wifiCause) {
     view->setUserInteractionEnabled(true);
     view->setAnimationImages(
         tablet ? playerImages({"zarntv_static_fullscreen1.png", "zarntv_static_fullscreen2.png",
-                         "zarntv_static_fullscreen3.png"})
+                               "zarntv_static_fullscreen3.png"})
                : playerImages({"zarntv_static_mini1.png", "zarntv_static_mini2.png", "zarntv_static_mini3.png"}));
     view->setAnimationDuration(0.5);
     view->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);

@@ -51,7 +51,9 @@ std::optional<double> decimalAttributeValue(const std::string& text) {
   return value;
 }
 
-double playedSecondsBetween(ns::MonoTime from, ns::MonoTime to) { return std::chrono::duration<double>(to - from).count(); }
+double playedSecondsBetween(ns::MonoTime from, ns::MonoTime to) {
+  return std::chrono::duration<double>(to - from).count();
+}
 
 }  // namespace
 
