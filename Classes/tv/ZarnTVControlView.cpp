@@ -216,17 +216,17 @@ void ZarnTVControlView::layoutHeader() {
   auto weakSelf = weakThis();
   double leftEdge = header_->bounds().width() - kExitRightMargin;
   bool first = true;
-  for (const HeaderButton& spec : kButtons) {
-    auto button = headerButton(spec.tag);
+  for (const HeaderButton& entry : kButtons) {
+    auto button = headerButton(entry.tag);
     if (!button) {
       button = zarn::buttonWithClearBackgroundWithText(
-          ns::localizedString(spec.titleKey), ui::Image::imageNamed(spec.image),
+          ns::localizedString(entry.titleKey), ui::Image::imageNamed(entry.image),
           ui::Font::fontWithName(kHeaderFontName, kHeaderFontSize), ui::Color::grayColor(), ui::Color::whiteColor(),
-          spec.gap, spec.minWidth, headerHeight, spec.maxWidth, headerHeight);
-      button->setTag(spec.tag);
+          entry.gap, entry.minWidth, headerHeight, entry.maxWidth, headerHeight);
+      button->setTag(entry.tag);
       button->addTarget(
           this,
-          [weakSelf, action = spec.action](ui::Control& sender) {
+          [weakSelf, action = entry.action](ui::Control& sender) {
             auto self = weakSelf.lock();
             auto* tapped = dynamic_cast<ui::Button*>(&sender);
             if (self && tapped) ((*self).*action)(*tapped);
