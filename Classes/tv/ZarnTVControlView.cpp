@@ -40,15 +40,16 @@ constexpr const char* kScheduleImageGray = "zarntv_schedule_button_gray.png";
 
 bool isPad() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
 
-// A custom button showing `imageName`, sized to the image plus padding, its top-left corner
-// `margin` points in from the bottom-right corner of a `container` sized area (less its padding).
-std::shared_ptr<ui::Button> imageButton(const char* imageName, ui::Size container, double x = -1) {
+// A custom button showing `imageName`, the image's size plus padding, its image 15 points in from
+// the bottom of a `container` sized area and from its right (or at `left` when given).
+std::shared_ptr<ui::Button> imageButton(const char* imageName, ui::Size container,
+                                        std::optional<double> left = std::nullopt) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   auto image = ui::Image::imageNamed(imageName);
   button->setImage(image);
   const ui::Size size = ui::sizeOf(image);
-  const double left = x >= 0 ? x : container.width - size.width - kCornerMargin;
-  button->setFrame(ui::Rect(left, container.height - size.height - kCornerMargin, size.width + kButtonPadding,
+  button->setFrame(ui::Rect(left.value_or(container.width - size.width - kCornerMargin),
+                            container.height - size.height - kCornerMargin, size.width + kButtonPadding,
                             size.height + kButtonPadding));
   return button;
 }
@@ -79,11 +80,10 @@ ZarnTVControlView::~ZarnTVControlView() = default;
 void ZarnTVControlView::build() {
   NS_ASSERT_MAIN_THREAD();
   const ui::Size size = bounds().size;
-  std::weak_ptr<ZarnTVControlView> weakSelf = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
 
   header_ = ui::View::create(ui::Rect(0, 0, size.width, kHeaderHeight));
   header_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-  // Systems before 6.0 on a phone draw the translucent bar badly over video: it stays opaque there.
+  // A phone before 6.0 shows the header opaque.
   if (!isPad() && !zarn::systemIsAtLeast6()) {
     header_->setBackgroundColor(ui::Color::blackColor());
     header_->setOpaque(true);
@@ -96,12 +96,7 @@ void ZarnTVControlView::build() {
 
   fullScreenButton_ = imageButton("zarntv_full_screen_button.png", size);
   fullScreenButton_->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleTopMargin);
-  fullScreenButton_->addTarget(
-      this,
-      [weakSelf](ui::Control&) {
-        if (auto self = weakSelf.lock()) self->onFullScreenButtonTapped();
-      },
-      ui::ControlEventTouchUpInside);
+  onTouchUpInside(*fullScreenButton_, &ZarnTVControlView::onFullScreenButtonTapped);
   fullScreenButton_->setAlpha(0);
   addSubview(fullScreenButton_);
   auto corner = fullScreenButton_;
@@ -122,21 +117,11 @@ void ZarnTVControlView::build() {
   const ui::Size barSize = bottomBar_->bounds().size;
 
   miniScreenButton_ = imageButton("zarntv_miniscreen_button.png", barSize);
-  miniScreenButton_->addTarget(
-      this,
-      [weakSelf](ui::Control&) {
-        if (auto self = weakSelf.lock()) self->onFullScreenButtonTapped();
-      },
-      ui::ControlEventTouchUpInside);
+  onTouchUpInside(*miniScreenButton_, &ZarnTVControlView::onFullScreenButtonTapped);
   bottomBar_->addSubview(miniScreenButton_);
 
   playButton_ = imageButton("playercontrol_play.png", barSize, kPlayButtonX);
-  playButton_->addTarget(
-      this,
-      [weakSelf](ui::Control&) {
-        if (auto self = weakSelf.lock()) self->onPlayButtonTapped();
-      },
-      ui::ControlEventTouchUpInside);
+  onTouchUpInside(*playButton_, &ZarnTVControlView::onPlayButtonTapped);
   playButton_->setHidden(true);
   playButton_->setCenter({playButton_->center().x, barSize.height / 2});
   bottomBar_->addSubview(playButton_);
@@ -144,16 +129,24 @@ void ZarnTVControlView::build() {
   pauseButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   pauseButton_->setImage(ui::Image::imageNamed("playercontrol_pause.png"));
   pauseButton_->setFrame(playButton_->frame());
-  pauseButton_->addTarget(
-      this,
-      [weakSelf](ui::Control&) {
-        if (auto self = weakSelf.lock()) self->onPauseButtonTapped();
-      },
-      ui::ControlEventTouchUpInside);
+  onTouchUpInside(*pauseButton_, &ZarnTVControlView::onPauseButtonTapped);
   bottomBar_->addSubview(pauseButton_);
 
-  ZarnTVScheduleHeader::sharedHeader()->setScrollViewDelegate(
-      std::static_pointer_cast<ZarnTVControlView>(shared_from_this()));
+  ZarnTVScheduleHeader::sharedHeader()->setScrollViewDelegate(weakThis());
+}
+
+void ZarnTVControlView::onTouchUpInside(ui::Button& button, void (ZarnTVControlView::*action)()) {
+  auto weakSelf = weakThis();
+  button.addTarget(
+      this,
+      [weakSelf, action](ui::Control&) {
+        if (auto self = weakSelf.lock()) ((*self).*action)();
+      },
+      ui::ControlEventTouchUpInside);
+}
+
+std::weak_ptr<ZarnTVControlView> ZarnTVControlView::weakThis() {
+  return std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
 }
 
 std::shared_ptr<ui::Button> ZarnTVControlView::headerButton(int tag) const {
@@ -167,7 +160,7 @@ void ZarnTVControlView::layoutSubviews() {
   layoutHeader();
 
   if (!tapGestureRecognizer_) {
-    std::weak_ptr<ZarnTVControlView> weakSelf = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
+    auto weakSelf = weakThis();
     tapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>();
     tapGestureRecognizer_->addTarget(this, [weakSelf](ui::GestureRecognizer& recognizer) {
       if (auto self = weakSelf.lock()) self->onTapGestureRecognized(recognizer);
@@ -220,20 +213,20 @@ void ZarnTVControlView::layoutHeader() {
       {kScheduleButtonTag, "zarn_tv_schedule_button_title", kScheduleImageGray, 4, 60, 120,
        &ZarnTVControlView::onScheduleButtonTapped},
   };
-  std::weak_ptr<ZarnTVControlView> weakSelf = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
+  auto weakSelf = weakThis();
   double leftEdge = header_->bounds().width() - kExitRightMargin;
   bool first = true;
-  for (const HeaderButton& spec : kButtons) {
-    auto button = headerButton(spec.tag);
+  for (const HeaderButton& entry : kButtons) {
+    auto button = headerButton(entry.tag);
     if (!button) {
       button = zarn::buttonWithClearBackgroundWithText(
-          ns::localizedString(spec.titleKey), ui::Image::imageNamed(spec.image),
+          ns::localizedString(entry.titleKey), ui::Image::imageNamed(entry.image),
           ui::Font::fontWithName(kHeaderFontName, kHeaderFontSize), ui::Color::grayColor(), ui::Color::whiteColor(),
-          spec.gap, spec.minWidth, headerHeight, spec.maxWidth, headerHeight);
-      button->setTag(spec.tag);
+          entry.gap, entry.minWidth, headerHeight, entry.maxWidth, headerHeight);
+      button->setTag(entry.tag);
       button->addTarget(
           this,
-          [weakSelf, action = spec.action](ui::Control& sender) {
+          [weakSelf, action = entry.action](ui::Control& sender) {
             auto self = weakSelf.lock();
             auto* tapped = dynamic_cast<ui::Button*>(&sender);
             if (self && tapped) ((*self).*action)(*tapped);
@@ -305,22 +298,19 @@ void ZarnTVControlView::willAnimateToOrientation(ui::InterfaceOrientation orient
 void ZarnTVControlView::showHeader() {
   NS_ASSERT_MAIN_THREAD();
   auto self = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
-  ui::View::animateWithDuration(
-      kShowDuration,
-      [self] {
-        if (self->isFullScreen_) {
-          self->bottomBar_->setAlpha(1);
-          self->fullScreenButton_->setAlpha(0);
-        } else {
-          self->fullScreenButton_->setAlpha(1);
-        }
-        if (hasVisibleText(self->metaDataBanner_->line1())) self->metaDataBanner_->setAlpha(1);
-        if (self->enableControlHeader_) {
-          self->header_->setAlpha(1);
-          self->header_->setHidden(false);
-        }
-      },
-      [](bool) {});
+  ui::View::animateWithDuration(kShowDuration, [self] {
+    if (self->isFullScreen_) {
+      self->bottomBar_->setAlpha(1);
+      self->fullScreenButton_->setAlpha(0);
+    } else {
+      self->fullScreenButton_->setAlpha(1);
+    }
+    if (hasVisibleText(self->metaDataBanner_->line1())) self->metaDataBanner_->setAlpha(1);
+    if (self->enableControlHeader_) {
+      self->header_->setAlpha(1);
+      self->header_->setHidden(false);
+    }
+  });
   if (headerWillShowBlock_) headerWillShowBlock_();
 }
 
@@ -328,15 +318,12 @@ void ZarnTVControlView::hideHeader() {
   NS_ASSERT_MAIN_THREAD();
   hideScheduleBar();
   auto self = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
-  ui::View::animateWithDuration(
-      kHideDuration,
-      [self] {
-        self->header_->setAlpha(0);
-        self->bottomBar_->setAlpha(0);
-        self->fullScreenButton_->setAlpha(0);
-        self->metaDataBanner_->setAlpha(0);
-      },
-      [](bool) {});
+  ui::View::animateWithDuration(kHideDuration, [self] {
+    self->header_->setAlpha(0);
+    self->bottomBar_->setAlpha(0);
+    self->fullScreenButton_->setAlpha(0);
+    self->metaDataBanner_->setAlpha(0);
+  });
   if (headerWillHideBlock_) headerWillHideBlock_();
 }
 
@@ -344,20 +331,17 @@ void ZarnTVControlView::hideHeaderButShowFullScreenButtonAndMetadataTag() {
   NS_ASSERT_MAIN_THREAD();
   hideScheduleBar();
   auto self = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
-  ui::View::animateWithDuration(
-      kHideDuration,
-      [self] {
-        self->header_->setAlpha(0);
-        self->bottomBar_->setAlpha(0);
-        self->fullScreenButton_->setAlpha(self->isFullScreen_ ? 0 : 1);
-        if (hasVisibleText(self->metaDataBanner_->line1())) self->metaDataBanner_->setAlpha(1);
-      },
-      [](bool) {});
+  ui::View::animateWithDuration(kHideDuration, [self] {
+    self->header_->setAlpha(0);
+    self->bottomBar_->setAlpha(0);
+    self->fullScreenButton_->setAlpha(self->isFullScreen_ ? 0 : 1);
+    if (hasVisibleText(self->metaDataBanner_->line1())) self->metaDataBanner_->setAlpha(1);
+  });
   if (headerWillHideBlock_) headerWillHideBlock_();
 }
 
 void ZarnTVControlView::armHideTimer(double seconds) {
-  std::weak_ptr<ZarnTVControlView> weakSelf = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
+  auto weakSelf = weakThis();
   // Replacing the handle cancels the pending hide: a later reveal is never cut short by it.
   hideTimer_ = ns::Timer::scheduledTimer(seconds, false, [weakSelf](ns::Timer&) {
     if (auto self = weakSelf.lock()) self->hideHeader();
@@ -390,7 +374,7 @@ void ZarnTVControlView::updateAndShowMetadataBanner(const std::shared_ptr<Video>
 }
 
 void ZarnTVControlView::armBannerHide() {
-  std::weak_ptr<ZarnTVControlView> weakSelf = std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
+  auto weakSelf = weakThis();
   bannerHideTimer_ = ns::Timer::scheduledTimer(kBannerHideDelay, false, [weakSelf](ns::Timer&) {
     if (auto self = weakSelf.lock()) self->hideMetadataBanner();
   });
