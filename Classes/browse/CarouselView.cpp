@@ -42,9 +42,9 @@ void CarouselView::didMoveToSuperview() {
   // Over the pager's lower edge, in the pager's own coordinates moved into the superview's.
   const ui::Point origin = frame().origin;
   std::shared_ptr<ui::View> below = shared_from_this();
-  for (const std::shared_ptr<ui::View>& view : {std::shared_ptr<ui::View>(infoView_),
-                                                std::shared_ptr<ui::View>(pageControl_),
-                                                std::shared_ptr<ui::View>(watchNowButton_)}) {
+  for (const std::shared_ptr<ui::View>& view :
+       {std::shared_ptr<ui::View>(infoView_), std::shared_ptr<ui::View>(pageControl_),
+        std::shared_ptr<ui::View>(watchNowButton_)}) {
     if (!view || view->superview()) continue;
     view->setFrame(view->frame().offsetBy(origin.x, origin.y));
     parent->insertSubviewAbove(view, below);
