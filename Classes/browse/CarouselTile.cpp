@@ -108,7 +108,8 @@ void CarouselTile::layoutSubviews() {
   const std::string tag = header ? ns::uppercased(*header) : std::string();
   arrowLabel_->setText(tag);
   const auto space = tag.find(' ');
-  const std::string_view word = space == std::string::npos ? std::string_view(tag) : std::string_view(tag).substr(0, space);
+  const std::string_view word =
+      space == std::string::npos ? std::string_view(tag) : std::string_view(tag).substr(0, space);
   const TagColours& colours = coloursFor(word);
   arrowLabel_->setArrowColor(zarn::colorFromHex(colours.fill));
   arrowLabel_->setTextColor(zarn::colorFromHex(colours.text));

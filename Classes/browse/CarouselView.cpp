@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -21,6 +22,34 @@ constexpr double kFadeInDuration = 0.3;
 CarouselView::CarouselView(ui::Rect frame) : ui::ScrollView(frame) {
   setPagingEnabled(true);
   setScrollsToTop(false);
+  const ui::Rect bounds = this->bounds();
+  infoView_ = CarouselInfoView::create(ui::Rect(0, bounds.height() - kInfoHeight, bounds.width(), kInfoHeight));
+  infoView_->setBackgroundColor(ui::Color::clearColor());
+  const ui::Size dots = ui::PageControl::sizeForNumberOfPages(0);
+  pageControl_ = ui::PageControl::create(ui::Rect(0, bounds.height() - dots.height, bounds.width(), dots.height));
+  watchNowButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  watchNowButton_->setImage(ui::Image::imageNamed(kWatchNowImage));
+  watchNowButton_->sizeToFit();
+  const ui::Rect button = watchNowButton_->frame();
+  watchNowButton_->setFrame(ui::Rect(bounds.width() - button.width() - 10, bounds.height() - kInfoHeight + 10,
+                                     button.width(), button.height()));
+}
+
+void CarouselView::didMoveToSuperview() {
+  ui::ScrollView::didMoveToSuperview();
+  const auto parent = superview();
+  if (!parent) return;
+  // Over the pager's lower edge, in the pager's own coordinates moved into the superview's.
+  const ui::Point origin = frame().origin;
+  std::shared_ptr<ui::View> below = shared_from_this();
+  for (const std::shared_ptr<ui::View>& view :
+       {std::shared_ptr<ui::View>(infoView_), std::shared_ptr<ui::View>(pageControl_),
+        std::shared_ptr<ui::View>(watchNowButton_)}) {
+    if (!view || view->superview()) continue;
+    view->setFrame(view->frame().offsetBy(origin.x, origin.y));
+    parent->insertSubviewAbove(view, below);
+    below = view;
+  }
 }
 
 CarouselView::~CarouselView() { timer_.invalidate(); }
@@ -126,7 +155,8 @@ void CarouselView::performAction() {
     const auto& entry = item->carouselItem();
     const auto& action = entry ? entry->actionUrl() : std::nullopt;
     AnalyticsManager::defaultManager().carouselItemClickedAtIndex(index, action ? action->absoluteString() : "");
-    if (const auto delegate = touchDelegate_.lock()) delegate->fromTheCarouselViewTheUserTouchedScreenForCaroiuselItem(*item);
+    if (const auto delegate = touchDelegate_.lock())
+      delegate->fromTheCarouselViewTheUserTouchedScreenForCaroiuselItem(*item);
   } catch (const std::exception& error) {
     ns::logf("***CarouselView: performAction failed: {}", error.what());
   }

@@ -2,8 +2,9 @@
 // A second presentation of the featured carousel: a paging scroll view with one CarouselItem page
 // per entry, an information overlay and a watch-now button for the page on show, advancing by
 // itself every 4.0 s while auto-scroll runs and telling its touch delegate of a tapped page.
-// The page control, the overlay and the button are the owner's to supply (setPageControl, ...).
-// The touch delegate is not kept alive by the pager. Main thread only.
+// The pager makes its page control, overlay and watch-now button itself (an owner may replace
+// them) and puts them over its lower edge in its superview when it is added to one. The touch
+// delegate is not kept alive by the pager. Main thread only.
 
 #include <memory>
 
@@ -23,6 +24,8 @@ class PageControl;
 class CarouselView : public ui::ScrollView {
 public:
   static constexpr double kAutoScrollInterval = 4.0;
+  static constexpr double kInfoHeight = 90;
+  static constexpr const char* kWatchNowImage = "btn_watch_now.png";
 
   explicit CarouselView(ui::Rect frame = {});
   static std::shared_ptr<CarouselView> create(ui::Rect frame = {}) { return std::make_shared<CarouselView>(frame); }
@@ -55,6 +58,7 @@ public:
   void fadeInInfoView();
   void fadeOut_and_fadeIn_InfoView();
   void layoutSubviews() override;
+  void didMoveToSuperview() override;
   // The page on show was tapped: reported to analytics, then to the touch delegate.
   void performAction();
 

@@ -25,7 +25,8 @@ std::shared_ptr<ui::Label> label(ui::View& into, ui::Rect frame) {
 
 }  // namespace
 
-NewsCell::NewsCell(std::string reuseIdentifier) : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {}
+NewsCell::NewsCell(std::string reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {}
 
 void NewsCell::drawRect(const ui::Rect&) {
   auto* context = ui::currentContext();

@@ -1,6 +1,5 @@
 #include "Classes/browse/NewsDataItem.h"
 
-
 namespace {
 
 std::string text(const ns::Value& dictionary, std::string_view key) {
@@ -24,7 +23,7 @@ std::shared_ptr<NewsDataItem> NewsDataItem::initWithDictionary(const ns::Value& 
   const ns::Value* featured = ns::member(dictionary, "featured");
   // A boolean number: true, or any number but 0.
   item->featured = featured && (featured->is_boolean() ? featured->get<bool>()
-                                                      : featured->is_number() && featured->get<double>() != 0);
+                                                       : featured->is_number() && featured->get<double>() != 0);
   return item;
 }
 

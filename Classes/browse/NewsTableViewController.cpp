@@ -59,7 +59,8 @@ void NewsTableViewController::hideUnavailablePicture() {
   ui::View::animateWithDuration(kFadeDuration, [picture] { picture->setAlpha(0); });
 }
 
-void NewsTableViewController::showPicture(const std::shared_ptr<ui::ImageView>& view, std::shared_ptr<ui::Image> image) {
+void NewsTableViewController::showPicture(const std::shared_ptr<ui::ImageView>& view,
+                                          std::shared_ptr<ui::Image> image) {
   view->setImage(std::move(image));
   if (!view->isHidden()) return;
   view->setAlpha(0);

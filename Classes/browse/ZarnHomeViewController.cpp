@@ -82,8 +82,8 @@ void ZarnHomeViewController::refreshContent() {
   ZarnBaseViewController::refreshContent();
   const auto request = ZMRequest::requestWithRelativeURL(kCarouselPath);
   if (!request) return;
-  const auto weak = std::weak_ptr<ZarnHomeViewController>(
-      std::static_pointer_cast<ZarnHomeViewController>(shared_from_this()));
+  const auto weak =
+      std::weak_ptr<ZarnHomeViewController>(std::static_pointer_cast<ZarnHomeViewController>(shared_from_this()));
   // A failed request changes nothing: the rows on show stay.
   requestScope().hold(request->startAsyncWithCompletion(ns::bindWeak(weak, &ZarnHomeViewController::carouselArrived),
                                                         [](const zarn::Error&) {}));
@@ -101,7 +101,8 @@ void ZarnHomeViewController::carouselArrived(const ns::Value& result) {
     auto entry = Carousel::initFromDictionary(element);
     if (!entry) continue;
     auto prefetch = ui::ImageView::create(ui::Rect());
-    zarn::setImageWithURL(prefetch, entry->imageUrlWithWidth(CarouselTile::carouselWidth(), CarouselTile::carouselHeight()));
+    zarn::setImageWithURL(prefetch,
+                          entry->imageUrlWithWidth(CarouselTile::carouselWidth(), CarouselTile::carouselHeight()));
     carouselImages_.push_back(std::move(prefetch));
     entries.push_back(std::move(entry));
   }

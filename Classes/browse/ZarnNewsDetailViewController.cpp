@@ -83,7 +83,8 @@ void ZarnNewsDetailViewController::relatedVideosArrived(const ns::Value& list) {
   if (!isViewLoaded()) return;
   const auto table = tableView();
   std::vector<ui::IndexPath> inserted;
-  for (std::size_t i = 0; i < related_.size(); ++i) inserted.push_back(ui::IndexPath::forRow(static_cast<int>(i) + 2, 0));
+  for (std::size_t i = 0; i < related_.size(); ++i)
+    inserted.push_back(ui::IndexPath::forRow(static_cast<int>(i) + 2, 0));
   table->beginUpdates();
   table->reloadRowsAtIndexPaths({ui::IndexPath::forRow(1, 0)}, ui::TableViewRowAnimation::Automatic);
   table->insertRowsAtIndexPaths(inserted, ui::TableViewRowAnimation::Automatic);

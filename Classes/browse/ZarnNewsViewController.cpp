@@ -38,7 +38,8 @@ const ns::Value& ZarnNewsViewController::newsArticlesDictionaryAggregate() {
   return *aggregate_;
 }
 
-const std::vector<std::shared_ptr<NewsDataItem>>& ZarnNewsViewController::newsArticlesArrayActsAsOurTableViewDataSource() {
+const std::vector<std::shared_ptr<NewsDataItem>>&
+ZarnNewsViewController::newsArticlesArrayActsAsOurTableViewDataSource() {
   if (articles_) return *articles_;
   articles_.emplace();
   if (const auto spinner = newsArticleLoadingActivityIndicator()) spinner->startAnimating();
@@ -131,8 +132,10 @@ void ZarnNewsViewController::pictureArrived(int row, const std::shared_ptr<NewsD
   if (!picture) return;
   for (const auto& cell : tableView()->visibleCells()) {
     if (cell->tag() != row) continue;
-    if (const auto featured = std::dynamic_pointer_cast<NewsFeaturedCell>(cell)) showPicture(featured->artistImageView, picture);
-    if (const auto plain = std::dynamic_pointer_cast<NewsNonFeaturedCell>(cell)) showPicture(plain->artistImageView, picture);
+    if (const auto featured = std::dynamic_pointer_cast<NewsFeaturedCell>(cell))
+      showPicture(featured->artistImageView, picture);
+    if (const auto plain = std::dynamic_pointer_cast<NewsNonFeaturedCell>(cell))
+      showPicture(plain->artistImageView, picture);
   }
   item->artist_image = std::move(picture);
   setNumberOfNewsArticleImagesActiveInMemory(numberOfNewsArticleImagesActiveInMemory() + 1);

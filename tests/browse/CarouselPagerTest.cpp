@@ -11,6 +11,7 @@
 #include "Classes/browse/ZarnHomeViewController.h"
 #include "Classes/model/Carousel.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Drawing.h"
@@ -99,6 +100,21 @@ TEST_F(CarouselPagerTest, TheOverlayShowsAKnownTagAsItsTextAndTheArtistShrinksNo
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0].text, "EXCLUSIVE");
   EXPECT_EQ(texts[1].font, ui::Font::fontWithName("ProximaNovaA-Bold", CarouselInfoView::kArtistFloorSize));
+}
+
+TEST_F(CarouselPagerTest, ItsOverlayDotsAndButtonLieOverItsLowerEdgeInItsSuperview) {
+  const auto parent = ui::View::create({0, 0, 320, 480});
+  const auto own = CarouselView::create({0, 100, 320, 180});
+  parent->addSubview(own);
+  const auto& views = parent->subviews();
+  ASSERT_EQ(views.size(), 4u);
+  EXPECT_EQ(views[1], own->infoView());
+  EXPECT_EQ(views[2], own->pageControl());
+  EXPECT_EQ(views[3], own->watchNowButton());
+  EXPECT_EQ(own->infoView()->frame(), ui::Rect(0, 190, 320, CarouselView::kInfoHeight));
+  own->layoutIfNeeded();
+  EXPECT_FALSE(own->infoView()->isUserInteractionEnabled());
+  EXPECT_TRUE(own->watchNowButton()->isHidden());  // no page yet
 }
 
 class PagerOnHomeTest : public CarouselPagerTest {

@@ -44,8 +44,9 @@ protected:
   // The carousel answers one entry whose tap opens `actionUrl`.
   void answerOneEntryOpening(const std::string& actionUrl) {
     service.replaceRoute("GET", kCarousel, [actionUrl](const Request&) {
-      return Reply::json({{"success", true},
-                          {"result", ns::Value::array({{{"primary_text", "Live: Ana Lark"}, {"action_url", actionUrl}}})}});
+      return Reply::json(
+          {{"success", true},
+           {"result", ns::Value::array({{{"primary_text", "Live: Ana Lark"}, {"action_url", actionUrl}}})}});
     });
   }
   void tapRow(int row) {
@@ -125,8 +126,9 @@ TEST_F(HomeScreenTest, PicturesArePrefetchedAtTheTileSizeAndLaterTilesFindThemCa
   const auto before = service.requests().size();
   home->refreshContent();
   settle();
-  const auto tile = std::dynamic_pointer_cast<CarouselTile>(
-      home->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0))->viewWithTag(ZarnHomeViewController::kTileTag));
+  const auto tile = std::dynamic_pointer_cast<CarouselTile>(home->tableView()
+                                                                ->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0))
+                                                                ->viewWithTag(ZarnHomeViewController::kTileTag));
   tile->layoutIfNeeded();
   settle();
   EXPECT_EQ(service.requests().size(), before + 1);  // the carousel itself, no picture
@@ -219,7 +221,8 @@ TEST_F(HomeScreenTest, AStoreLinkLeavesTheApplicationAndTheSearchButtonOpensSear
   answerOneEntryOpening("https://itunes.apple.com/app/zarn");
   open();
   tapRow(0);
-  EXPECT_EQ(ui::Application::sharedApplication().openedURLs(), std::vector<std::string>{"https://itunes.apple.com/app/zarn"});
+  EXPECT_EQ(ui::Application::sharedApplication().openedURLs(),
+            std::vector<std::string>{"https://itunes.apple.com/app/zarn"});
   EXPECT_TRUE(navigator->calls.empty());
 
   home->searchButtonPressed();

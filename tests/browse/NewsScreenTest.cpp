@@ -38,7 +38,8 @@ protected:
       const auto image = pictureOf(cell)->image();
       if (!image) continue;
       SCOPED_TRACE(cell->tag());
-      EXPECT_EQ(image->name(), articles().at(static_cast<std::size_t>(cell->tag()))->artist_image_url->absoluteString());
+      EXPECT_EQ(image->name(),
+                articles().at(static_cast<std::size_t>(cell->tag()))->artist_image_url->absoluteString());
     }
   }
 
@@ -49,10 +50,12 @@ TEST_F(NewsScreenTest, TheListShowsTheBuiltInArticlesWithTheFirstAsFeatured) {
   showInNavigation(list);
   ASSERT_EQ(articles().size(), 32u);
   const auto table = list->tableView();
-  const auto first = std::dynamic_pointer_cast<NewsFeaturedCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  const auto first =
+      std::dynamic_pointer_cast<NewsFeaturedCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->articleTopLabel->text(), "FEATURED");
-  EXPECT_TRUE(std::dynamic_pointer_cast<NewsNonFeaturedCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0))));
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<NewsNonFeaturedCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0))));
   EXPECT_TRUE(articles()[0]->artist_image);
   EXPECT_EQ(list->numberOfActiveDispatchedThreads(), 0);
 }
@@ -104,8 +107,9 @@ TEST_F(NewsScreenTest, AnArticleListsItsArtistsRelatedVideosAndAnEmptyReplyChang
       detail->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
   EXPECT_EQ(body->relatedLabelView->text(), "Related Videos");
 
-  service.replaceRoute("GET", "/v1/artist/:id/videos.json",
-                       [](const Request&) { return Reply::json({{"success", true}, {"result", ns::Value::array()}}); });
+  service.replaceRoute("GET", "/v1/artist/:id/videos.json", [](const Request&) {
+    return Reply::json({{"success", true}, {"result", ns::Value::array()}});
+  });
   auto empty = ZarnNewsDetailViewController::create("ZarnNewsDetailViewController", article);
   showInNavigation(empty);
   EXPECT_EQ(empty->tableView()->numberOfRowsInSection(0), 2);

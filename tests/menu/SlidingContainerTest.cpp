@@ -280,7 +280,8 @@ TEST_F(SlidingContainerTest, TheHomeButtonInTheBarTogglesTheMenuAndTheOpenedMenu
   ASSERT_TRUE(button);
   EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->name(), "Nav_Bar_Home_Button.png");
   EXPECT_DOUBLE_EQ(button->imageEdgeInsets().left, 10);
-  EXPECT_FALSE(nav->viewControllers().front()->navigationItem()->rightBarButtonItem());
+  // The right side is the screen's own: the home screen's search button.
+  EXPECT_TRUE(nav->viewControllers().front()->navigationItem()->rightBarButtonItem());
 
   EXPECT_TRUE(button->tap());
   settle();

@@ -198,7 +198,10 @@ TEST_F(TopLevelScreensTest, AListStillScrollingStopsWhereItIsBeforeTheNextScreen
   auto list = ui::ScrollView::create(wrapper->bounds());
   list->setContentSize({320, 5000});
   wrapper->addSubview(list);
-  home->view()->addSubview(wrapper);
+  // First in the view, under the home screen's own table, which lets the finger through: the
+  // first scroll view found is the one stopped.
+  home->view()->insertSubview(wrapper, 0);
+  std::dynamic_pointer_cast<ZarnHomeViewController>(home)->tableView()->setUserInteractionEnabled(false);
   ASSERT_TRUE(list->dragToAndRelease({0, 300}, true));
   ASSERT_TRUE(list->isDecelerating());
   env.fastForwardBy(50ms);
