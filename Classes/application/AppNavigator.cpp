@@ -122,3 +122,18 @@ void AppNavigator::showSearch(const std::shared_ptr<ui::ViewController>& from) {
 void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) {
   if (const auto delegate = delegate_.lock()) delegate->showPlaylistPlaybackModePicker(playlist);
 }
+
+void AppNavigator::registerAppListener(const std::shared_ptr<ApplicationListener>& listener) {
+  if (const auto delegate = delegate_.lock()) delegate->registerAppListener(listener);
+}
+
+std::shared_ptr<ui::Window> AppNavigator::mainWindow() {
+  const auto delegate = delegate_.lock();
+  return delegate ? delegate->window() : nullptr;
+}
+
+std::shared_ptr<ui::View> AppNavigator::rootNavigationView() {
+  const auto delegate = delegate_.lock();
+  const auto rootNav = delegate ? delegate->myRootNav() : nullptr;
+  return rootNav ? rootNav->view() : nullptr;
+}

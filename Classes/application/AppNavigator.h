@@ -32,6 +32,9 @@ public:
   bool clearForLink() override;
   void showSearch(const std::shared_ptr<ui::ViewController>& from) override;
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) override;
+  void registerAppListener(const std::shared_ptr<ApplicationListener>& listener) override;
+  std::shared_ptr<ui::Window> mainWindow() override;
+  std::shared_ptr<ui::View> rootNavigationView() override;
 
 private:
   // The panel, while it is pulled up as the key window's root.

@@ -24,6 +24,7 @@ public:
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>&) override {
     drop("showPlaylistPlaybackModePicker");
   }
+  void registerAppListener(const std::shared_ptr<ApplicationListener>&) override { drop("registerAppListener"); }
 
 private:
   static void drop(std::string_view operation) {

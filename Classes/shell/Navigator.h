@@ -14,13 +14,16 @@
 
 #include "platform/foundation/Callbacks.h"
 
+class ApplicationListener;
 class Artist;
 class Playlist;
 class Video;
 
 namespace ui {
+class View;
 class ViewController;
-}
+class Window;
+}  // namespace ui
 
 namespace zarn {
 
@@ -89,6 +92,17 @@ public:
   // Asks whether the playlist plays in order or shuffled, then plays it; a playlist of one video
   // plays at once.
   virtual void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) = 0;
+
+  // ---- What the TV panel asks of the application ----
+  // `listener` hears the application become active and resign active from now on (registering
+  // twice keeps one entry).
+  virtual void registerAppListener(const std::shared_ptr<ApplicationListener>& listener) {}
+  // The application's main window, made key again when the TV panel leaves its own; none without
+  // an application.
+  virtual std::shared_ptr<ui::Window> mainWindow() { return nullptr; }
+  // The root navigation controller's view, put back in place below the status bar after full
+  // screen; none without an application.
+  virtual std::shared_ptr<ui::View> rootNavigationView() { return nullptr; }
 };
 
 // The installed navigator, or the stand-in while none is installed.
