@@ -38,7 +38,8 @@ protected:
                                        tvShow("c", "2026-01-01T13:00:00Z")}));
     storeCountryCode("US");
     nav->window = shell.window;
-    ZarnTVCoordinator::defaultCoordinator();
+    // The menu shell may have made the coordinator before the schedule above was in place.
+    ZarnTVCoordinator::defaultCoordinator().restartScheduleUpdateTimer();
     settle();
     shell.menu->fromTheLeftMenuTableViewControllerTheUserSelectedIndexIs(0);
     settle();
