@@ -1,7 +1,10 @@
 // zarn-service: serves the fake web API on 127.0.0.1 until interrupted.
-//   zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]...
+//   zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]... [--start-at SECONDS]
 // --fixture answers GET PATH with the fixture FILE instead of the standard answer, for example
 //   --fixture /v2/authentication.json=v2/authentication/update-required.json
+// --start-at sets the service's clock to SECONDS since 1970 (UTC) at start, running on at real
+// speed from there: the TV schedule and the live stream then begin where a client on the manual
+// clock (2026-01-01 12:00 UTC, 1767268800) begins, whatever the time of day.
 // Prints its base URL on standard output once it listens.
 #include <csignal>
 #include <cstdio>
@@ -11,14 +14,30 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "service/Service.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]...\n");
+  std::fprintf(stderr,
+               "usage: zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]... [--start-at SECONDS]\n");
   return 2;
 }
+
+// Wall time from a given start, at real speed.
+class StartedClock final : public ns::Clock {
+public:
+  explicit StartedClock(ns::WallTime start) : start_(start), began_(std::chrono::steady_clock::now()) {}
+  ns::WallTime now() const override {
+    return start_ + std::chrono::duration_cast<ns::WallTime::duration>(std::chrono::steady_clock::now() - began_);
+  }
+  ns::MonoTime monotonicNow() const override { return std::chrono::steady_clock::now(); }
+
+private:
+  const ns::WallTime start_;
+  const ns::MonoTime began_;
+};
 
 }  // namespace
 
@@ -40,6 +59,11 @@ int main(int argc, char** argv) {
       const std::size_t eq = replacement.find('=');
       if (eq == std::string_view::npos || eq == 0 || eq + 1 == replacement.size()) return usage();
       replacedFixtures.emplace_back(replacement.substr(0, eq), replacement.substr(eq + 1));
+    } else if (arg == "--start-at" && i + 1 < argc) {
+      char* end = nullptr;
+      const long long seconds = std::strtoll(argv[++i], &end, 10);
+      if (*end != '\0' || seconds < 0) return usage();
+      ns::Clock::install(std::make_shared<StartedClock>(ns::WallTime(std::chrono::seconds(seconds))));
     } else {
       return usage();
     }

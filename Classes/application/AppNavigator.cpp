@@ -141,4 +141,17 @@ void AppNavigator::showAccountExistsForFacebook(const std::shared_ptr<ui::ViewCo
   auto screen = ZarnAccountExistsViewController::initWithEmail(email);
   screen->setNeedsLinkFBAccount(true);
   nav->pushViewController(std::move(screen), true);
+void AppNavigator::registerAppListener(const std::shared_ptr<ApplicationListener>& listener) {
+  if (const auto delegate = delegate_.lock()) delegate->registerAppListener(listener);
+}
+
+std::shared_ptr<ui::Window> AppNavigator::mainWindow() {
+  const auto delegate = delegate_.lock();
+  return delegate ? delegate->window() : nullptr;
+}
+
+std::shared_ptr<ui::View> AppNavigator::rootNavigationView() {
+  const auto delegate = delegate_.lock();
+  const auto rootNav = delegate ? delegate->myRootNav() : nullptr;
+  return rootNav ? rootNav->view() : nullptr;
 }

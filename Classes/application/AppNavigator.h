@@ -36,6 +36,9 @@ public:
   void showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) override;
   void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
                                     const std::optional<std::string>& email) override;
+  void registerAppListener(const std::shared_ptr<ApplicationListener>& listener) override;
+  std::shared_ptr<ui::Window> mainWindow() override;
+  std::shared_ptr<ui::View> rootNavigationView() override;
 
 private:
   // The panel, while it is pulled up as the key window's root.

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/application/ApplicationListener.h"
+#include "Classes/shell/ApplicationListener.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"

@@ -32,6 +32,7 @@ public:
                                     const std::optional<std::string>&) override {
     drop("showAccountExistsForFacebook");
   }
+  void registerAppListener(const std::shared_ptr<ApplicationListener>&) override { drop("registerAppListener"); }
 
 private:
   static void drop(std::string_view operation) {

@@ -14,13 +14,16 @@
 
 #include "platform/foundation/Callbacks.h"
 
+class ApplicationListener;
 class Artist;
 class Playlist;
 class Video;
 
 namespace ui {
+class View;
 class ViewController;
-}
+class Window;
+}  // namespace ui
 
 namespace zarn {
 
@@ -101,6 +104,17 @@ public:
   // the post-login screen.
   virtual void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
                                             const std::optional<std::string>& email) = 0;
+
+  // ---- What the TV panel asks of the application ----
+  // `listener` hears the application become active and resign active from now on (registering
+  // twice keeps one entry).
+  virtual void registerAppListener(const std::shared_ptr<ApplicationListener>& listener) {}
+  // The application's main window, made key again when the TV panel leaves its own; none without
+  // an application.
+  virtual std::shared_ptr<ui::Window> mainWindow() { return nullptr; }
+  // The root navigation controller's view, put back in place below the status bar after full
+  // screen; none without an application.
+  virtual std::shared_ptr<ui::View> rootNavigationView() { return nullptr; }
 };
 
 // The installed navigator, or the stand-in while none is installed.

@@ -1,40 +1,216 @@
 #pragma once
-// The TV panel. Not built yet: its view says so; what is built is how it docks under the screen that
-// hosts it, as the shell drives it: a 50 point bar at the bottom of the host's view, slid out of
-// sight and back. Pulling it up into the full panel only logs that it is not built yet.
+// The TV panel: the channel's one home on screen. While the channel is offered it lies over every
+// top-level screen as a 50-point bar at the bottom of the content (docked); pulled up by its bar,
+// by the expand button or by a "TV" link it opens to full height in a window of its own, with the
+// live picture in a 16:9 mini player above the Watch Later and Share buttons and the schedule
+// (open); screens that must not show the bar push it wholly out of sight (hidden).
+//
+// Geometry (S the height of the host view, B the bar's 50 points, W x H the panel's own size):
+//   docked (0, S - B, W, H) in the host view; hidden (0, S, W, H) in the host view;
+//   open (0, 20, w, h - 20) in the panel's window (the main screen's bounds).
+// The panel is open when its frame's top is at 20 or above.
+//
+// Opening registers the panel as application listener, asks the player to resume and start, and
+// moves the view into the panel's window (key, the panel as root), trying the external screen.
+// Docking or hiding gives the main window back its key state, puts the view back into the host,
+// stops TV-out and stops the player 0.1 s later; opening again within that time cancels the stop.
+// A drag of the bar follows the finger and, released, docks or opens by where it began and
+// ended; a drag that docks stops the player at once.
+//
+// The picture goes full screen in landscape (button, turning the device, pinching out) inside
+// ZarnRotationHelperViewController and comes back (button, portrait, pinching in, the exit
+// button, which also docks); with an external screen attached the picture plays there and the
+// mini player shows a "TV connected" placard.
 //
 // Every move does nothing (its completion does not run either) while the panel's view is in no
 // superview. Completions run before the call returns when not animated, at the animation's end
-// otherwise.
+// otherwise. Main thread only.
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-#include "Classes/shell/NotBuiltYet.h"
+#include "Classes/shell/ApplicationListener.h"
+#include "Classes/tv/ZarnTVControlView.h"
+#include "Classes/tv/ZarnTVPlayer.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
 
-class ZarnTVPullUpViewController : public zarn::NotBuiltYetViewController {
+class ZarnTVPullUpHeaderView;
+class ZarnRotationHelperViewController;
+class ZarnTVShow;
+
+namespace ui {
+class Button;
+class ImageView;
+class Window;
+}  // namespace ui
+
+class ZarnTVPullUpViewController : public ui::ViewController,
+                                   public ApplicationListener,
+                                   public ZarnTVPlayerDelegate,
+                                   public ZarnTVControlViewDelegate,
+                                   public ui::TableViewDataSource,
+                                   public ui::TableViewDelegate {
 public:
   static constexpr double kBarHeight = 50;
   static constexpr double kMoveDuration = 0.2;
+  static constexpr double kStopDelay = 0.1;
+  static constexpr double kStatusBarHeight = 20;
+  static constexpr float kOpenVolume = 0.9F;
+  static constexpr double kExitDuration = 0.5;
+  static constexpr double kScheduleRowHeight = 100;
+  static constexpr const char* kScheduleCellId = "schedule_cell_id";
+  // Tags of the schedule cell's views.
+  static constexpr int kStartLabelTag = 200;
+  static constexpr int kTitleLabelTag = 201;
+  static constexpr int kDescriptionLabelTag = 202;
+  static constexpr int kSeparatorTag = 203;
+  static constexpr int kReminderIconTag = 204;
   using Completion = std::function<void()>;
 
-  ZarnTVPullUpViewController();
+  ZarnTVPullUpViewController() = default;
   static std::shared_ptr<ZarnTVPullUpViewController> create() { return std::make_shared<ZarnTVPullUpViewController>(); }
 
-  // The controller whose view now hosts the panel's view (not kept).
+  // ---- What the menu shell and the application delegate call ----
+  // The controller whose view holds the panel while docked or hidden (not kept).
   void setHostController(const std::shared_ptr<ui::ViewController>& host) { host_ = host; }
   std::shared_ptr<ui::ViewController> hostController() const { return host_.lock(); }
-
-  // Docks the bar at the bottom of the host view.
+  // Dock.
   void moveDownToBottom(bool animated, Completion completion);
-  // Would open the full panel over everything: not built yet (brought to the front, logged).
+  // Open.
   void moveUpToTop(bool animated);
-  // Moves the panel wholly below the host view.
+  // Hide.
   void moveDownToCompletelyHide(bool animated, Completion completion);
-  // Brings the docked bar back into view at the bottom of the host view.
+  // Bring the bar back from hidden: only the frame moves.
   void moveUpToShowTVBarAtBottom(bool animated, Completion completion);
+  void appWillResign() override;
+  void appDidBecomeActive() override;
+
+  // ---- State ----
+  bool isOpen();
+  bool isFullScreen() const;
+  std::shared_ptr<ZarnTVPullUpHeaderView> header() const { return header_; }
+  std::shared_ptr<ZarnTVPlayer> zarnTVPlayer() const { return zarnTVPlayer_; }
+  // The panel's own window, while open (and from the first touch of a drag).
+  std::shared_ptr<ui::Window> ztvWindow() const { return ztvWindow_.lock(); }
+  std::shared_ptr<ZarnRotationHelperViewController> rotationHelperController() const { return rotationHelper_; }
+  std::shared_ptr<ui::PanGestureRecognizer> pan() const { return pan_; }
+  std::shared_ptr<ui::PinchGestureRecognizer> pinch() const { return pinch_; }
+  ui::Rect miniPlayerFrame() const { return miniPlayerFrame_; }
+  std::shared_ptr<ui::View> movieContainerView() const { return movieContainerView_; }
+  std::shared_ptr<ui::View> movieContainerTransitionView() const { return veil_; }
+  std::shared_ptr<ZarnTVControlView> movieControlView() const { return movieControlView_; }
+  std::shared_ptr<ui::Button> watchLaterButton() const { return watchLaterButton_; }
+  std::shared_ptr<ui::Button> shareButton() const { return shareButton_; }
+  std::shared_ptr<ui::TableView> scheduleTableView() const { return scheduleTableView_; }
+  const std::vector<std::shared_ptr<ZarnTVShow>>& schedules() const { return schedules_; }
+  std::shared_ptr<ui::ImageView> tvConnectedImageView() const { return tvConnectedImageView_; }
+  // Whether the 0.1 s stop after docking or hiding is still to come.
+  bool isStopPending() const { return pendingStop_.isValid(); }
+
+  // ---- Buttons and the overlay's reports ----
+  void onWatchLaterButtonTapped() override;
+  void onShareButtonTapped(ui::Button& sender) override;
+  void onPauseButtonTapped() override;
+  void onPlayButtonTapped() override;
+  void onFullScreenButtonTapped() override { toggleFullScreen(); }
+  void onExitButtonTapped() override;
+  // Between mini player and full screen (the full-screen button, a pinch).
+  void toggleFullScreen();
+
+  // ---- The player's reports ----
+  void zarnTVPlayerDidDetectNewVideo(ZarnTVPlayer& player, const std::shared_ptr<Video>& video) override;
+  void zarnTVPlayerWillPlayMidroll(ZarnTVPlayer& player) override;
+  void zarnTVPlayerWillBeginPlaying(ZarnTVPlayer& player) override;
+
+  // ---- The schedule list ----
+  int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const ui::IndexPath& path) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+  // ---- External screen ----
+  bool isPlayingOnTV() const;
+  // Moves `view` (the player's picture) to the external screen: false with one screen, or while
+  // TV-out is only being started (its start notification comes back here).
+  bool sendViewToExternalScreenIfPossible(const std::shared_ptr<ui::View>& view);
+  void sendAccessoryViewsToExternalScreen(bool toExternal);
+
+  // ---- The platform's calls ----
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
+  unsigned supportedInterfaceOrientations() override;
 
 private:
-  void moveTo(double y, bool animated, Completion completion);
+  std::shared_ptr<ZarnTVPullUpViewController> self();
+  std::weak_ptr<ZarnTVPullUpViewController> weakSelf();
+  // Observes `name` for as long as the returned token lives, calling `handler` on this panel.
+  ns::ObserverToken observe(std::string_view name, void (ZarnTVPullUpViewController::*handler)());
+
+  // Docking and states.
+  void zarnTVBarWillMoveToBottom();
+  void zarnTVBarDidMoveToTop();
+  void moveDownTo(double offsetFromBottom, bool animated, Completion completion);
+  void handlePan(ui::PanGestureRecognizer& pan);
+  void onHeaderExpandButtonTapped();
+  void leftMenuOpened();
+  void leftMenuClosed();
+  void registerAsAppListener();
+  void setupTVPlayerVolume();
+  void scheduleStop();
+  std::shared_ptr<ui::Window> windowMadeIfMissing();
+  void releaseWindow();
+  double hostHeight() const;
+
+  // Content.
+  void setupContent();
+  void onScheduleUdpated();
+  void onFacebookLoggedOut();
+  void onReachabilityChanged();
+  void fillScheduleCell(ui::TableViewCell& cell, int row);
+
+  // Full screen and the external screen.
+  void presentRotationHelperIfMissing();
+  void animateToFullScreen(std::function<void()> then);
+  void animateToMiniPlayer(std::function<void()> then);
+  void movieContainerViewWillAnimateToFullScreen();
+  void movieContainerViewWillAnimateToMiniPlayerScreen();
+  void onOrientationChanged();
+  void handlePinch(ui::PinchGestureRecognizer& pinch);
+  void tvOutDidStart();
+  void tvOutDidStop();
+  void tvDidConnect();
+  void placeTVConnectedLabel(bool fullScreen);
+
   std::weak_ptr<ui::ViewController> host_;
+  std::shared_ptr<ZarnTVPullUpHeaderView> header_;
+  std::shared_ptr<ZarnTVPlayer> zarnTVPlayer_;
+  // Owned by the process while it exists: the window keeps the panel, its root, alive.
+  std::weak_ptr<ui::Window> ztvWindow_;
+  std::shared_ptr<ZarnRotationHelperViewController> rotationHelper_;
+  std::shared_ptr<ui::PanGestureRecognizer> pan_;
+  std::shared_ptr<ui::PinchGestureRecognizer> pinch_;
+  double dragStartY_ = 0;
+  ns::TimerHandle pendingStop_;
+
+  ui::Rect miniPlayerFrame_;
+  std::shared_ptr<ui::View> movieContainerView_;
+  std::shared_ptr<ui::View> veil_;
+  std::shared_ptr<ZarnTVControlView> movieControlView_;
+  std::shared_ptr<ui::Button> watchLaterButton_;
+  std::shared_ptr<ui::Button> shareButton_;
+  std::vector<std::shared_ptr<ZarnTVShow>> schedules_;
+  std::shared_ptr<ui::TableView> scheduleTableView_;
+  std::shared_ptr<ui::ImageView> tvConnectedImageView_;
+
+  ns::ObserverToken expandObserver_;
+  std::vector<ns::ObserverToken> leftMenuObservers_;
+  std::vector<ns::ObserverToken> tvOutObservers_;
+  std::vector<ns::ObserverToken> contentObservers_;
 };

@@ -139,4 +139,11 @@ bool LongPressGestureRecognizer::press(Point location, ns::TimeInterval duration
   return std::find(outcome.recognized.begin(), outcome.recognized.end(), this) != outcome.recognized.end();
 }
 
+bool PinchGestureRecognizer::pinch(Point location, double scale, double velocity) {
+  if (!view()) return false;
+  auto keep = shared_from_this();
+  const auto outcome = pinchAtScreenPoint(screenPointOf(*view(), location), scale, velocity);
+  return std::find(outcome.recognized.begin(), outcome.recognized.end(), this) != outcome.recognized.end();
+}
+
 }  // namespace ui

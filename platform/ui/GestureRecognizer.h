@@ -175,4 +175,25 @@ private:
   ns::TimeInterval minimumPressDuration_ = 0.5;
 };
 
+// Two fingers moving apart (scale above 1, velocity positive) or together (scale below 1, velocity
+// negative): Began when they start, Changed as the scale moves, Ended when they lift.
+class PinchGestureRecognizer : public GestureRecognizer {
+public:
+  using GestureRecognizer::GestureRecognizer;
+  // The scale of the fingers' distance against their distance at touch down.
+  double scale() const { return scale_; }
+  void setScale(double scale) { scale_ = scale; }
+  // Scale per second as the fingers lift (negative: pinching in).
+  double velocity() const { return velocity_; }
+  void setVelocity(double velocity) { velocity_ = velocity; }
+  // A person's pinch centred on `location` (the recognizer's view coordinates), routed from the
+  // screen down: the fingers reach `scale` and lift at `velocity`. Answers whether this recognizer
+  // recognised it.
+  bool pinch(Point location, double scale, double velocity);
+
+private:
+  double scale_ = 1;
+  double velocity_ = 0;
+};
+
 }  // namespace ui

@@ -259,6 +259,33 @@ TapOutcome pressAtScreenPoint(Point screenPoint, ns::TimeInterval duration) {
   return outcome;
 }
 
+TapOutcome pinchAtScreenPoint(Point screenPoint, double scale, double velocity) {
+  TapOutcome outcome;
+  outcome.touchedView = viewReachedByTouchAt(screenPoint);
+  if (!outcome.touchedView) return outcome;
+  auto keep = outcome.touchedView;
+  const auto candidates = recognizersFor<PinchGestureRecognizer>(*keep);
+  std::vector<std::shared_ptr<GestureRecognizer>> won;
+  for (const auto& c : candidates) {
+    auto& pinch = static_cast<PinchGestureRecognizer&>(*c);
+    c->setLocationInWindow(screenPoint);
+    if (blockedBy(*c, won) || !c->tryToBegin()) continue;
+    pinch.setScale(1);
+    pinch.setVelocity(0);
+    c->transitionTo(State::Began);
+    pinch.setScale(scale);
+    c->transitionTo(State::Changed);
+    won.push_back(c);
+  }
+  for (const auto& w : won) {
+    static_cast<PinchGestureRecognizer&>(*w).setVelocity(velocity);
+    w->transitionTo(State::Ended);
+    outcome.recognized.push_back(w.get());
+  }
+  for (const auto& c : candidates) c->reset();
+  return outcome;
+}
+
 // Drags ---------------------------------------------------------------------------------------------
 
 std::shared_ptr<Drag> Drag::touchDown(Point screenPoint) {

@@ -60,6 +60,9 @@ TapOutcome tapAtScreenPoint(Point screenPoint, int taps = 1);
 TapOutcome tapWhereViewShows(View& view, Point point, int taps = 1);
 // A person's finger held still at a screen point for `duration`, then lifted.
 TapOutcome pressAtScreenPoint(Point screenPoint, ns::TimeInterval duration);
+// A person's two fingers centred on a screen point, spread to `scale` of their first distance and
+// lifted at `velocity` (scale per second): the pinch recognizers there take it, nearest first.
+TapOutcome pinchAtScreenPoint(Point screenPoint, double scale, double velocity);
 
 // A person's finger moving on the screen: down at a point, moved by translations (window vectors
 // since touch down, with the velocity in points per second), lifted or cancelled.

@@ -150,7 +150,7 @@ TEST_F(TopLevelScreensTest, TheTVBarDocksUnderEveryScreenButSettingsWhereTheChan
   const double height = shell.content()->bounds().height();
   EXPECT_NE(panel->view()->frame().y(), height - 50);  // not docked yet
   env.fastForwardBy(100ms);
-  EXPECT_EQ(panel->view()->frame(), ui::Rect(0, height - 50, 320, 50));
+  EXPECT_EQ(panel->view()->frame(), ui::Rect(0, height - 50, 320, 460));
 
   choose(8);  // Settings: no bar; the panel stays where it was
   EXPECT_NE(panel->view()->superview(), shell.content());
@@ -183,7 +183,7 @@ TEST_F(TopLevelScreensTest, OutsideTheUSAndCanadaThereIsNoPanelUntilTheCountryBe
   auto panel = shell.menu->zarnTVPullUpViewController();
   ASSERT_TRUE(panel);
   env.fastForwardBy(100ms);
-  EXPECT_EQ(panel->view()->frame(), ui::Rect(0, shell.content()->bounds().height() - 50, 320, 50));
+  EXPECT_EQ(panel->view()->frame(), ui::Rect(0, shell.content()->bounds().height() - 50, 320, 460));
 }
 
 }  // namespace

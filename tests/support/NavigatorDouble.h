@@ -5,6 +5,7 @@
 // links) is set by the test; moving the panel down runs its completion at once. A test that needs
 // real players sets `onPlay`. Header only: the test area links the shell and the model.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "Classes/model/Artist.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
+#include "Classes/shell/ApplicationListener.h"
 #include "Classes/shell/Navigator.h"
 
 namespace zarn::test {
@@ -30,6 +32,9 @@ public:
   std::function<void(const VideoPlayback&)> onPlay;
   bool tvPanelUp = false;
   bool dropsLinks = false;
+  std::vector<std::shared_ptr<ApplicationListener>> appListeners;
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::View> rootNavView;
 
   static std::shared_ptr<NavigatorDouble> install() {
     auto double_ = std::make_shared<NavigatorDouble>();
@@ -92,6 +97,14 @@ public:
                                     const std::optional<std::string>& email) override {
     calls.push_back("showAccountExistsForFacebook " + idOf(email));
   }
+  void registerAppListener(const std::shared_ptr<ApplicationListener>& listener) override {
+    calls.push_back("registerAppListener");
+    if (std::find(appListeners.begin(), appListeners.end(), listener) == appListeners.end()) {
+      appListeners.push_back(listener);
+    }
+  }
+  std::shared_ptr<ui::Window> mainWindow() override { return window; }
+  std::shared_ptr<ui::View> rootNavigationView() override { return rootNavView; }
 
 private:
   static std::string idOf(const std::optional<std::string>& id) { return id ? *id : "(none)"; }

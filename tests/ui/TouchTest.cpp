@@ -343,4 +343,28 @@ TEST_F(TouchTest, MovementReadsInEachViewsCoordinatesAndSwipesAndPressesRecognis
   EXPECT_EQ(states, (std::vector<State>{State::Began, State::Ended}));
 }
 
+TEST_F(TouchTest, APinchReachesTheRecognizersWhereItIsCentredWithItsScaleAndLiftingVelocity) {
+  auto window = zarn::test::showOnScreen();
+  auto picture = ui::View::create(Rect(10, 50, 300, 169));
+  window->addSubview(picture);
+  std::vector<std::pair<State, double>> seen;
+  auto pinch = std::make_shared<ui::PinchGestureRecognizer>([&](ui::GestureRecognizer& g) {
+    auto& p = static_cast<ui::PinchGestureRecognizer&>(g);
+    seen.emplace_back(p.state(), p.state() == State::Ended ? p.velocity() : p.scale());
+  });
+  picture->addGestureRecognizer(pinch);
+
+  EXPECT_TRUE(pinch->pinch({150, 80}, 2.0, 3.5));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<State, double>>{{State::Began, 1.0}, {State::Changed, 2.0}, {State::Ended, 3.5}}));
+  EXPECT_EQ(pinch->state(), State::Possible);
+
+  // Outside the view, or on a view a finger cannot reach, nothing recognises it.
+  seen.clear();
+  EXPECT_TRUE(ui::pinchAtScreenPoint({5, 5}, 0.5, -2).recognized.empty());
+  picture->setUserInteractionEnabled(false);
+  EXPECT_FALSE(pinch->pinch({150, 80}, 0.5, -2));
+  EXPECT_TRUE(seen.empty());
+}
+
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The landscape-only controller the TV panel presents for full screen: a black view that the
+// panel moves the picture into. The status bar is hidden while it is on screen and shown again
+// once it has gone.
+
+#include <memory>
+
+#include "platform/ui/ViewController.h"
+
+class ZarnRotationHelperViewController : public ui::ViewController {
+public:
+  static std::shared_ptr<ZarnRotationHelperViewController> create() {
+    return std::make_shared<ZarnRotationHelperViewController>();
+  }
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
+  unsigned supportedInterfaceOrientations() override;
+};

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/output/ZARNTVOutManager.h"
+#include "Classes/tv/ContainerView.h"
+#include "Classes/tv/ZarnRotationHelperViewController.h"
+#include "Classes/tv/ZarnTVControlView.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "tests/tv/TVPanelTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using D = ui::DeviceOrientation;
+
+class ZarnTVPanelFullScreenTest : public zarn::test::TVPanelTest {
+protected:
+  void open() {
+    panel->moveUpToTop(false);
+    play(1s);
+  }
+  void turn(D orientation) {
+    ui::Device::currentDevice().setOrientation(orientation);
+    play(1s);
+  }
+  void expectFullScreen() const {
+    EXPECT_TRUE(panel->isFullScreen());
+    ASSERT_TRUE(panel->rotationHelperController());
+    EXPECT_EQ(panel->presentedViewController(), panel->rotationHelperController());
+    EXPECT_EQ(panel->movieContainerView()->superview(), panel->rotationHelperController()->view());
+    EXPECT_EQ(panel->movieContainerView()->frame(), ui::Rect(0, 0, 480, 320));
+    EXPECT_EQ(panel->movieContainerTransitionView()->alpha(), 1);
+    EXPECT_TRUE(panel->movieControlView()->isFullScreen());
+    EXPECT_TRUE(ui::Application::sharedApplication().isStatusBarHidden());
+  }
+  void expectMiniPlayer() const {
+    EXPECT_FALSE(panel->isFullScreen());
+    EXPECT_FALSE(panel->rotationHelperController());
+    EXPECT_FALSE(panel->presentedViewController());
+    EXPECT_EQ(panel->movieContainerView()->superview(), panel->view());
+    EXPECT_EQ(panel->movieContainerView()->frame(), panel->miniPlayerFrame());
+    EXPECT_EQ(panel->movieContainerTransitionView()->alpha(), 0);
+    EXPECT_FALSE(panel->movieControlView()->isFullScreen());
+    EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+  }
+};
+
+TEST_F(ZarnTVPanelFullScreenTest, TheButtonAndPinchesGoFullScreenAndBack) {
+  open();
+  panel->movieControlView()->fullScreenButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  play(1s);
+  expectFullScreen();
+  EXPECT_EQ(player()->movieContainerView()->superview(), panel->movieContainerView());
+  panel->toggleFullScreen();
+  play(1s);
+  expectMiniPlayer();
+
+  const auto pinch = [&](double scale, double velocity) {
+    auto& recognizer = *panel->pinch();
+    recognizer.setScale(scale);
+    recognizer.setVelocity(velocity);
+    recognizer.transitionTo(ui::GestureRecognizer::State::Ended);
+    recognizer.reset();
+    play(1s);
+  };
+  pinch(0.5, -2);  // in, on the mini player: nothing
+  expectMiniPlayer();
+  pinch(2, 3);  // out
+  expectFullScreen();
+  pinch(2, 3);  // out again: already full screen
+  expectFullScreen();
+  pinch(0.5, -2);  // in
+  expectMiniPlayer();
+}
+
+TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
+  turn(D::LandscapeLeft);  // docked
+  EXPECT_FALSE(panel->rotationHelperController());
+  turn(D::Portrait);
+
+  open();
+  turn(D::FaceUp);
+  expectMiniPlayer();
+  turn(D::LandscapeLeft);
+  expectFullScreen();
+  turn(D::FaceDown);
+  expectFullScreen();
+  turn(D::Portrait);
+  expectMiniPlayer();
+
+  // A sheet over full screen keeps it when the device comes back to portrait.
+  turn(D::LandscapeRight);
+  expectFullScreen();
+  panel->rotationHelperController()->presentViewController(std::make_shared<ui::ViewController>(), false);
+  turn(D::Portrait);
+  EXPECT_TRUE(panel->isFullScreen());
+}
+
+TEST_F(ZarnTVPanelFullScreenTest, TheExitButtonLeavesFullScreenThenDocks) {
+  open();
+  panel->toggleFullScreen();
+  play(1s);
+  panel->onExitButtonTapped();
+  play(300ms);
+  EXPECT_FALSE(panel->isFullScreen());
+  EXPECT_TRUE(panel->isOpen());  // docking waits for the 0.5 s move
+  play(1s);
+  expectMiniPlayer();
+  expectDocked();
+}
+
+TEST_F(ZarnTVPanelFullScreenTest, AnExternalScreenTakesThePictureAndBannerWhileTheMiniPlayerShowsThePlacard) {
+  auto external = ui::Screen::connectExternalScreen({1280, 720});
+  open();
+  auto& tvOut = ZARNTVOutManager::defaultManager();
+  ASSERT_TRUE(tvOut.tvoutStarted());
+  const auto picture = player()->movieContainerView();
+  EXPECT_EQ(picture->superview(), tvOut.tvoutWindow());
+  EXPECT_EQ(panel->movieControlView()->metaDataBanner()->superview(), picture);
+  auto placard = panel->tvConnectedImageView();
+  ASSERT_TRUE(placard);
+  EXPECT_EQ(placard->superview(), panel->movieContainerView());
+  auto label = std::dynamic_pointer_cast<ui::Label>(placard->subviews().front());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "TV Connected");
+  EXPECT_EQ(placard->bounds().height() - label->frame().maxY(), 20);
+
+  ui::Screen::disconnectExternalScreen(external);
+  play(1s);
+  EXPECT_FALSE(tvOut.tvoutStarted());
+  EXPECT_EQ(picture->superview(), panel->movieContainerView());
+  EXPECT_EQ(panel->movieContainerView()->subviews().front(), picture);
+  EXPECT_EQ(panel->movieControlView()->metaDataBanner()->superview(), panel->movieControlView());
+  EXPECT_FALSE(panel->tvConnectedImageView());
+
+  // Attached in full screen, the placard is built in landscape.
+  panel->toggleFullScreen();
+  play(1s);
+  external = ui::Screen::connectExternalScreen({1280, 720});
+  play(1s);
+  placard = panel->tvConnectedImageView();
+  ASSERT_TRUE(placard);
+  label = std::dynamic_pointer_cast<ui::Label>(placard->subviews().front());
+  EXPECT_EQ(placard->bounds().height() - label->frame().maxY(), 80);
+
+  // Docking stops TV-out.
+  panel->toggleFullScreen();
+  panel->moveDownToBottom(false, {});
+  EXPECT_FALSE(tvOut.tvoutStarted());
+  ui::Screen::disconnectExternalScreen(external);
+}
+
+}  // namespace
