@@ -141,6 +141,8 @@ void AppNavigator::showAccountExistsForFacebook(const std::shared_ptr<ui::ViewCo
   auto screen = ZarnAccountExistsViewController::initWithEmail(email);
   screen->setNeedsLinkFBAccount(true);
   nav->pushViewController(std::move(screen), true);
+}
+
 void AppNavigator::registerAppListener(const std::shared_ptr<ApplicationListener>& listener) {
   if (const auto delegate = delegate_.lock()) delegate->registerAppListener(listener);
 }
