@@ -21,8 +21,8 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "Cell";
-const ui::Color kEpisodesColour = ui::Color::rgb255(30, 30, 32);
+constexpr const char* kArtistListCellIdentifier = "Cell";
+const ui::Color kEmergingEpisodesColour = ui::Color::rgb255(30, 30, 32);
 }  // namespace
 
 ArtistViewController::ArtistViewController() {
@@ -78,8 +78,8 @@ void ArtistViewController::loadView() {
   const double pageWidth = scrollView_->frame().width();
   kivelTableView_ =
       std::make_shared<ui::TableView>(ui::Rect(pageWidth, 0, pageWidth, pagesHeight), ui::TableViewStyle::Plain);
-  kivelTableView_->setSeparatorColor(kEpisodesColour);
-  kivelTableView_->setBackgroundColor(kEpisodesColour);
+  kivelTableView_->setSeparatorColor(kEmergingEpisodesColour);
+  kivelTableView_->setBackgroundColor(kEmergingEpisodesColour);
   kivelTableView_->setDataSource(kivelHandler_);
   kivelTableView_->setDelegate(kivelHandler_);
   scrollView_->addSubview(kivelTableView_);
@@ -224,8 +224,8 @@ ZarnBaseListViewController::Item ArtistViewController::createItemFromApiData(con
 }
 
 std::shared_ptr<ui::TableViewCell> ArtistViewController::cellForDataItem(const Item& item, ui::TableView& table) {
-  auto cell = std::dynamic_pointer_cast<zarn::ArtistCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
-  if (!cell) cell = zarn::ArtistCell::create(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+  auto cell = std::dynamic_pointer_cast<zarn::ArtistCell>(table.dequeueReusableCellWithIdentifier(kArtistListCellIdentifier));
+  if (!cell) cell = zarn::ArtistCell::create(ui::TableViewCellStyle::Subtitle, kArtistListCellIdentifier);
   cell->setEntity(item);
   zarn::setImageWithURL(cell->actualImageView(), zarn::urlOf(item->imageUrl()),
                         ui::Image::imageNamed("placeholder.png"));

@@ -11,12 +11,12 @@
 
 namespace {
 
-const ui::Color kBarColour = ui::Color::rgb255(30, 30, 32);
-constexpr ui::Size kTriangleSize{12, 7};
-constexpr double kSortTitleInset = 7;
-constexpr double kGenreTitleInset = 20;
+const ui::Color kFilterBarColour = ui::Color::rgb255(30, 30, 32);
+constexpr ui::Size kFilterMarkSize{12, 7};
+constexpr double kSortButtonTitleInset = 7;
+constexpr double kGenreButtonTitleInset = 20;
 
-std::string genreTitle(const std::shared_ptr<Genre>& genre) {
+std::string filterGenreTitle(const std::shared_ptr<Genre>& genre) {
   return genre ? genre->name().value_or("") : ns::localizedString("GenreFilter_All");
 }
 
@@ -47,7 +47,7 @@ std::shared_ptr<ui::Button> ListFilterBar::makeButton(bool sort) {
   const ui::Size size = image ? image->size() : ui::Size{};
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setFrame(ui::Rect(ui::Point{}, size));
-  button->setBackgroundColor(kBarColour);
+  button->setBackgroundColor(kFilterBarColour);
   button->setTitleColor(ui::Color::white(0.5));
   button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(12));
   const std::weak_ptr<ListFilterBar> weak = weak_from_this();
@@ -69,23 +69,23 @@ void ListFilterBar::install() {
   const double h = sortButton_->frame().height();
   sortButton_->setFrame(ui::Rect(0, -h, sortButton_->frame().width(), h));
   sortButton_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-  sortButton_->setTitleEdgeInsets({.left = kSortTitleInset});
+  sortButton_->setTitleEdgeInsets({.left = kSortButtonTitleInset});
   sortButton_->setTitle(sortOptions_.empty() ? std::string() : sortOptions_.front().text);
   const double right = host->filterBarContainer()->frame().width();
   genreButton_->setFrame(ui::Rect(right - genreButton_->frame().width(), -h, genreButton_->frame().width(), h));
   genreButton_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
-  genreButton_->setTitleEdgeInsets({.right = kGenreTitleInset});
-  genreButton_->setTitle(genreTitle(nullptr));
+  genreButton_->setTitleEdgeInsets({.right = kGenreButtonTitleInset});
+  genreButton_->setTitle(filterGenreTitle(nullptr));
   table->addSubview(sortButton_);
   table->addSubview(genreButton_);
 
   // The marks: right of the sort title as laid out now, and near the genre button's right edge.
   sortButton_->layoutIfNeeded();
   const ui::Rect title = sortButton_->titleLabel()->frame();
-  const double markY = h / 2 - kTriangleSize.height / 2;
+  const double markY = h / 2 - kFilterMarkSize.height / 2;
   for (const auto& [button, x] : {std::pair{sortButton_, title.x() + title.width() + 3},
-                                  std::pair{genreButton_, genreButton_->frame().width() - kTriangleSize.width - 4}}) {
-    auto mark = zarn::ZarnTriangleView::create(ui::Rect(x, markY, kTriangleSize.width, kTriangleSize.height));
+                                  std::pair{genreButton_, genreButton_->frame().width() - kFilterMarkSize.width - 4}}) {
+    auto mark = zarn::ZarnTriangleView::create(ui::Rect(x, markY, kFilterMarkSize.width, kFilterMarkSize.height));
     mark->setTriangleColor(ui::Color::white(0.5));
     button->addSubview(mark);
   }
@@ -175,7 +175,7 @@ void ListFilterBar::genreButtonPressed() {
   for (const auto& genre : genres) choices.push_back(genre);
   picker->setData(std::move(choices));
   picker->setDisplayTextForDataItemBlock([](const SimpleDataTableViewController::Choice& choice) {
-    return genreTitle(std::static_pointer_cast<Genre>(std::const_pointer_cast<void>(choice)));
+    return filterGenreTitle(std::static_pointer_cast<Genre>(std::const_pointer_cast<void>(choice)));
   });
   const std::weak_ptr<ListFilterBar> weak = weak_from_this();
   picker->setDataSelectedBlock([weak](const SimpleDataTableViewController::Choice& choice) {
@@ -198,7 +198,7 @@ void ListFilterBar::sortChosen(const SortOption& option) {
 void ListFilterBar::genreRowChosen(const std::shared_ptr<Genre>& genre) {
   if (genre != genre_) {
     genre_ = genre;
-    genreButton_->setTitle(genreTitle(genre));
+    genreButton_->setTitle(filterGenreTitle(genre));
     if (const auto host = host_.lock()) host->genreChosen(genre);
   }
   dismiss(genreFilterPopover_);

@@ -12,9 +12,9 @@ namespace lists {
 
 namespace {
 
-constexpr std::string_view kWebSiteBaseUrlSetting = "webSiteBaseUrl";
+constexpr std::string_view kListsWebSiteSetting = "webSiteBaseUrl";
 
-ns::UrlBuilder& withPage(ns::UrlBuilder& builder, const ListPage& page) {
+ns::UrlBuilder& withListPage(ns::UrlBuilder& builder, const ListPage& page) {
   builder.query("offset", page.offset).query("max", page.max);
   if (page.genreKey) builder.query("genres", *page.genreKey);
   return builder.query("order", page.order);
@@ -24,7 +24,7 @@ ns::UrlBuilder& withPage(ns::UrlBuilder& builder, const ListPage& page) {
 
 std::string videoListURL(const ListPage& page, ns::WallTime now) {
   ns::UrlBuilder builder(ZarnApiWrapper::sharedInstance().apiBaseUrl());
-  withPage(builder.path("/v1/video/list.json"), page);
+  withListPage(builder.path("/v1/video/list.json"), page);
   if (page.order == kRandomOrder) {
     const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
     builder.query("r", fmt::format("{:.6f}", seconds));
@@ -34,15 +34,15 @@ std::string videoListURL(const ListPage& page, ns::WallTime now) {
 
 std::string artistListURL(const ListPage& page) {
   ns::UrlBuilder builder(ZarnApiWrapper::sharedInstance().apiBaseUrl());
-  return withPage(builder.path("/v1/artist/list.json"), page).string();
+  return withListPage(builder.path("/v1/artist/list.json"), page).string();
 }
 
 std::optional<ns::URL> showsFeedURL() {
-  return ns::UrlBuilder(ns::Settings::string(kWebSiteBaseUrlSetting)).path("/c/shows.json").url();
+  return ns::UrlBuilder(ns::Settings::string(kListsWebSiteSetting)).path("/c/shows.json").url();
 }
 
 std::optional<ns::URL> emergingArtistShowURL() {
-  return ns::UrlBuilder(ns::Settings::string(kWebSiteBaseUrlSetting)).path("/c/kivel/artists.json").url();
+  return ns::UrlBuilder(ns::Settings::string(kListsWebSiteSetting)).path("/c/kivel/artists.json").url();
 }
 
 std::shared_ptr<ZMRequest> absolute(const std::string& url) {

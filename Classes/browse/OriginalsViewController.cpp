@@ -16,7 +16,7 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "Cell";
+constexpr const char* kShowCellIdentifier = "Cell";
 }
 
 OriginalsViewController::OriginalsViewController() {
@@ -54,9 +54,9 @@ ZarnBaseListViewController::Item OriginalsViewController::createItemFromApiData(
 }
 
 std::shared_ptr<ui::TableViewCell> OriginalsViewController::cellForDataItem(const Item& item, ui::TableView& table) {
-  auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  auto cell = table.dequeueReusableCellWithIdentifier(kShowCellIdentifier);
   if (!cell) {
-    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kShowCellIdentifier);
     cell->textLabel()->setTextColor(ui::Color::whiteColor());
     auto picture = ui::ImageView::create(ui::Rect(ui::Point{}, kShowImageSize));
     picture->setTag(kShowImageTag);

@@ -5,7 +5,7 @@
 #include "platform/ui/TableView.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "Cell";
+constexpr const char* kChoiceCellIdentifier = "Cell";
 }
 
 void SimpleDataTableViewController::viewDidLoad() {
@@ -23,8 +23,8 @@ int SimpleDataTableViewController::tableViewNumberOfRowsInSection(ui::TableView&
 
 std::shared_ptr<ui::TableViewCell> SimpleDataTableViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& path) {
-  auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+  auto cell = table.dequeueReusableCellWithIdentifier(kChoiceCellIdentifier);
+  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kChoiceCellIdentifier);
   const auto row = static_cast<std::size_t>(path.row);
   if (row < data_.size()) cell->textLabel()->setText(displayText_ ? displayText_(data_[row]) : "IMPLEMENT!");
   return cell;

@@ -17,9 +17,9 @@
 #include "platform/ui/TableView.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "Cell";
+constexpr const char* kVideoListCellIdentifier = "Cell";
 // The genre name that means no filter.
-constexpr const char* kAllGenresName = "All Genres";
+constexpr const char* kAllGenresChoiceName = "All Genres";
 }  // namespace
 
 VideoListViewController::VideoListViewController() {
@@ -136,8 +136,8 @@ ZarnBaseListViewController::Item VideoListViewController::createItemFromApiData(
 }
 
 std::shared_ptr<ui::TableViewCell> VideoListViewController::cellForDataItem(const Item& item, ui::TableView& table) {
-  auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
-  if (!cell) cell = zarn::VideoCell::create(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+  auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table.dequeueReusableCellWithIdentifier(kVideoListCellIdentifier));
+  if (!cell) cell = zarn::VideoCell::create(ui::TableViewCellStyle::Subtitle, kVideoListCellIdentifier);
   cell->setEntity(item);
   cell->setDelegate(std::dynamic_pointer_cast<zarn::VideoCellDelegate>(shared_from_this()));
   zarn::setImageWithURL(cell->actualImageView(), zarn::urlOf(item->imageUrl()),
@@ -152,7 +152,7 @@ void VideoListViewController::dataItemSelected(const Item& item) {
   std::int64_t sessionType = zarn::kSessionByVideo;
   const auto chosen = genre();
   const std::string name = chosen ? chosen->name().value_or("") : std::string();
-  if (chosen && !name.empty() && name != kAllGenresName) {
+  if (chosen && !name.empty() && name != kAllGenresChoiceName) {
     sessionType = zarn::kSessionByGenre;
     if (!video->genreKey() || video->genreKey()->empty()) video->setGenreKey(Genre::safename(name));
   }

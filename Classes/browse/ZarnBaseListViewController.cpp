@@ -22,7 +22,7 @@ namespace {
 
 // The code point at `at` of UTF-8 text and its length in bytes (a broken sequence counts as one
 // byte that is no letter).
-std::pair<char32_t, std::size_t> codePointAt(const std::string& text, std::size_t at) {
+std::pair<char32_t, std::size_t> utf8CodePointAt(const std::string& text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
   if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
@@ -33,14 +33,14 @@ std::pair<char32_t, std::size_t> codePointAt(const std::string& text, std::size_
 
 // Letters and digits: ASCII ones, and beyond ASCII everything but the Latin-1 signs, the general
 // and CJK punctuation blocks and the replacement character.
-bool isAlphanumeric(char32_t c) {
+bool isNounCharacter(char32_t c) {
   if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (c <= 0xBF || c == 0xD7 || c == 0xF7) return false;
   if ((c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) || c == 0xFFFD) return false;
   return true;
 }
 
-void setNetworkActivityIndicatorVisible(bool visible) {
+void showListNetworkActivity(bool visible) {
   ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible);
 }
 
@@ -51,8 +51,8 @@ std::string ZarnBaseListViewController::nounFromTitle(const std::string& title) 
   std::optional<std::size_t> first;
   std::size_t end = 0;
   for (std::size_t at = 0; at < title.size();) {
-    const auto [c, length] = codePointAt(title, at);
-    if (isAlphanumeric(c)) {
+    const auto [c, length] = utf8CodePointAt(title, at);
+    if (isNounCharacter(c)) {
       if (!first) first = at;
       end = at + length;
     }
@@ -223,7 +223,7 @@ void ZarnBaseListViewController::finishPullToReload(bool stampDate) {
 }
 
 void ZarnBaseListViewController::requestEnded() {
-  setNetworkActivityIndicatorVisible(false);
+  showListNetworkActivity(false);
   hideLoadingView();
 }
 

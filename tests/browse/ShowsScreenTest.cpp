@@ -23,7 +23,10 @@ using namespace std::chrono_literals;
 class ShowsScreenTest : public zarn::test::ScreenTest {
 protected:
   void SetUp() override { nav = showInNavigation(screen); }
-  void TearDown() override { transport->release(); }
+  void TearDown() override {
+    transport->release();
+    EXPECT_FALSE(env.logs().contains("do not match the data source"));
+  }
 
   std::shared_ptr<OriginalDetailsViewController> openShow(int row) {
     screen->tableView()->tapRowAtIndexPath({0, row});
