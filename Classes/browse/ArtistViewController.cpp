@@ -22,6 +22,11 @@
 
 namespace {
 constexpr const char* kArtistListCellIdentifier = "Cell";
+// The orders of the sort picker, with the keys of their texts (the videos screen's).
+constexpr std::pair<const char*, const char*> kArtistSortChoices[] = {
+    {"MostViewedToday", "Videos_SortOptions_MostViewedToday"},
+    {"MostFavoritedThisMonth", "Videos_SortOptions_MostFavoritedThisMonth"},
+};
 const ui::Color kEmergingEpisodesColour = ui::Color::rgb255(30, 30, 32);
 }  // namespace
 
@@ -33,9 +38,7 @@ ArtistViewController::ArtistViewController() {
 
 std::vector<SortOption> ArtistViewController::artistSortOptions() {
   std::vector<SortOption> options;
-  for (const char* value : {"MostViewedToday", "MostFavoritedThisMonth"}) {
-    options.push_back({value, ns::localizedString(std::string("Videos_SortOptions_") + value)});
-  }
+  for (const auto& [value, key] : kArtistSortChoices) options.push_back({value, ns::localizedString(key)});
   return options;
 }
 
@@ -224,7 +227,8 @@ ZarnBaseListViewController::Item ArtistViewController::createItemFromApiData(con
 }
 
 std::shared_ptr<ui::TableViewCell> ArtistViewController::cellForDataItem(const Item& item, ui::TableView& table) {
-  auto cell = std::dynamic_pointer_cast<zarn::ArtistCell>(table.dequeueReusableCellWithIdentifier(kArtistListCellIdentifier));
+  auto cell =
+      std::dynamic_pointer_cast<zarn::ArtistCell>(table.dequeueReusableCellWithIdentifier(kArtistListCellIdentifier));
   if (!cell) cell = zarn::ArtistCell::create(ui::TableViewCellStyle::Subtitle, kArtistListCellIdentifier);
   cell->setEntity(item);
   zarn::setImageWithURL(cell->actualImageView(), zarn::urlOf(item->imageUrl()),

@@ -18,6 +18,13 @@
 
 namespace {
 constexpr const char* kVideoListCellIdentifier = "Cell";
+// The orders of the sort picker, with the keys of their texts.
+constexpr std::pair<const char*, const char*> kVideoSortChoices[] = {
+    {"MostViewedToday", "Videos_SortOptions_MostViewedToday"},
+    {"MostRecent", "Videos_SortOptions_MostRecent"},
+    {"MostFavoritedThisMonth", "Videos_SortOptions_MostFavoritedThisMonth"},
+    {"Random", "Videos_SortOptions_Random"},
+};
 // The genre name that means no filter.
 constexpr const char* kAllGenresChoiceName = "All Genres";
 }  // namespace
@@ -30,9 +37,7 @@ VideoListViewController::VideoListViewController() {
 
 std::vector<SortOption> VideoListViewController::videoSortOptions() {
   std::vector<SortOption> options;
-  for (const char* value : {"MostViewedToday", "MostRecent", "MostFavoritedThisMonth", "Random"}) {
-    options.push_back({value, ns::localizedString(std::string("Videos_SortOptions_") + value)});
-  }
+  for (const auto& [value, key] : kVideoSortChoices) options.push_back({value, ns::localizedString(key)});
   return options;
 }
 
@@ -136,7 +141,8 @@ ZarnBaseListViewController::Item VideoListViewController::createItemFromApiData(
 }
 
 std::shared_ptr<ui::TableViewCell> VideoListViewController::cellForDataItem(const Item& item, ui::TableView& table) {
-  auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table.dequeueReusableCellWithIdentifier(kVideoListCellIdentifier));
+  auto cell =
+      std::dynamic_pointer_cast<zarn::VideoCell>(table.dequeueReusableCellWithIdentifier(kVideoListCellIdentifier));
   if (!cell) cell = zarn::VideoCell::create(ui::TableViewCellStyle::Subtitle, kVideoListCellIdentifier);
   cell->setEntity(item);
   cell->setDelegate(std::dynamic_pointer_cast<zarn::VideoCellDelegate>(shared_from_this()));

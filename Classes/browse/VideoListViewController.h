@@ -6,6 +6,7 @@
 // screen shows a bottom banner and lays its table out above the TV bar on every appearance.
 
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
