@@ -360,6 +360,7 @@ void addStandardRoutes(Service& service) {
   addMusicMapRoutes(service);
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
+  addListRoutes(service);
   addLastFmRoutes(service);
   addFacebookRoutes(service);
   addPictureRoutes(service);

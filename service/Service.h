@@ -158,5 +158,7 @@ void addSearchRoutes(Service& service);
 void addTVRoutes(Service& service);
 // The music map's trending list, the most-viewed-today pages and the two geocoders (MapRoutes.cpp).
 void addMusicMapRoutes(Service& service);
+// The artists list and the web site's two show feeds (ListRoutes.cpp).
+void addListRoutes(Service& service);
 
 }  // namespace zarn::service

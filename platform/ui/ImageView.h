@@ -2,6 +2,8 @@
 // An image view: shows an image (by name, with its size) or nothing. Made with an image, it takes the
 // image's size, as on the platform.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,29 @@
 #include "platform/ui/View.h"
 
 namespace ui {
+
+class ImageView;
+
+// Keeps an image-changed callback registered while it lives: destroying or resetting it ends the
+// observation, so nothing is called after its owner has gone. The view may go first.
+class ImageChangeObservation {
+public:
+  ImageChangeObservation() = default;
+  ImageChangeObservation(ImageChangeObservation&& other) noexcept;
+  ImageChangeObservation& operator=(ImageChangeObservation&& other) noexcept;
+  ImageChangeObservation(const ImageChangeObservation&) = delete;
+  ImageChangeObservation& operator=(const ImageChangeObservation&) = delete;
+  ~ImageChangeObservation() { reset(); }
+
+  void reset();
+  explicit operator bool() const { return id_ != 0; }
+
+private:
+  friend class ImageView;
+  ImageChangeObservation(std::weak_ptr<ImageView> view, std::uint64_t id) : view_(std::move(view)), id_(id) {}
+  std::weak_ptr<ImageView> view_;
+  std::uint64_t id_ = 0;
+};
 
 class ImageView : public View {
 public:
@@ -24,7 +49,11 @@ public:
   }
 
   std::shared_ptr<Image> image() const { return image_; }
+  // Sets the image (or none) and then calls every image-changed callback, in the order they were
+  // added, even when the image is the same.
   void setImage(std::shared_ptr<Image> image);
+  // Calls `handler` with the view after each setImage, as long as the returned token lives.
+  [[nodiscard]] ImageChangeObservation observeImageChanges(std::function<void(ImageView&)> handler);
   std::shared_ptr<Image> highlightedImage() const { return highlightedImage_; }
   void setHighlightedImage(std::shared_ptr<Image> image) {
     highlightedImage_ = std::move(image);
@@ -51,7 +80,12 @@ public:
   void describeProperties(std::vector<std::string>& out) const override;
 
 private:
+  friend class ImageChangeObservation;
+  void removeImageObserver(std::uint64_t id);
+
   std::shared_ptr<Image> image_;
+  std::vector<std::pair<std::uint64_t, std::function<void(ImageView&)>>> imageObservers_;
+  std::uint64_t lastObserverId_ = 0;
   std::shared_ptr<Image> highlightedImage_;
   std::vector<std::shared_ptr<Image>> animationImages_;
   double animationDuration_ = 0;

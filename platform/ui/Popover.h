@@ -2,10 +2,13 @@
 // A toolbar with bar items, and the tablet's popover controller. A shown popover is kept alive by
 // the kit until it is dismissed (callers need not keep it); its content controller appears and
 // disappears with it. A person's tap outside (tapOutside) asks the delegate's shouldDismiss, then
-// dismisses and tells didDismiss; dismissal by program tells nobody, as on the platform.
+// dismisses and tells didDismiss; dismissal by program tells nobody, as on the platform. It shows
+// on a phone too. Its look (PopoverAppearance) is state a caller sets and a test reads; nothing is
+// drawn.
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/NavigationItem.h"
@@ -47,6 +50,29 @@ enum PopoverArrowDirection : unsigned {
 
 class PopoverController;
 
+// How a popover is drawn: a background image stretched around its caps and laid out with its
+// margins (in points), the content inset by its own margins, and one arrow image per direction.
+struct PopoverEdges {
+  double left = 0;
+  double right = 0;
+  double top = 0;
+  double bottom = 0;
+  bool operator==(const PopoverEdges&) const = default;
+};
+
+struct PopoverAppearance {
+  std::string backgroundImageName;
+  PopoverEdges backgroundMargins;
+  double leftBackgroundCapSize = 0;
+  double topBackgroundCapSize = 0;
+  PopoverEdges contentMargins;
+  std::string upArrowImageName;
+  std::string downArrowImageName;
+  std::string leftArrowImageName;
+  std::string rightArrowImageName;
+  bool operator==(const PopoverAppearance&) const = default;
+};
+
 class PopoverControllerDelegate {
 public:
   virtual ~PopoverControllerDelegate() = default;
@@ -67,6 +93,9 @@ public:
   void setPopoverContentSize(Size size, bool animated = false) { contentSize_ = size; }
   std::weak_ptr<PopoverControllerDelegate> delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<PopoverControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+  // The platform's own look until a caller sets one.
+  const std::optional<PopoverAppearance>& appearance() const { return appearance_; }
+  void setAppearance(PopoverAppearance appearance) { appearance_ = std::move(appearance); }
   const std::vector<std::weak_ptr<View>>& passthroughViews() const { return passthrough_; }
   void setPassthroughViews(std::vector<std::weak_ptr<View>> views) { passthrough_ = std::move(views); }
 
@@ -91,6 +120,7 @@ private:
   std::shared_ptr<ViewController> content_;
   Size contentSize_{320, 216};
   std::weak_ptr<PopoverControllerDelegate> delegate_;
+  std::optional<PopoverAppearance> appearance_;
   std::vector<std::weak_ptr<View>> passthrough_;
   bool visible_ = false;
   std::optional<Rect> fromRect_;

@@ -1,0 +1,185 @@
+#include "Classes/browse/VideoListViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/model/Video.h"
+#include "Classes/shell/UIPullToReloadHeaderView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "tests/browse/BrowseTestSupport.h"
+#include "tests/browse/ListTestSupport.h"
+#include "tests/support/NavigatorDouble.h"
+#include "tests/support/ScreenTest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zarn::test::choosePickerRow;
+using zarn::test::measuredValues;
+using zarn::test::queryValues;
+
+constexpr const char* kVideoList = "/v1/video/list.json";
+
+class VideoListScreenTest : public zarn::test::ScreenTest {
+protected:
+  void SetUp() override {
+    AnalyticsManager::defaultManager().startComScoreWithConnectionType3G("ZARN");
+    nav = showInNavigation(screen);
+  }
+  void TearDown() override { EXPECT_FALSE(env.logs().contains("do not match the data source")); }
+
+  ListFilterBar& bar() { return *screen->filterBar(); }
+  void pressSort() { bar().sortButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside); }
+  void pressGenre() { bar().genreButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside); }
+  void chooseSort(int row) {
+    pressSort();
+    choosePickerRow(bar().sortFilterPopover(), row);
+    settle();
+  }
+  void chooseGenre(int row) {
+    pressGenre();
+    choosePickerRow(bar().genreFilterPopover(), row);
+    settle();
+  }
+  std::vector<std::string> sent(const char* name) { return queryValues(service, kVideoList, name); }
+  ui::TableView& table() { return *screen->tableView(); }
+  std::shared_ptr<ui::View> dimming() { return screen->view()->viewWithTag(ListFilterBar::kDimmingViewTag); }
+
+  std::shared_ptr<zarn::test::ListHostDouble> host = zarn::test::ListHostDouble::install();
+  std::shared_ptr<zarn::test::NavigatorDouble> navigator = zarn::test::NavigatorDouble::install();
+  std::shared_ptr<VideoListViewController> screen = VideoListViewController::create();
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(VideoListScreenTest, TheFirstPageIsTheMostViewedTodayWithTheBarHiddenAboveIt) {
+  const auto received = service.requestsTo(kVideoList);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].target, "/v1/video/list.json?offset=0&max=40&order=MostViewedToday");
+  EXPECT_EQ(screen->title(), "Videos");
+  EXPECT_EQ(table().numberOfRowsInSection(0), 41);
+  const double h = bar().height();
+  EXPECT_EQ(bar().sortButton()->frame(), ui::Rect(0, -h, 160, h));
+  EXPECT_EQ(table().contentInset().top, 0);
+  EXPECT_EQ(table().contentOffset().y, 0);
+  EXPECT_EQ(screen->pullToReloadHeaderView()->frame().maxY(), -h);
+}
+
+TEST_F(VideoListScreenTest, ANewOrderReloadsAndIsReportedByItsValue) {
+  chooseSort(0);  // the order in force
+  EXPECT_EQ(sent("order").size(), 1u);
+  EXPECT_FALSE(bar().sortFilterPopover());
+  EXPECT_FALSE(dimming());
+
+  env.clock().advance(1500ms);
+  chooseSort(3);
+  ASSERT_EQ(sent("order"), (std::vector<std::string>{"MostViewedToday", "Random"}));
+  EXPECT_EQ(sent("offset").back(), "0");
+  EXPECT_EQ(bar().sortButton()->currentTitle(), "Surprise Me");
+  // After a reload the bar is in view.
+  EXPECT_EQ(table().contentInset().top, bar().height());
+
+  env.clock().advance(2s);
+  table().scrollToRowAtIndexPath({0, 40}, ui::TableViewScrollPosition::Middle, false);
+  ASSERT_TRUE(table().tapRowAtIndexPath({0, 40}));
+  settle();
+  const auto times = sent("r");
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_EQ(times[0], "(none)");
+  EXPECT_NE(times[1], times[2]);
+  EXPECT_EQ(sent("order").back(), "Random");
+
+  chooseSort(1);
+  EXPECT_EQ(measuredValues("browse_videos_events"), std::vector<std::string>{"surprise_me"});
+}
+
+TEST_F(VideoListScreenTest, AGenreFiltersTheListAndItsFirstRowLiftsTheFilter) {
+  service.replaceFixture("GET", "/v1/genre/list.json", "v1/genre/odd-keys.json");
+  chooseGenre(0);  // every genre, already in force
+  EXPECT_EQ(sent("offset").size(), 1u);
+
+  chooseGenre(1);
+  EXPECT_EQ(sent("genres").back(), "r&b soul");
+  EXPECT_EQ(bar().genreButton()->currentTitle(), "R&B Soul");
+
+  chooseGenre(0);
+  EXPECT_EQ(sent("genres"), (std::vector<std::string>{"(none)", "r&b soul", "(none)"}));
+  EXPECT_EQ(bar().genreButton()->currentTitle(), "All Genres");
+  EXPECT_EQ(measuredValues("browse_videos_events"), (std::vector<std::string>{"r&b_soul", "all_genres"}));
+}
+
+TEST_F(VideoListScreenTest, AnEmptyGenreListGetsTheAlertAndNoPicker) {
+  service.replaceFixture("GET", "/v1/genre/list.json", "v1/genre/none.json");
+  pressGenre();
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "Genres Not Available");
+  EXPECT_FALSE(bar().genreFilterPopover());
+  EXPECT_FALSE(dimming());
+}
+
+TEST_F(VideoListScreenTest, APickerOpensUnderItsButtonAndClosesOnASecondTapOrOutside) {
+  pressSort();
+  const auto popover = bar().sortFilterPopover();
+  ASSERT_TRUE(popover);
+  EXPECT_EQ(popover->popoverContentSize(), (ui::Size{210, 175}));
+  EXPECT_EQ(popover->appearance(), ListFilterBar::popoverProperties());
+  EXPECT_EQ(*popover->presentedFromRect(), ui::Rect(0, 0, 160, bar().height()));
+  ASSERT_TRUE(dimming());
+  pressSort();
+  EXPECT_FALSE(popover->isPopoverVisible());
+  EXPECT_FALSE(bar().sortFilterPopover());
+  EXPECT_FALSE(dimming());
+
+  pressSort();
+  ASSERT_TRUE(bar().sortFilterPopover()->tapOutside());
+  EXPECT_FALSE(bar().sortFilterPopover());
+  EXPECT_FALSE(dimming());
+}
+
+TEST_F(VideoListScreenTest, AVideoPlaysByVideoOrByTheChosenGenre) {
+  table().tapRowAtIndexPath({0, 0});
+  ASSERT_EQ(navigator->calls, std::vector<std::string>{"play video USMVT0000001 session 100"});
+
+  chooseGenre(2);  // "Rock"
+  table().setContentOffset({0, 0});
+  table().tapRowAtIndexPath({0, 0});
+  ASSERT_EQ(navigator->playbacks.size(), 2u);
+  EXPECT_EQ(navigator->calls.back(), "play video USMVT0000001 session 102");
+  EXPECT_EQ(navigator->playbacks.back().video->genreKey(), "Rock");
+}
+
+TEST_F(VideoListScreenTest, TheTableStaysAboveTheTVBarAndThePullArmsBeyondTheBar) {
+  host->tvOffered = true;
+  screen->viewWillAppear(false);
+  env.fastForwardBy(1s);
+  const double banner = screen->adBanner() ? screen->adBanner()->frame().height() : 0;
+  EXPECT_EQ(table().frame().height(), ui::Screen::mainScreen()->bounds().height() - 20 - 44 - 50 - banner);
+
+  const double h = bar().height();
+  auto& header = *screen->pullToReloadHeaderView();
+  screen->scrollViewWillBeginDragging(table());
+  table().setContentOffset({0, -(h + 60)});
+  screen->scrollViewDidScroll(table());
+  EXPECT_EQ(header.status(), zarn::UIPullToReloadHeaderView::kStatusPullToReload);
+  table().setContentOffset({0, -(h + 70)});
+  screen->scrollViewDidScroll(table());
+  EXPECT_EQ(header.status(), zarn::UIPullToReloadHeaderView::kStatusReleaseToReload);
+
+  // Let go short of the threshold but past half the bar: the bar stays open.
+  table().setContentOffset({0, -(h + 60)});
+  screen->scrollViewDidScroll(table());
+  screen->scrollViewDidEndDragging(table(), false);
+  env.fastForwardBy(1s);
+  EXPECT_EQ(table().contentInset().top, h);
+  EXPECT_EQ(sent("offset").size(), 1u);
+}
+
+}  // namespace
