@@ -22,6 +22,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/media/MusicLibrary.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Describe.h"
@@ -170,7 +171,7 @@ std::string describePanel(const ui::ButtonPanel& panel) {
 
 std::string usage() {
   return "usage: zarn [--manual-clock] [--device NAME] [--service URL] [--network none|mobile|wifi]\n"
-         "            [--link URL] [--push JSON] [--script FILE]\n"
+         "            [--link URL] [--push JSON] [--script FILE] [--music-library FILE]\n"
          "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG|X Y,\n"
          "drag X1 Y1 X2 Y2 [SECONDS], row SECTION ROW, type TEXT, alert TITLE|INDEX, open URL, push JSON,\n"
          "background, foreground, rotate ORIENTATION, wait SECONDS, quit.\n";
@@ -209,6 +210,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
       options.push = value;
     } else if (name == "--script") {
       options.script = value;
+    } else if (name == "--music-library") {
+      options.musicLibrary = value;
     } else {
       error = "unknown option " + name;
       return std::nullopt;
@@ -238,6 +241,10 @@ bool DeviceShell::launch() {
     ui::useDeviceProfile(profile);
   }
   if (options_.network) ::setenv("ZARN_NETWORK", options_.network->c_str(), 1);
+  if (options_.musicLibrary && !media::MusicLibrary::defaultLibrary().loadSongsFromFile(*options_.musicLibrary)) {
+    out_ << "error: cannot read the music library " << *options_.musicLibrary << "\n";
+    return false;
+  }
   if (options_.service) {
     for (const auto& key : ns::Settings::baseUrlKeys()) ns::Settings::set(key, *options_.service);
   }

@@ -46,6 +46,8 @@ struct Options {
   std::optional<std::string> link;     // launch link
   std::optional<std::string> push;     // launch push payload (JSON)
   std::optional<std::string> script;   // commands file; standard input otherwise
+  // The songs of the device's music library (platform/media/MusicLibrary.h).
+  std::optional<std::string> musicLibrary;
 };
 
 // Reads the options; on a mistake answers nothing and writes why to `error`.

@@ -23,6 +23,12 @@ PAIRS = [
     ("JSONReadList40", "JSONSimdjsonList40", 3.0),
     ("JSONRead1MB", "JSONSimdjson1MB", 3.0),
     ("PlaylistFileRead200x50", "PlaylistFilePugixmlParse200x50", 3.0),
+    ("SearchMergePageAt1000", "SearchMergeFirstPage", 1.5),
+    ("SearchTableFullReloadAt1000", "SearchTableFullReloadAt25", None),
+    ("BannerLayoutShrinkingToFit", "BannerMeasureTextsOnce", None),
+    ("ScheduleTrimDay", "ScheduleReadStartTimes", None),
+    ("MatcherFullRun20000", "MatcherFullRun10000", 2.2),
+    ("MatcherFullRun40000", "MatcherFullRun20000", 2.2),
 ]
 
 # Targets stated as counters: the value must stay at or below the limit.

@@ -7,6 +7,9 @@
 // the renditions fixtures name "http://127.0.0.1/"; the reply names the running service instead,
 // so that players fetch the streams of MediaRoutes.cpp from it.
 // GET /v2/playlist/<id>.json answers the same way for the playlists with ids that are not numbers.
+// Programmed playlists: 701 and 12345 under v1, road-trip-mix and ab-12 under v2 (701 and ab-12
+// hold entries among their videos that are no video records); v2 "withdrawn" answers
+// {"success": false} with its message.
 // GET /v1/url/<type>/<id>.json makes the links of any video or playlist.
 // POST /watchingvideo.ashx and GET /Player/PlayStart.ashx answer "OK"; tests read what they got
 // from the recorded requests.
@@ -41,8 +44,6 @@ std::string withServiceAddress(std::string text, const std::string& baseUrl) {
   return text;
 }
 
-Reply notFound() { return Reply::json({{"success", false}, {"message", "Not found"}}, 404); }
-
 // Answers `pattern` with fixtures/<folder>/<param>.json.
 void fixtureById(Service& service, const std::string& pattern, const std::string& folder, const std::string& param,
                  bool needsKey = false, bool namesService = false) {
@@ -51,10 +52,10 @@ void fixtureById(Service& service, const std::string& pattern, const std::string
       return Reply::json({{"success", false}, {"message", "Unauthorized"}}, 401);
     }
     const std::string id = request.params.at(param);
-    if (!isPlainId(id)) return notFound();
+    if (!isPlainId(id)) return Reply::notFound();
     auto content = service.readFixture(folder + "/" + id + ".json");
     if (content && namesService) *content = withServiceAddress(std::move(*content), service.baseUrl());
-    return content ? Reply::text(std::move(*content), "application/json") : notFound();
+    return content ? Reply::text(std::move(*content), "application/json") : Reply::notFound();
   });
 }
 
@@ -69,7 +70,7 @@ void addCatalogueRoutes(Service& service) {
   service.route("GET", "/v1/url/:type/:id.json", [](const Request& request) {
     const std::string type = request.params.at("type");
     const std::string id = request.params.at("id");
-    if ((type != "video" && type != "playlist") || !isPlainId(id)) return notFound();
+    if ((type != "video" && type != "playlist") || !isPlainId(id)) return Reply::notFound();
     return Reply::json({{"success", true},
                         {"result",
                          {{"web_url", "https://www.zarn.com/" + type + "/" + id},
@@ -80,9 +81,9 @@ void addCatalogueRoutes(Service& service) {
   fixtureById(service, "/v1/artist/:id/videos.json", "v1/artist/videos", "id");
   service.route("GET", "/v1/recommendation/videos.json", [&service](const Request& request) {
     const std::string isrc = request.query("isrc").value_or("");
-    if (!isPlainId(isrc)) return notFound();
+    if (!isPlainId(isrc)) return Reply::notFound();
     auto content = service.readFixture("v1/recommendation/isrc/" + isrc + ".json");
-    return content ? Reply::text(std::move(*content), "application/json") : notFound();
+    return content ? Reply::text(std::move(*content), "application/json") : Reply::notFound();
   });
 }
 

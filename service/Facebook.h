@@ -10,7 +10,10 @@
 // must be a JSON object with a non-empty "accessToken" (otherwise "success" false with
 // "status_code" 400); they answer a signed-in session (fixtures/v1/user/facebookAuthentication.json).
 // fixtures/v1/user/facebookAuthentication/ holds a refusal for a Facebook user with no account
-// ("status_code" 404, HTTP 404) and a success without "session_token".
+// ("status_code" 404, HTTP 404) and a success without "session_token", and one refusal for each
+// road a sign-in screen takes after it: without-email-account.json and legacy-user.json (the
+// person creates a password), email-account-exists.json (the person signs in to link the
+// account), invalid-token.json (the message only).
 
 namespace zarn::service {
 

@@ -34,7 +34,7 @@ constexpr auto kKeepAlive = std::chrono::seconds(5);
 constexpr auto kIoTimeout = std::chrono::seconds(10);
 constexpr int kPollSliceMs = 50;  // how quickly a waiting connection notices stop()
 
-std::string_view trim(std::string_view s) {
+std::string_view trimHeaderField(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
@@ -118,10 +118,10 @@ public:
       if (line.empty()) continue;
       if ((line.front() == ' ' || line.front() == '\t') && !request.headers.empty()) {
         request.headers.back().second += ' ';
-        request.headers.back().second += trim(line);
+        request.headers.back().second += trimHeaderField(line);
       } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        request.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                     std::string(trim(line.substr(colon + 1))));
+        request.headers.emplace_back(std::string(trimHeaderField(line.substr(0, colon))),
+                                     std::string(trimHeaderField(line.substr(colon + 1))));
       }
     }
     std::string ip;
@@ -146,8 +146,8 @@ private:
       const bool continuation = !line.empty() && (line.front() == ' ' || line.front() == '\t');
       if (!continuation) {
         const std::size_t colon = line.find(':');
-        skipping =
-            colon != std::string_view::npos && ns::equalsIgnoringCase(trim(line.substr(0, colon)), "Accept-Encoding");
+        skipping = colon != std::string_view::npos &&
+                   ns::equalsIgnoringCase(trimHeaderField(line.substr(0, colon)), "Accept-Encoding");
       }
       if (!skipping) kept += line;
     }

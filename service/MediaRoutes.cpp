@@ -24,8 +24,6 @@ namespace {
 
 constexpr const char* kHlsMediaType = "application/vnd.apple.mpegurl";
 
-Reply notFound() { return Reply::json({{"success", false}, {"message", "Not found"}}, 404); }
-
 // Path segments of letters, digits, "-", "_" and "." (no "..").
 bool isPlainPath(const std::string& path) {
   if (path.empty() || path.find("..") != std::string::npos) return false;
@@ -45,9 +43,9 @@ struct Sessions {
 void addMediaRoutes(Service& service) {
   service.route("GET", "/streams/*", [&service](const Request& request) {
     const std::string rest = request.path.substr(std::string("/streams/").size());
-    if (!isPlainPath(rest) || !rest.ends_with(".m3u8")) return notFound();
+    if (!isPlainPath(rest) || !rest.ends_with(".m3u8")) return Reply::notFound();
     auto content = service.readFixture("streams/" + rest);
-    return content ? Reply::text(std::move(*content), kHlsMediaType) : notFound();
+    return content ? Reply::text(std::move(*content), kHlsMediaType) : Reply::notFound();
   });
 
   auto sessions = std::make_shared<Sessions>();
@@ -58,7 +56,7 @@ void addMediaRoutes(Service& service) {
   service.route("GET", "/v1/recommendation/CreateSession/:kind/:key.json",
                 [sessions, recommendation](const Request& request) {
                   const std::string& kind = request.params.at("kind");
-                  if (kind != "Video" && kind != "Artist" && kind != "Genre") return notFound();
+                  if (kind != "Video" && kind != "Artist" && kind != "Genre") return Reply::notFound();
                   const std::string id = kind + "-" + request.params.at("key");
                   {
                     std::lock_guard lock(sessions->mutex);
@@ -73,7 +71,7 @@ void addMediaRoutes(Service& service) {
                   {
                     std::lock_guard lock(sessions->mutex);
                     const auto found = sessions->next.find(request.params.at("session"));
-                    if (found == sessions->next.end()) return notFound();
+                    if (found == sessions->next.end()) return Reply::notFound();
                     index = found->second++;
                   }
                   return Reply::json({{"success", true}, {"result", {{"recommended_video", recommendation(index)}}}});

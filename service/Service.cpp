@@ -10,6 +10,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/TextCase.h"
 #include "service/AdServer.h"
+#include "service/ArtistMatch.h"
 #include "service/Facebook.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
@@ -217,6 +218,12 @@ Reply Reply::text(std::string body, std::string contentType, int status) {
   return Reply{status, std::move(body), std::move(contentType), {}};
 }
 
+Reply Reply::failure(const std::string& message, int status) {
+  return json({{"success", false}, {"message", message}}, status);
+}
+
+Reply Reply::notFound() { return failure("Not found", 404); }
+
 Reply Reply::redirect(std::string location, int status) {
   return Reply{status, "", "text/plain", {{"Location", std::move(location)}}};
 }
@@ -348,6 +355,8 @@ std::optional<std::string> Service::readFixture(std::string_view file) const {
 }
 
 void addStandardRoutes(Service& service) {
+  // Before the older catalogue, whose "/v1/video/<isrc>.json" would take these paths.
+  addMusicMapRoutes(service);
   service.fixture("GET", "/v2/authentication.json");
   service.fixture("GET", "/v1/genre/list.json");
   addLastFmRoutes(service);
@@ -360,6 +369,9 @@ void addStandardRoutes(Service& service) {
   addUserPlaylistRoutes(service);
   addAdServerRoutes(service);
   addMediaRoutes(service);
+  addSearchRoutes(service);
+  addTVRoutes(service);
+  addArtistMatchRoutes(service);
 }
 
 }  // namespace zarn::service

@@ -63,6 +63,8 @@ struct Reply {
   static Reply json(const ns::Value& value, int status = 200);
   static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
   static Reply redirect(std::string location, int status = 302);
+  static Reply failure(const std::string& message, int status);  // the service's JSON failure
+  static Reply notFound();                                       // failure("Not found", 404)
 };
 
 using Handler = std::function<Reply(const Request&)>;
@@ -137,8 +139,9 @@ private:
 // (LastFm.h), Facebook's Graph "/me" and the Facebook token exchanges (Facebook.h), the pictures
 // (addPictureRoutes), the account calls (UserAccounts.h), the Twitter API (Twitter.h), the older
 // catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h), the user's playlists
-// (UserPlaylists.h), the ad server (AdServer.h) and the streams and recommendations
-// (addMediaRoutes). The authentication
+// (UserPlaylists.h), the ad server (AdServer.h), the streams and recommendations
+// (addMediaRoutes), the TV channel's schedule and Wi-Fi rule (addTVRoutes) and the artist matching
+// (ArtistMatch.h). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
@@ -149,5 +152,11 @@ void addPictureRoutes(Service& service);
 void addCatalogueRoutes(Service& service);
 // The streams players fetch and the recommendation sessions of continuous play (MediaRoutes.cpp).
 void addMediaRoutes(Service& service);
+// The search service (look-ahead, videos, artists) and the artists' tour dates (SearchRoutes.cpp).
+void addSearchRoutes(Service& service);
+// The TV channel's schedule (built around the service's current time) and Wi-Fi rule (TVRoutes.cpp).
+void addTVRoutes(Service& service);
+// The music map's trending list, the most-viewed-today pages and the two geocoders (MapRoutes.cpp).
+void addMusicMapRoutes(Service& service);
 
 }  // namespace zarn::service

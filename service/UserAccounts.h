@@ -19,6 +19,7 @@
 //   404 for unlinking an account that has no Facebook id.
 //
 // Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,
+// v1/user/login/unverified.json (error 1109: the address is not verified yet),
 // v1/user/IsEmailAvailable/without-found-facebook.json, v1/user/server-error.json (with 500).
 
 namespace zarn::service {

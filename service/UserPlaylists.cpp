@@ -55,10 +55,6 @@ ns::Value withCount(ns::Value record) {
   return record;
 }
 
-Reply failure(const std::string& message, int status) {
-  return Reply::json({{"success", false}, {"message", message}}, status);
-}
-
 Reply success(const ns::Value& result) { return Reply::json({{"success", true}, {"result", result}}); }
 
 // Runs `answer` with the caller's playlists, under the store's lock.
@@ -67,7 +63,7 @@ Handler forUser(std::shared_ptr<Store> store, std::function<Reply(const Request&
     std::lock_guard lock(store->mutex);
     const auto token = request.header("X-ZARN-Session-Token");
     const auto user = token ? store->userBySessionToken.find(*token) : store->userBySessionToken.end();
-    if (user == store->userBySessionToken.end()) return failure("Unknown session.", 401);
+    if (user == store->userBySessionToken.end()) return Reply::failure("Unknown session.", 401);
     ns::Value& playlists = store->playlistsByUser[user->second];
     if (!playlists.is_array()) playlists = ns::Value::array();
     return answer(request, playlists, *store);
@@ -98,12 +94,12 @@ void addUserPlaylistRoutes(Service& service) {
 
   service.route("GET", "/v1/userplaylist/:id.json", forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
                   const ns::Value* record = find(playlists, r.params.at("id"));
-                  return record ? success(withCount(*record)) : failure("Playlist not found.", 404);
+                  return record ? success(withCount(*record)) : Reply::failure("Playlist not found.", 404);
                 }));
 
   service.route("PUT", "/v1/userplaylist.json", forUser(store, [](const Request& r, ns::Value& playlists, Store& s) {
                   const auto title = r.query("title");
-                  if (!title || title->empty()) return failure("A title is required.", 400);
+                  if (!title || title->empty()) return Reply::failure("A title is required.", 400);
                   ns::Value record{{"id", "sp-" + std::to_string(s.nextId++)},
                                    {"title", *title},
                                    {"description", r.query("description").value_or("")},
@@ -115,7 +111,7 @@ void addUserPlaylistRoutes(Service& service) {
 
   service.route("POST", "/v1/userplaylist/:id.json", forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
                   ns::Value* record = find(playlists, r.params.at("id"));
-                  if (!record) return failure("Playlist not found.", 200);
+                  if (!record) return Reply::failure("Playlist not found.", 200);
                   if (auto title = r.query("title"); title && !title->empty()) (*record)["title"] = *title;
                   if (auto description = r.query("description")) (*record)["description"] = *description;
                   ns::Value added = videosFrom(r.query("isrcs").value_or(""));
@@ -136,7 +132,7 @@ void addUserPlaylistRoutes(Service& service) {
                     if (record.value("id", "") != id) kept.push_back(std::move(record));
                   }
                   playlists = std::move(kept);
-                  if (playlists.size() == before) return failure("Playlist not found.", 200);
+                  if (playlists.size() == before) return Reply::failure("Playlist not found.", 200);
                   return Reply::json({{"success", true}});
                 }));
 }

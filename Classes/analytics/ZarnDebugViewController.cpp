@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kRowsPerSection[] = {5, 2, 1};
 
-ZarnTestUser& store() { return ZarnTestUser::defaultTestUser(); }
-
 }  // namespace
 
 bool ZarnDebugViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) {
@@ -73,7 +71,7 @@ std::shared_ptr<ui::Switch> ZarnDebugViewController::makeToggle(void (ZarnDebugV
 }
 
 void ZarnDebugViewController::loadSettings() {
-  auto& settings = store();
+  auto& settings = ZarnTestUser::defaultTestUser();
   stagingToggle_->setOn(settings.useStagingApi(), true);
   testAdsToggle_->setOn(settings.useTestAdNetwork(), true);
   convivaToggle_->setOn(!settings.useConviva(), true);
@@ -84,7 +82,7 @@ void ZarnDebugViewController::loadSettings() {
 void ZarnDebugViewController::back() { dismissViewControllerAnimated(true); }
 
 void ZarnDebugViewController::reset() {
-  auto& settings = store();
+  auto& settings = ZarnTestUser::defaultTestUser();
   const bool wasUsingTestAds = settings.useTestAdNetwork();
   settings.clearDebugSettings();
   // The ad requests keep an ad manager for the network chosen last; they learn of a change only
@@ -93,15 +91,25 @@ void ZarnDebugViewController::reset() {
   loadSettings();
 }
 
-void ZarnDebugViewController::onStagingToggleChanged(ui::Switch& sender) { store().setUseStagingApi(sender.isOn()); }
+void ZarnDebugViewController::onStagingToggleChanged(ui::Switch& sender) {
+  ZarnTestUser::defaultTestUser().setUseStagingApi(sender.isOn());
+}
 
-void ZarnDebugViewController::onTestAdsToggleChanged(ui::Switch& sender) { store().setUseTestAdNetwork(sender.isOn()); }
+void ZarnDebugViewController::onTestAdsToggleChanged(ui::Switch& sender) {
+  ZarnTestUser::defaultTestUser().setUseTestAdNetwork(sender.isOn());
+}
 
-void ZarnDebugViewController::onConvivaToggleChanged(ui::Switch& sender) { store().setDisableConviva(sender.isOn()); }
+void ZarnDebugViewController::onConvivaToggleChanged(ui::Switch& sender) {
+  ZarnTestUser::defaultTestUser().setDisableConviva(sender.isOn());
+}
 
-void ZarnDebugViewController::onComScoreToggleChanged(ui::Switch& sender) { store().setDisableComScore(sender.isOn()); }
+void ZarnDebugViewController::onComScoreToggleChanged(ui::Switch& sender) {
+  ZarnTestUser::defaultTestUser().setDisableComScore(sender.isOn());
+}
 
-void ZarnDebugViewController::onBitrateToggleChanged(ui::Switch& sender) { store().setShowBitrates(sender.isOn()); }
+void ZarnDebugViewController::onBitrateToggleChanged(ui::Switch& sender) {
+  ZarnTestUser::defaultTestUser().setShowBitrates(sender.isOn());
+}
 
 void ZarnDebugViewController::onLogsToggleChanged(ui::Switch& sender) { ZMDebugger::enableDebugLog(sender.isOn()); }
 

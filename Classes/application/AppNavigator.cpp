@@ -4,9 +4,12 @@
 #include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/application/menu/LeftMenuController.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/browse/ArtistDetailViewController.h"
+#include "Classes/browse/SearchViewController.h"
 #include "Classes/player/PlayerStart.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/playlists/PlaylistDetailViewController.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
@@ -25,7 +28,16 @@ void AppNavigator::play(const zarn::VideoPlayback& playback) {
 }
 
 void AppNavigator::showArtist(const std::shared_ptr<Artist>& artist, const std::string&) {
-  if (!artist) zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+  if (!artist) {
+    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+    return;
+  }
+  const auto delegate = delegate_.lock();
+  const auto container = delegate ? delegate->menuContainer() : nullptr;
+  if (!container) return;
+  auto page = ArtistDetailViewController::create();
+  page->setArtist(artist);
+  container->pushViewController(page, true);
 }
 
 void AppNavigator::showPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string&) {
@@ -33,7 +45,12 @@ void AppNavigator::showPlaylist(const std::shared_ptr<Playlist>& playlist, const
     zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
     return;
   }
-  play(zarn::VideoPlayback::ofPlaylist(playlist));
+  const auto delegate = delegate_.lock();
+  const auto container = delegate ? delegate->menuContainer() : nullptr;
+  if (!container) return;
+  auto screen = PlaylistDetailViewController::create(playlist, true);
+  screen->setScreenNameForOpenEvent("programmed_playlist_details");
+  container->pushViewController(std::move(screen), true);
 }
 
 void AppNavigator::showPostVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) {
@@ -95,4 +112,13 @@ bool AppNavigator::clearForLink() {
   if (std::dynamic_pointer_cast<ZarnTutorialViewController>(modal)) return false;
   if (const auto player = player_.lock(); player && player == modal) player->forceQuit();
   return true;
+}
+
+void AppNavigator::showSearch(const std::shared_ptr<ui::ViewController>& from) {
+  const auto nav = from ? from->navigationController() : nullptr;
+  if (nav) nav->pushViewController(SearchViewController::create(), true);
+}
+
+void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) {
+  if (const auto delegate = delegate_.lock()) delegate->showPlaylistPlaybackModePicker(playlist);
 }

@@ -19,9 +19,9 @@ public:
   static void install(std::weak_ptr<ZarnAppDelegate> delegate);
 
   void play(const zarn::VideoPlayback& playback) override;
-  // The artist page is not built yet: a fetched artist opens nothing.
+  // The artist page goes onto the menu container's content.
   void showArtist(const std::shared_ptr<Artist>& artist, const std::string& source) override;
-  // The playlist page is not built yet: the playlist plays from its first video.
+  // A programmed playlist's videos, fetched by the playlist screen pushed onto the content.
   void showPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string& source) override;
   void showPostVideo(const std::shared_ptr<Video>& video, std::int64_t sessionType) override;
   void presentModal(std::shared_ptr<ui::ViewController> modal, bool animated) override;
@@ -30,6 +30,8 @@ public:
   bool isTVPanelUp() override;
   void moveTVPanelDown(ns::OnceCallback<void()> then) override;
   bool clearForLink() override;
+  void showSearch(const std::shared_ptr<ui::ViewController>& from) override;
+  void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) override;
 
 private:
   // The panel, while it is pulled up as the key window's root.

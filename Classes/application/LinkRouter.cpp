@@ -11,6 +11,7 @@
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/UrlOpener.h"
+#include "Classes/shell/ZarnAlertManager.h"
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
@@ -111,5 +112,11 @@ void LinkRouter::artistArrived(const ns::Value& result) {
 
 void LinkRouter::playlistArrived(const ns::Value& result) {
   ns::logf(ns::LogLevel::Debug, "return result: {}", ns::redact::json(result));
-  zarn::navigator()->showPlaylist(Playlist::initFromDictionary(result, kLinkedPlaylistType), "");
+  // A linked playlist plays from its first video; the playlist screen is for playlists picked in a list.
+  const auto playlist = Playlist::initFromDictionary(result, kLinkedPlaylistType);
+  if (!playlist) {
+    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+    return;
+  }
+  zarn::navigator()->play(zarn::VideoPlayback::ofPlaylist(playlist));
 }

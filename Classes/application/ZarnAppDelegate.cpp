@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Classes/account/ZarnLoginViewController.h"
+#include "Classes/signin/ZarnLoginViewController.h"
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ConvivaHelper.h"
 #include "Classes/application/AppNavigator.h"
@@ -16,6 +16,7 @@
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "Classes/output/AirPlayDetector.h"
 #include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/playlists/MusicLibraryMatcherHolder.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/session/ZMAuthentication.h"
 #include "Classes/session/ZMSession.h"
@@ -287,6 +288,7 @@ void ZarnAppDelegate::didAuthenticate() {
 
   breadcrumb("Creating and running music library matcher.");
   musicLibraryMatcher_ = MusicLibraryMatcher::create();
+  zarn::installMusicLibraryMatcher(musicLibraryMatcher_);
   musicLibraryMatcher_->run();
 
   if (urlToOpenWhenReady_) {

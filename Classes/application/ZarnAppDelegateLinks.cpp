@@ -82,9 +82,12 @@ void ZarnAppDelegate::showArtistViewForArtist(const std::shared_ptr<Artist>& art
   zarn::navigator()->showArtist(artist, source);
 }
 
-void ZarnAppDelegate::showPlaylistViewForPlaylist(const std::shared_ptr<Playlist>& playlist,
-                                                  const std::string& source) {
-  zarn::navigator()->showPlaylist(playlist, source);
+void ZarnAppDelegate::showPlaylistViewForPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string&) {
+  if (!playlist) {
+    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+    return;
+  }
+  playPlaylist(playlist, 0, false);
 }
 
 // ---- The product's Twitter page ----

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/foundation/LocalizedString.h"
+
 namespace zarn {
 
 namespace {
@@ -115,6 +117,11 @@ std::optional<std::string> formatChecked(std::string_view format, const std::vec
   }
   if (used.size() != arguments.size()) return std::nullopt;
   return result;
+}
+
+std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
+  const std::string format = ns::localizedString(key);
+  return formatChecked(format, arguments).value_or(format);
 }
 
 }  // namespace zarn

@@ -19,4 +19,8 @@ using FormatArgument = std::variant<std::int64_t, double, std::string>;
 // Nothing when a specifier is unknown, takes an argument of another kind, or the count differs.
 std::optional<std::string> formatChecked(std::string_view format, const std::vector<FormatArgument>& arguments);
 
+// The localised text of `key` formatted with the arguments; the text unformatted when its
+// placeholders do not match them.
+std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments);
+
 }  // namespace zarn

@@ -7,6 +7,7 @@
 #include "Classes/api/ZMRequest.h"
 #include "Classes/interface/RemoteImage.h"
 #include "Classes/model/FormatText.h"
+#include "Classes/model/OptionalUrl.h"
 #include "Classes/model/Video.h"
 #include "Classes/model/ZMVideo.h"
 #include "Classes/player/controls/VideoInfoView.h"
@@ -32,16 +33,10 @@
 
 namespace {
 
+using zarn::localizedFormat;
+using zarn::urlOf;
+
 constexpr const char* kScreenName = "PostWatch";
-
-std::string localizedFormat(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
-  const std::string format = ns::localizedString(key);
-  return zarn::formatChecked(format, arguments).value_or(format);
-}
-
-std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
-  return text ? ns::URL::parse(*text) : std::nullopt;
-}
 
 std::shared_ptr<ui::Button> headerButton(ui::Rect frame, const char* background, const char* titleKey) {
   auto button = ui::Button::create(frame);

@@ -1,11 +1,12 @@
 #include "Classes/player/TriviaView.h"
 
-#include "Classes/model/FormatText.h"
-#include "Classes/model/Playlist.h"
 #include "Classes/interface/RemoteImage.h"
+#include "Classes/interface/ViewHelpers.h"
+#include "Classes/model/FormatText.h"
+#include "Classes/model/OptionalUrl.h"
+#include "Classes/model/Playlist.h"
 #include "Classes/model/StringHelpers.h"
 #include "Classes/model/Video.h"
-#include "Classes/interface/ViewHelpers.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -14,9 +15,8 @@
 
 namespace {
 
-std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
-  return text ? ns::URL::parse(*text) : std::nullopt;
-}
+using zarn::localizedFormat;
+using zarn::urlOf;
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, const ui::Font& font, const ui::Color& color, int lines = 1) {
   auto label = ui::Label::create(frame);
@@ -25,11 +25,6 @@ std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, const ui::Font& font, const
   label->setBackgroundColor(ui::Color::clearColor());
   label->setNumberOfLines(lines);
   return label;
-}
-
-std::string localizedFormat(std::string_view key, const std::vector<zarn::FormatArgument>& arguments) {
-  const std::string format = ns::localizedString(key);
-  return zarn::formatChecked(format, arguments).value_or(format);
 }
 
 // "playlist_by_user" with the owner, when the playlist has one that is not empty.

@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Classes/model/CollectionHelpers.h"
-#include "Classes/session/ZMEmailUser.h"
 #include "Classes/api/ZMError.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/CollectionHelpers.h"
+#include "Classes/session/ZMEmailUser.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
@@ -87,16 +87,14 @@ const ns::Value* flagMember(const ns::Value& result, std::string_view key) {
   return value && (value->is_boolean() || value->is_number()) ? value : nullptr;
 }
 
-ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
-
 void storeUser(const ns::Value& userRecord) {
-  defaults().setObject(ZMEmailUser::fromUserRecord(userRecord).archive(), kEmailUserKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setObject(ZMEmailUser::fromUserRecord(userRecord).archive(), kEmailUserKey);
+  ns::UserDefaults::standard().synchronize();
 }
 
 void deleteStoredUser() {
-  defaults().removeObjectForKey(kEmailUserKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().removeObjectForKey(kEmailUserKey);
+  ns::UserDefaults::standard().synchronize();
 }
 
 // A registration or sign-in in flight: what its reply is judged with.

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::optional<std::string> text(const ns::Value& dictionary, const char* key) {
+std::optional<std::string> stringMember(const ns::Value& dictionary, const char* key) {
   const ns::Value* value = ns::member(dictionary, key);
   if (!value || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
@@ -25,16 +25,16 @@ std::shared_ptr<ZMFacebookUser> ZMFacebookUser::initWithDictionary(const ns::Val
     return nullptr;
   }
   auto user = std::make_shared<ZMFacebookUser>();
-  user->birthday = text(dictionary, "birthday");
-  user->emailAddress = text(dictionary, "email");
-  user->firstName = text(dictionary, "first_name");
-  user->gender = text(dictionary, "gender");
-  user->lastName = text(dictionary, "last_name");
-  user->profileURLString = text(dictionary, "link");
-  user->locale = text(dictionary, "locale");
-  user->username = text(dictionary, "username");
-  user->facebookID = text(dictionary, "id");
-  user->fbName = text(dictionary, "name");
+  user->birthday = stringMember(dictionary, "birthday");
+  user->emailAddress = stringMember(dictionary, "email");
+  user->firstName = stringMember(dictionary, "first_name");
+  user->gender = stringMember(dictionary, "gender");
+  user->lastName = stringMember(dictionary, "last_name");
+  user->profileURLString = stringMember(dictionary, "link");
+  user->locale = stringMember(dictionary, "locale");
+  user->username = stringMember(dictionary, "username");
+  user->facebookID = stringMember(dictionary, "id");
+  user->fbName = stringMember(dictionary, "name");
   return user;
 }
 

@@ -17,8 +17,6 @@ constexpr std::string_view kMobileSessionMethod = "auth.getMobileSession";
 
 std::string keychainService() { return ns::Bundle::mainBundle().bundleIdentifier(); }
 
-ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
-
 zarn::Error supersededError() {
   return ZMError::errorWithCode(kLastFMLoginSupersededCode, "The Last.fm sign-in was replaced by a newer one.");
 }
@@ -99,30 +97,32 @@ void ZMLastFMSession::completeLogin(bool success, const std::optional<zarn::Erro
 void ZMLastFMSession::logout() { clearLoginHistory(); }
 
 void ZMLastFMSession::loadLastFMCredential() {
-  isScrobblingOn_ = defaults().boolForKey(kLastFMScrobblingEnabledKey);
-  username_ = defaults().stringForKey(kLastFMUsernameKey).value_or("");
-  password_ = ns::Secret();
-  if (!username_.empty()) {
-    password_ = ns::Secret(sys::Keychain::genericPassword(keychainService(), username_).value_or(""));
-  }
+  isScrobblingOn_ = ns::UserDefaults::standard().boolForKey(kLastFMScrobblingEnabledKey);
+  username_ = ns::UserDefaults::standard().stringForKey(kLastFMUsernameKey).value_or("");
+  password_ = storedPassword(username_);
   isLoggedIn_ = !username_.empty() && !password_.empty();
+}
+
+ns::Secret ZMLastFMSession::storedPassword(const std::string& username) {
+  if (username.empty()) return {};
+  return ns::Secret(sys::Keychain::genericPassword(keychainService(), username).value_or(""));
 }
 
 void ZMLastFMSession::saveLastFMCredential() {
   if (!username_.empty()) {
     // A password of another user signed in earlier is no longer needed.
-    const auto previous = defaults().stringForKey(kLastFMUsernameKey);
+    const auto previous = ns::UserDefaults::standard().stringForKey(kLastFMUsernameKey);
     if (previous && !previous->empty() && *previous != username_) {
       sys::Keychain::deleteGenericPassword(keychainService(), *previous);
     }
-    defaults().setObject(username_, kLastFMUsernameKey);
+    ns::UserDefaults::standard().setObject(username_, kLastFMUsernameKey);
   }
   if (!password_.empty() && sys::Keychain::setGenericPassword(keychainService(), username_, password_.reveal()) !=
                                 sys::KeychainStatus::Success) {
     ns::logf("***ZMLastFMSession: the password could not be stored in the keychain.");
   }
-  defaults().setBool(isScrobblingOn_, kLastFMScrobblingEnabledKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setBool(isScrobblingOn_, kLastFMScrobblingEnabledKey);
+  ns::UserDefaults::standard().synchronize();
 }
 
 void ZMLastFMSession::clearLoginHistory() {
@@ -133,9 +133,9 @@ void ZMLastFMSession::clearLoginHistory() {
   username_.clear();
   password_ = ns::Secret();
   isScrobblingOn_ = false;
-  defaults().removeObjectForKey(kLastFMUsernameKey);
-  defaults().removeObjectForKey(kLastFMScrobblingEnabledKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().removeObjectForKey(kLastFMUsernameKey);
+  ns::UserDefaults::standard().removeObjectForKey(kLastFMScrobblingEnabledKey);
+  ns::UserDefaults::standard().synchronize();
   setLastFMState(kLastFMStateSignedOut);
 }
 
@@ -145,14 +145,16 @@ bool ZMLastFMSession::isScrobbling() const {
 }
 
 void ZMLastFMSession::setIsScrobblingOn(bool on) {
-  defaults().setBool(on, kLastFMScrobblingEnabledKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setBool(on, kLastFMScrobblingEnabledKey);
+  ns::UserDefaults::standard().synchronize();
   isScrobblingOn_ = on;
 }
 
-std::int64_t ZMLastFMSession::lastFMState() const { return defaults().integerForKey(kLastFMStateKey); }
+std::int64_t ZMLastFMSession::lastFMState() const {
+  return ns::UserDefaults::standard().integerForKey(kLastFMStateKey);
+}
 
 void ZMLastFMSession::setLastFMState(std::int64_t state) {
-  defaults().setInteger(state, kLastFMStateKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setInteger(state, kLastFMStateKey);
+  ns::UserDefaults::standard().synchronize();
 }

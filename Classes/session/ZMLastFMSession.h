@@ -57,6 +57,9 @@ public:
   std::int64_t lastFMState() const;
   void setLastFMState(std::int64_t state);
 
+  // The keychain password stored for `username` (empty when there is none, or on a keychain error).
+  static ns::Secret storedPassword(const std::string& username);
+
   bool isLoggedIn() const { return isLoggedIn_; }
   const std::string& username() const { return username_; }
   const ns::Secret& password() const { return password_; }

@@ -4,10 +4,10 @@
 
 #include "Classes/api/CoreAnalytics.h"
 #include "Classes/api/RequestContext.h"
+#include "Classes/api/ZMError.h"
 #include "Classes/model/StringExtras.h"
 #include "Classes/session/ZMAuthentication.h"
 #include "Classes/session/ZMEmailUser.h"
-#include "Classes/api/ZMError.h"
 #include "Classes/session/ZMFacebookUser.h"
 #include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/Bundle.h"
@@ -22,17 +22,15 @@
 
 namespace {
 
-ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
-
 std::optional<std::string> storedText(std::string_view key) {
-  const ns::Value value = defaults().objectForKey(key);
+  const ns::Value value = ns::UserDefaults::standard().objectForKey(key);
   if (!value.is_string()) return std::nullopt;
   return value.get<std::string>();
 }
 
 void storeBool(bool value, std::string_view key) {
-  defaults().setBool(value, key);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setBool(value, key);
+  ns::UserDefaults::standard().synchronize();
 }
 
 // The stored session token. An older version kept it in the user defaults: it moves to the
@@ -40,7 +38,7 @@ void storeBool(bool value, std::string_view key) {
 std::optional<std::string> loadSessionToken() {
   const std::string service = sessionTokenKeychainService();
   std::optional<std::string> token = sys::Keychain::genericPassword(service, kSessionTokenKey);
-  if (!defaults().hasKey(kSessionTokenKey)) return token;
+  if (!ns::UserDefaults::standard().hasKey(kSessionTokenKey)) return token;
 
   const std::optional<std::string> legacy = storedText(kSessionTokenKey);
   if (legacy && !token) {
@@ -50,8 +48,8 @@ std::optional<std::string> loadSessionToken() {
     }
     token = legacy;
   }
-  defaults().removeObjectForKey(kSessionTokenKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().removeObjectForKey(kSessionTokenKey);
+  ns::UserDefaults::standard().synchronize();
   return token;
 }
 
@@ -159,8 +157,8 @@ std::string ZMSession::countryCode() const { return storedText(kCountryCodeKey).
 std::string ZMSession::getUserUDID() {
   if (auto stored = storedText(kDeviceUniqueIdentifierKey); stored && !stored->empty()) return *stored;
   std::string identifier = zarn::uuidString();
-  defaults().setObject(identifier, kDeviceUniqueIdentifierKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setObject(identifier, kDeviceUniqueIdentifierKey);
+  ns::UserDefaults::standard().synchronize();
   return identifier;
 }
 
@@ -182,8 +180,8 @@ void ZMSession::writeSessionToken(const ns::Secret& token, const std::string& za
       sys::KeychainStatus::Success) {
     ns::logf("***ZMSession: Could not store the session token; the session lasts for this run only.");
   }
-  defaults().setObject(zarnID, kSavedZarnIDKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setObject(zarnID, kSavedZarnIDKey);
+  ns::UserDefaults::standard().synchronize();
 }
 
 void ZMSession::emailSessionDidReceiveSessionToken(const ns::Secret& sessionToken, const std::string& zarnID) {
@@ -198,16 +196,21 @@ void ZMSession::facebookConnectionDidReceiveSessionToken(const ns::Secret& sessi
 
 // Stored account flags
 
-bool ZMSession::hasEverLoggedInBefore() const { return defaults().boolForKey(kHasEverLoggedInBeforeKey); }
+bool ZMSession::hasEverLoggedInBefore() const {
+  return ns::UserDefaults::standard().boolForKey(kHasEverLoggedInBeforeKey);
+}
 
 void ZMSession::setHasEverLoggedInBefore(bool value) { storeBool(value, kHasEverLoggedInBeforeKey); }
 
-bool ZMSession::hasShownPostLoginScreen() const { return defaults().boolForKey(kHasShownPostLoginBeforeKey); }
+bool ZMSession::hasShownPostLoginScreen() const {
+  return ns::UserDefaults::standard().boolForKey(kHasShownPostLoginBeforeKey);
+}
 
 void ZMSession::setHasShownPostLoginScreen(bool value) { storeBool(value, kHasShownPostLoginBeforeKey); }
 
 bool ZMSession::isCurrentUserLegacyFBUser() {
-  isCurrentUserLegacyFBUser_ = !defaults().hasKey(kLegacyUserFlagKey) || defaults().boolForKey(kLegacyUserFlagKey);
+  isCurrentUserLegacyFBUser_ = !ns::UserDefaults::standard().hasKey(kLegacyUserFlagKey) ||
+                               ns::UserDefaults::standard().boolForKey(kLegacyUserFlagKey);
   return isCurrentUserLegacyFBUser_;
 }
 
@@ -216,12 +219,12 @@ void ZMSession::setIsCurrentUserLegacyFBUser(bool value) {
   storeBool(value, kLegacyUserFlagKey);
 }
 
-bool ZMSession::skippedLoginPrompt() const { return defaults().boolForKey(kSkippedLoginPromptKey); }
+bool ZMSession::skippedLoginPrompt() const { return ns::UserDefaults::standard().boolForKey(kSkippedLoginPromptKey); }
 
 void ZMSession::setSkippedLoginPrompt(bool value) { storeBool(value, kSkippedLoginPromptKey); }
 
 bool ZMSession::beenLongTimeSinceLastLogout() const {
-  const std::optional<ns::WallTime> lastLogout = defaults().dateForKey(kLastLogoutDateKey);
+  const std::optional<ns::WallTime> lastLogout = ns::UserDefaults::standard().dateForKey(kLastLogoutDateKey);
   if (!lastLogout) return true;
   return ns::Clock::current().now() - *lastLogout > ns::seconds(kLongTimeSinceLastLogoutSeconds);
 }
@@ -248,21 +251,21 @@ void ZMSession::setFacebookAccount(const std::optional<std::string>& facebookID,
                                    const std::optional<std::string>& email) {
   NS_ASSERT_MAIN_THREAD();
   if (!facebookID || !email) return;
-  ns::Value table = defaults().dictionaryForKey(kLinkedAccountInfoKey);
+  ns::Value table = ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey);
   if (!table.is_object()) table = ns::Value::object();
   table[*email] = *facebookID;
-  defaults().setObject(table, kLinkedAccountInfoKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setObject(table, kLinkedAccountInfoKey);
+  ns::UserDefaults::standard().synchronize();
 }
 
 void ZMSession::setEmailAccountUnlinkedWithFacebook(const std::optional<std::string>& email) {
   NS_ASSERT_MAIN_THREAD();
   if (!email) return;
-  ns::Value table = defaults().dictionaryForKey(kLinkedAccountInfoKey);
+  ns::Value table = ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey);
   if (!table.is_object()) return;
   table.erase(*email);
-  defaults().setObject(table, kLinkedAccountInfoKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setObject(table, kLinkedAccountInfoKey);
+  ns::UserDefaults::standard().synchronize();
 }
 
 bool ZMSession::isCurrentLoggedInAccountLinkedToFacebook() const {
@@ -273,14 +276,14 @@ bool ZMSession::isCurrentLoggedInAccountLinkedToFacebook() const {
     if (const auto facebookUser = facebookUserInfo()) address = facebookUser->emailAddress;
   }
   if (!address) return false;
-  const ns::Value table = defaults().dictionaryForKey(kLinkedAccountInfoKey);
+  const ns::Value table = ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey);
   return table.is_object() && table.contains(*address);
 }
 
 void ZMSession::clearLinkingHistory() {
   NS_ASSERT_MAIN_THREAD();
-  defaults().removeObjectForKey(kLinkedAccountInfoKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().removeObjectForKey(kLinkedAccountInfoKey);
+  ns::UserDefaults::standard().synchronize();
 }
 
 // Linking operations
@@ -358,17 +361,17 @@ void ZMSession::logoutAndWipeUserData() {
       sys::KeychainStatus::IOError) {
     ns::logf("***ZMSession: Could not remove the stored session token.");
   }
-  defaults().removeObjectForKey(kSavedZarnIDKey);
+  ns::UserDefaults::standard().removeObjectForKey(kSavedZarnIDKey);
   {
     std::lock_guard lock(mutex_);
     sessionToken_ = ns::Secret();
     zarnID_.reset();
   }
-  defaults().setDate(ns::Clock::current().now(), kLastLogoutDateKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setDate(ns::Clock::current().now(), kLastLogoutDateKey);
+  ns::UserDefaults::standard().synchronize();
 
-  defaults().removeObjectForKey(kLinkedAccountInfoKey);
-  defaults().synchronize();
+  ns::UserDefaults::standard().removeObjectForKey(kLinkedAccountInfoKey);
+  ns::UserDefaults::standard().synchronize();
 
   facebookConnection_->setRequestSessionToken(true);
   ns::NotificationCenter::defaultCenter().post(kZMUserDidLogOutToZarnNotification);
@@ -385,7 +388,7 @@ std::shared_ptr<ZMFacebookUser> ZMSession::facebookUserInfo() const {
 
 std::shared_ptr<ZMEmailUser> ZMSession::emailUserInfo() const {
   if (!isLoggedIntoZARN()) return nullptr;
-  return ZMEmailUser::unarchive(defaults().objectForKey(kEmailUserKey));
+  return ZMEmailUser::unarchive(ns::UserDefaults::standard().objectForKey(kEmailUserKey));
 }
 
 void ZMSession::connectToFacebook(ConnectCompletion completion) {

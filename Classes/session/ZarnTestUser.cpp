@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "Classes/interface/StandardAlerts.h"
 #include "Classes/api/ZMError.h"
+#include "Classes/interface/StandardAlerts.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
@@ -24,13 +24,11 @@ constexpr std::array<std::string_view, 6> kSwitchKeys = {kTestUserUsesStagingApi
                                                          kShowBitratesKey,           kEnableLogsKey};
 constexpr std::string_view kDeviceNameField = "deviceName";
 
-ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
-
-bool switchValue(std::string_view key) { return defaults().boolForKey(key); }
+bool switchValue(std::string_view key) { return ns::UserDefaults::standard().boolForKey(key); }
 
 void storeSwitch(bool value, std::string_view key) {
-  defaults().setBool(value, key);
-  defaults().synchronize();
+  ns::UserDefaults::standard().setBool(value, key);
+  ns::UserDefaults::standard().synchronize();
 }
 
 std::optional<zarn::Error> toError(const std::optional<push::Error>& error) {
@@ -80,12 +78,13 @@ bool ZarnTestUser::isLogEnabled() const { return switchValue(kEnableLogsKey); }
 void ZarnTestUser::setEnableLog(bool enable) { storeSwitch(enable, kEnableLogsKey); }
 
 void ZarnTestUser::clearDebugSettings() {
-  for (auto key : kSwitchKeys) defaults().removeObjectForKey(key);
-  defaults().synchronize();
+  for (auto key : kSwitchKeys) ns::UserDefaults::standard().removeObjectForKey(key);
+  ns::UserDefaults::standard().synchronize();
 }
 
 bool ZarnTestUser::needSecureCodeConfirmation() const {
-  return std::none_of(kSwitchKeys.begin(), kSwitchKeys.end(), [](auto key) { return defaults().hasKey(key); });
+  return std::none_of(kSwitchKeys.begin(), kSwitchKeys.end(),
+                      [](auto key) { return ns::UserDefaults::standard().hasKey(key); });
 }
 
 // Debug-mode entry
@@ -130,11 +129,11 @@ void ZarnTestUser::postWillEnterDebugScreen() {
 
 void ZarnTestUser::setDeviceToken(const std::optional<std::string>& token) {
   if (!token) return;
-  defaults().setObject(*token, kDevicePushTokenKey);
+  ns::UserDefaults::standard().setObject(*token, kDevicePushTokenKey);
 }
 
 std::optional<std::string> ZarnTestUser::getDeviceToken() const {
-  const ns::Value token = defaults().objectForKey(kDevicePushTokenKey);
+  const ns::Value token = ns::UserDefaults::standard().objectForKey(kDevicePushTokenKey);
   if (!token.is_string()) return std::nullopt;
   return token.get<std::string>();
 }
@@ -144,7 +143,7 @@ std::string ZarnTestUser::getCountryCode() const { return ZMSession::sharedInsta
 // Channels added by hand
 
 std::optional<std::vector<std::string>> ZarnTestUser::getPushTags() const {
-  const ns::Value stored = defaults().arrayForKey(kCustomPushChannelsKey);
+  const ns::Value stored = ns::UserDefaults::standard().arrayForKey(kCustomPushChannelsKey);
   if (!stored.is_array()) return std::nullopt;
   std::vector<std::string> tags;
   for (const auto& tag : stored) {
@@ -154,10 +153,10 @@ std::optional<std::vector<std::string>> ZarnTestUser::getPushTags() const {
 }
 
 void ZarnTestUser::storePushTags(const std::vector<std::string>& tags) {
-  defaults().setObject(ns::Value(tags), kCustomPushChannelsKey);
+  ns::UserDefaults::standard().setObject(ns::Value(tags), kCustomPushChannelsKey);
 }
 
-void ZarnTestUser::clearAllDebugPushTags() { defaults().removeObjectForKey(kCustomPushChannelsKey); }
+void ZarnTestUser::clearAllDebugPushTags() { ns::UserDefaults::standard().removeObjectForKey(kCustomPushChannelsKey); }
 
 void ZarnTestUser::addNewTag(const std::optional<std::string>& name, Completion completion) {
   if (!name) {
@@ -194,11 +193,13 @@ void ZarnTestUser::removeTag(const std::optional<std::string>& name, Completion 
 
 // The push test channel
 
-bool ZarnTestUser::subscribedToPushTestChannel() const { return defaults().boolForKey(kSubscribeToPushTestChannelKey); }
+bool ZarnTestUser::subscribedToPushTestChannel() const {
+  return ns::UserDefaults::standard().boolForKey(kSubscribeToPushTestChannelKey);
+}
 
 void ZarnTestUser::subscribeTestPushChannel(bool subscribe, Completion completion) {
   auto done = [subscribe, completion = std::move(completion)](bool succeeded, const std::optional<push::Error>& error) {
-    if (succeeded) defaults().setBool(subscribe, kSubscribeToPushTestChannelKey);
+    if (succeeded) ns::UserDefaults::standard().setBool(subscribe, kSubscribeToPushTestChannelKey);
     if (completion) completion(succeeded, toError(error));
   };
   const std::string channel(kZarnPushTestChannel);

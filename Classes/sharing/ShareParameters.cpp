@@ -25,7 +25,7 @@ std::string deviceName() { return onTablet() ? "iPad" : "iPhone"; }
 std::string model() { return ui::Device::currentDevice().model(); }
 
 // L(key) formatted with the arguments; the key itself when the text's placeholders do not match.
-std::string localizedFormat(std::string_view key, const std::vector<FormatArgument>& arguments) {
+std::string localizedFormatOrKey(std::string_view key, const std::vector<FormatArgument>& arguments) {
   return formatChecked(ns::localizedString(key), arguments).value_or(std::string(key));
 }
 
@@ -49,20 +49,20 @@ std::string songLine(const Video& video) {
   const std::string title = escapedTitle(video.title());
   const auto artist = shareArtist(video);
   if (!artist) return title;
-  return localizedFormat("fb_song_by_artist", {title, *artist});
+  return localizedFormatOrKey("fb_song_by_artist", {title, *artist});
 }
 
 // L("zarn_tv_share_copy") with (title, artist) of the video on air.
 std::string tvShareCopy(const Video& video) {
-  return localizedFormat("zarn_tv_share_copy", {escapedTitle(video.title()), shareArtist(video).value_or("")});
+  return localizedFormatOrKey("zarn_tv_share_copy", {escapedTitle(video.title()), shareArtist(video).value_or("")});
 }
 
 std::string watchingPlaylist(const Playlist& playlist, std::string title) {
-  return localizedFormat("tw_watching_playlist", {std::move(title), model()});
+  return localizedFormatOrKey("tw_watching_playlist", {std::move(title), model()});
 }
 
 std::string actionsText() {
-  ns::Value action{{"name", localizedFormat("fb_download_for_iphone", {appName(), deviceName()})},
+  ns::Value action{{"name", localizedFormatOrKey("fb_download_for_iphone", {appName(), deviceName()})},
                    {"link", platformsPageURL()}};
   return ns::writeJSON(ns::Value::array({std::move(action)}));
 }
@@ -100,7 +100,7 @@ ns::Value facebookParameters(const ShareSubject& subject) {
           .add("link", sharingURLStringForVideo(video))
           .add("picture", video.moreInfoImageUrl())
           .add("description",
-               localizedFormat("fb_watch_song_by_artist", {title, shareArtist(video).value_or(""), model()}))
+               localizedFormatOrKey("fb_watch_song_by_artist", {title, shareArtist(video).value_or(""), model()}))
           .add("source",
                absolute(video.shortURLIfKnown()) ? absolute(video.shortURLIfKnown()) : absolute(video.webURLIfKnown()))
           .add("actions", actionsText());
@@ -112,7 +112,7 @@ ns::Value facebookParameters(const ShareSubject& subject) {
       p.add("name", title)
           .add("link", link)
           .add("picture", playlist.imageUrl())
-          .add("description", localizedFormat("fb_watch_playlist_msg", {title, appName(), model()}))
+          .add("description", localizedFormatOrKey("fb_watch_playlist_msg", {title, appName(), model()}))
           .add("source", link)
           .add("actions", actionsText());
       break;
@@ -149,9 +149,9 @@ ns::Value twitterParameters(const ShareSubject& subject) {
   const std::string shortArtist = shortenedForTweet(video.artist().value_or(""), 13, 17);
   if (subject.kind == ShareSubjectKind::Video) {
     return linkAndMessage(sharingURLStringForVideo(video),
-                          localizedFormat("tw_watching_video", {shortTitle, shortArtist, model()}));
+                          localizedFormatOrKey("tw_watching_video", {shortTitle, shortArtist, model()}));
   }
-  return linkAndMessage(tvPageURL(), localizedFormat("zarn_tv_share_copy", {shortTitle, shortArtist}));
+  return linkAndMessage(tvPageURL(), localizedFormatOrKey("zarn_tv_share_copy", {shortTitle, shortArtist}));
 }
 
 ns::Value mailParameters(const ShareSubject& subject) {
@@ -217,10 +217,10 @@ std::string sharingURLStringForPlaylist(const Playlist& playlist) {
 std::string shareSheetText(const ShareSubject& subject) {
   switch (subject.kind) {
     case ShareSubjectKind::Video:
-      return localizedFormat("fb_watch_song_by_artist",
-                             {escapedTitle(subject), shareArtist(*subject.video).value_or(""), model()});
+      return localizedFormatOrKey("fb_watch_song_by_artist",
+                                  {escapedTitle(subject), shareArtist(*subject.video).value_or(""), model()});
     case ShareSubjectKind::Playlist:
-      return localizedFormat("fb_watch_playlist_msg", {escapedTitle(subject), appName(), model()});
+      return localizedFormatOrKey("fb_watch_playlist_msg", {escapedTitle(subject), appName(), model()});
     case ShareSubjectKind::TVChannel:
       return tvShareCopy(*subject.video);
   }

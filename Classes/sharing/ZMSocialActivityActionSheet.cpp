@@ -8,20 +8,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
-namespace {
-
-bool statusBarIsLandscape() {
-  const auto orientation = ui::Application::sharedApplication().statusBarOrientation();
-  return orientation == ui::InterfaceOrientation::LandscapeLeft ||
-         orientation == ui::InterfaceOrientation::LandscapeRight;
-}
-
-}  // namespace
-
 ZMSocialActivityActionSheet::ZMSocialActivityActionSheet(std::vector<std::string> activities,
                                                          std::weak_ptr<ui::ActionSheetDelegate> delegate,
                                                          const std::string& cancelButtonTitle)
-    : ui::ActionSheet(std::string(statusBarIsLandscape() ? 7 : 10, '\n'), std::move(delegate), cancelButtonTitle),
+    : ui::ActionSheet(
+          std::string(ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()) ? 7 : 10, '\n'),
+          std::move(delegate), cancelButtonTitle),
       activities_(std::move(activities)) {
   setActionSheetStyle(ui::ActionSheetStyle::BlackTranslucent);
 }
@@ -61,7 +53,7 @@ void ZMSocialActivityActionSheet::buildGrid() {
 void ZMSocialActivityActionSheet::layoutSubviews() {
   ui::ActionSheet::layoutSubviews();
   if (!holderView_) buildGrid();
-  const int columns = statusBarIsLandscape() ? 5 : 3;
+  const int columns = ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()) ? 5 : 3;
   const int count = static_cast<int>(activities_.size());
   const int rows = (count + columns - 1) / columns;
   holderView_->setFrame(ui::Rect(0, 0, bounds().width(), rows * kRowHeight));

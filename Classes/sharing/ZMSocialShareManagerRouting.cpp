@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Classes/interface/RemoteImage.h"
+#include "Classes/model/OptionalUrl.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
 #include "Classes/sharing/ShareActivities.h"
@@ -33,15 +34,6 @@ constexpr double kFrameBorderWidth = 0.5;
 
 double systemVersion() { return std::strtod(ui::Device::currentDevice().systemVersion().c_str(), nullptr); }
 bool onTablet() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
-bool statusBarIsLandscape() {
-  const auto orientation = ui::Application::sharedApplication().statusBarOrientation();
-  return orientation == ui::InterfaceOrientation::LandscapeLeft ||
-         orientation == ui::InterfaceOrientation::LandscapeRight;
-}
-
-std::optional<ns::URL> urlOf(const std::optional<std::string>& text) {
-  return text ? ns::URL::parse(*text) : std::nullopt;
-}
 
 void addFrameBorder(ui::View& view) {
   view.layer().borderColor = kFrameBorderColor;
@@ -235,7 +227,7 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
   holder->setUserInteractionEnabled(true);
   sheet->addSubview(holder);
 
-  const double playlistX = statusBarIsLandscape() ? 80 : 30;
+  const double playlistX = ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()) ? 80 : 30;
   const ui::Rect playlistFrame(playlistX, 32, 122, 70);
   auto playlistButton = ui::Button::create(playlistFrame);
   playlistButton->setBackgroundImage(ui::Image::imageNamed("playlist-background-clean.png"));
@@ -247,7 +239,7 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
                             playlistFrame.width(), playlistFrame.height());
   auto videoButton = ui::Button::create(videoFrame);
   videoButton->setBackgroundImage(ui::Image::imageNamed("placeholder.png"));
-  if (video) zarn::setImageWithURL(videoButton, urlOf(video->imageUrl()));
+  if (video) zarn::setImageWithURL(videoButton, zarn::urlOf(video->imageUrl()));
   addFrameBorder(*videoButton);
   holder->addSubview(videoButton);
   holder->addSubview(chooserCaption("Share_ShareVideo_Label", videoFrame));
@@ -284,7 +276,7 @@ std::shared_ptr<ui::View> ZMSocialShareManager::createPlaylistCollage(const std:
     const double row = static_cast<double>(i / 2);
     auto cell = std::make_shared<ui::ImageView>(
         ui::Rect(width * column * 0.5 + 1, height * row * 0.5 + 1, width * 0.5 - 2, height * 0.5 - 2));
-    if (const auto& video = (*videos)[i]) zarn::setImageWithURL(cell, urlOf(video->imageUrl()));
+    if (const auto& video = (*videos)[i]) zarn::setImageWithURL(cell, zarn::urlOf(video->imageUrl()));
     collage->addSubview(cell);
   }
   return collage;

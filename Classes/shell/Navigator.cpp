@@ -20,6 +20,10 @@ public:
   bool isTVPanelUp() override { return false; }
   void moveTVPanelDown(ns::OnceCallback<void()>) override { drop("moveTVPanelDown"); }
   bool clearForLink() override { return true; }
+  void showSearch(const std::shared_ptr<ui::ViewController>&) override { drop("showSearch"); }
+  void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>&) override {
+    drop("showPlaylistPlaybackModePicker");
+  }
 
 private:
   static void drop(std::string_view operation) {

@@ -82,6 +82,13 @@ public:
   // Clears what covers the screen before a link opens: a playing video quits. False when what is on
   // screen drops links (the first-run tutorial).
   virtual bool clearForLink() = 0;
+  // The search screen, pushed onto `from`'s navigation controller.
+  virtual void showSearch(const std::shared_ptr<ui::ViewController>& from) = 0;
+
+  // ---- What screens ask besides opening entities ----
+  // Asks whether the playlist plays in order or shuffled, then plays it; a playlist of one video
+  // plays at once.
+  virtual void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) = 0;
 };
 
 // The installed navigator, or the stand-in while none is installed.

@@ -43,10 +43,13 @@ void ActivityIndicatorView::describeProperties(std::vector<std::string>& out) co
 
 Switch::Switch(Rect frame) : Control(Rect(frame.origin, Size{79, 27})) {}
 
+// A touch on a switch is a touch on a control too: down, the value change, up inside.
 void Switch::handleTap(Point) {
   auto keep = weak_from_this().lock();
+  sendActionsForControlEvents(ControlEventTouchDown);
   on_ = !on_;
   sendActionsForControlEvents(ControlEventValueChanged);
+  sendActionsForControlEvents(ControlEventTouchUpInside);
 }
 
 void Switch::describeProperties(std::vector<std::string>& out) const {

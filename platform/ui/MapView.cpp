@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Touch.h"
 
 namespace ui {
@@ -13,7 +14,15 @@ bool AnnotationView::isCalloutVisible() const {
   return selected_ && canShowCallout_ && annotation_ && !annotation_->title().empty();
 }
 
-MapView::MapView(Rect frame) : View(frame) { setClipsToBounds(true); }
+MapView::MapView(Rect frame) : View(frame) {
+  setClipsToBounds(true);
+  // The map provider's logo, in the lower left corner: a plain image view, the map's first subview.
+  logo_ = ImageView::create(
+      {kLogoMargin, frame.height() - kLogoSize.height - kLogoMargin, kLogoSize.width, kLogoSize.height});
+  logo_->setAutoresizingMask(AutoresizingFlexibleTopMargin | AutoresizingFlexibleRightMargin);
+  logo_->setUserInteractionEnabled(false);
+  addSubview(logo_);
+}
 
 void MapView::setRegion(const CoordinateRegion& region, bool animated) {
   auto keep = weak_from_this().lock();

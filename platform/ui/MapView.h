@@ -1,6 +1,7 @@
 #pragma once
 // A map without tiles: the region on show, annotations with their views and callouts, a draggable
-// pin, the user's location and the region-change callbacks a person's drag brings. Nothing is
+// pin, the user's location, the provider's logo (a plain image view, the map's first subview) and
+// the region-change callbacks a person's drag brings. Nothing is
 // drawn; an annotation view sits where its coordinate falls in the region (a plain linear
 // projection: longitude across, latitude down).
 
@@ -49,7 +50,7 @@ class AnnotationView : public View {
 public:
   AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier);
   std::shared_ptr<Annotation> annotation() const { return annotation_; }
-  void setAnnotation(std::shared_ptr<Annotation> annotation) { annotation_ = std::move(annotation); }
+  virtual void setAnnotation(std::shared_ptr<Annotation> annotation) { annotation_ = std::move(annotation); }
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
   bool canShowCallout() const { return canShowCallout_; }
   void setCanShowCallout(bool can) { canShowCallout_ = can; }
@@ -113,8 +114,13 @@ public:
   virtual void mapViewDidUpdateUserLocation(MapView& map, Annotation& userLocation) {}
 };
 
+class ImageView;
+
 class MapView : public View {
 public:
+  static constexpr Size kLogoSize{69, 23};
+  static constexpr double kLogoMargin = 8;
+
   explicit MapView(Rect frame = {});
   static std::shared_ptr<MapView> create(Rect frame = {}) { return std::make_shared<MapView>(frame); }
 
@@ -174,6 +180,7 @@ private:
   void place(AnnotationView& view) const;
   void changeDragState(AnnotationView& view, AnnotationViewDragState state);
   std::weak_ptr<MapViewDelegate> delegate_;
+  std::shared_ptr<ImageView> logo_;
   MapType mapType_ = MapType::Standard;
   bool scrollEnabled_ = true, zoomEnabled_ = true;
   CoordinateRegion region_{{0, 0}, 180, 360};

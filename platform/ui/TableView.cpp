@@ -888,9 +888,26 @@ bool TableView::dragRowWithReorderControl(const IndexPath& from, const IndexPath
   return std::exchange(reorderMoved_, false);
 }
 
+std::vector<std::string> TableView::sectionIndexTitles() const {
+  auto source = dataSource_.lock();
+  return source ? source->sectionIndexTitlesForTableView(const_cast<TableView&>(*this)) : std::vector<std::string>();
+}
+
+void TableView::tapSectionIndexTitle(int index) {
+  const auto titles = sectionIndexTitles();
+  if (index < 0 || index >= static_cast<int>(titles.size()) || index >= numberOfSections()) return;
+  setContentOffset({contentOffset().x,
+                    std::max(0.0, std::min(rectForSection(index).y(), contentSize().height - bounds().height()))});
+}
+
 void TableView::describeProperties(std::vector<std::string>& out) const {
   ScrollView::describeProperties(out);
   if (style_ == TableViewStyle::Grouped) out.emplace_back("grouped");
+  if (const auto titles = sectionIndexTitles(); !titles.empty()) {
+    std::string index = "index=";
+    for (const auto& title : titles) index += (index.size() > 6 ? "," : "") + title;
+    out.push_back(index);
+  }
   if (!selected_.empty()) {
     std::string s = "selected=";
     for (const auto& p : indexPathsForSelectedRows()) s += toString(p);

@@ -189,6 +189,13 @@ public:
   std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
   void scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated);
 
+  // The side index: the data source's titles, in sectionIndexColor (the platform's own when none).
+  // A touch on a title shows the section at the same position at the top.
+  std::vector<std::string> sectionIndexTitles() const;
+  std::optional<Color> sectionIndexColor() const { return sectionIndexColor_; }
+  void setSectionIndexColor(std::optional<Color> color) { sectionIndexColor_ = color; }
+  void tapSectionIndexTitle(int index);
+
   // What is on show (laid out first).
   std::vector<std::shared_ptr<TableViewCell>> visibleCells();
   std::vector<IndexPath> indexPathsForVisibleRows();
@@ -290,6 +297,7 @@ private:
   std::optional<Color> separatorColor_;
   TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
   std::shared_ptr<View> backgroundView_;
+  std::optional<Color> sectionIndexColor_;
   std::shared_ptr<View> tableHeaderView_;
   std::shared_ptr<View> tableFooterView_;
   bool allowsSelection_ = true;

@@ -34,4 +34,9 @@ void TableViewController::viewWillAppear(bool animated) {
   }
 }
 
+void TableViewController::setEditing(bool editing, bool animated) {
+  ViewController::setEditing(editing, animated);
+  if (const auto table = tableView()) table->setEditing(editing, animated);
+}
+
 }  // namespace ui

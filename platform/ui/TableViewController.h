@@ -24,6 +24,8 @@ public:
   // A table the size of the main screen's application frame, wired to this controller.
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  // Also puts the table into (or out of) editing.
+  void setEditing(bool editing, bool animated) override;
 
   // Empty defaults: no rows.
   int tableViewNumberOfRowsInSection(TableView& table, int section) override { return 0; }

@@ -75,6 +75,24 @@ std::shared_ptr<NavigationItem> ViewController::navigationItem() {
   return navigationItem_;
 }
 
+void ViewController::setEditing(bool editing, bool) {
+  editing_ = editing;
+  if (!editButtonItem_) return;
+  editButtonItem_->setTitle(editing ? "Done" : "Edit");
+  editButtonItem_->setStyle(editing ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered);
+}
+
+std::shared_ptr<BarButtonItem> ViewController::editButtonItem() {
+  if (editButtonItem_) return editButtonItem_;
+  editButtonItem_ =
+      BarButtonItem::withSystemItem(BarButtonSystemItem::Edit, this, [weak = weak_from_this()](BarButtonItem&) {
+        if (const auto self = weak.lock()) self->setEditing(!self->editing_, true);
+      });
+  editButtonItem_->setTitle(editing_ ? "Done" : "Edit");
+  editButtonItem_->setStyle(editing_ ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered);
+  return editButtonItem_;
+}
+
 bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
   const unsigned usual = Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad
                              ? InterfaceOrientationMaskAll

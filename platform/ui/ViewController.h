@@ -34,6 +34,7 @@
 
 namespace ui {
 
+class BarButtonItem;
 class NavigationController;
 class NavigationItem;
 
@@ -136,6 +137,13 @@ public:
   // forwards rotation), depth first: how a rotation's callbacks travel.
   void forEachRotatingController(const std::function<void(ViewController&)>& step);
 
+  // Editing, as the edit button item toggles it: the item reads "Edit" (bordered) while the
+  // controller is not editing and "Done" (done style) while it is; a press calls setEditing with
+  // the other state, animated. A subclass that edits overrides setEditing and calls this one.
+  bool isEditing() const { return editing_; }
+  virtual void setEditing(bool editing, bool animated);
+  std::shared_ptr<BarButtonItem> editButtonItem();
+
   bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
   void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
   bool wantsFullScreenLayout() const { return wantsFullScreenLayout_; }
@@ -172,6 +180,8 @@ private:
   bool appearanceAnimated_ = false;
   bool hidesBottomBarWhenPushed_ = false;
   bool wantsFullScreenLayout_ = false;
+  bool editing_ = false;
+  std::shared_ptr<BarButtonItem> editButtonItem_;
   // The orientation the interface had before this controller's presentation turned it.
   std::optional<InterfaceOrientation> orientationBeforePresentation_;
   // The presentation or dismissal in flight and what finishes it.

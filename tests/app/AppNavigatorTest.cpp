@@ -8,17 +8,22 @@
 #include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/browse/ArtistDetailViewController.h"
+#include "Classes/browse/SearchViewController.h"
+#include "Classes/model/Artist.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
 #include "Classes/player/PlayerNotifications.h"
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
+#include "Classes/playlists/PlaylistDetailViewController.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/app/AppHarness.h"
@@ -54,6 +59,26 @@ TEST_F(AppNavigatorTest, AnEndedVideoPushesItsPostVideoScreenOntoTheContent) {
   ASSERT_TRUE(post);
   EXPECT_EQ(post->video(), ended);
   EXPECT_EQ(post->playbackType(), 101);
+}
+
+TEST_F(AppNavigatorTest, AProgrammedPlaylistOpensItsScreenOnTheContentAndItsPlayButtonAsksHowToPlay) {
+  const auto content = std::dynamic_pointer_cast<ui::NavigationController>(app->menuContainer()->rootViewController());
+  ASSERT_TRUE(content);
+  auto picked = std::make_shared<Playlist>();
+  picked->setPlaylistId("701");
+  zarn::navigator()->showPlaylist(picked, "HOME");
+  ASSERT_TRUE(env.runUntil([&] { return picked->videos().has_value(); }));
+  env.fastForwardBy(1s);
+  const auto screen = std::dynamic_pointer_cast<PlaylistDetailViewController>(content->topViewController());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->playlist(), picked);
+  EXPECT_TRUE(screen->isZarnList());
+  EXPECT_EQ(screen->screenNameForOpenEvent(), "programmed_playlist_details");
+  ASSERT_EQ(picked->videos().value_or(Playlist::Videos{}).size(), 2u);
+
+  // Two videos: the sheet asks for play-all or shuffle.
+  ASSERT_TRUE(screen->playButton()->tap());
+  EXPECT_EQ(ui::ActionSheet::visibleActionSheets().size(), 1u);
 }
 
 TEST_F(AppNavigatorTest, AModalComesUpOverWhateverIsOnTop) {
@@ -106,6 +131,21 @@ TEST_F(AppNavigatorTest, AMissingArtistOrPlaylistSaysTheContentIsNotAvailable) {
     env.runUntilIdle();
     EXPECT_FALSE(onTop());
   }
+}
+
+TEST_F(AppNavigatorTest, AnArtistsPageAndTheSearchGoOntoTheContent) {
+  const auto content = std::dynamic_pointer_cast<ui::NavigationController>(app->menuContainer()->rootViewController());
+  ASSERT_TRUE(content);
+  const auto artist = Artist::initFromDictionary({{"id", 4711}, {"name", "Ana Lark"}});
+  zarn::navigator()->showArtist(artist, "link");
+  env.fastForwardBy(1s);
+  const auto page = std::dynamic_pointer_cast<ArtistDetailViewController>(content->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->artist(), artist);
+
+  zarn::navigator()->showSearch(page);
+  env.fastForwardBy(1s);
+  EXPECT_TRUE(std::dynamic_pointer_cast<SearchViewController>(content->topViewController()));
 }
 
 }  // namespace

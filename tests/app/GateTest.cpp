@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/account/ZarnLoginViewController.h"
+#include "Classes/signin/ZarnLoginViewController.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/ShellNotifications.h"

@@ -42,7 +42,7 @@ TEST_F(LinkRouterTest, EachKindOfLinkReachesItsNavigatorCall) {
       {"zarn://video/USV111300001", false, false, playsTheVideo},
       {productLink, false, false, playsTheVideo},
       {"zarn://artist/4711", false, false, {"clearForLink", "showArtist 4711"}},
-      {"zarn://playlist/701", false, false, {"clearForLink", "showPlaylist 701"}},
+      {"zarn://playlist/701", false, false, {"clearForLink", "play playlist 701 from 0"}},
       {"zarn://playlist/a%3Fb%2Fc", false, false, {"clearForLink"}},  // the service knows none: nothing opens
       {"zarn://videos", false, false, {"clearForLink", "showMenuEntry 1"}},
       {"zarn://playlists", false, false, {"clearForLink", "showMenuEntry 4"}},
@@ -69,14 +69,14 @@ TEST_F(LinkRouterTest, EachKindOfLinkReachesItsNavigatorCall) {
 
 TEST_F(LinkRouterTest, AFetchedEntityIsHandedOnAsRead) {
   route("zarn://playlist/701");
-  ASSERT_EQ(navigator->playlists.size(), 1u);
-  ASSERT_TRUE(navigator->playlists[0]);
-  EXPECT_EQ(navigator->playlists[0]->title(), "Road Trip");
+  ASSERT_EQ(navigator->playbacks.size(), 1u);
+  ASSERT_TRUE(navigator->playbacks[0].playlist);
+  EXPECT_EQ(navigator->playbacks[0].playlist->title(), "Road Trip");
 
   route("zarn://video/USV111300001");
-  ASSERT_EQ(navigator->playbacks.size(), 1u);
-  EXPECT_FALSE(navigator->playbacks[0].playlist);
-  EXPECT_FALSE(navigator->playbacks[0].isReplay);
+  ASSERT_EQ(navigator->playbacks.size(), 2u);
+  EXPECT_FALSE(navigator->playbacks[1].playlist);
+  EXPECT_FALSE(navigator->playbacks[1].isReplay);
 }
 
 TEST_F(LinkRouterTest, AFetchInFlightWhenTheRouterGoesAwayOpensNothing) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/account/ZarnLoginViewController.h"
+#include "Classes/signin/ZarnLoginViewController.h"
 #include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/session/ZMSession.h"

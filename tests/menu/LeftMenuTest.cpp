@@ -228,7 +228,8 @@ TEST_F(LeftMenuTest, TabletBadgesShowTheCountsAndKeepTheRowOnShowSelected) {
 
   post(kPlaylistCountHasChangedNotification, 3);
   auto matcher = MusicLibraryMatcher::create();
-  matcher->setMatchedArtists(std::vector<std::shared_ptr<Artist>>(7));
+  matcher->setSnapshotForTesting({.status = MusicLibraryMatcher::Running,
+                                  .matchedArtists = std::make_shared<const std::vector<std::shared_ptr<Artist>>>(7)});
   postMatcher(kMusicLibraryMatcherMatchRequestsStartingNotification, matcher);
   post(kZarnFriendsCountHasChangedNotification, 100);
   EXPECT_EQ(table->indexPathForSelectedRow(), ui::IndexPath::forRow(2, 0));
@@ -256,7 +257,7 @@ TEST_F(LeftMenuTest, TabletBadgesShowTheCountsAndKeepTheRowOnShowSelected) {
   EXPECT_EQ(friends->recordedDrawing().primitivesOfKind(Kind::FillRect).at(0).rect.size, (ui::Size{textWidth + 4, 20}));
 
   // Matching turned off clears the count; a count of 0 draws nothing.
-  matcher->setStatus(MusicLibraryMatcher::Disabled);
+  matcher->setSnapshotForTesting({.status = MusicLibraryMatcher::Disabled});
   postMatcher(kMusicLibraryMatcherStatusChangedNotification, matcher);
   post(kPlaylistCountHasChangedNotification, 0);
   EXPECT_TRUE(badgeOfRow(6)->recordedDrawing().empty());

@@ -139,4 +139,31 @@ TEST_F(LastFmWebServiceTest, ACancelledCallOrOneOutlivingItsClientNeverCallsBack
   EXPECT_EQ(callbacks, 0);
 }
 
+TEST_F(LastFmWebServiceTest, TrackCallsNeedASessionKeyTheServiceIssuedAndEchoWhatTheyGot) {
+  WebServiceClient client;
+  const auto issued = json(call(client, "auth.getMobileSession", mobileSession("zarnfan", "correct horse")));
+  const std::string key = issued["session"]["key"];
+  const auto nowPlaying = [&](const std::string& sessionKey) {
+    return json(call(client, "track.updateNowPlaying",
+                     {{"track", "Rock and Roll"},
+                      {"artist", "ATandT"},
+                      {"duration", "215"},
+                      {"api_key", lastfm::apiKeyFromSettings()},
+                      {"sk", sessionKey}}));
+  };
+
+  EXPECT_EQ(nowPlaying(std::string(32, 'a'))["error"], 9);
+  EXPECT_EQ(nowPlaying(key)["nowplaying"]["track"]["#text"], "Rock and Roll");
+  const auto scrobbled = json(call(client, "track.scrobble",
+                                   {{"track[0]", "1+1=Zwei"},
+                                    {"artist[0]", "ATandT"},
+                                    {"timestamp[0]", "1700000000"},
+                                    {"duration[0]", "215"},
+                                    {"api_key", lastfm::apiKeyFromSettings()},
+                                    {"sk", key}}));
+  EXPECT_EQ(scrobbled["scrobbles"]["@attr"]["accepted"], 1);
+  EXPECT_EQ(scrobbled["scrobbles"]["scrobble"]["track"]["#text"], "1+1=Zwei");
+  EXPECT_EQ(scrobbled["scrobbles"]["scrobble"]["timestamp"], "1700000000");
+}
+
 }  // namespace

@@ -132,12 +132,17 @@ TEST_F(ControlsTest, SwitchAndSpinnerAndPageControlKeepWhatAPersonSees) {
   int changes = 0;
   toggle->addTarget(
       nullptr, [&](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
+  bool onWhenLifted = true;
+  toggle->addTarget(
+      nullptr, [&](ui::Control& sender) { onWhenLifted = static_cast<ui::Switch&>(sender).isOn(); },
+      ui::ControlEventTouchUpInside);
   toggle->setOn(true);
   EXPECT_EQ(changes, 0);
   auto window = zarn::test::showOnScreen(toggle);
   EXPECT_TRUE(toggle->tap());
   EXPECT_FALSE(toggle->isOn());
   EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(onWhenLifted);  // the finger lifts after the value changed
   EXPECT_EQ(toggle->frame().size, (ui::Size{79, 27}));
 
   auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::WhiteLarge);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/Touch.h"
@@ -517,6 +518,25 @@ TEST_F(TableViewTest, TableControllerLoadsItsTableAndClearsTheSelectionWhenItApp
   songs->endAppearanceTransition();
   songs->beginAppearanceTransition(true, false);
   EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+}
+
+TEST(TableViewControllerEditing, TheEditButtonItemTogglesEditingOfTheControllerAndItsTable) {
+  zarn::test::TestEnvironment env;
+  auto controller = std::make_shared<ui::TableViewController>();
+  const auto item = controller->editButtonItem();
+  EXPECT_EQ(controller->editButtonItem(), item);
+  EXPECT_EQ(item->title(), "Edit");
+
+  ASSERT_TRUE(item->press());
+  EXPECT_TRUE(controller->isEditing());
+  EXPECT_TRUE(controller->tableView()->isEditing());
+  EXPECT_EQ(item->title(), "Done");
+  EXPECT_EQ(item->style(), ui::BarButtonItemStyle::Done);
+
+  controller->setEditing(false, false);
+  EXPECT_FALSE(controller->tableView()->isEditing());
+  EXPECT_EQ(item->title(), "Edit");
+  EXPECT_EQ(item->style(), ui::BarButtonItemStyle::Bordered);
 }
 
 }  // namespace

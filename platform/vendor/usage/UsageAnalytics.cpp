@@ -17,7 +17,19 @@ void SessionAnalytics::endTimedEvent(const std::string& name, const ns::Value& p
   entries_.add({Entry::Kind::EndTimedEvent, name, parameters, false});
 }
 
+void SessionAnalytics::logError(const std::string& identifier, const std::string& message,
+                                const std::string& exception) {
+  entries_.add({Entry::Kind::Error, identifier, ns::Value{{"message", message}, {"exception", exception}}, false});
+}
+
 std::vector<SessionAnalytics::Entry> SessionAnalytics::entries() const { return entries_.entries(); }
+
+void SessionAnalytics::setLatitude(double latitude, double longitude, float horizontalAccuracy,
+                                   float verticalAccuracy) {
+  locations_.add({latitude, longitude, horizontalAccuracy, verticalAccuracy});
+}
+
+std::vector<SessionAnalytics::LocationReport> SessionAnalytics::locationReports() const { return locations_.entries(); }
 
 PageTracker& PageTracker::sharedTracker() {
   static ns::SingletonHolder<PageTracker> holder;

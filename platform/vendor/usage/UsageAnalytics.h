@@ -5,7 +5,10 @@
 // most recent ones only, unless every call is asked for: CallRecord.h).
 //
 // - SessionAnalytics: named events with a parameter dictionary, optionally timed, and the end of a
-//   timed event with parameters (a name never begun is taken all the same).
+//   timed event with parameters (a name never begun is taken all the same); the device's location
+//   (latitude and longitude, and the horizontal and vertical accuracies in metres); error reports
+//   (an identifier, a message and the exception's description: kept as the parameters "message"
+//   and "exception").
 // - PageTracker: events of category, action, optional label and integer value, and a stop.
 
 #include <cstdint>
@@ -21,9 +24,9 @@ namespace usage {
 class SessionAnalytics {
 public:
   struct Entry {
-    enum class Kind { Event, EndTimedEvent };
+    enum class Kind { Event, EndTimedEvent, Error };
     Kind kind = Kind::Event;
-    std::string name;
+    std::string name;      // an error's identifier
     ns::Value parameters;  // an object
     bool timed = false;    // events only
   };
@@ -32,11 +35,22 @@ public:
 
   void logEvent(const std::string& name, const ns::Value& parameters, bool timed);
   void endTimedEvent(const std::string& name, const ns::Value& parameters);
+  void logError(const std::string& identifier, const std::string& message, const std::string& exception);
 
   std::vector<Entry> entries() const;
 
+  struct LocationReport {
+    double latitude = 0;
+    double longitude = 0;
+    float horizontalAccuracy = 0;
+    float verticalAccuracy = 0;
+  };
+  void setLatitude(double latitude, double longitude, float horizontalAccuracy, float verticalAccuracy);
+  std::vector<LocationReport> locationReports() const;
+
 private:
   ns::CallRecord<Entry> entries_;
+  ns::CallRecord<LocationReport> locations_;
 };
 
 class PageTracker {

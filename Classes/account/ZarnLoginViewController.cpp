@@ -1,3 +1,0 @@
-#include "Classes/account/ZarnLoginViewController.h"
-
-ZarnLoginViewController::ZarnLoginViewController() : NotBuiltYetViewController("ZarnLoginViewController") {}

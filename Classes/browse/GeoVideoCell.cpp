@@ -1,0 +1,48 @@
+#include "Classes/browse/GeoVideoCell.h"
+
+#include <fmt/format.h>
+
+#include "Classes/interface/RemoteImage.h"
+#include "Classes/model/Video.h"
+#include "platform/foundation/URL.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+
+namespace zarn {
+
+namespace {
+
+void styleLine(ui::Label& label, ui::Color colour) {
+  label.setFont(ui::Font::boldSystemFontOfSize(11));
+  label.setTextColor(colour);
+  label.setNumberOfLines(1);
+  label.setBackgroundColor(ui::Color::clearColor());
+}
+
+}  // namespace
+
+GeoVideoCell::GeoVideoCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier)) {
+  setAccessoryType(ui::TableViewCellAccessoryType::None);
+  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  styleLine(*textLabel(), ui::Color::redColor());
+  if (auto detail = detailTextLabel()) styleLine(*detail, ui::Color::whiteColor());
+  indexLabel_ = ui::Label::create(kBadgeFrame);
+  indexLabel_->setFont(ui::Font::boldSystemFontOfSize(12));
+  indexLabel_->setTextColor(ui::Color::whiteColor());
+  indexLabel_->setTextAlignment(ui::TextAlignment::Center);
+  indexLabel_->setBackgroundColor(ui::Color::redColor().withAlpha(0.9));
+  addSubview(indexLabel_);
+}
+
+void GeoVideoCell::setIndex(std::int64_t index) { indexLabel_->setText(fmt::format("{}", index)); }
+
+void GeoVideoCell::setVideo(const std::shared_ptr<Video>& video) {
+  textLabel()->setText(video ? video->title().value_or("") : "");
+  if (auto detail = detailTextLabel()) detail->setText(video ? video->mainArtist().value_or("") : "");
+  const auto imageUrl = video ? video->imageUrl() : std::nullopt;
+  setImageWithURL(imageView(), imageUrl ? ns::URL::parse(*imageUrl) : std::nullopt,
+                  ui::Image::imageNamed("placeholder.png"));
+}
+
+}  // namespace zarn

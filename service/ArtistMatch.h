@@ -1,0 +1,54 @@
+#pragma once
+// The artist matching of the service's search, as zarn-service plays it:
+//
+//   POST /v1/search/artistmatch.json
+//   X-ZARN-Session-Token: <a token of fixtures/v1/user/accounts.json>
+//   {"query": [{"query": "<artist name>", "songCount": <songs>}, ... 1 to 25], "last_batch": "true" | "false"}
+//
+// answers {"success": true, "result": [{"artist": <record>}, ...]}: the artists of the catalogue
+// (fixtures/v1/search/artistmatch/catalogue.json, an array of artist records) whose names equal
+// an asked name without regard to case, in the order asked. An unknown token gets HTTP 401, a body
+// of another shape HTTP 400, both {"success": false, "message"}. Each accepted request's
+// "last_batch" is recorded, in order (lastBatches).
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace zarn::service {
+
+class Service;
+struct Reply;
+struct Request;
+
+class ArtistMatch {
+public:
+  static constexpr const char* kPath = "/v1/search/artistmatch.json";
+  static constexpr std::size_t kMaximumBatch = 25;
+
+  // `catalogue` is an array of artist records; `sessionTokens` are the tokens it accepts.
+  ArtistMatch(const ns::Value& catalogue, std::set<std::string> sessionTokens);
+  // The fixture catalogue and the tokens of the fixture accounts.
+  static std::shared_ptr<ArtistMatch> fromFixtures(const Service& service);
+
+  Reply answer(const Request& request);
+  // Registers the route (in place of any other for the path) answered by `match`.
+  static void install(Service& service, std::shared_ptr<ArtistMatch> match);
+
+  std::vector<std::string> lastBatches() const;
+
+private:
+  std::unordered_map<std::string, ns::Value> artistsByLowerName_;
+  std::set<std::string> sessionTokens_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> lastBatches_;
+};
+
+void addArtistMatchRoutes(Service& service);
+
+}  // namespace zarn::service

@@ -1,0 +1,236 @@
+#include "Classes/tv/ZMEventGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/model/ZarnTVShow.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Files.h"
+#include "platform/system/DeviceProfile.h"
+#include "platform/system/EventStore.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kStart = "2026-01-01T20:30:00+0000";
+
+std::shared_ptr<const ZarnTVShow> showOf(const ns::Value& dictionary) {
+  return ZarnTVShow::initFromDictionary(dictionary);
+}
+
+std::shared_ptr<const ZarnTVShow> show(const std::string& title, const char* start = kStart) {
+  return showOf({{"id", "1"}, {"title", title}, {"description", "Artists play live."}, {"starttime", start}});
+}
+
+ns::WallTime startTime() { return *ns::DateFormatter::fixedFormat("yyyy-MM-dd'T'HH:mm:ssZ").dateFromString(kStart); }
+
+// The alert up front: "title | message".
+std::string alertShown() {
+  const auto alerts = ui::AlertView::visibleAlerts();
+  return alerts.empty() ? "(none)" : alerts.back()->title() + " | " + alerts.back()->message();
+}
+
+void press(const std::string& button) {
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_FALSE(alerts.empty());
+  ASSERT_TRUE(alerts.back()->pressButtonWithTitle(button));
+}
+
+class ZMEventGeneratorTest : public zarn::test::EnvironmentTest {
+protected:
+  void SetUp() override {
+    auto system = sys::EventStore::system();
+    system.reminders = sys::EventAuthorizationStatus::NotDetermined;
+    system.accessAnswer = sys::AccessAnswer::Granted;
+    sys::EventStore::setSystem(system);
+  }
+
+  // Asks for `s`, answers "Yes" and lets the store work.
+  void remindOf(const std::shared_ptr<const ZarnTVShow>& s) {
+    ZMEventGenerator::generateEventForShow(s);
+    press("Yes");
+    env.runUntilIdle();
+  }
+
+  static std::vector<sys::CalendarItem> stored() {
+    auto store = sys::EventStore::create();
+    return store ? store->items() : std::vector<sys::CalendarItem>{};
+  }
+
+  static void useSystemVersion(const char* version) {
+    auto profile = sys::currentDeviceProfile();
+    profile.systemVersion = version;
+    ui::useDeviceProfile(profile);
+  }
+};
+
+TEST_F(ZMEventGeneratorTest, AShowWithoutAStartOrATitleIsRefusedWithoutAnAlert) {
+  const std::vector<std::pair<const char*, std::shared_ptr<const ZarnTVShow>>> cases{
+      {"no show", nullptr},
+      {"a start that does not read", show("Live Sessions", "tonight")},
+      {"no start", showOf({{"title", "Live Sessions"}})},
+      {"no title", showOf({{"starttime", kStart}})},
+      {"an empty title", show("")},
+  };
+  for (const auto& [name, s] : cases) {
+    SCOPED_TRACE(name);
+    ZMEventGenerator::generateEventForShow(s);
+    env.runUntilIdle();
+    EXPECT_EQ(alertShown(), "(none)");
+  }
+}
+
+TEST_F(ZMEventGeneratorTest, YesWritesAReminderWithAnAlarmAtTheStartAndALinkBack) {
+  ZMEventGenerator::generateEventForShow(show("Live Sessions"));
+  EXPECT_EQ(alertShown(), " | Would you like to be reminded about Live Sessions?");
+  press("Yes");
+  // Access is answered on a worker thread; the outcome comes up on the main thread.
+  EXPECT_EQ(alertShown(), "(none)");
+  env.runUntilIdle();
+  EXPECT_EQ(alertShown(), "Reminder Created | You will be reminded at 08:30PM to watch Live Sessions.");
+
+  const auto items = stored();
+  ASSERT_EQ(items.size(), 1U);
+  EXPECT_EQ(items[0].type, sys::EntityType::Reminder);
+  EXPECT_EQ(items[0].title, "Live Sessions on ZARN TV");
+  EXPECT_EQ(items[0].notes, "Artists play live.");
+  EXPECT_EQ(items[0].url, "zarn://");
+  EXPECT_EQ(items[0].alarms, std::vector<ns::WallTime>{startTime()});
+  EXPECT_EQ(items[0].calendar, "reminders");
+  EXPECT_EQ(sys::EventStore::authorizationStatusForEntityType(sys::EntityType::Reminder),
+            sys::EventAuthorizationStatus::Authorized);
+}
+
+TEST_F(ZMEventGeneratorTest, NoWritesNothingAndAskingTwiceLeavesOneReminder) {
+  ZMEventGenerator::generateEventForShow(show("Live Sessions"));
+  press("No");
+  env.runUntilIdle();
+  EXPECT_TRUE(stored().empty());
+  EXPECT_EQ(alertShown(), "(none)");
+
+  remindOf(show("Live Sessions"));
+  press("OK");
+  remindOf(show("Live Sessions"));
+  remindOf(show("Live Sessions", "2026-01-02T20:30:00+0000"));  // another airing: its own reminder
+  EXPECT_EQ(stored().size(), 2U);
+}
+
+TEST_F(ZMEventGeneratorTest, OnATabletTheReminderLinksToTheTabletApplication) {
+  ui::useDeviceProfile(sys::DeviceProfile::pad768x1024at2());
+  remindOf(show("Live Sessions"));
+  ASSERT_EQ(stored().size(), 1U);
+  EXPECT_EQ(stored()[0].url, "zarnhd://");
+}
+
+TEST_F(ZMEventGeneratorTest, BeforeSystem6AnHourLongEventReplacesTheEventsOfTheSameTitleInThatHour) {
+  useSystemVersion("5.1");
+  auto store = sys::EventStore::create();
+  const auto addEvent = [&](const std::string& title, ns::Duration offset) {
+    auto event = store->newEvent();
+    event.title = title;
+    event.calendar = "calendar";
+    event.startDate = startTime() + offset;
+    event.endDate = startTime() + offset + 1h;
+    ASSERT_FALSE(store->saveItem(event));
+  };
+  addEvent("Live Sessions on ZARN TV", 30min);
+  addEvent("Fresh Cuts on ZARN TV", 0min);
+  addEvent("Live Sessions on ZARN TV", 2h);  // outside the hour: kept
+
+  remindOf(show("Live Sessions"));
+  EXPECT_EQ(alertShown(), "Reminder Created | You will be reminded at 08:30PM to watch Live Sessions.");
+  std::vector<std::pair<std::string, ns::WallTime>> events;
+  for (const auto& item : stored()) events.emplace_back(item.title, *item.startDate);
+  const std::vector<std::pair<std::string, ns::WallTime>> expected{{"Fresh Cuts on ZARN TV", startTime()},
+                                                                   {"Live Sessions on ZARN TV", startTime() + 2h},
+                                                                   {"Live Sessions on ZARN TV", startTime()}};
+  EXPECT_EQ(events, expected);
+  const auto written = stored().back();
+  EXPECT_EQ(written.endDate, startTime() + 1h);
+  EXPECT_EQ(written.alarms, std::vector<ns::WallTime>{startTime()});
+  EXPECT_FALSE(written.url);
+}
+
+TEST_F(ZMEventGeneratorTest, RefusedAccessAndFailuresWriteNothing) {
+  struct Case {
+    const char* name;
+    sys::EventAuthorizationStatus status;
+    sys::AccessAnswer answer;
+    bool failsSaves;
+    bool noCalendar;
+    std::string alert;
+  };
+  const std::string denied =
+      "Cannot create reminder. | You have denied this app access to create reminders. Please authorize this app in "
+      "the Privacy section of the Settings app.";
+  const std::string whoops = "Whoops! | We couldn't create a reminder for you at this time.";
+  const std::vector<Case> cases{
+      {"denied in the settings", sys::EventAuthorizationStatus::Denied, sys::AccessAnswer::Granted, false, false,
+       denied},
+      {"restricted", sys::EventAuthorizationStatus::Restricted, sys::AccessAnswer::Granted, false, false, "(none)"},
+      {"refused at the prompt", sys::EventAuthorizationStatus::NotDetermined, sys::AccessAnswer::Denied, false, false,
+       "(none)"},
+      {"an access error", sys::EventAuthorizationStatus::NotDetermined, sys::AccessAnswer::Error, false, false,
+       "(none)"},
+      {"a failed save", sys::EventAuthorizationStatus::Authorized, sys::AccessAnswer::Granted, true, false, whoops},
+      {"no calendar for reminders", sys::EventAuthorizationStatus::Authorized, sys::AccessAnswer::Granted, false, true,
+       whoops},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sys::EventStore::setSystem({.reminders = c.status, .accessAnswer = c.answer, .failsSaves = c.failsSaves});
+    if (c.noCalendar) {
+      auto store = ZMEventGenerator::sharedInstance().store() ? ZMEventGenerator::sharedInstance().store()
+                                                              : sys::EventStore::create();
+      store->setCalendars(sys::EntityType::Reminder, {}, std::nullopt);
+    }
+    remindOf(show("Live Sessions"));
+    EXPECT_EQ(alertShown(), c.alert);
+    if (c.alert != "(none)") press("OK");
+    EXPECT_TRUE(stored().empty());
+  }
+}
+
+TEST_F(ZMEventGeneratorTest, EachConfirmationWritesItsOwnShow) {
+  ZMEventGenerator::generateEventForShow(show("Live Sessions"));
+  auto first = ui::AlertView::visibleAlerts().back();
+  ZMEventGenerator::generateEventForShow(show("Fresh Cuts"));
+  ASSERT_TRUE(first->pressButtonWithTitle("Yes"));
+  env.runUntilIdle();
+  ASSERT_EQ(stored().size(), 1U);
+  EXPECT_EQ(stored()[0].title, "Live Sessions on ZARN TV");
+}
+
+TEST_F(ZMEventGeneratorTest, TheStoreKeepsItsEntriesInOneFileAndNeverOverwritesOneItCannotRead) {
+  auto store = sys::EventStore::create();
+  auto reminder = store->newReminder();
+  reminder.title = "Live Sessions on ZARN TV";
+  reminder.calendar = "reminders";
+  reminder.url = "zarn://";
+  reminder.alarms = {startTime()};
+  ASSERT_FALSE(store->saveItem(reminder));
+  EXPECT_FALSE(reminder.identifier.empty());
+  EXPECT_EQ(sys::EventStore::create()->items(), std::vector<sys::CalendarItem>{reminder});
+
+  // Fetches answer on a worker thread.
+  std::optional<std::thread::id> fetchedOn;
+  store->fetchReminders({}, [&](const std::vector<sys::CalendarItem>&) { fetchedOn = std::this_thread::get_id(); });
+  env.runUntilIdle();
+  ASSERT_TRUE(fetchedOn);
+  EXPECT_NE(*fetchedOn, std::this_thread::get_id());
+
+  const auto file = sys::EventStore::standardFile();
+  ASSERT_TRUE(ns::writeFileAtomically(file, "{ not json"));
+  EXPECT_FALSE(sys::EventStore::create());
+  EXPECT_EQ(ns::readFile(file), "{ not json");
+}
+
+}  // namespace
