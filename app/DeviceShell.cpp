@@ -282,7 +282,7 @@ bool DeviceShell::settle() {
   for (;;) {
     loop.runUntilIdle();
     const auto now = std::chrono::steady_clock::now();
-    if (ns::globalQueuesIdle() && !loop.hasReadyWork()) {
+    if (ns::globalQueuesIdle() && !loop.hasReadyWork() && !loop.hasWorkInFlight()) {
       if (manualClock_) return true;
       // A repeating timer (a countdown, a refresh) is always due again: it does not hold the command.
       const auto next = loop.nextDueTimeOfOnceOnlyWork();
@@ -292,7 +292,12 @@ bool DeviceShell::settle() {
       continue;
     }
     if (now >= deadline) return false;
-    loop.runUntil([] { return ns::globalQueuesIdle() || ns::RunLoop::main().hasReadyWork(); }, deadline - now);
+    loop.runUntil(
+        [] {
+          auto& main = ns::RunLoop::main();
+          return (ns::globalQueuesIdle() && !main.hasWorkInFlight()) || main.hasReadyWork();
+        },
+        deadline - now);
   }
 }
 

@@ -1,11 +1,14 @@
-// A 40-video list reply: parsing it alone, and parsing it into Video objects; and what the
-// videos hold beyond the parsed reply they share.
+// A 40-video list reply: parsing it alone, and parsing it into Video objects as the app does; and
+// what the videos hold beyond the parsed reply they share.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/EntityReadings.h"
 #include "Classes/model/Video.h"
+#include "Classes/playliststore/PlaylistRequests.h"
+#include "bench/ListReply.h"
 #include "bench/LiveBytes.h"
 #include "platform/foundation/JSON.h"
 
@@ -13,35 +16,12 @@ namespace {
 
 constexpr int kVideos = 40;
 
-// A list entry as the catalogue sends it (about 1 KB of text).
-std::string videoRecord(int i) {
-  const std::string n = std::to_string(i);
-  return R"({"isrc":"USUV7130)" + std::string(4 - std::min<std::size_t>(4, n.size()), '0') + n +
-         R"(","title":"A Song Title Number )" + n + R"(","url_safe_title":"a-song-title-number-)" + n +
-         R"(","image_url":"http://images.zarn.example/video/USUV71300)" + n +
-         R"(/image.jpg","duration_in_seconds":245,"viewcount":123456)" + n + R"(,"artists_main":[{"id":7)" + n +
-         R"(,"name":"The Main Artist","url_safename":"the-main-artist",)" +
-         R"("image_url":"http://images.zarn.example/artist/the-main-artist/image.jpg"}],)" +
-         R"("artists_featured":[{"id":9)" + n +
-         R"(,"name":"A Featured Artist","url_safename":"a-featured-artist"}],"premiere":false,)" +
-         R"("explicit":false,"release_date":"2013-05-14T00:00:00Z","genres":["Pop","Dance"],)" +
-         R"("description":"The official music video of the song, shot on location over two days.",)" +
-         R"("copyright":"(C) 2013 A Record Label, a division of A Music Group","label":"A Record Label",)" +
-         R"("allow_embed":true,"allow_mobile":true,"video_id":)" + n + "}";
-}
-
-const std::string& listText() {
-  static const std::string text = [] {
-    std::string t = R"({"success":true,"result":{"total":40,"videos":[)";
-    for (int i = 0; i < kVideos; ++i) t += (i ? "," : "") + videoRecord(i);
-    return t + "]}}";
-  }();
-  return text;
-}
+const std::string& listText() { return bench::listReplyOf40(); }
 
 EntityRecord parsedResult() {
-  ns::JSONResult reply = ns::readJSON(listText());
-  return std::make_shared<const ns::Value>(std::move(reply.value["result"]));
+  std::optional<ns::Value> reply = ZMRequest::objectFromJSONData(listText());
+  if (!reply) return std::make_shared<const ns::Value>();
+  return std::make_shared<const ns::Value>(std::move((*reply)["result"]));
 }
 
 void ListParseOnly(benchmark::State& state) {
@@ -50,9 +30,16 @@ void ListParseOnly(benchmark::State& state) {
 }
 BENCHMARK(ListParseOnly);
 
+// The app's way to a list: the reply parsed (ZMRequest's reading), its "result" shared with the
+// completion, which makes the videos with the playlist requests' reading of a "videos" member.
+Playlist::Videos decodedAsTheAppDoes(const EntityRecord& result) {
+  const EntityBase::SharedRecordScope scope(result);
+  return playlistrequests::videosOf(*result, "not a dictionary", "not an array").value_or(Playlist::Videos{});
+}
+
 void ListDecodeIntoVideos(benchmark::State& state) {
   for (auto _ : state) {
-    auto videos = zarn::madeFromList<Video>(parsedResult(), "videos");
+    auto videos = decodedAsTheAppDoes(parsedResult());
     if (videos.size() != kVideos) state.SkipWithError("videos missing");
     benchmark::DoNotOptimize(videos);
   }
@@ -66,7 +53,7 @@ void EntityBytesPerVideo(benchmark::State& state) {
   for (auto _ : state) {
     const EntityRecord result = parsedResult();
     bench::startCountingLiveBytes();
-    auto videos = zarn::madeFromList<Video>(result, "videos");
+    auto videos = decodedAsTheAppDoes(result);
     added = bench::liveBytesSinceStart();
     bench::stopCountingLiveBytes();
     benchmark::DoNotOptimize(videos);

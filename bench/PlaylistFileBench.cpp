@@ -2,6 +2,7 @@
 // (serialised and written atomically), the store's read-modify-write of one playlist in it, and the
 // disk's share (the same bytes written atomically, serialised beforehand) as the reference.
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,5 +110,36 @@ void PlaylistStoreSaveInto200x50(benchmark::State& state) {
   }
 }
 BENCHMARK(PlaylistStoreSaveInto200x50)->Unit(benchmark::kMillisecond);
+
+// Reading the file back as the store does (read, parse, playlists and their videos built) beside
+// pugixml's parse of the same bytes in memory.
+void PlaylistFilePugixmlParse200x50(benchmark::State& state) {
+  const auto bytes = ns::propertyListXML(syncedFile());
+  if (!bytes) return state.SkipWithError("no file text");
+  for (auto _ : state) {
+    pugi::xml_document document;
+    if (!document.load_buffer(bytes->data(), bytes->size())) state.SkipWithError("pugixml did not read it");
+    benchmark::DoNotOptimize(document);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes->size()));
+}
+BENCHMARK(PlaylistFilePugixmlParse200x50)->Unit(benchmark::kMillisecond);
+
+void PlaylistFileRead200x50(benchmark::State& state) {
+  ScratchHome home;
+  const auto bytes = ns::propertyListXML(syncedFile());
+  if (!home.ready() || !bytes || !ns::writeFileAtomically(ZMPlaylistManager::playlistsFilePath(), *bytes))
+    return state.SkipWithError("no scratch home or no file");
+  ZMPlaylistManager store;
+  for (auto _ : state) {
+    const auto playlists = store.loadAllPlaylistsFromLocalDisk();
+    if (playlists.size() != kPlaylists ||
+        playlists.front()->videos().value_or(Playlist::Videos{}).size() != kVideosPerPlaylist)
+      state.SkipWithError("playlists missing");
+    benchmark::DoNotOptimize(playlists);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes->size()));
+}
+BENCHMARK(PlaylistFileRead200x50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,9 @@ PAIRS = [
     ("TableScrollStepAtRow9999", "TableScrollStepAtRow0", 2.0),
     ("PlaylistFileWrite200x50", "PlaylistFileBytesWrite200x50", None),
     ("PlaylistStoreSaveInto200x50", "PlaylistFileBytesWrite200x50", None),
+    ("JSONReadList40", "JSONSimdjsonList40", 3.0),
+    ("JSONRead1MB", "JSONSimdjson1MB", 3.0),
+    ("PlaylistFileRead200x50", "PlaylistFilePugixmlParse200x50", 3.0),
     ("SearchMergePageAt1000", "SearchMergeFirstPage", 1.5),
     ("SearchTableFullReloadAt1000", "SearchTableFullReloadAt25", None),
     ("BannerLayoutShrinkingToFit", "BannerMeasureTextsOnce", None),
@@ -28,6 +31,11 @@ PAIRS = [
     ("MatcherFullRun40000", "MatcherFullRun20000", 2.2),
     ("TVLiveCueAfter10000", "TVLiveCueAfter10", 1.2),
     ("ListAppendPageAt4000", "ListAppendPageAt40", 1.5),
+]
+
+# Targets stated as counters: the value must stay at or below the limit.
+COUNTER_LIMITS = [
+    ("EntityBytesPerVideo", "entity_bytes_per_video", 2048),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.
@@ -66,6 +74,10 @@ def main():
     for name, values in counters.items():
         for key, value in values.items():
             print(f"{name}: {key} = {value:.0f}")
+    for name, key, limit in COUNTER_LIMITS:
+        if key in counters.get(name, {}):
+            mark = "met" if counters[name][key] <= limit else "MISSED"
+            print(f"{name}: {key} <= {limit} {mark}")
 
 
 if __name__ == "__main__":

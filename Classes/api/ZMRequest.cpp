@@ -7,6 +7,7 @@
 #include "Classes/api/RequestContext.h"
 #include "Classes/api/ZMRequestManager.h"
 #include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/model/EntityBase.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Locale.h"
@@ -19,18 +20,28 @@
 
 struct ZMRequest::Outcome {
   std::optional<zarn::Error> error;
-  ns::Value result;  // for the completion block when there is no error
+  // For the completion block when there is no error. Shared while the block runs, so that the
+  // entities it makes from the result's lists keep their entries instead of copies.
+  EntityRecord result;
 
   static Outcome failure(std::int64_t code, std::optional<std::string> detail) {
     return Outcome{ZMRequest::errorForCode(code, std::move(detail)), nullptr};
   }
-  static Outcome success(ns::Value result) { return Outcome{std::nullopt, std::move(result)}; }
+  static Outcome success(ns::Value result) {
+    return Outcome{std::nullopt, std::make_shared<const ns::Value>(std::move(result))};
+  }
+
+  void complete(const CompletionBlock& completion) const {
+    EntityBase::SharedRecordScope scope(result);
+    completion(*result);
+  }
 };
 
 namespace {
 
 constexpr std::string_view kLogPrefix = "***ZMRequest: ";
-// Replies up to this size are parsed on the network thread as they arrive; larger ones elsewhere.
+// Replies up to this size are parsed on the thread that read them, as they arrive; larger ones on a
+// global queue.
 constexpr std::size_t kParseWhereItArrivesBytes = 16 * 1024;
 
 void logLine(std::string_view text) { ns::log(std::string(kLogPrefix).append(text)); }
@@ -75,9 +86,11 @@ std::string swapHost(std::string text, const std::string& host, const std::strin
 // The description in a JSON error reply: its "message" member read as text.
 std::optional<std::string> messageOf(const ns::Value& reply) { return ns::stringForKey(reply, "message"); }
 
-ns::Value resultMember(const ns::Value& reply) {
-  const ns::Value* result = ns::member(reply, "result");
-  return result ? *result : ns::Value();
+// The reply's "result", moved out: the reply is dropped right after.
+ns::Value takeResult(ns::Value& reply) {
+  if (!reply.is_object()) return ns::Value();
+  auto found = reply.find("result");
+  return found == reply.end() ? ns::Value() : std::move(*found);
 }
 
 }  // namespace
@@ -200,6 +213,7 @@ ns::URLRequest ZMRequest::makeURLRequest(const ns::URL& url, LocaleForm localeFo
   ns::URLRequest request;
   request.method = httpVerb_;
   request.url = url.absoluteString();
+  request.parsedURL = url;  // the loader need not parse it again
   request.timeout = kTimeoutSeconds;
   setHeader(request.headers, "Content-Type", contentType_.empty() ? std::string(kDefaultContentType) : contentType_);
   if (!disableLocaleInHeader_) {
@@ -256,8 +270,9 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
   });
   setTask(ns::URLTaskHandle(task));
 
-  // The reply is parsed off the main thread: a small one where it arrives (the network thread),
-  // a large one on a global queue so that it holds up no other transfer.
+  // The reply is parsed where it arrives, when it is small: on the main loop for a request started
+  // on the main thread (no thread in between), else on the network thread. A large one goes to a
+  // global queue, so that it holds up neither the interface nor another transfer.
   // The request moves on into the delivery: whatever keeps this callback after the reply (the
   // network thread's transfer) must not keep the request from its collector.
   auto answer = [self = shared_from_this(), task, ignoreStatus = ignoreStatusCodeReturnSuccessBlock_,
@@ -268,7 +283,7 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
         if (outcome.error) {
           blocks->errorHandler(*outcome.error);
         } else {
-          blocks->completion(outcome.result);
+          outcome.complete(blocks->completion);
         }
       }
       self->setDone(true);
@@ -309,7 +324,7 @@ ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool
   if (bodyCame) reply = objectFromJSONData(response.body);
   if (!reply) return Outcome::failure(status, "Failed to create object from JSON data.");
   if (fullResult && (reply->is_object() || reply->is_array())) return Outcome::success(std::move(*reply));
-  if (reply->is_object()) return Outcome::success(resultMember(*reply));
+  if (reply->is_object()) return Outcome::success(takeResult(*reply));
   logLine("JSON object is not a dictionary or array. Failing...");
   return Outcome::failure(status, "The JSON object is not an NSDictionary.");
 }
@@ -334,7 +349,7 @@ void ZMRequest::startSyncWithCompletion(const CompletionBlock& completion, const
   if (outcome.error) {
     errorHandler(*outcome.error);
   } else {
-    completion(outcome.result);
+    outcome.complete(completion);
   }
   setDone(true);
 }
@@ -355,7 +370,7 @@ ZMRequest::Outcome ZMRequest::syncOutcome(const ns::URLResponse& response, const
     return Outcome::failure(-2, "Failed to deserialize JSON object!");
   }
   if (fullResult) return Outcome::success(std::move(*reply));
-  if (reply->is_object()) return Outcome::success(resultMember(*reply));
+  if (reply->is_object()) return Outcome::success(takeResult(*reply));
   logLine("Result is NOT an NSDictionary! Failing.");
   return Outcome::failure(-2, "Result object is nil.");
 }

@@ -52,6 +52,18 @@ EntityBase::SharedRecordScope::SharedRecordScope(EntityRecord record)
 
 EntityBase::SharedRecordScope::~SharedRecordScope() { innermostScope = outer_; }
 
+EntityRecord EntityBase::sharedRecordOf(const ns::Value& value) {
+  for (const SharedRecordScope* scope = innermostScope; scope; scope = scope->outer_) {
+    const ns::Value& record = *scope->record_;
+    if (&record == &value) return scope->record_;
+    if (!record.is_structured()) continue;
+    for (const ns::Value& member : record) {
+      if (&member == &value) return EntityRecord(scope->record_, &value);
+    }
+  }
+  return nullptr;
+}
+
 const EntityRecord& EntityBase::emptyRecord() {
   // Never destroyed: entities may outlive static destruction on worker threads.
   static const EntityRecord* empty = new EntityRecord(std::make_shared<const ns::Value>(ns::Value::object()));

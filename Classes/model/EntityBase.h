@@ -51,6 +51,10 @@ public:
     const SharedRecordScope* outer_;
     friend class EntityBase;
   };
+  // The shared record `value` is, or is a member or entry of, within a scope living on this
+  // thread (the list a reply's "result" holds, say); null when there is none.
+  static EntityRecord sharedRecordOf(const ns::Value& value);
+
   // The image URL sized for the device; subclasses and owners may replace it.
   std::optional<std::string> imageUrl() const;
   void setImageUrl(std::optional<std::string> url);

@@ -21,11 +21,27 @@ inline std::optional<ns::URL> urlForKey(const ns::Value& record, std::string_vie
   return text ? ns::URL::parse(*text) : std::nullopt;
 }
 
+// entitiesOf over a shared list: each object made keeps its entry of `list` rather than a copy.
+template <class T, class Element = T>
+std::vector<std::shared_ptr<Element>> entitiesOfShared(const EntityRecord& list) {
+  std::vector<std::shared_ptr<Element>> made;
+  if (!list->is_array()) return made;
+  made.reserve(list->size());
+  for (const auto& entry : *list) {
+    if (!entry.is_object()) continue;
+    EntityBase::SharedRecordScope scope(EntityRecord(list, &entry));
+    if (auto entity = T::initFromDictionary(entry)) made.push_back(std::move(entity));
+  }
+  return made;
+}
+
 // `T::initFromDictionary` of each dictionary entry of `list`, in order, keeping those made, held
 // as `Element` (T itself or a base of it). A `list` that is not an array gives none; entries that
-// are not dictionaries, or make nothing, are skipped.
+// are not dictionaries, or make nothing, are skipped. A list within a shared record (a reply's
+// result, which ZMRequest shares with its completion) is read without copying its entries.
 template <class T, class Element = T>
 std::vector<std::shared_ptr<Element>> entitiesOf(const ns::Value& list) {
+  if (EntityRecord shared = EntityBase::sharedRecordOf(list)) return entitiesOfShared<T, Element>(shared);
   std::vector<std::shared_ptr<Element>> made;
   if (!list.is_array()) return made;
   made.reserve(list.size());
@@ -46,16 +62,8 @@ std::vector<std::shared_ptr<T>> madeFromList(const ns::Value& record, std::strin
 // The same over a shared record: each object made keeps its entry of `record` rather than a copy.
 template <class T>
 std::vector<std::shared_ptr<T>> madeFromList(const EntityRecord& record, std::string_view key) {
-  std::vector<std::shared_ptr<T>> made;
   const ns::Value* list = ns::member(*record, key);
-  if (!list || !list->is_array()) return made;
-  made.reserve(list->size());
-  for (const auto& entry : *list) {
-    if (!entry.is_object()) continue;
-    EntityBase::SharedRecordScope scope(EntityRecord(record, &entry));
-    if (auto item = T::initFromDictionary(entry)) made.push_back(std::move(item));
-  }
-  return made;
+  return list ? entitiesOfShared<T>(EntityRecord(record, list)) : std::vector<std::shared_ptr<T>>{};
 }
 
 }  // namespace zarn

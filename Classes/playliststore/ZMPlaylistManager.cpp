@@ -92,12 +92,20 @@ ZMPlaylistManager::Playlists ZMPlaylistManager::loadAllPlaylistsFromLocalDisk() 
 ZMPlaylistManager::Playlists ZMPlaylistManager::loadLocked() {
   moveLegacyPlaylistsLocked();
   moveLegacyKeyedPlaylistsLocked();
-  const FileContents file = readFileLocked();
-  Playlists playlists = recordsOf(arrayOrEmpty(file.dictionary, localPlaylistsDictionaryKey()));
+  // The file's lists are read in place: each playlist keeps its entry of the one parsed file, and
+  // its videos theirs, rather than copies.
+  const EntityRecord file = std::make_shared<const ns::Value>(std::move(readFileLocked().dictionary));
+  const EntityBase::SharedRecordScope scope(file);
+  const auto listOf = [&file](const std::string& key) -> const ns::Value& {
+    static const ns::Value* const none = new ns::Value(ns::Value::array());
+    const ns::Value* list = ns::member(*file, key);
+    return list && list->is_array() ? *list : *none;
+  };
+  Playlists playlists = recordsOf(listOf(localPlaylistsDictionaryKey()));
   sortPlaylists(playlists);
   if (ZMUser::currentUser().isLoggedIntoZARN()) {
     if (auto userKey = userPlaylistsDictionaryKey()) {
-      for (auto& playlist : recordsOf(arrayOrEmpty(file.dictionary, *userKey))) playlists.push_back(playlist);
+      for (auto& playlist : recordsOf(listOf(*userKey))) playlists.push_back(playlist);
     }
   }
   return playlists;

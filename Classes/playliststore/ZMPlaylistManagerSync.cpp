@@ -104,17 +104,23 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     return stopped;
   };
 
-  ns::Value listed;
+  // The playlists are made while the reply is at hand: they keep their entries of it, not copies.
+  bool listed = false;
+  Playlists server;
   std::optional<zarn::Error> listError;
-  playlistrequests::list()->startSyncWithCompletion([&](const ns::Value& result) { listed = result; },
-                                                    [&](const zarn::Error& error) { listError = error; });
+  playlistrequests::list()->startSyncWithCompletion(
+      [&](const ns::Value& result) {
+        listed = result.is_array();
+        server = zarn::entitiesOf<ZMPlaylist>(result);
+      },
+      [&](const zarn::Error& error) { listError = error; });
   if (userChanged()) return;
   if (listError) {
     setLoadingState(kLoadingFailed);
     if (completion) completion(false, listError, nullptr);
     return;
   }
-  if (!listed.is_array()) {
+  if (!listed) {
     ns::log(
         "***ZMPlaylistManager: Failed to sync all playlists with remote server. Result from userplaylists request is "
         "not an NSArray.");
@@ -123,7 +129,6 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     return;
   }
 
-  Playlists server = zarn::entitiesOf<ZMPlaylist>(listed);
   sortPlaylists(server);
   const Playlists device = loadAllPlaylistsFromLocalDisk();
   if (userChanged()) return;

@@ -25,20 +25,6 @@ constexpr int kIdleWaitMs = 1000;
 constexpr long kMaxOpenConnections = 32;
 constexpr std::size_t kMaxIdleHandles = 16;
 
-// One exchange on the network thread. Never moved once made: the transfer refers to the request
-// and the handle to the buffers.
-struct Exchange {
-  Exchange(URLRequest r, std::shared_ptr<URLTask> t, std::function<void(URLResponse)> d)
-      : request(std::move(r)), task(std::move(t)), done(std::move(d)) {}
-
-  URLRequest request;
-  std::shared_ptr<URLTask> task;
-  std::function<void(URLResponse)> done;
-  Transfer transfer{request, task->cancelledFlag(), {}};
-  HeaderList headers;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-};
-
 class NetworkThread {
 public:
   static NetworkThread& shared() {
@@ -107,14 +93,15 @@ private:
         deliver(*exchange, URLResponse::failure(makeURLError(URLErrorCode::Cancelled), exchange->request.url));
         continue;
       }
-      CURL* easy = takeHandle();
-      if (!easy) {
+      exchange->handle = takeHandle();
+      if (!exchange->handle) {
         deliver(*exchange,
                 URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), exchange->request.url));
         continue;
       }
+      CURL* easy = exchange->handle->easy();
       exchange->headers = headerList(exchange->request.headers);
-      configure(easy, exchange->transfer, exchange->headers.get(), exchange->errorBuffer);
+      configure(*exchange->handle, exchange->transfer, exchange->headers.get(), exchange->errorBuffer);
       curl_multi_add_handle(multi_, easy);
       active_.emplace(easy, std::move(exchange));
     }
@@ -136,26 +123,21 @@ private:
     active_.erase(found);
     curl_multi_remove_handle(multi_, easy);
     URLResponse response = finish(easy, code, exchange->transfer, exchange->errorBuffer);
-    giveHandle(easy);
+    giveHandle(std::move(exchange->handle));
     deliver(*exchange, std::move(response));
   }
 
-  // Easy handles are kept for the next transfers; the connections themselves live in the multi
-  // handle's cache, shared by all of them.
-  CURL* takeHandle() {
-    if (idle_.empty()) return curl_easy_init();
-    CURL* easy = idle_.back();
+  // Easy handles are kept for the next transfers, configured; the connections themselves live
+  // in the multi handle's cache, shared by all of them.
+  std::unique_ptr<Handle> takeHandle() {
+    if (idle_.empty()) return Handle::make();
+    std::unique_ptr<Handle> handle = std::move(idle_.back());
     idle_.pop_back();
-    curl_easy_reset(easy);
-    return easy;
+    return handle;
   }
 
-  void giveHandle(CURL* easy) {
-    if (idle_.size() < kMaxIdleHandles) {
-      idle_.push_back(easy);
-    } else {
-      curl_easy_cleanup(easy);
-    }
+  void giveHandle(std::unique_ptr<Handle> handle) {
+    if (idle_.size() < kMaxIdleHandles) idle_.push_back(std::move(handle));
   }
 
   CURLM* multi_ = nullptr;
@@ -166,7 +148,7 @@ private:
   bool delivering_ = true;  // guarded by deliveryMutex_
   // Only the network thread touches these.
   std::unordered_map<CURL*, std::unique_ptr<Exchange>> active_;
-  std::vector<CURL*> idle_;
+  std::vector<std::unique_ptr<Handle>> idle_;
 };
 
 }  // namespace

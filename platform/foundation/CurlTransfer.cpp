@@ -112,13 +112,10 @@ HeaderList headerList(const HTTPHeaders& headers) {
   return HeaderList(list);
 }
 
-void configure(CURL* curl, Transfer& transfer, curl_slist* headers, char* errorBuffer) {
-  const URLRequest& request = transfer.request;
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-
-  // Safety: http and https only; peers always verified; no signals. Redirects are the loader's.
+std::unique_ptr<Handle> Handle::make() {
+  CURL* curl = curl_easy_init();
+  if (!curl) return nullptr;
+    // Safety: http and https only; peers always verified; no signals. Redirects are the loader's.
 #if LIBCURL_VERSION_NUM >= 0x075500  // 7.85: the protocol lists by name
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
@@ -129,43 +126,80 @@ void configure(CURL* curl, Transfer& transfer, curl_slist* headers, char* errorB
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+  // The codings every server offers; curl decodes them before the body reaches us.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+  return std::unique_ptr<Handle>(new Handle(curl));
+}
+
+Handle::~Handle() { curl_easy_cleanup(easy_); }
+
+std::string_view originOf(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return url;
+  return url.substr(0, url.find_first_of("/?#", scheme + 3));
+}
+
+void configure(Handle& handle, Transfer& transfer, curl_slist* headers, char* errorBuffer) {
+  CURL* curl = handle.easy_;
+  const URLRequest& request = transfer.request;
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+
+  if (transfer.watchCancel != handle.progress_) {
+    handle.progress_ = transfer.watchCancel;
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, transfer.watchCancel ? 0L : 1L);
+  }
+  if (transfer.watchCancel) curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
   // curl sends a request again when a reused connection closes without a reply. That is harmless
   // for a read but could apply a change twice, so requests with side effects get a new connection.
   const bool safeMethod = request.method == "GET" || request.method == "HEAD" || request.method == "OPTIONS";
-  if (!safeMethod) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-
-  // The codings every server offers; curl decodes them before the body reaches us.
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  if (!safeMethod != handle.fresh_) {
+    handle.fresh_ = !safeMethod;
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, handle.fresh_ ? 1L : 0L);
+  }
 
   const TimeInterval timeout = request.timeout > 0 ? request.timeout : 60.0;
   const long timeoutMs = std::max(1L, static_cast<long>(timeout * 1000.0));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+  if (timeoutMs != handle.timeoutMs_) {
+    handle.timeoutMs_ = timeoutMs;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  }
+  const auto maxBodyBytes = static_cast<curl_off_t>(request.maxBodyBytes);
+  if (maxBodyBytes != handle.maxBodyBytes_) {
+    handle.maxBodyBytes_ = maxBodyBytes;
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, maxBodyBytes);
+  }
 
+  // The method, set in full whenever it is not the last one's: a GET after a GET sets nothing.
   // Methods that carry a body say so even when it is empty ("Content-Length: 0"): without the
   // header a server may wait for a body that never comes.
   const bool carriesBody = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
-  if (!request.body.empty() || carriesBody) {
+  const bool sendsBody = !request.body.empty() || carriesBody;
+  if (sendsBody) {
+    if (handle.method_ == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  } else if (request.method == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  } else if (request.method == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method != "POST" ? request.method.c_str() : nullptr);
+    handle.method_ = request.method + " with a body";  // a later send of the same method sets it again
+  } else if (request.method != handle.method_) {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (request.method == "HEAD") {
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else {
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);  // also ends a HEAD's NOBODY
+      if (request.method != "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    handle.method_ = request.method;
   }
-
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 URLResponse finish(CURL* curl, CURLcode code, Transfer& transfer, const char* errorBuffer) {

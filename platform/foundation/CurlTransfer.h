@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/foundation/URLLoader.h"
 
@@ -14,13 +16,44 @@ namespace ns::curl {
 
 void globalInit();
 
-// One exchange in progress: what the callbacks fill.
+// One exchange in progress: what the callbacks fill. `watchCancel` asks curl to call back while
+// the transfer runs, so that a blocking send notices `cancelled`; the network thread and the main
+// loop look for cancelled tasks themselves.
 struct Transfer {
   const URLRequest& request;
   const std::atomic<bool>& cancelled;
   URLResponse response;
   bool tooLarge = false;
+  bool watchCancel = false;
 };
+
+// An easy handle and the options it was last given. The options every transfer shares are set
+// once, when the handle is made; a transfer sets only what is its own or differs from the last.
+// A handle keeps its connection cache (and DNS and TLS session caches) between transfers.
+class Handle {
+public:
+  static std::unique_ptr<Handle> make();  // null when libcurl cannot make one
+  ~Handle();
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  CURL* easy() const { return easy_; }
+
+private:
+  explicit Handle(CURL* easy) : easy_(easy) {}
+  friend void configure(Handle& handle, Transfer& transfer, curl_slist* headers, char* errorBuffer);
+
+  CURL* easy_;
+  std::string method_ = "GET";
+  long timeoutMs_ = -1;
+  curl_off_t maxBodyBytes_ = -1;
+  bool fresh_ = false;
+  bool progress_ = false;
+};
+
+// The part of a URL before its path ("https://host:port"): handles are kept per origin, so that a
+// send takes one whose connection to its server is open.
+std::string_view originOf(std::string_view url);
 
 struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -28,11 +61,26 @@ struct SlistDeleter {
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
 HeaderList headerList(const HTTPHeaders& headers);
-// Sets every option of `transfer` on `curl`, callbacks included.
-void configure(CURL* curl, Transfer& transfer, curl_slist* headers, char* errorBuffer);
+// Sets the options of `transfer` on `handle`.
+void configure(Handle& handle, Transfer& transfer, curl_slist* headers, char* errorBuffer);
 // The response of a finished transfer (a failure when `code` is not CURLE_OK); clears the
 // handle's pointers into the transfer.
 URLResponse finish(CURL* curl, CURLcode code, Transfer& transfer, const char* errorBuffer);
+
+// One exchange on the network thread or the main loop. Never moved once made: the transfer
+// refers to the request and the handle to the buffers.
+struct Exchange {
+  Exchange(URLRequest r, std::shared_ptr<URLTask> t, std::function<void(URLResponse)> d)
+      : request(std::move(r)), task(std::move(t)), done(std::move(d)) {}
+
+  URLRequest request;
+  std::shared_ptr<URLTask> task;
+  std::function<void(URLResponse)> done;
+  Transfer transfer{request, task->cancelledFlag(), {}};
+  std::unique_ptr<Handle> handle;
+  HeaderList headers;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
 
 // The network thread: asynchronous exchanges on one thread over libcurl's multi interface, with
 // connections kept alive and at most kMaxConnectionsPerHost to one host at a time (more wait
@@ -40,5 +88,8 @@ URLResponse finish(CURL* curl, CURLcode code, Transfer& transfer, const char* er
 // task is cancelled (then with URLErrorCode::Cancelled, as soon as the thread notices).
 inline constexpr long kMaxConnectionsPerHost = 6;
 void startOnNetworkThread(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done);
+// The same on the main run loop, for a send started on the main thread: libcurl's sockets and
+// timer are waited on by the loop itself (CurlMainLoop.cpp), and `done` runs on the main thread.
+void startOnMainLoop(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done);
 
 }  // namespace ns::curl

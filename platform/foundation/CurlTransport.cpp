@@ -3,7 +3,10 @@
 
 #include <curl/curl.h>
 
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/CurlTransfer.h"
@@ -15,9 +18,10 @@ namespace {
 
 constexpr std::size_t kMaxIdleHandles = 8;
 
-// Easy handles kept between sends. A handle keeps its connection cache (and DNS and TLS session
-// caches) across curl_easy_reset, so taking one from here reuses open connections: a list screen
-// does not pay a new handshake per request. Handles are never shared by two sends at once.
+// Easy handles kept between blocking sends, per origin. A handle keeps its connection cache (and
+// DNS and TLS session caches) between transfers, so taking one that last talked to the same server
+// reuses its open connection: a list screen does not pay a new handshake per request. Handles
+// are never shared by two sends at once.
 class HandlePool {
 public:
   static HandlePool& shared() {
@@ -29,55 +33,70 @@ public:
     return *pool;
   }
 
-  CURL* take() {
+  std::unique_ptr<curl::Handle> take(std::string_view origin) {
     {
       std::lock_guard lock(mutex_);
-      if (!idle_.empty()) {
-        CURL* handle = idle_.back();
-        idle_.pop_back();
-        curl_easy_reset(handle);
-        return handle;
+      // The most recently used handle of the origin first, else any other.
+      for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->origin == origin) return takeAt(std::next(it).base());
       }
+      if (!idle_.empty()) return takeAt(std::prev(idle_.end()));
     }
-    return curl_easy_init();
+    return curl::Handle::make();
   }
 
-  void give(CURL* handle) {
-    {
-      std::lock_guard lock(mutex_);
-      if (idle_.size() < kMaxIdleHandles) {
-        idle_.push_back(handle);
-        return;
-      }
+  void give(std::string_view origin, std::unique_ptr<curl::Handle> handle) {
+    std::unique_ptr<curl::Handle> dropped;  // cleaned up outside the lock
+    std::lock_guard lock(mutex_);
+    if (idle_.size() == kMaxIdleHandles) {
+      dropped = std::move(idle_.front().handle);
+      idle_.erase(idle_.begin());
     }
-    curl_easy_cleanup(handle);
+    idle_.push_back({std::string(origin), std::move(handle)});
   }
 
 private:
+  struct Idle {
+    std::string origin;
+    std::unique_ptr<curl::Handle> handle;
+  };
+
+  std::unique_ptr<curl::Handle> takeAt(std::vector<Idle>::iterator at) {
+    std::unique_ptr<curl::Handle> handle = std::move(at->handle);
+    idle_.erase(at);
+    return handle;
+  }
+
   std::mutex mutex_;
-  std::vector<CURL*> idle_;
+  std::vector<Idle> idle_;  // oldest first
 };
 
 class CurlTransport final : public URLTransport {
 public:
   URLResponse exchange(const URLRequest& request, const std::atomic<bool>& cancelled) override {
     auto& pool = HandlePool::shared();
-    CURL* curl = pool.take();
-    if (!curl) return URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), request.url);
+    const std::string_view origin = curl::originOf(request.url);
+    std::unique_ptr<curl::Handle> handle = pool.take(origin);
+    if (!handle) return URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), request.url);
 
-    curl::Transfer transfer{request, cancelled, {}};
+    // Only a send that can be cancelled has curl call back while it runs.
+    curl::Transfer transfer{request, cancelled, {}, false, &cancelled != &neverCancelled()};
     const curl::HeaderList headers = curl::headerList(request.headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl::configure(curl, transfer, headers.get(), errorBuffer);
-    const CURLcode code = curl_easy_perform(curl);
-    URLResponse response = curl::finish(curl, code, transfer, errorBuffer);
-    pool.give(curl);
+    curl::configure(*handle, transfer, headers.get(), errorBuffer);
+    const CURLcode code = curl_easy_perform(handle->easy());
+    URLResponse response = curl::finish(handle->easy(), code, transfer, errorBuffer);
+    pool.give(origin, std::move(handle));
     return response;
   }
 
   bool startsExchanges() const override { return true; }
+  bool startsOnMainLoop() const override { return true; }
   void startExchange(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) override {
     curl::startOnNetworkThread(std::move(request), std::move(task), std::move(done));
+  }
+  void startExchangeOnMainLoop(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) override {
+    curl::startOnMainLoop(std::move(request), std::move(task), std::move(done));
   }
 };
 

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+
+#include <simdjson.h>
 
 namespace ns {
 
@@ -42,6 +45,8 @@ bool nestedTooDeeply(std::string_view text) {
   return false;
 }
 
+// The tree reader: nlohmann's parser after the nesting check. It has the last word on every text
+// the fast reader does not take, so refusals and their messages stay what they always were.
 JSONResult parse(std::string_view text, bool allowComments) {
   JSONResult result;
   if (nestedTooDeeply(text)) {
@@ -57,6 +62,129 @@ JSONResult parse(std::string_view text, bool allowComments) {
     result.error = describe(e);
   }
   return result;
+}
+
+// The fast reader: simdjson validates and indexes the text, and the value is built from its
+// document in one pass. It takes only what the tree reader takes too, with the same value; anything
+// else (a refusal, a number beyond 64 bits, an escaped surrogate that the two would read
+// differently, a byte-order mark) goes to the tree reader, which decides.
+class FastReader {
+public:
+  FastReader() { ready_ = parser_.allocate(kInitialCapacity, kDepth) == simdjson::SUCCESS; }
+
+  bool read(std::string_view text, Value& out) {
+    if (!ready_) return false;
+    // The tree reader skips a byte-order mark at the start; simdjson does not.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    simdjson::dom::element root;
+    if (parser_.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+    sawZero_ = false;
+    if (!build(root, out)) return false;
+    shrinkAfterLargeText();
+    return !sawZero_ || !holdsNegativeZero(text);
+  }
+
+private:
+  static constexpr std::size_t kInitialCapacity = 64 * 1024;
+  static constexpr std::size_t kDepth = kMaximumNestingDepth;
+  // A parser keeps buffers sized for the largest text it read; one past this size gives them
+  // back, so that a thread that once read a large reply does not hold its buffers for good.
+  static constexpr std::size_t kKeptCapacity = 4 * 1024 * 1024;
+
+  void shrinkAfterLargeText() {
+    if (parser_.capacity() > kKeptCapacity) ready_ = parser_.allocate(kInitialCapacity, kDepth) == simdjson::SUCCESS;
+  }
+
+  // True when `s` holds a surrogate code point, which only an escape can have put there (the
+  // text itself was checked as UTF-8): the tree reader refuses a lone one.
+  static bool holdsSurrogate(std::string_view s) {
+    for (const char* at = s.data(); (at = static_cast<const char*>(std::memchr(at, 0xED, s.data() + s.size() - at)));
+         ++at) {
+      if (at + 1 < s.data() + s.size() && static_cast<unsigned char>(at[1]) >= 0xA0) return true;
+    }
+    return false;
+  }
+
+  // Whether the text holds the number -0 (or text that looks like it, in a string): the tree
+  // reader keeps it as a signed integer, where simdjson gives the same zero as for 0.
+  static bool holdsNegativeZero(std::string_view text) {
+    for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+      const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+      if (!std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' && next != 'E') return true;
+    }
+    return false;
+  }
+
+  bool build(simdjson::dom::element element, Value& out) {
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+      case element_type::OBJECT: {
+        out = Value::object();
+        auto& members = out.get_ref<Value::object_t&>();
+        simdjson::dom::object fields;
+        (void)element.get_object().get(fields);
+        for (auto [key, member] : fields) {
+          if (holdsSurrogate(key)) return false;
+          Value value;
+          if (!build(member, value)) return false;
+          // A repeated key keeps its last value, as the tree reader does.
+          members.insert_or_assign(std::string(key), std::move(value));
+        }
+        return true;
+      }
+      case element_type::ARRAY: {
+        simdjson::dom::array items;
+        (void)element.get_array().get(items);
+        out = Value::array();
+        auto& values = out.get_ref<Value::array_t&>();
+        values.reserve(items.size());
+        for (simdjson::dom::element item : items) {
+          if (!build(item, values.emplace_back())) return false;
+        }
+        return true;
+      }
+      case element_type::STRING: {
+        std::string_view text;
+        (void)element.get_string().get(text);
+        if (holdsSurrogate(text)) return false;
+        out = std::string(text);
+        return true;
+      }
+      case element_type::INT64: {
+        // The tree reader keeps a number without a sign as unsigned.
+        const std::int64_t n = element.get_int64().value_unsafe();
+        sawZero_ = sawZero_ || n == 0;
+        if (n >= 0) {
+          out = static_cast<std::uint64_t>(n);
+        } else {
+          out = n;
+        }
+        return true;
+      }
+      case element_type::UINT64:
+        out = element.get_uint64().value_unsafe();
+        return true;
+      case element_type::DOUBLE:
+        out = element.get_double().value_unsafe();
+        return true;
+      case element_type::BOOL:
+        out = element.get_bool().value_unsafe();
+        return true;
+      case element_type::NULL_VALUE:
+        out = nullptr;
+        return true;
+    }
+    return false;
+  }
+
+  simdjson::dom::parser parser_;
+  bool ready_ = false;
+  bool sawZero_ = false;
+};
+
+bool readFast(std::string_view text, Value& out) {
+  thread_local FastReader reader;  // a parser reads one text at a time: one per thread
+  return reader.read(text, out);
 }
 
 // Length of the valid UTF-8 sequence at `i`, or 0 when the bytes there are not one.
@@ -129,7 +257,8 @@ std::string normalise(std::string_view in) {
 }  // namespace
 
 JSONResult readJSON(std::string_view text) {
-  JSONResult result = parse(text, false);
+  JSONResult result;
+  if (!readFast(text, result.value)) result = parse(text, false);
   if (result.ok() && !result.value.is_object() && !result.value.is_array()) {
     result.value = nullptr;
     result.error = "JSON text did not start with an array or an object";

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "platform/foundation/Singleton.h"
 
 namespace ns {
@@ -20,10 +23,31 @@ std::shared_ptr<RunLoop> RunLoop::mainShared() { return mainHolder().shared(); }
 
 RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {}
 
+RunLoop::~RunLoop() {
+  source_.reset();  // its transfers end unanswered with the loop they would answer on
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+RunLoop::Source& RunLoop::attachSource(std::unique_ptr<Source> source) {
+  if (!source_) {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::lock_guard lock(mutex_);
+    source_ = std::move(source);
+  }
+  return *source_;
+}
+
+void RunLoop::signalLocked() {
+  if (!waitingOnSource_) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
 void RunLoop::post(Task task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    signalLocked();
   }
   wake_.notify_all();
 }
@@ -38,6 +62,7 @@ RunLoop::TimedTicket RunLoop::postAt(MonoTime due, Task task, TimedKind kind) {
     std::lock_guard lock(mutex_);
     ticket.order = nextOrder_++;
     timed_.emplace(std::pair(due, ticket.order), TimedTask{std::move(task), kind});
+    signalLocked();
   }
   wake_.notify_all();
   return ticket;
@@ -74,6 +99,7 @@ std::size_t RunLoop::runReady() {
     task();
     ++ran;
   }
+  if (source_) ran += source_->dispatch();
   return ran;
 }
 
@@ -111,6 +137,7 @@ void RunLoop::stop() {
   {
     std::lock_guard lock(mutex_);
     stopped_ = true;
+    signalLocked();
   }
   wake_.notify_all();
 }
@@ -145,13 +172,41 @@ bool RunLoop::hasReadyWork() const {
 }
 
 void RunLoop::waitForWorkOr(const std::function<bool()>& condition) {
+  if (hasWorkInFlight()) {
+    // The caller looks at its condition again after any wake; the source's replies are work.
+    waitForWork(std::nullopt);
+    return;
+  }
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [&] { return stopped_ || readyLocked() || condition(); });
 }
 
 void RunLoop::wake() {
   std::lock_guard lock(mutex_);
+  signalLocked();
   wake_.notify_all();
+}
+
+void RunLoop::runSourceUntilIdle() {
+  while (hasWorkInFlight()) {
+    {
+      std::unique_lock lock(mutex_);
+      waitOnSource(lock, std::nullopt);
+    }
+    source_->dispatch();
+  }
+}
+
+void RunLoop::waitOnSource(std::unique_lock<std::mutex>& lock,
+                           std::optional<std::chrono::steady_clock::time_point> until) {
+  // Marked under the lock: a post from now on writes the eventfd, and the wait returns at once.
+  waitingOnSource_ = true;
+  lock.unlock();
+  source_->wait(until, wakeFd_);
+  std::uint64_t count = 0;
+  [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
+  lock.lock();
+  waitingOnSource_ = false;
 }
 
 void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -164,7 +219,9 @@ void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> d
     auto due = timed_.begin()->first.first;
     until = until ? std::min(*until, due) : due;
   }
-  if (until) {
+  if (isLoopThread() && source_ && source_->busy()) {
+    waitOnSource(lock, until);
+  } else if (until) {
     wake_.wait_until(lock, *until, ready);
   } else {
     wake_.wait(lock, ready);

@@ -23,12 +23,27 @@ using Task = std::function<void()>;
 
 class RunLoop {
 public:
+  // What else the loop waits on besides its tasks and timers: sockets with a timer of their own
+  // (libcurl's, for the transfers the main thread starts). Called on the loop's thread only.
+  class Source {
+  public:
+    virtual ~Source() = default;
+    // Work in flight: the loop's waits include the source's sockets, and it counts as work.
+    virtual bool busy() const = 0;
+    // Waits, without handling anything, until a socket of the source is ready, its timer is
+    // due, `wakeFd` is readable or `until` has come; remembers what is ready.
+    virtual void wait(std::optional<std::chrono::steady_clock::time_point> until, int wakeFd) = 0;
+    // Handles what is ready, without waiting. Returns how many answers it delivered.
+    virtual std::size_t dispatch() = 0;
+  };
+
   // The loop of the main thread. The thread that first asks for it is the main thread.
   static RunLoop& main();
   // The same loop, for holders that must notice when the test environment replaces it.
   static std::shared_ptr<RunLoop> mainShared();
 
   RunLoop();
+  ~RunLoop();
   RunLoop(const RunLoop&) = delete;
   RunLoop& operator=(const RunLoop&) = delete;
 
@@ -63,6 +78,15 @@ public:
   // Wakes a waiting loop so that it checks its condition again (any thread).
   void wake();
 
+  // Installs the loop's source (once; the loop keeps it for good) and gives it back.
+  Source& attachSource(std::unique_ptr<Source> source);
+  Source* source() const { return source_.get(); }
+  // The source has work in flight: replies still on their way to the loop.
+  bool hasWorkInFlight() const { return source_ && source_->busy(); }
+  // Waits on the source and lets it deliver until it has no work in flight, running no task and
+  // no timer: replies are read and their answers posted, not yet run (loop thread only).
+  void runSourceUntilIdle();
+
   std::optional<MonoTime> nextDueTime() const;
   // The due time of the next timed task that is not the fire of a repeating timer: what a wait for
   // the loop to go quiet waits for (a repeating timer never lets it).
@@ -76,6 +100,9 @@ private:
   // Waits for a post, a stop, the next due time (real clock only) or `deadline`.
   void waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline);
   bool readyLocked() const;
+  // Interrupts a source's wait (the loop's lock is held).
+  void signalLocked();
+  void waitOnSource(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> until);
 
   std::thread::id thread_;
   mutable std::mutex mutex_;
@@ -88,6 +115,9 @@ private:
   std::map<std::pair<MonoTime, std::uint64_t>, TimedTask> timed_;  // by due time, then post order
   std::uint64_t nextOrder_ = 0;
   bool stopped_ = false;
+  std::unique_ptr<Source> source_;
+  int wakeFd_ = -1;               // an eventfd, made with the source
+  bool waitingOnSource_ = false;  // guarded by mutex_
 };
 
 // A timer on the main run loop. A repeating timer keeps its period: each fire is due one interval

@@ -41,7 +41,8 @@ bool isSafeHeaderValue(std::string_view s) {
 
 // The request's URL when the request may be sent; else the error that refuses it.
 std::optional<URL> checkRequest(const URLRequest& request, URLError& error) {
-  auto url = URL::parse(request.url);
+  auto url = request.parsedURL && request.parsedURL->absoluteString() == request.url ? request.parsedURL
+                                                                                     : URL::parse(request.url);
   if (!url || !url->hasScheme()) {
     error = makeURLError(URLErrorCode::BadURL, request.url.empty() ? "empty URL" : "URL does not parse");
     return std::nullopt;
@@ -102,6 +103,7 @@ std::optional<URLRequest> redirected(const URLRequest& previous, const URL& from
   }
   URLRequest next = previous;
   next.url = to->absoluteString();
+  next.parsedURL.reset();
   if (!sameOrigin(from, *to)) removeHeaders(next.headers, isCredentialHeader);
   const bool toGet =
       (status == 303 && next.method != "HEAD") || ((status == 301 || status == 302) && next.method == "POST");
@@ -121,9 +123,8 @@ public:
   Route(URLRequest request, URL url)
       : hop_(std::move(request)),
         url_(std::move(url)),
-        deadline_(std::chrono::steady_clock::now() +
-                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                      seconds(hop_.timeout > 0 ? hop_.timeout : kDefaultTimeout))) {}
+        deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                         seconds(hop_.timeout > 0 ? hop_.timeout : kDefaultTimeout))) {}
 
   const URLRequest& hop() const { return hop_; }
 
@@ -194,23 +195,33 @@ URLResponse sendOver(URLTransport& transport, const URLRequest& request, const s
 // itself alive through the exchange it waits for.
 class AsyncSend : public std::enable_shared_from_this<AsyncSend> {
 public:
+  // `onMainLoop`: every exchange runs on the main loop; otherwise the send counts as global-queue
+  // work until its handler has returned.
   AsyncSend(std::shared_ptr<URLTransport> transport, Route route, std::shared_ptr<URLTask> task,
-            URLLoader::ResponseHandler handler)
+            URLLoader::ResponseHandler handler, bool onMainLoop)
       : transport_(std::move(transport)),
         route_(std::move(route)),
         task_(std::move(task)),
-        handler_(std::move(handler)) {}
+        handler_(std::move(handler)),
+        onMainLoop_(onMainLoop) {
+    if (!onMainLoop_) beginGlobalWork();
+  }
 
   void next() {
     if (task_->isCancelled()) return finish(route_.cancelled());
     if (!route_.startHop()) return finish(route_.timedOut());
-    transport_->startExchange(route_.hop(), task_, [self = shared_from_this()](URLResponse response) {
+    auto done = [self = shared_from_this()](URLResponse response) {
       if (auto answer = self->route_.answer(std::move(response))) {
         self->finish(std::move(*answer));
       } else {
         self->next();
       }
-    });
+    };
+    if (onMainLoop_) {
+      transport_->startExchangeOnMainLoop(route_.hop(), task_, std::move(done));
+    } else {
+      transport_->startExchange(route_.hop(), task_, std::move(done));
+    }
   }
 
 private:
@@ -220,19 +231,15 @@ private:
     URLLoader::ResponseHandler handler = std::move(handler_);
     handler(std::move(response));
     handler = nullptr;
-    endGlobalWork();
+    if (!onMainLoop_) endGlobalWork();
   }
 
   std::shared_ptr<URLTransport> transport_;
   Route route_;
   std::shared_ptr<URLTask> task_;
   URLLoader::ResponseHandler handler_;
+  const bool onMainLoop_;
 };
-
-const std::atomic<bool>& neverCancelled() {
-  static const std::atomic<bool> flag{false};
-  return flag;
-}
 
 }  // namespace
 
@@ -288,6 +295,11 @@ URLResponse URLResponse::failure(URLError error, std::string url) {
   return response;
 }
 
+const std::atomic<bool>& URLTransport::neverCancelled() {
+  static const std::atomic<bool> flag{false};
+  return flag;
+}
+
 // URLTask ----------------------------------------------------------------------------------------
 
 std::shared_ptr<URLTask> URLTask::create(Task onCancel) { return std::make_shared<URLTask>(std::move(onCancel)); }
@@ -328,7 +340,7 @@ void URLTaskHandle::cancel() {
 // URLLoader --------------------------------------------------------------------------------------
 
 URLResponse URLLoader::send(const URLRequest& request, const URLTask* task) {
-  return sendOver(*currentTransport(), request, task ? task->cancelledFlag() : neverCancelled());
+  return sendOver(*currentTransport(), request, task ? task->cancelledFlag() : URLTransport::neverCancelled());
 }
 
 URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, QueuePriority priority) {
@@ -363,9 +375,10 @@ void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, Re
                    priority);
     return;
   }
-  beginGlobalWork();
+  // Started on the main thread, a transport that can answers on the main loop: no thread between.
+  const bool onMainLoop = transport->startsOnMainLoop() && isMainThread();
   std::make_shared<AsyncSend>(std::move(transport), std::move(std::get<Route>(routed)), std::move(task),
-                              std::move(handler))
+                              std::move(handler), onMainLoop)
       ->next();
 }
 

@@ -35,8 +35,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/TimeTypes.h"
+#include "platform/foundation/URL.h"
 
 namespace ns {
 
@@ -61,6 +62,9 @@ struct URLRequest {
   std::string body;             // sent as is when not empty (and for POST)
   TimeInterval timeout = 60.0;  // seconds for the whole send, redirects included
   std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+  // `url` already parsed, when the caller has it: the loader reads it instead of parsing `url`
+  // again (only while it still is `url`).
+  std::optional<URL> parsedURL;
 };
 
 enum class URLErrorCode {
@@ -161,6 +165,14 @@ public:
   // Whether startExchange works; a transport that can only block has the loader run `exchange`
   // on a global queue instead.
   virtual bool startsExchanges() const { return false; }
+  // Whether startExchangeOnMainLoop works: an exchange started on the main thread then runs on the
+  // main run loop, answering there with no thread in between; it is no global-queue work (the
+  // main loop waits on it).
+  virtual bool startsOnMainLoop() const { return false; }
+  // startExchange for the main thread, driven by the main run loop; `done` runs on the main thread.
+  virtual void startExchangeOnMainLoop(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) {}
+  // The flag of sends that cannot be cancelled: a transport need not watch it.
+  static const std::atomic<bool>& neverCancelled();
   // Starts the exchange without blocking the caller or holding a worker, and calls `done` once,
   // on a thread of the transport's, with the answer (Cancelled once the task is).
   virtual void startExchange(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) {}

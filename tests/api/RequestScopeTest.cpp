@@ -49,8 +49,10 @@ protected:
   zarn::service::Service& service = zarn::test::LocalService::start();
 
   void SetUp() override {
-    service.route("GET", "/v1/quick.json", [](const Request&) { return Reply::text(R"({"success": true, "result": 1})", "application/json"); });
-    service.route("GET", "/v1/slow.json", [](const Request&) { return Reply::text(R"({"success": true, "result": 2})", "application/json"); });
+    service.route("GET", "/v1/quick.json",
+                  [](const Request&) { return Reply::text(R"({"success": true, "result": 1})", "application/json"); });
+    service.route("GET", "/v1/slow.json",
+                  [](const Request&) { return Reply::text(R"({"success": true, "result": 2})", "application/json"); });
     service.inject("GET", "/v1/slow.json", Fault::delayed(5s));
   }
 };
@@ -78,7 +80,7 @@ TEST_F(RequestScopeTest, WhatAScopeCancelsReachesNobody) {
           } else {
             // The reply has been read and posted to the main queue, which has not run since the
             // start: running it here would deliver the reply before the cancel.
-            ns::waitForGlobalQueues();
+            env.waitForRepliesRead();
             ASSERT_GT(service.requestsTo(path).size(), sentBefore);
           }
           if (how == How::CancelAll) {

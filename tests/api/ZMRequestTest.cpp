@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "Classes/api/ZMRequestManager.h"
 #include "Classes/api/RequestContext.h"
+#include "Classes/api/ZMRequestManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
@@ -480,7 +480,7 @@ TEST_F(ZMRequestTest, ACancelledRequestEndsOnceWithTheCancelledError) {
     Outcome outcome;
     if (when == When::BeforeStart) request->cancel();
     request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler());
-    if (when == When::ReplyQueued) ns::waitForGlobalQueues();
+    if (when == When::ReplyQueued) env.waitForRepliesRead();
     if (when == When::Answered) env.runUntilIdle();
     if (when == When::ByTheManager) {
       ZMRequestManager::sharedInstance().cancelAllRequests();

@@ -2,7 +2,110 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/SourceFiles.h"
+
 namespace {
+
+// The platform's own tree parser, for the value a text must read as.
+std::string treeReading(const std::string& text) {
+  return ns::writeJSON(ns::Value::parse(text.begin(), text.end(), nullptr, true, false));
+}
+
+// The parsing cases of the public JSON test suite: "y_" texts must be read, "n_" texts refused,
+// and the "i_" texts (left to each reader) as the platform has always read them. The strict reader
+// takes only an object or an array at the top. Every text read gives the tree parser's value.
+TEST(JSONTest, ReadsTheJSONTestSuiteAsTheTreeParserDoes) {
+  const std::set<std::string> acceptedToo = {
+      "i_number_double_huge_neg_exp.json",
+      "i_number_real_underflow.json",
+      "i_number_too_big_neg_int.json",
+      "i_number_too_big_pos_int.json",
+      "i_number_very_big_negative_int.json",
+      "i_structure_UTF-8_BOM_empty_object.json",
+      "i_string_UTF-8_invalid_sequence.json",
+      "i_string_UTF8_surrogate_U+D800.json",
+      "i_string_invalid_utf-8.json",
+      "i_string_iso_latin_1.json",
+      "i_string_lone_utf8_continuation_byte.json",
+      "i_string_not_in_unicode_range.json",
+      "i_string_overlong_sequence_2_bytes.json",
+      "i_string_overlong_sequence_6_bytes.json",
+      "i_string_overlong_sequence_6_bytes_null.json",
+      "i_string_truncated-utf-8.json",
+  };
+  const auto folder = zarn::test::sourceRoot() / "tests/net/json-suite";
+  int read = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(name);
+    const std::string text = zarn::test::readSourceFile("tests/net/json-suite/" + name);
+    const bool scalarAtTop = name.rfind("y_structure_lonely_", 0) == 0 || name == "y_string_space.json" ||
+                             name == "y_structure_string_empty.json";
+    const bool expected = name[0] == 'y' ? !scalarAtTop : name[0] == 'i' && acceptedToo.count(name) > 0;
+    const ns::JSONResult result = ns::readJSON(text);
+    ASSERT_EQ(result.ok(), expected) << result.error;
+    if (result.ok()) {
+      EXPECT_EQ(ns::writeJSON(result.value), treeReading(text));
+      ++read;
+    } else {
+      EXPECT_TRUE(result.value.is_null());
+    }
+  }
+  EXPECT_GT(read, 0);
+}
+
+// What the suite's text files cannot carry (bytes that are not UTF-8), and the limits of the
+// platform's reader: nesting, number ranges, the kinds of numbers kept, repeated keys.
+TEST(JSONTest, KeepsTheTreeParsersRefusalsAndValues) {
+  const std::string nested256 = std::string(256, '[') + std::string(256, ']');
+  const std::string nested257 = std::string(257, '[') + std::string(257, ']');
+  struct Case {
+    std::string text;
+    bool read;
+  };
+  const Case cases[] = {
+      {"[\"\xFF\"]", false},
+      {"[\"\xC0\xAF\"]", false},
+      {"[\"\xED\xA0\x80\"]", false},
+      {"[\"\xE2\x82\"]", false},
+      {"[\"\\uD800\"]", false},
+      {"{\"\\uDFAA\": 0}", false},
+      {"[\"\\uD834\\uDD1E\"]", true},
+      {"[\"a\\u0000b\"]", true},
+      {nested256, true},
+      {nested257, false},
+      {"[1e400]", false},
+      {"[-1e400]", false},
+      {"[1e-400, -0, -0.0, 0, 18446744073709551615, -9223372036854775808, 0.1, 2.5e-3]", true},
+      {"[18446744073709551616, -9223372036854775809]", true},
+      {"[9223372036854775807, 9223372036854775808, 1.5, -2, 100000000000000000000]", true},
+      {"{\"a\": 1, \"b\": [true, false, null], \"a\": {\"c\": \"d\"}}", true},
+      {"\xEF\xBB\xBF[1]", true},
+      {"[1] x", false},
+      {"[1,]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    const ns::JSONResult result = ns::readJSON(c.text);
+    ASSERT_EQ(result.ok(), c.read) << result.error;
+    if (!c.read) continue;
+    EXPECT_EQ(ns::writeJSON(result.value), treeReading(c.text));
+    // The kinds of numbers too, which writing does not show.
+    std::function<void(const ns::Value&, const ns::Value&)> sameKinds = [&](const ns::Value& a, const ns::Value& b) {
+      ASSERT_EQ(a.type(), b.type()) << a.dump() << " vs " << b.dump();
+      if (a.is_structured()) {
+        auto ia = a.begin();
+        for (auto ib = b.begin(); ib != b.end(); ++ia, ++ib) sameKinds(*ia, *ib);
+      }
+    };
+    sameKinds(result.value, ns::Value::parse(c.text));
+  }
+}
 
 TEST(JSONTest, StrictAndLenientReaders) {
   struct Case {

@@ -10,6 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/MemoryTransport.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"
@@ -235,6 +236,78 @@ TEST_F(URLLoaderTest, CancellingATransferInFlightEndsItOnceWithCancelled) {
   env.runUntilIdle();
   ASSERT_TRUE(next);
   EXPECT_EQ(next->statusCode, 200);
+}
+
+// A send started on the main thread is read and answered on the main loop itself: no worker and
+// no network thread is involved, so the global queues stay idle while it is in flight. One started
+// elsewhere still goes over the network thread.
+TEST_F(URLLoaderTest, ASendStartedOnTheMainThreadRunsOnTheMainLoop) {
+  service.inject("GET", "/v1/genre/list.json", Fault::delayed(std::chrono::milliseconds(50)));
+  std::atomic<int> handled{0};
+  std::atomic<bool> handledOnMain{false};
+  ns::URLLoader::startAsync(get("/v1/genre/list.json"), ns::URLTask::create(), [&](ns::URLResponse response) {
+    handledOnMain = ns::isMainThread();
+    EXPECT_EQ(response.statusCode, 200);
+    ++handled;
+  });
+  EXPECT_TRUE(ns::RunLoop::main().hasWorkInFlight());
+  EXPECT_TRUE(ns::globalQueuesIdle());
+  env.runUntilIdle();
+  EXPECT_EQ(handled, 1);
+  EXPECT_TRUE(handledOnMain);
+  EXPECT_FALSE(ns::RunLoop::main().hasWorkInFlight());
+
+  ns::dispatchGlobal([&] {
+    ns::URLLoader::startAsync(get("/v1/genre/list.json"), ns::URLTask::create(), [&](ns::URLResponse response) {
+      handledOnMain = ns::isMainThread();
+      EXPECT_EQ(response.statusCode, 200);
+      ++handled;
+    });
+  });
+  env.runUntilIdle();
+  EXPECT_EQ(handled, 2);
+  EXPECT_FALSE(handledOnMain);
+}
+
+// The reply was read on the main loop and its delivery waits there when the handle goes: the
+// completion gets the cancellation once and the reply is dropped.
+TEST_F(URLLoaderTest, AReplyReadAfterTheHandleWentIsDropped) {
+  for (const bool byDestroying : {false, true}) {
+    SCOPED_TRACE(byDestroying ? "destroyed" : "cancelled");
+    std::vector<ns::URLResponse> delivered;
+    {
+      ns::URLTaskHandle task =
+          ns::URLLoader::sendAsync(get("/v1/genre/list.json"), [&](ns::URLResponse r) { delivered.push_back(r); });
+      ASSERT_TRUE(env.runUntil([] { return !ns::RunLoop::main().hasWorkInFlight(); }));
+      EXPECT_TRUE(delivered.empty());
+      if (!byDestroying) task.cancel();
+    }
+    env.runUntilIdle();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].error.code, ns::URLErrorCode::Cancelled);
+  }
+}
+
+// Timers on the manual clock fire while a reply is in flight, without waiting for it: a time-out
+// of the caller's own ends a send whose server says nothing.
+TEST_F(URLLoaderTest, TheManualClockDrivesTimeOutsWhileASendIsInFlight) {
+  service.inject("GET", "/v1/slow.json", Fault::delayed(std::chrono::seconds(10)));
+  std::optional<ns::URLResponse> delivered;
+  ns::URLTaskHandle task = ns::URLLoader::sendAsync(get("/v1/slow.json"), [&](ns::URLResponse r) { delivered = r; });
+  bool timedOut = false;
+  ns::dispatchAfter(std::chrono::seconds(30), [&] {
+    timedOut = true;
+    task.cancel();
+  });
+  env.fastForwardBy(std::chrono::seconds(29));
+  EXPECT_FALSE(timedOut);
+  EXPECT_TRUE(ns::RunLoop::main().hasWorkInFlight());
+  env.fastForwardBy(std::chrono::seconds(1));
+  EXPECT_TRUE(timedOut);
+  env.runUntilIdle();  // the transfer ends at once, not when the server would have answered
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(delivered->error.code, ns::URLErrorCode::Cancelled);
+  EXPECT_FALSE(ns::RunLoop::main().hasWorkInFlight());
 }
 
 // Redirects to another server: the credential headers stay behind, the others go along.

@@ -77,7 +77,7 @@ TEST_F(BaseScreenRequestsTest, AScreenThatGoesAwayCancelsItsRequestsAndNoLateRep
     if (c.replyQueued) {
       // Read and posted to the main queue, which must not run before the screen goes: it would
       // deliver the reply while the screen is still there.
-      ns::waitForGlobalQueues();
+      env.waitForRepliesRead();
       ASSERT_GT(service.requestsTo(c.path).size(), sentBefore);
     } else {
       ASSERT_TRUE(env.runUntil([&] { return service.requestsTo(c.path).size() > sentBefore; }));

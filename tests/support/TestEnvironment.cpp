@@ -66,7 +66,7 @@ void TestEnvironment::runUntilIdle() {
   auto& loop = ns::RunLoop::main();
   for (;;) {
     loop.runUntilIdle();
-    if (ns::globalQueuesIdle() && !loop.hasReadyWork()) return;
+    if (ns::globalQueuesIdle() && !loop.hasReadyWork() && !loop.hasWorkInFlight()) return;
     loop.waitForWorkOr(ns::globalQueuesIdle);
   }
 }
@@ -83,6 +83,12 @@ void TestEnvironment::fastForwardBy(ns::Duration d) {
   }
   clock_->advanceTo(target);
   loop.runUntilIdle();
+}
+
+void TestEnvironment::waitForRepliesRead() {
+  ns::waitForGlobalQueues();
+  ns::RunLoop::main().runSourceUntilIdle();
+  ns::waitForGlobalQueues();  // a large reply is parsed on a worker
 }
 
 bool TestEnvironment::runUntil(const std::function<bool()>& done, ns::Duration realTimeLimit) {

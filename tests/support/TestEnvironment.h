@@ -34,8 +34,9 @@ public:
 
   // Runs every task that is ready now, and what those tasks post, until nothing is ready on the
   // main loop and the global queues are idle: work a test started on the workers (an in-memory
-  // send, a parse) is done when this returns, with no real-time bound. Delayed tasks in the
-  // future stay pending (fastForwardBy moves to them).
+  // send, a parse) and the main loop's transfers (a send started on the main thread) are done
+  // when this returns, with no real-time bound. Delayed tasks in the future stay pending
+  // (fastForwardBy moves to them).
   void runUntilIdle();
   // Moves the manual clock forward by `d`, running every timer and delayed task that falls due
   // in due-time order, with the clock set to each one's due time while it runs.
@@ -43,6 +44,10 @@ public:
   // For work that waits on real sockets: runs the main loop until `done` holds or the real-time
   // limit passes. Returns whether `done` held.
   bool runUntil(const std::function<bool()>& done, ns::Duration realTimeLimit = 10s);
+
+  // Until every reply in flight has been read and its answer posted to the main queue, without
+  // running the main queue: the moment a reply waits there to be delivered.
+  void waitForRepliesRead();
 
   // Hooks for later layers (a started local service, for example) to reset with the environment.
   static void addTeardown(std::function<void()> teardown);
