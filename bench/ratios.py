@@ -26,6 +26,7 @@ PAIRS = [
     ("ScheduleTrimDay", "ScheduleReadStartTimes", None),
     ("MatcherFullRun20000", "MatcherFullRun10000", 2.2),
     ("MatcherFullRun40000", "MatcherFullRun20000", 2.2),
+    ("TVLiveCueAfter10000", "TVLiveCueAfter10", 1.2),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.

@@ -10,6 +10,14 @@ if(ZARN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
+# lld links the sanitizer-built test programs in a fraction of the time (and disk traffic) of the
+# default linker; each build links some forty programs.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ZARN_HAVE_LLD)
+if(ZARN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 add_library(zarn_build_flags INTERFACE)
 # Designated initialisers leave the members they skip at their defaults on purpose.
 target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)

@@ -18,6 +18,10 @@
 // /v1/recommendation/videos.json?isrc=<isrc> answers fixtures/v1/recommendation/isrc/<isrc>.json
 // (USV111300020: three videos, one also in artist 4720's list, one USV111300020 itself); others 404.
 // USV111300020's own record is extended (credits and an iTunes buy link).
+// GET /v2/featured/carousel.json answers fixtures/v2/featured/carousel.json (four entries: a video,
+// an artist site link, a playlist and a store link, each with a small PNG picture of this service);
+// fixtures/v2/featured/carousel/ holds the unusable replies (not an array, nothing usable, one bad
+// element) for replaceFixture.
 
 #include <algorithm>
 #include <cctype>
@@ -75,6 +79,11 @@ void addCatalogueRoutes(Service& service) {
                         {"result",
                          {{"web_url", "https://www.zarn.com/" + type + "/" + id},
                           {"short_url", "https://zarn.ly/" + type.substr(0, 1) + id}}}});
+  });
+  service.route("GET", "/v2/featured/carousel.json", [&service](const Request&) {
+    auto content = service.readFixture("v2/featured/carousel.json");
+    if (!content) return Reply::notFound();
+    return Reply::text(withServiceAddress(std::move(*content), service.baseUrl()), "application/json");
   });
   service.route("POST", "/watchingvideo.ashx", [](const Request&) { return Reply::text("OK"); });
   service.route("GET", "/Player/PlayStart.ashx", [](const Request&) { return Reply::text("OK"); });

@@ -12,6 +12,7 @@
 #include "service/AdServer.h"
 #include "service/ArtistMatch.h"
 #include "service/Facebook.h"
+#include "service/FacebookFriends.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
 #include "service/Tracker.h"
@@ -372,6 +373,7 @@ void addStandardRoutes(Service& service) {
   addSearchRoutes(service);
   addTVRoutes(service);
   addArtistMatchRoutes(service);
+  addFacebookFriendRoutes(service);
 }
 
 }  // namespace zarn::service

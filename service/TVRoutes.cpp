@@ -6,11 +6,13 @@
 // every half hour. Start times read "yyyy-MM-dd'T'HH:mm:ss+0000".
 // GET /v1/wifiauthentication.json?v=<version> answers that the channel needs no Wi-Fi.
 // The channel's renditions (TIZRNSTRUS00) are the catalogue's renditions fixture of that id.
+// The live stream at their address is the LiveChannel (LiveChannel.h).
 
 #include <chrono>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
+#include "service/LiveChannel.h"
 #include "service/Service.h"
 
 namespace zarn::service {
@@ -46,6 +48,7 @@ void addTVRoutes(Service& service) {
   service.route("GET", "/v1/wifiauthentication.json", [](const Request&) {
     return Reply::json({{"success", true}, {"result", false}});
   });
+  LiveChannel::install(service);
 }
 
 }  // namespace zarn::service

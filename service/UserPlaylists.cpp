@@ -92,8 +92,14 @@ void addUserPlaylistRoutes(Service& service) {
                   return success(listed);
                 }));
 
-  service.route("GET", "/v1/userplaylist/:id.json", forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
-                  const ns::Value* record = find(playlists, r.params.at("id"));
+  service.route("GET", "/v1/userplaylist/:id.json",
+                forUser(store, [](const Request& r, ns::Value& playlists, Store& s) {
+                  const std::string id = r.params.at("id");
+                  const ns::Value* record = find(playlists, id);
+                  // Another user's playlist is public: a friend's, opened from the friend's list.
+                  for (auto it = s.playlistsByUser.begin(); !record && it != s.playlistsByUser.end(); ++it) {
+                    record = find(it->second, id);
+                  }
                   return record ? success(withCount(*record)) : Reply::failure("Playlist not found.", 404);
                 }));
 

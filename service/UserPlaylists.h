@@ -6,7 +6,8 @@
 // gets HTTP 401 {"success": false, "message"}.
 //
 // - GET /v1/userplaylists.json: "result" is the user's playlists, without their videos.
-// - GET /v1/userplaylist/<id>.json: "result" is the playlist with its "videos"; unknown: HTTP 404.
+// - GET /v1/userplaylist/<id>.json: "result" is the playlist with its "videos", the caller's own or
+//   another user's (public playlists, such as a friend's); unknown: HTTP 404.
 // - PUT /v1/userplaylist.json?includePlaylist=true&title=&description=&isrcs=: a new playlist
 //   (id "sp-<n>") whose videos are the ISRCs; "result" is its record. No title: HTTP 400.
 // - POST /v1/userplaylist/<id>.json?title=&description=&isrcs=&append=: appends the ISRCs

@@ -11,6 +11,8 @@
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/playlists/PlaylistDetailViewController.h"
 #include "Classes/shell/ZarnAlertManager.h"
+#include "Classes/signin/ZarnAccountExistsViewController.h"
+#include "Classes/signin/ZarnCreatePasswordViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/Log.h"
@@ -125,4 +127,18 @@ void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist
 
 void AppNavigator::showFollowTwitter() {
   if (const auto delegate = delegate_.lock()) delegate->showFollowTwitterView();
+}
+
+void AppNavigator::showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) {
+  const auto nav = from ? from->navigationController() : nullptr;
+  if (nav) nav->pushViewController(ZarnCreatePasswordViewController::create(), true);
+}
+
+void AppNavigator::showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
+                                                const std::optional<std::string>& email) {
+  const auto nav = from ? from->navigationController() : nullptr;
+  if (!nav) return;
+  auto screen = ZarnAccountExistsViewController::initWithEmail(email);
+  screen->setNeedsLinkFBAccount(true);
+  nav->pushViewController(std::move(screen), true);
 }

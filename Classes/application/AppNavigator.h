@@ -33,6 +33,9 @@ public:
   void showSearch(const std::shared_ptr<ui::ViewController>& from) override;
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) override;
   void showFollowTwitter() override;
+  void showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) override;
+  void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
+                                    const std::optional<std::string>& email) override;
 
 private:
   // The panel, while it is pulled up as the key window's root.

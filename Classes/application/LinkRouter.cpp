@@ -4,7 +4,7 @@
 #include "Classes/api/CatalogueRequests.h"
 #include "Classes/api/ZMRequest.h"
 #include "Classes/api/ZarnApiWrapper.h"
-#include "Classes/application/LinkClassifier.h"
+#include "Classes/shell/LinkClassifier.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"

@@ -62,6 +62,8 @@ public:
   // without one, taking the banner down does nothing.
   std::shared_ptr<FreeWheelAdManager> freeWheelAdManager() const { return freeWheelAdManager_; }
   void makeFreeWheelAdManager();
+  // A screen that never shows a banner lets its wrapper go.
+  void dropFreeWheelAdManager() { freeWheelAdManager_.reset(); }
   std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
   void setFwContext(std::shared_ptr<ads::Context> context) { fwContext_ = std::move(context); }
   std::shared_ptr<ads::Slot> bottomAdSlot() const { return bottomAdSlot_; }

@@ -137,6 +137,8 @@ public:
   static constexpr double kAdBannerShadowHeight = zarn::BottomBanner::kShadowHeight;
   static constexpr double kAdBannerSlideDuration = zarn::BottomBanner::kSlideDuration;
   std::shared_ptr<FreeWheelAdManager> freeWheelAdManager() const { return banner_.freeWheelAdManager(); }
+  // For a screen that never asks for a banner.
+  void dropFreeWheelAdManager() { banner_.dropFreeWheelAdManager(); }
   std::shared_ptr<ads::Context> fwContext() const { return banner_.fwContext(); }
   void setFwContext(std::shared_ptr<ads::Context> context) { banner_.setFwContext(std::move(context)); }
   std::shared_ptr<ads::Slot> bottomAdSlot() const { return banner_.bottomAdSlot(); }

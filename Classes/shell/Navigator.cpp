@@ -25,6 +25,13 @@ public:
     drop("showPlaylistPlaybackModePicker");
   }
   void showFollowTwitter() override { drop("showFollowTwitter"); }
+  void showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>&) override {
+    drop("showCreatePasswordForFacebook");
+  }
+  void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>&,
+                                    const std::optional<std::string>&) override {
+    drop("showAccountExistsForFacebook");
+  }
 
 private:
   static void drop(std::string_view operation) {

@@ -91,6 +91,16 @@ public:
   virtual void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist) = 0;
   // The service's Twitter page, presented over the application with a Done button.
   virtual void showFollowTwitter() = 0;
+
+  // ---- The friends screen's Facebook sign-in ----
+  // The create-password screen of a Facebook user without an e-mail account, pushed onto `from`'s
+  // navigation controller; its success never shows the post-login screen.
+  virtual void showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) = 0;
+  // The account-exists screen for the Facebook user's address `email`, pushed onto `from`'s
+  // navigation controller: signing in there links the Facebook account, and success never shows
+  // the post-login screen.
+  virtual void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
+                                            const std::optional<std::string>& email) = 0;
 };
 
 // The installed navigator, or the stand-in while none is installed.

@@ -1,34 +1,51 @@
 #pragma once
-// The controller of live TV playback. This side of it holds the readings the streaming measurement
-// takes from the player, the video surface, and the live ad break: when the stream switches to its
-// slate the player closes the stream, asks the ad wrapper for the break of the show on air, plays
-// the answered pre-roll slots one after the other over the video surface (or the external screen's
+// The controller of live TV playback. The TV panel makes one with the view to draw into, starts it
+// when the panel opens and stops it when the panel docks or hides.
+//
+// A viewing session (startTVPlayer to stopTVPlayer) checks connectivity and the service's Wi-Fi
+// rule, opens the channel's stream in a fresh AV wrapper over the video surface, shows a buffering
+// animation until the stream is ready (and while it stalls), shows a no-connection view with a
+// Retry button when it cannot play, keeps the device awake while the stream is open and reports the
+// session to the streaming measurement. A fatal error of the wrapper closes the stream and shows
+// the no-connection view, so that Retry opens it again.
+//
+// The stream's timed metadata names the video on air ("zarntv/<ISRC>"): each new one is looked up
+// in the catalogue, counted, reported and announced to the delegate; the slate ("zarntv/TIZRNSLATE00")
+// closes the stream for a live ad break. A lookup that fails while the internet is reachable is
+// retried a few times with a growing pause, then dropped; one lookup per ISRC is in flight, and a
+// reply for an ISRC that is no longer the newest one named is dropped.
+//
+// The live ad break: the player asks the ad wrapper for the break of the show on air, plays the
+// answered pre-roll slots one after the other over the video surface (or the external screen's
 // window when one is attached), lays a countdown bar with a learn-more button over the ads, keeps
 // the ads paused while the ad client's in-app browser is open and reopens the stream when the
-// break is over, failed or had nothing to play.
+// break is over, failed or had nothing to play. The countdown counts the seconds still to play in
+// the whole break: the total less the slots already played and the playhead of the current one.
 //
-// The countdown counts the seconds still to play in the whole break: the total less the slots
-// already played and the playhead of the current one.
-//
-// The viewing session (connectivity, the Wi-Fi rule, the AV wrapper) fills playContent() and the
-// stream side of stop(); until it does, playContent() only counts the openings it was asked for.
-//
-//   auto player = ZarnTVPlayer::create();
+//   auto player = ZarnTVPlayer::initWithBaseView(miniPlayerView);
 //   player->setDelegate(panel);
-//   player->observeInAppBrowser();   // when a viewing session starts
-//   player->playPreroll();           // the slate: ... then playContent() when the break is over
+//   player->setEnableBufferingIndicator(true);
+//   player->startTVPlayer();   // the panel opened
+//   player->stopTVPlayer();    // the panel docked: ends a running session, nothing otherwise
 //
 // Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Classes/ads/FreeWheelAdManager.h"
 #include "Classes/analytics/TVStreamReadings.h"
+#include "Classes/api/RequestTask.h"
+#include "Classes/tv/ContainerView.h"
+#include "Classes/tv/ZarnTVAVPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
+class StreamDebugView;
 class Video;
 class ZarnTVPlayer;
 
@@ -39,6 +56,7 @@ class Slot;
 
 namespace ui {
 class Button;
+class ImageView;
 class Label;
 class View;
 }  // namespace ui
@@ -51,21 +69,30 @@ public:
   virtual void zarnTVPlayerDidDetectNewVideo(ZarnTVPlayer& player, const std::shared_ptr<Video>& video) = 0;
   // An ad break was requested: the panel takes its controls off the video.
   virtual void zarnTVPlayerWillPlayMidroll(ZarnTVPlayer& player) {}
+  // The checks passed and the stream opens, and again when it is ready.
   virtual void zarnTVPlayerWillBeginPlaying(ZarnTVPlayer& player) {}
 };
 
 class ZarnTVPlayer final : public TVStreamReadings,
                            public AdRequestCompletionListener,
+                           public ZarnTVAVPlayerDelegate,
                            public std::enable_shared_from_this<ZarnTVPlayer> {
 public:
   static constexpr double kCountdownInterval = 0.25;
   static constexpr double kBarHeight = 25;
   static constexpr double kBarFadeInDuration = 1.0;
+  static constexpr float kInitialVolume = 0.9F;
+  static constexpr double kStreamInfoInterval = 0.5;
+  // A failed lookup is tried again this many times, after 2, 4, 8 s.
+  static constexpr int kLookupRetries = 3;
+  static constexpr double kFirstLookupRetryDelay = 2.0;
   // state()
   static constexpr int kStateClosed = 0;
   static constexpr int kStateOpened = 1;
 
+  // A player with no view to draw into yet; initWithBaseView gives it one.
   static std::shared_ptr<ZarnTVPlayer> create();
+  static std::shared_ptr<ZarnTVPlayer> initWithBaseView(const std::shared_ptr<ui::View>& baseView);
   ZarnTVPlayer();
   ~ZarnTVPlayer() override;
   ZarnTVPlayer(const ZarnTVPlayer&) = delete;
@@ -73,21 +100,81 @@ public:
 
   std::shared_ptr<ZarnTVPlayerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ZarnTVPlayerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // The view the player draws into (not owned). The same view again lays the video surface out
+  // anew; another one moves the surface into it.
+  std::shared_ptr<ui::View> baseView() const { return baseView_.lock(); }
+  void setBaseView(const std::shared_ptr<ui::View>& view);
   // The video surface: every other view of the player lies in it or over it. Made with a zero frame.
-  std::shared_ptr<ui::View> movieContainerView() const { return movieContainerView_; }
+  std::shared_ptr<ContainerView> movieContainerView() const { return movieContainerView_; }
+  // The wrapper of the open stream, or none.
+  std::shared_ptr<ZarnTVAVPlayer> moviePlayer() const { return moviePlayer_; }
+  // The stream address last opened (the panel sets the coordinator's at creation).
+  const std::optional<std::string>& streamUrl() const { return streamUrl_; }
+  void setStreamUrl(std::optional<std::string> url) { streamUrl_ = std::move(url); }
   int state() const { return state_; }
 
-  // Opens the stream; the end of every ad break comes here.
+  // --- The viewing session -------------------------------------------------------------------------
+  void startTVPlayer();
+  // Ends the running session; nothing when none runs.
+  void stopTVPlayer();
+  bool isSessionRunning() const { return sessionRunning_; }
+  // Checks and opens the stream; the Retry button and the end of every ad break come here.
   void playContent();
   // How many times the stream was asked to open.
   int contentOpenings() const { return contentOpenings_; }
-  // Closes the stream; any ad break ends first.
+  // Closes the stream; any ad break ends first. The views on show stay.
   void stop();
+  void pauseTVPlayer();
+  void resumeTVPlayer();
+  // After a change of network: the no-connection view for no internet, or with the Wi-Fi message
+  // for the Wi-Fi rule without Wi-Fi; otherwise nothing changes.
+  void adjustNoConnectionMessage();
 
+  bool enableBufferingIndicator() const { return enableBufferingIndicator_; }
+  void setEnableBufferingIndicator(bool enable) { enableBufferingIndicator_ = enable; }
+  void showBufferingIndicator();
+  void removeBufferingIndicator();
+  // `wifiCause`: the Wi-Fi rule keeps the stream closed. The text is fixed while the view is up.
+  void showNoConnectionMessage(bool wifiCause);
+  void hideNoConnectionMessage();
+  bool showZarnTVLogo() const { return showZarnTVLogo_; }
+  void setShowZarnTVLogo(bool show);
+  float volume() const { return volume_; }
+  void setVolume(float volume);
+
+  std::shared_ptr<ui::ImageView> bufferingIndicatorView() const { return bufferingIndicatorView_; }
+  std::shared_ptr<ui::ImageView> noConnectionView() const { return noConnectionView_; }
+  std::shared_ptr<ui::ImageView> logo() const { return logo_; }
+  std::shared_ptr<StreamDebugView> streamBitratesInfoView() const { return streamBitratesInfoView_; }
+  bool isUpdatingStreamInfo() const { return streamInfoUpdateTimer_.isValid(); }
+
+  // --- The wrapper's reports -----------------------------------------------------------------------
+  void readyToPlay(ZarnTVAVPlayer& wrapper) override;
+  void fatalError(ZarnTVAVPlayer& wrapper) override;
+  void beginPlaybackStall(ZarnTVAVPlayer& wrapper) override;
+  void endPlaybackStall(ZarnTVAVPlayer& wrapper) override;
+  void receivedTimedMetadata(ZarnTVAVPlayer& wrapper, const std::vector<media::MetadataItem>& items) override;
+
+  // --- The video on air ----------------------------------------------------------------------------
+  // Reads one batch of timed metadata: the video tags and the slate.
+  void receivedTimedMetadata(const std::vector<media::MetadataItem>& items);
+  // Looks the video up and, once found, makes it current and announces it.
+  void getVideoDataWithIsrc(const std::string& isrc);
+  std::shared_ptr<Video> currentVideo() const { return currentVideo_; }
+  std::shared_ptr<Video> currentShareVideo() const { return currentShareVideo_; }
+  const std::optional<std::string>& currentISRC() const { return currentISRC_; }
+  const std::optional<std::string>& currentShowId() const { return currentShowId_; }
+  // The slate was seen and its break started; the next video tag clears it.
+  bool isSlateOn() const { return slateOn_; }
+  // The tag's identifier: the text after the first "zarntv/", trimmed, up to the next "/"; none
+  // when the text holds no "zarntv/".
+  static std::optional<std::string> tagIdentifier(const std::string& text);
+
+  // --- The live ad break ---------------------------------------------------------------------------
   // The ad client's in-app browser pauses the current ad while it is open (a session's start;
   // an earlier observation is replaced).
   void observeInAppBrowser();
-
   // The break: asks for the pre-roll of the show on air.
   void playPreroll();
   void onReqComplete(const ns::Notification& notification) override;
@@ -117,30 +204,58 @@ public:
   // The countdown text for `remaining` whole seconds ("" below 0).
   static std::string countdownText(std::int64_t remaining);
 
-  // Readings for the streaming measurement: the video on air's size (100 by 100 while a video
-  // plays, -1 by -1 before), the videos recognised since the stream last opened, the number of the
-  // current one within its show, and no position (live).
-  float videoWidth() const override { return videoWidth_; }
-  float videoHeight() const override { return videoHeight_; }
+  // --- Readings for the streaming measurement ------------------------------------------------------
+  // 100 by 100 while a wrapper exists, else -1 by -1; the videos recognised since the stream last
+  // closed; the number of the current one within its show; no position (live).
+  float videoWidth() const override { return moviePlayer_ ? 100.0F : -1.0F; }
+  float videoHeight() const override { return moviePlayer_ ? 100.0F : -1.0F; }
   std::int64_t clipNum() const override { return clipNum_; }
   std::int64_t programClipNum() const override { return programClipNum_; }
   std::int64_t currentPosition() const override { return 0; }
-  void setVideoSize(float width, float height) {
-    videoWidth_ = width;
-    videoHeight_ = height;
-  }
-  void setClipNum(std::int64_t clipNum) { clipNum_ = clipNum; }
-  void setProgramClipNum(std::int64_t programClipNum) { programClipNum_ = programClipNum; }
 
 private:
+  void openStream(const std::string& url);
+  void dropWrapper();
+  void startStreamInfoUpdates();
+  void updateStreamInfo();
+  void layoutNoConnectionView();
+  // The slate: the stream closes and the break is asked for.
+  void startBreak();
+  void lookUp(const std::string& isrc, int attempt);
+  void videoFound(const std::string& isrc, const ns::Value& result);
   void buildCountdownBar();
   void startSlot(const std::shared_ptr<ads::Slot>& slot);
   void observeSlots();
 
   std::weak_ptr<ZarnTVPlayerDelegate> delegate_;
-  std::shared_ptr<ui::View> movieContainerView_;
+  std::weak_ptr<ui::View> baseView_;
+  std::shared_ptr<ContainerView> movieContainerView_;
+  std::shared_ptr<ZarnTVAVPlayer> moviePlayer_;
+  std::optional<std::string> streamUrl_;
   int state_ = kStateClosed;
+  bool sessionRunning_ = false;
   int contentOpenings_ = 0;
+  float volume_ = kInitialVolume;
+  bool enableBufferingIndicator_ = false;
+  bool showZarnTVLogo_ = false;
+  std::shared_ptr<ui::ImageView> bufferingIndicatorView_;
+  std::shared_ptr<ui::ImageView> noConnectionView_;
+  std::shared_ptr<ui::ImageView> logo_;
+  std::shared_ptr<StreamDebugView> streamBitratesInfoView_;
+  ns::TimerHandle streamInfoUpdateTimer_;
+  // The stream-address update asked for by the last opening; a newer opening drops its answer.
+  std::uint64_t openingGeneration_ = 0;
+
+  std::shared_ptr<Video> currentVideo_;
+  std::shared_ptr<Video> currentShareVideo_;
+  std::optional<std::string> currentISRC_;
+  std::optional<std::string> currentShowId_;
+  bool slateOn_ = false;
+  // The newest ISRC a tag named; a lookup's reply for another one is stale.
+  std::optional<std::string> wantedISRC_;
+  // The lookups in flight, by ISRC, with their pending retries.
+  std::map<std::string, zarn::RequestTask> lookups_;
+  std::map<std::string, ns::TimerHandle> lookupRetries_;
 
   std::shared_ptr<ads::Context> fwContext_;
   std::vector<std::shared_ptr<ads::Slot>> temporalSlots_;
@@ -155,8 +270,6 @@ private:
   std::vector<ns::ObserverToken> slotObservers_;
   std::vector<ns::ObserverToken> inAppObservers_;
 
-  float videoWidth_ = -1.0F;
-  float videoHeight_ = -1.0F;
   std::int64_t clipNum_ = 0;
   std::int64_t programClipNum_ = 0;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/foundation/URL.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -56,6 +57,11 @@ public:
   void setMailComposeDelegate(std::weak_ptr<MailComposeViewControllerDelegate> delegate) {
     delegate_ = std::move(delegate);
   }
+  const std::vector<std::string>& toRecipients() const { return toRecipients_; }
+  void setToRecipients(std::vector<std::string> recipients) { toRecipients_ = std::move(recipients); }
+  // The style of the composer's own navigation bar.
+  BarStyle navigationBarStyle() const { return navigationBarStyle_; }
+  void setNavigationBarStyle(BarStyle style) { navigationBarStyle_ = style; }
 
   // Tests: the person ends the composer so.
   void finishForTesting(MailComposeResult result);
@@ -64,6 +70,8 @@ private:
   std::string subject_;
   std::string body_;
   bool bodyIsHTML_ = false;
+  std::vector<std::string> toRecipients_;
+  BarStyle navigationBarStyle_ = BarStyle::Default;
   std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ThreadCheck.h"
+#include "platform/ui/DefaultAutorotation.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -91,6 +92,11 @@ std::shared_ptr<BarButtonItem> ViewController::editButtonItem() {
   editButtonItem_->setTitle(editing_ ? "Done" : "Edit");
   editButtonItem_->setStyle(editing_ ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered);
   return editButtonItem_;
+}
+
+bool ViewController::shouldAutorotate() {
+  const AutorotationAnswer answer = defaultAutorotationAnswer();
+  return answer ? answer() : true;
 }
 
 bool ViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {

@@ -123,7 +123,9 @@ public:
   // (shouldAutorotateToInterfaceOrientation) for each orientation, whose default allows the
   // device's usual set (every orientation on a tablet, all but upside down on a phone).
   virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation);
-  virtual bool shouldAutorotate() { return true; }
+  // A controller that does not override it answers with the process-wide base answer
+  // (DefaultAutorotation.h), which is "rotate" unless something replaced it.
+  virtual bool shouldAutorotate();
   virtual unsigned supportedInterfaceOrientations();
   // The orientation a full-screen presentation turns the interface to when the controller does not
   // support the current one (see presentViewController); the current orientation by default.

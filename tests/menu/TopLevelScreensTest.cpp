@@ -42,15 +42,15 @@ TEST_F(TopLevelScreensTest, EachEntryMakesItsScreenOnceAndShowsTheSameObjectAgai
   settle();
   auto home = onShow();
   EXPECT_TRUE(std::dynamic_pointer_cast<ZarnHomeViewController>(screenOnShow()));
-  // Placeholders say what they are on screen and in the log.
-  auto label = std::dynamic_pointer_cast<ui::Label>(screenOnShow()->view()->subviews().front());
-  ASSERT_TRUE(label);
-  EXPECT_EQ(label->text(), "ZarnHomeViewController is not built yet.");
-  EXPECT_TRUE(env.logs().contains("***ZarnHomeViewController: this screen is not built yet"));
 
   choose(2);
   auto artists = onShow();
   EXPECT_TRUE(std::dynamic_pointer_cast<ArtistViewController>(screenOnShow()));
+  // Placeholders say what they are on screen and in the log.
+  auto label = std::dynamic_pointer_cast<ui::Label>(screenOnShow()->view()->subviews().front());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "ArtistViewController is not built yet.");
+  EXPECT_TRUE(env.logs().contains("***ArtistViewController: this screen is not built yet"));
   EXPECT_EQ(shell.menu->previousIndex(), 2u);
   EXPECT_EQ(artists->view()->superview(), shell.menu->view());
   EXPECT_EQ(home->view()->superview(), nullptr);

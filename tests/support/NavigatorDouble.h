@@ -85,6 +85,13 @@ public:
     calls.push_back("showPlaylistPlaybackModePicker " + idOf(playlist ? playlist->playlistId() : std::nullopt));
   }
   void showFollowTwitter() override { calls.push_back("showFollowTwitter"); }
+  void showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>&) override {
+    calls.push_back("showCreatePasswordForFacebook");
+  }
+  void showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>&,
+                                    const std::optional<std::string>& email) override {
+    calls.push_back("showAccountExistsForFacebook " + idOf(email));
+  }
 
 private:
   static std::string idOf(const std::optional<std::string>& id) { return id ? *id : "(none)"; }

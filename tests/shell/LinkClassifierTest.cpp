@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/application/LinkClassifier.h"
+#include "Classes/shell/LinkClassifier.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Classes/application/LinkClassifier.h"
+#include "Classes/shell/LinkClassifier.h"
 
 #include <algorithm>
 #include <array>
@@ -63,7 +63,10 @@ EntityLink classifyApplicationLink(std::string_view link) {
 }
 
 EntityLink classifySiteLink(const ns::URL& url) {
-  const auto components = split(url.path(), '/');
+  // The platform gives a path without its trailing slash: "/artist/x/" names "x".
+  std::string_view path = url.path();
+  if (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+  const auto components = split(path, '/');
   EntityLink entity;
   bool watch = false;
   for (std::size_t i = 1; i + 1 < components.size(); ++i) {
