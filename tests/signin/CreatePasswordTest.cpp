@@ -102,8 +102,7 @@ TEST_F(CreatePasswordTest, AMonthFirstBirthdayReadsAsThatGregorianDayWhateverThe
   const auto date = facebookBirthday("12/31/1990");
   ASSERT_TRUE(date);
   // Midnight in Bangkok (seven hours ahead of UTC, no summer time) on 31 December 1990.
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(date->time_since_epoch()).count(),
-            662601600 - 7 * 3600);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(date->time_since_epoch()).count(), 662601600 - 7 * 3600);
   EXPECT_FALSE(facebookBirthday("31/12/1990"));
   EXPECT_FALSE(facebookBirthday("12/31"));
 }
