@@ -131,7 +131,10 @@ void AppNavigator::showFollowTwitter() {
 
 void AppNavigator::showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) {
   const auto nav = from ? from->navigationController() : nullptr;
-  if (nav) nav->pushViewController(ZarnCreatePasswordViewController::create(), true);
+  if (!nav) return;
+  auto screen = ZarnCreatePasswordViewController::create();
+  screen->setSkipPostLoginView(true);
+  nav->pushViewController(std::move(screen), true);
 }
 
 void AppNavigator::showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
@@ -140,6 +143,7 @@ void AppNavigator::showAccountExistsForFacebook(const std::shared_ptr<ui::ViewCo
   if (!nav) return;
   auto screen = ZarnAccountExistsViewController::initWithEmail(email);
   screen->setNeedsLinkFBAccount(true);
+  screen->setSkipPostLoginView(true);
   nav->pushViewController(std::move(screen), true);
 }
 

@@ -2,6 +2,7 @@
 // zarn-service (the Graph profile and the registration).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,11 +96,13 @@ TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
   }
 }
 
-TEST_F(CreatePasswordTest, AMonthFirstBirthdayReadsAsThatDayWhateverTheDevicesLanguage) {
-  ns::Locale::setCurrentForTesting("de_DE");
+TEST_F(CreatePasswordTest, AMonthFirstBirthdayReadsAsThatGregorianDayWhateverTheDevicesCalendar) {
+  ns::Locale::setCurrentForTesting("th_TH");  // a Buddhist-calendar device
+  ns::TimeZone::setDefaultForTesting("Asia/Bangkok");
   const auto date = facebookBirthday("12/31/1990");
   ASSERT_TRUE(date);
-  EXPECT_EQ(ZMEmailRegistrationModel().stringFromDate(date), "12/31/1990");
+  // Midnight in Bangkok (seven hours ahead of UTC, no summer time) on 31 December 1990.
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(date->time_since_epoch()).count(), 662601600 - 7 * 3600);
   EXPECT_FALSE(facebookBirthday("31/12/1990"));
   EXPECT_FALSE(facebookBirthday("12/31"));
 }
