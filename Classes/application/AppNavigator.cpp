@@ -127,9 +127,14 @@ void AppNavigator::showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist
 
 void AppNavigator::showFollowTwitter() {
   if (const auto delegate = delegate_.lock()) delegate->showFollowTwitterView();
+}
+
 void AppNavigator::showCreatePasswordForFacebook(const std::shared_ptr<ui::ViewController>& from) {
   const auto nav = from ? from->navigationController() : nullptr;
-  if (nav) nav->pushViewController(ZarnCreatePasswordViewController::create(), true);
+  if (!nav) return;
+  auto screen = ZarnCreatePasswordViewController::create();
+  screen->setSkipPostLoginView(true);
+  nav->pushViewController(std::move(screen), true);
 }
 
 void AppNavigator::showAccountExistsForFacebook(const std::shared_ptr<ui::ViewController>& from,
@@ -138,5 +143,6 @@ void AppNavigator::showAccountExistsForFacebook(const std::shared_ptr<ui::ViewCo
   if (!nav) return;
   auto screen = ZarnAccountExistsViewController::initWithEmail(email);
   screen->setNeedsLinkFBAccount(true);
+  screen->setSkipPostLoginView(true);
   nav->pushViewController(std::move(screen), true);
 }
