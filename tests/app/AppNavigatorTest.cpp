@@ -18,6 +18,8 @@
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/playlists/PlaylistDetailViewController.h"
 #include "Classes/session/ZMSession.h"
+#include "Classes/signin/ZarnAccountExistsViewController.h"
+#include "Classes/signin/ZarnCreatePasswordViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -146,6 +148,25 @@ TEST_F(AppNavigatorTest, AnArtistsPageAndTheSearchGoOntoTheContent) {
   zarn::navigator()->showSearch(page);
   env.fastForwardBy(1s);
   EXPECT_TRUE(std::dynamic_pointer_cast<SearchViewController>(content->topViewController()));
+}
+
+TEST_F(AppNavigatorTest, TheFriendsScreensSignInScreensGoOntoItsStackAndNeverLeadToThePostLoginScreen) {
+  const auto content = std::dynamic_pointer_cast<ui::NavigationController>(app->menuContainer()->rootViewController());
+  ASSERT_TRUE(content);
+  const auto from = content->topViewController();
+  zarn::navigator()->showCreatePasswordForFacebook(from);
+  env.fastForwardBy(1s);
+  const auto create = std::dynamic_pointer_cast<ZarnCreatePasswordViewController>(content->topViewController());
+  ASSERT_TRUE(create);
+  EXPECT_TRUE(create->skipPostLoginView());
+
+  zarn::navigator()->showAccountExistsForFacebook(create, "maren.oslund@example.com");
+  env.fastForwardBy(1s);
+  const auto exists = std::dynamic_pointer_cast<ZarnAccountExistsViewController>(content->topViewController());
+  ASSERT_TRUE(exists);
+  EXPECT_EQ(exists->email(), "maren.oslund@example.com");
+  EXPECT_TRUE(exists->needsLinkFBAccount());
+  EXPECT_TRUE(exists->skipPostLoginView());
 }
 
 }  // namespace
