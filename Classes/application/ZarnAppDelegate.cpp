@@ -21,7 +21,6 @@
 #include "Classes/session/ZMAuthentication.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/session/ZarnTestUser.h"
-#include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/ShellNotifications.h"

@@ -16,7 +16,6 @@
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerReports.h"
 #include "Classes/session/ZarnTestUser.h"
-#include "Classes/shell/NotBuiltYet.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ZarnAlertView.h"
 #include "platform/foundation/Callbacks.h"

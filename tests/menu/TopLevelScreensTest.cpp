@@ -8,7 +8,6 @@
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "tests/menu/MenuShell.h"
@@ -46,11 +45,6 @@ TEST_F(TopLevelScreensTest, EachEntryMakesItsScreenOnceAndShowsTheSameObjectAgai
   choose(2);
   auto artists = onShow();
   EXPECT_TRUE(std::dynamic_pointer_cast<ArtistViewController>(screenOnShow()));
-  // Placeholders say what they are on screen and in the log.
-  auto label = std::dynamic_pointer_cast<ui::Label>(screenOnShow()->view()->subviews().front());
-  ASSERT_TRUE(label);
-  EXPECT_EQ(label->text(), "ArtistViewController is not built yet.");
-  EXPECT_TRUE(env.logs().contains("***ArtistViewController: this screen is not built yet"));
   EXPECT_EQ(shell.menu->previousIndex(), 2u);
   EXPECT_EQ(artists->view()->superview(), shell.menu->view());
   EXPECT_EQ(home->view()->superview(), nullptr);
