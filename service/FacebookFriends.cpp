@@ -33,14 +33,14 @@ bool carriesKnownSession(const Request& request, const std::set<std::string>& to
   return token && tokens.contains(*token);
 }
 
-Reply fixtureReply(const Service& service, const std::string& file) {
+Reply friendsFixtureReply(const Service& service, const std::string& file) {
   auto content = service.readFixture(file);
   if (!content) return Reply::notFound();
   return Reply{200, std::move(*content), "application/json", {}};
 }
 
 // A user id names a fixture folder: letters, digits and "-" only.
-bool isPlainId(const std::string& id) {
+bool isUserFolderName(const std::string& id) {
   return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
   });
@@ -57,13 +57,13 @@ void addFacebookFriendRoutes(Service& service) {
     if (accessToken == form.end() || accessToken->second.empty()) {
       return Reply::failure("The Facebook access token is missing.", 400);
     }
-    return fixtureReply(service, "v1/user/getfacebookfriends.json");
+    return friendsFixtureReply(service, "v1/user/getfacebookfriends.json");
   });
   service.route("GET", "/v1/userplaylists/:id/list.json", [&service, tokens](const Request& request) {
     if (!carriesKnownSession(request, *tokens)) return Reply::failure("Unknown session.", 401);
     const std::string id = request.params.at("id");
-    if (!isPlainId(id)) return Reply::notFound();
-    return fixtureReply(service, "v1/userplaylists/" + id + "/list.json");
+    if (!isUserFolderName(id)) return Reply::notFound();
+    return friendsFixtureReply(service, "v1/userplaylists/" + id + "/list.json");
   });
 }
 

@@ -22,7 +22,7 @@ struct OverlayMetrics {
   double subTextSize;
 };
 
-OverlayMetrics metricsForDevice() {
+OverlayMetrics overlayMetricsForDevice() {
   if (!zarn::DeviceTraits::isTabletIdiom()) return {15, 10, 3, 10, 22, 14};
   if (ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation())) return {40, 20, 8, 22, 56, 30};
   return {40, 20, 8, 18, 46, 25};
@@ -76,7 +76,7 @@ const Tag* tagFor(const std::string& header) {
 void CarouselInfoView::drawRect(const ui::Rect&) {
   auto* context = ui::currentContext();
   if (!context) return;
-  const OverlayMetrics m = metricsForDevice();
+  const OverlayMetrics m = overlayMetricsForDevice();
   const ui::Size box = bounds().size;
 
   const Tag* tag = tagFor(header_);

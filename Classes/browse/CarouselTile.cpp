@@ -27,7 +27,7 @@ struct TileMetrics {
   double artistSize;
 };
 
-TileMetrics metricsForDevice() {
+TileMetrics tileMetricsForDevice() {
   if (!zarn::DeviceTraits::isTabletIdiom()) return {15, 17, 24};
   if (ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation())) return {40, 30, 56};
   return {40, 25, 46};
@@ -99,7 +99,7 @@ void CarouselTile::layoutSubviews() {
   if (!carousel_) return;
   zarn::setImageWithURL(imageView_, carousel_->imageUrlWithWidth(carouselWidth(), carouselHeight()));
 
-  const TileMetrics metrics = metricsForDevice();
+  const TileMetrics metrics = tileMetricsForDevice();
   const double x = metrics.left;
   const double w = bounds().width();
   const double h = bounds().height();

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr double kRowWidth = 320;
+constexpr double kFriendRowWidth = 320;
 const ui::Rect kNameFrameOnService{68, 0, 190, 65};
 const ui::Rect kNameFrameOther{68, 0, 160, 65};
 const ui::Rect kNoFriendsFrame{20, 60, 280, 120};
@@ -97,7 +97,7 @@ bool FriendsViewController::hasFriends() const {
 void FriendsViewController::viewDidLoad() {
   ZarnBaseViewController::viewDidLoad();
   tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  searchBar_ = ui::SearchBar::create({0, 0, kRowWidth, kSearchBarHeight});
+  searchBar_ = ui::SearchBar::create({0, 0, kFriendRowWidth, kSearchBarHeight});
   searchBar_->setPlaceholder(ns::localizedString("search_friends_placeholder"));
   searchBar_->setShowsCancelButton(false);
   searchBar_->setBarStyle(ui::BarStyle::Black);
@@ -444,7 +444,7 @@ std::optional<double> FriendsViewController::tableViewHeightForHeaderInSection(u
 
 std::shared_ptr<ui::View> FriendsViewController::tableViewViewForHeaderInSection(ui::TableView& table, int section) {
   if (!isMainTable(table) || !ZMSession::sharedInstance().isConnectedToFacebook()) return nullptr;
-  auto header = ui::ImageView::create({0, 0, kRowWidth, kSectionHeaderHeight});
+  auto header = ui::ImageView::create({0, 0, kFriendRowWidth, kSectionHeaderHeight});
   header->setImage(ui::Image::imageNamed("table-header-friends"));
   auto label = ui::Label::create({10, 0, 200, kSectionHeaderHeight});
   label->setBackgroundColor(ui::Color::clearColor());
@@ -561,8 +561,8 @@ std::shared_ptr<ui::TableViewCell> FriendsViewController::noZarnFriendsCell(ui::
   const std::string text = ns::localizedString("No_zarn_friends");
   const ui::Font font = ui::Font::systemFontOfSize(14);
   const ui::Size size = ui::sizeWithFont(text, font, ui::Size{300, kFriendRowHeight});
-  auto label =
-      ui::Label::create({(kRowWidth - size.width) / 2, (kFriendRowHeight - size.height) / 2, size.width, size.height});
+  auto label = ui::Label::create(
+      {(kFriendRowWidth - size.width) / 2, (kFriendRowHeight - size.height) / 2, size.width, size.height});
   label->setFont(font);
   label->setText(text);
   label->setTextColor(ui::Color::whiteColor());

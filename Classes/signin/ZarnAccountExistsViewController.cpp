@@ -15,17 +15,15 @@
 
 namespace {
 
+using zarn::signin::kFieldHeight;
+using zarn::signin::kGap;
+using zarn::signin::kRelaidSecondTitleOverlap;
+using zarn::signin::kSecondTitleDelay;
 using zarn::signin::kSideMargin;
-constexpr ui::Float kFieldHeight = 60;
-constexpr ui::Float kGap = 10;
-constexpr ns::TimeInterval kTitlesOut = 0.1;
-constexpr ns::TimeInterval kSecondTitleDelay = 0.3;
-// The re-layout: the second title sits this far below the first's bottom edge (less than when
-// built), the forgot line this far above where the next field would go, and the log-in button
-// this much into the forgot line.
-constexpr ui::Float kRelaidSecondTitleOverlap = 5;
+using zarn::signin::kTightening;
+using zarn::signin::kTitlesOut;
+// The re-layout puts the forgot line this far above where the next field would go.
 constexpr ui::Float kForgotRaise = 20;
-constexpr ui::Float kTightening = 7;
 
 }  // namespace
 

@@ -18,14 +18,13 @@
 
 namespace {
 
+using zarn::signin::kFieldHeight;
+using zarn::signin::kGap;
+using zarn::signin::kRelaidSecondTitleOverlap;
+using zarn::signin::kSecondTitleDelay;
 using zarn::signin::kSideMargin;
-constexpr ui::Float kFieldHeight = 60;
-constexpr ui::Float kGap = 10;
-constexpr ns::TimeInterval kTitlesOut = 0.1;
-constexpr ns::TimeInterval kTitlesBack = 0.2;
-constexpr ns::TimeInterval kSecondTitleDelay = 0.3;
-// In the re-layout the second title sits this far into the first's bottom edge.
-constexpr ui::Float kRelaidSecondTitleOverlap = 5;
+using zarn::signin::kTitlesBack;
+using zarn::signin::kTitlesOut;
 
 }  // namespace
 

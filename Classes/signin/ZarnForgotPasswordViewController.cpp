@@ -14,8 +14,8 @@
 
 namespace {
 using zarn::signin::kSideMargin;
-constexpr ns::TimeInterval kTitlesOut = 0.1;
-constexpr ns::TimeInterval kTitlesBack = 0.2;
+using zarn::signin::kTitlesBack;
+using zarn::signin::kTitlesOut;
 }  // namespace
 
 void ZarnForgotPasswordViewController::viewDidLoad() {

@@ -17,11 +17,10 @@ namespace {
 
 using zarn::signin::heavyFont;
 
+using zarn::signin::kFieldHeight;
+using zarn::signin::kGap;
 using zarn::signin::kSideMargin;
-constexpr ui::Float kFieldHeight = 60;
-constexpr ui::Float kGap = 10;
-// The re-layout pulls some controls this much closer to the one above them.
-constexpr ui::Float kTightening = 7;
+using zarn::signin::kTightening;
 constexpr ns::TimeInterval kHeadingFade = 0.2;
 
 std::shared_ptr<ui::Label> addSmallLabel(ui::View& container, std::string_view key, ui::Float fontSize) {

@@ -24,8 +24,8 @@ namespace {
 
 using zarn::signin::kSideMargin;
 constexpr ui::Float kFieldsTop = 30;
-constexpr ui::Float kFieldHeight = 60;
-constexpr ui::Float kGap = 10;
+using zarn::signin::kFieldHeight;
+using zarn::signin::kGap;
 constexpr ui::Float kDateGroupHeight = 90;
 constexpr ui::Float kDateLabelMaxHeight = 40;
 constexpr ns::TimeInterval kPickerAnimation = 0.3;

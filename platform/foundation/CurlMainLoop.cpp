@@ -24,8 +24,8 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 // How often a wait looks for tasks cancelled on another thread while transfers run.
 constexpr auto kCancelCheck = std::chrono::milliseconds(20);
-constexpr long kMaxOpenConnections = 32;
-constexpr std::size_t kMaxIdleHandles = 8;
+constexpr long kMainLoopMaxOpenConnections = 32;
+constexpr std::size_t kMainLoopMaxIdleHandles = 8;
 
 class MainLoopTransfers final : public RunLoop::Source {
 public:
@@ -33,7 +33,7 @@ public:
     globalInit();
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
-    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxOpenConnections);
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMainLoopMaxOpenConnections);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, onSocket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, onTimer);
@@ -203,7 +203,7 @@ private:
   }
 
   void giveHandle(std::unique_ptr<Handle> handle) {
-    if (idle_.size() < kMaxIdleHandles) idle_.push_back(std::move(handle));
+    if (idle_.size() < kMainLoopMaxIdleHandles) idle_.push_back(std::move(handle));
   }
 
   CURLM* multi_ = nullptr;

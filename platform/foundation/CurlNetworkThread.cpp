@@ -22,8 +22,8 @@ namespace {
 // its connection back within this time even when its server sends nothing.
 constexpr int kCancelCheckMs = 20;
 constexpr int kIdleWaitMs = 1000;
-constexpr long kMaxOpenConnections = 32;
-constexpr std::size_t kMaxIdleHandles = 16;
+constexpr long kNetworkThreadMaxOpenConnections = 32;
+constexpr std::size_t kNetworkThreadMaxIdleHandles = 16;
 
 class NetworkThread {
 public:
@@ -63,7 +63,7 @@ private:
     globalInit();
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
-    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kMaxOpenConnections);
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kNetworkThreadMaxOpenConnections);
     thread_ = std::thread([this] { run(); });
     thread_.detach();
   }
@@ -137,7 +137,7 @@ private:
   }
 
   void giveHandle(std::unique_ptr<Handle> handle) {
-    if (idle_.size() < kMaxIdleHandles) idle_.push_back(std::move(handle));
+    if (idle_.size() < kNetworkThreadMaxIdleHandles) idle_.push_back(std::move(handle));
   }
 
   CURLM* multi_ = nullptr;

@@ -16,7 +16,7 @@ namespace ns {
 
 namespace {
 
-constexpr std::size_t kMaxIdleHandles = 8;
+constexpr std::size_t kMaxIdleBlockingHandles = 8;
 
 // Easy handles kept between blocking sends, per origin. A handle keeps its connection cache (and
 // DNS and TLS session caches) between transfers, so taking one that last talked to the same server
@@ -48,7 +48,7 @@ public:
   void give(std::string_view origin, std::unique_ptr<curl::Handle> handle) {
     std::unique_ptr<curl::Handle> dropped;  // cleaned up outside the lock
     std::lock_guard lock(mutex_);
-    if (idle_.size() == kMaxIdleHandles) {
+    if (idle_.size() == kMaxIdleBlockingHandles) {
       dropped = std::move(idle_.front().handle);
       idle_.erase(idle_.begin());
     }

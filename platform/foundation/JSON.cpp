@@ -122,7 +122,7 @@ private:
         out = Value::object();
         auto& members = out.get_ref<Value::object_t&>();
         simdjson::dom::object fields;
-        (void)element.get_object().get(fields);
+        if (element.get_object().get(fields)) return false;
         for (auto [key, member] : fields) {
           if (holdsSurrogate(key)) return false;
           Value value;
@@ -134,7 +134,7 @@ private:
       }
       case element_type::ARRAY: {
         simdjson::dom::array items;
-        (void)element.get_array().get(items);
+        if (element.get_array().get(items)) return false;
         out = Value::array();
         auto& values = out.get_ref<Value::array_t&>();
         values.reserve(items.size());
@@ -145,7 +145,7 @@ private:
       }
       case element_type::STRING: {
         std::string_view text;
-        (void)element.get_string().get(text);
+        if (element.get_string().get(text)) return false;
         if (holdsSurrogate(text)) return false;
         out = std::string(text);
         return true;
