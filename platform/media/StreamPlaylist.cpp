@@ -171,7 +171,9 @@ StreamPlaylist StreamPlaylist::parse(std::string_view body) {
       const std::string number(line.substr(22));
       char* end = nullptr;
       const unsigned long long value = std::strtoull(number.c_str(), &end, 10);
-      if (end != number.c_str() && number.front() != '-') playlist.mediaSequence = value;
+      // The sequence numbers the first segment on: once a segment is numbered, a late (or second)
+      // tag would make the numbers disagree with it, so it is ignored.
+      if (playlist.segments.empty() && end != number.c_str() && number.front() != '-') playlist.mediaSequence = value;
     } else if (startsWith(line, "#EXT-X-PROGRAM-DATE-TIME:")) {
       pendingDateTime = parseDateTime(line.substr(25));
     } else if (startsWith(line, "#EXT-X-DATERANGE:")) {

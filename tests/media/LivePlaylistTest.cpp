@@ -43,6 +43,15 @@ TEST(LivePlaylistTest, ReadsSegmentsTheirDatesAndTheDateRanges) {
   EXPECT_EQ(range.attributes[2].value, "zarntv/US1, more");
 }
 
+TEST(LivePlaylistTest, AMediaSequenceAfterTheFirstSegmentLeavesTheNumbersAsTheyAre) {
+  const auto playlist = StreamPlaylist::parse(
+      "#EXTM3U\n#EXT-X-MEDIA-SEQUENCE:7\n#EXTINF:2,\ns7.ts\n#EXT-X-MEDIA-SEQUENCE:24\n#EXTINF:2,\ns8.ts\n");
+  EXPECT_EQ(playlist.mediaSequence, 7U);
+  ASSERT_EQ(playlist.segments.size(), 2U);
+  EXPECT_EQ(playlist.segments[0].sequence, 7U);
+  EXPECT_EQ(playlist.segments[1].sequence, 8U);
+}
+
 TEST(LivePlaylistTest, DateTimesNeedAZone) {
   const double noon = 1767268800;
   const struct {
