@@ -42,7 +42,7 @@ public:
   void endOutside() {
     {
       std::lock_guard lock(mutex_);
-      if (outstanding_.fetch_sub(1) == 1) RunLoop::main().wake();
+      if (outstanding_.fetch_sub(1) == 1) wakeMainLoop();
     }
     idle_.notify_all();
   }
@@ -61,6 +61,12 @@ private:
 
   GlobalQueues() {
     for (unsigned i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { work(); });
+  }
+
+  // A worker holds the loop while it wakes it, and wakes none while the singletons are reset: work
+  // a teardown started may end after the main loop is gone.
+  static void wakeMainLoop() {
+    if (const auto loop = RunLoop::mainIfCreated()) loop->wake();
   }
 
   void work() {
@@ -82,7 +88,7 @@ private:
         --busy_;
         // Woken under the pool's lock, so that waitIdle() returns only after the main loop was
         // told: nothing touches the main loop once a test has seen the pool idle and reset it.
-        if (outstanding_.fetch_sub(1) == 1) RunLoop::main().wake();
+        if (outstanding_.fetch_sub(1) == 1) wakeMainLoop();
       }
       idle_.notify_all();
     }

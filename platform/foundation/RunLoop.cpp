@@ -21,6 +21,8 @@ RunLoop& RunLoop::main() { return mainHolder().get(); }
 
 std::shared_ptr<RunLoop> RunLoop::mainShared() { return mainHolder().shared(); }
 
+std::shared_ptr<RunLoop> RunLoop::mainIfCreated() { return mainHolder().existing(); }
+
 RunLoop::RunLoop() : thread_(std::this_thread::get_id()) {}
 
 RunLoop::~RunLoop() {

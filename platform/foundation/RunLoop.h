@@ -41,6 +41,8 @@ public:
   static RunLoop& main();
   // The same loop, for holders that must notice when the test environment replaces it.
   static std::shared_ptr<RunLoop> mainShared();
+  // The main loop if it exists (none while the singletons are reset); never creates it.
+  static std::shared_ptr<RunLoop> mainIfCreated();
 
   RunLoop();
   ~RunLoop();

@@ -31,6 +31,12 @@ public:
     if (!instance_) instance_ = factory_();
     return instance_;
   }
+  // The instance if there is one, never creating it: for threads that must not bring one into being
+  // while the holder is reset.
+  std::shared_ptr<T> existing() {
+    std::lock_guard lock(mutex_);
+    return instance_;
+  }
   void reset() {
     std::shared_ptr<T> old;
     {
