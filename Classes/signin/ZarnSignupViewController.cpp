@@ -48,12 +48,12 @@ void ZarnSignupViewController::viewDidLoad() {
   setErrorAnimatingDistance(90);
   setFirstNonTitleFieldOffsetY(kFieldsTop);
 
-  struct FieldSpec {
+  struct FormRow {
     std::shared_ptr<FieldWithSpacing>* field;
     const char* placeholderKey;
     int tag;
   };
-  const FieldSpec specs[] = {
+  const FormRow rows[] = {
       {&firstnameField_, "registration_place_holder_first_name", kFirstNameTag},
       {&lastnameField_, "registration_place_holder_last_name", kLastNameTag},
       {&emailField_, "registration_place_holder_email_address", kEmailTag},
@@ -61,10 +61,10 @@ void ZarnSignupViewController::viewDidLoad() {
       {&confirmPwField_, "registration_place_holder_password_confirm", kConfirmTag},
   };
   ui::Float y = kFieldsTop;
-  for (const auto& spec : specs) {
-    *spec.field = addFormField(ui::Rect(kSideMargin, y, width - 2 * kSideMargin, kFieldHeight), spec.placeholderKey);
-    (*spec.field)->setTag(spec.tag);
-    (*spec.field)->setReturnKeyType(spec.tag == kConfirmTag ? ui::ReturnKeyType::Default : ui::ReturnKeyType::Next);
+  for (const auto& row : rows) {
+    *row.field = addFormField(ui::Rect(kSideMargin, y, width - 2 * kSideMargin, kFieldHeight), row.placeholderKey);
+    (*row.field)->setTag(row.tag);
+    (*row.field)->setReturnKeyType(row.tag == kConfirmTag ? ui::ReturnKeyType::Default : ui::ReturnKeyType::Next);
     y += kFieldHeight + kGap;
   }
   emailField_->setKeyboardType(ui::KeyboardType::EmailAddress);
