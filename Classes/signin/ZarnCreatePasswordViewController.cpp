@@ -20,7 +20,6 @@ namespace {
 
 using zarn::signin::kFieldHeight;
 using zarn::signin::kGap;
-using zarn::signin::kRelaidSecondTitleOverlap;
 using zarn::signin::kSecondTitleDelay;
 using zarn::signin::kSideMargin;
 using zarn::signin::kTitlesBack;
@@ -84,20 +83,7 @@ void ZarnCreatePasswordViewController::adjustContentPosition() {
   ZarnRegistrationBaseViewController::adjustContentPosition();
   const ui::Float width = viewWidth();
   const ui::Float x = (width - zarn::width(*emailField_)) / 2;
-  zarn::setOrigin(*firstTitle_, ui::Point{x, titleLabelsOffsetY()});
-  zarn::setOrigin(*secondTitle_,
-                  ui::Point{x, titleLabelsOffsetY() + zarn::height(*firstTitle_) - kRelaidSecondTitleOverlap});
-
-  ui::Float y = isFieldErrorUIOn() ? firstNonTitleFieldOffsetYErrorMode() : firstNonTitleFieldOffsetY();
-  const auto errored = erroredField();
-  for (const auto& field : {emailField_, passwordField_, confirmPwField_}) {
-    if (isFieldErrorUIOn() && errored == field && fieldErrorLabel()) {
-      zarn::setOrigin(*fieldErrorLabel(), ui::Point{x, y});
-      y += zarn::height(*fieldErrorLabel());
-    }
-    zarn::setOrigin(*field, ui::Point{x, y});
-    y += zarn::height(*field) + kGap;
-  }
+  ui::Float y = relayTitlesAndFields(*firstTitle_, *secondTitle_, x, {emailField_, passwordField_, confirmPwField_});
   y += kGap;
   zarn::setOrigin(*signupButton_, ui::Point{x, y});
   zarn::setOrigin(*maybeButton(), ui::Point{x, y + zarn::height(*signupButton_) + kGap});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/interface/ViewGeometry.h"
 #include "Classes/screens/BaseScreenHost.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/TVBarHost.h"
@@ -257,4 +258,22 @@ void ZarnRegistrationBaseViewController::onKeyboardWillDisappear() {
     scrollView_->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height()));
     scrollView_->setContentOffset(ui::Point{0, 0});
   });
+}
+
+ui::Float ZarnRegistrationBaseViewController::relayTitlesAndFields(
+    ui::View& firstTitle, ui::View& secondTitle, ui::Float x, std::initializer_list<std::shared_ptr<ui::View>> fields) {
+  zarn::setOrigin(firstTitle, ui::Point{x, titleLabelsOffsetY()});
+  zarn::setOrigin(secondTitle, ui::Point{x, titleLabelsOffsetY() + zarn::height(firstTitle) -
+                                                zarn::signin::kRelaidSecondTitleOverlap});
+  ui::Float y = isFieldErrorUIOn() ? firstNonTitleFieldOffsetYErrorMode() : firstNonTitleFieldOffsetY();
+  const auto errored = erroredField();
+  for (const auto& field : fields) {
+    if (isFieldErrorUIOn() && errored == field && fieldErrorLabel()) {
+      zarn::setOrigin(*fieldErrorLabel(), ui::Point{x, y});
+      y += zarn::height(*fieldErrorLabel());
+    }
+    zarn::setOrigin(*field, ui::Point{x, y});
+    y += zarn::height(*field) + zarn::signin::kGap;
+  }
+  return y;
 }

@@ -21,6 +21,7 @@
 // Main thread only.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +119,11 @@ public:
   void onKeyboardWillDisappear();
 
 protected:
+  // The re-layout of a form after an error: the two titles from `titleLabelsOffsetY()` at `x`, then
+  // `fields` one under another (the errored one under its inline error). Returns the y below the
+  // last field and its gap.
+  ui::Float relayTitlesAndFields(ui::View& firstTitle, ui::View& secondTitle, ui::Float x,
+                                 std::initializer_list<std::shared_ptr<ui::View>> fields);
   // The navigation controller of the flow is dismissed when it was presented, else popped to its
   // root: how every success and most ways out leave the sign-in screens.
   void leaveSignInFlow();
