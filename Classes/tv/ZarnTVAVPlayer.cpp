@@ -160,6 +160,9 @@ void ZarnTVAVPlayer::handleOnMain(const std::string& keyPath, int context, const
       }
       return;
     case WrapperObservation::PlayerRate: {
+      // The first value heard is where the rate stood when the watch began, not a change: a player
+      // that got ready before it was watched reads 0 there, and may be told to play meanwhile.
+      if (change.initial) return;
       const auto* rate = std::get_if<double>(&change.newValue);
       rateChanged(rate ? *rate : 0.0);
       return;
