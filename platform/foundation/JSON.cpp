@@ -105,12 +105,26 @@ private:
     return false;
   }
 
-  // Whether the text holds the number -0 (or text that looks like it, in a string): the tree
-  // reader keeps it as a signed integer, where simdjson gives the same zero as for 0.
+  // Whether the text holds the number -0: the tree reader keeps it as a signed integer, where
+  // simdjson gives the same zero as for 0. Strings are skipped, so that a title or a date holding
+  // "-0" does not send a valid text through the slow reader.
   static bool holdsNegativeZero(std::string_view text) {
-    for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
-      const char next = at + 2 < text.size() ? text[at + 2] : ' ';
-      if (!std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' && next != 'E') return true;
+    if (text.find("-0") == std::string_view::npos) return false;
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const char c = text[at];
+      if (inString) {
+        if (c == '\\') {
+          ++at;  // the escaped character, a quote too, stays in the string
+        } else if (c == '"') {
+          inString = false;
+        }
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '-' && at + 1 < text.size() && text[at + 1] == '0') {
+        const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+        if (!std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' && next != 'E') return true;
+      }
     }
     return false;
   }

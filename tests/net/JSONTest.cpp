@@ -82,6 +82,9 @@ TEST(JSONTest, KeepsTheTreeParsersRefusalsAndValues) {
       {"[1e400]", false},
       {"[-1e400]", false},
       {"[1e-400, -0, -0.0, 0, 18446744073709551615, -9223372036854775808, 0.1, 2.5e-3]", true},
+      // "-0" within strings is text; after an escaped backslash or quote the number is one again.
+      {R"(["part-0", 0, "\"", "x\\", -0])", true},
+      {R"({"a\"-0": -0, "b": "-0"})", true},
       {"[18446744073709551616, -9223372036854775809]", true},
       {"[9223372036854775807, 9223372036854775808, 1.5, -2, 100000000000000000000]", true},
       {"{\"a\": 1, \"b\": [true, false, null], \"a\": {\"c\": \"d\"}}", true},
