@@ -182,7 +182,26 @@ void TableView::placeSections() {
   setContentSize({bounds().width(), y});
 }
 
-void TableView::updateGeometry(const std::vector<int>& sectionMap, const std::vector<std::vector<int>>& rowMap,
+std::optional<int> TableView::RowEdits::newRowOf(int oldRow) const {
+  const auto before = std::lower_bound(deleted.begin(), deleted.end(), oldRow);
+  if (before != deleted.end() && *before == oldRow) return std::nullopt;
+  // Its place among the kept rows, then past every inserted row that lands at or before it.
+  int row = oldRow - static_cast<int>(before - deleted.begin());
+  for (const int insertedRow : inserted) {
+    if (insertedRow > row) break;
+    ++row;
+  }
+  return row;
+}
+
+std::size_t TableView::RowEdits::firstChangedRow(std::size_t oldCount, std::size_t newCount) const {
+  std::size_t first = std::min(oldCount, newCount);
+  if (!deleted.empty()) first = std::min(first, static_cast<std::size_t>(deleted.front()));
+  if (!inserted.empty()) first = std::min(first, static_cast<std::size_t>(inserted.front()));
+  return first;
+}
+
+void TableView::updateGeometry(const std::vector<int>& sectionMap, const std::vector<RowEdits>& rowEdits,
                                const std::vector<int>& newCounts) {
   auto source = dataSource_.lock();
   auto delegate = delegate_.lock();
@@ -192,30 +211,34 @@ void TableView::updateGeometry(const std::vector<int>& sectionMap, const std::ve
     const int to = sectionMap[from];
     if (to < 0) continue;
     Section section = std::move(old[from]);
-    const std::vector<double> oldHeights = std::move(section.rowHeights);
-    const auto& rows = rowMap[from];
-    std::vector<char> known(static_cast<std::size_t>(newCounts[static_cast<std::size_t>(to)]), 0);
-    section.rowHeights.assign(known.size(), 0);
-    std::size_t firstChanged = known.size();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const auto target = static_cast<std::size_t>(rows[r]);
-      if (rows[r] < 0) {
-        firstChanged = std::min(firstChanged, r);
+    auto& heights = section.rowHeights;
+    const auto& edits = rowEdits[from];
+    const std::size_t newCount = static_cast<std::size_t>(newCounts[static_cast<std::size_t>(to)]);
+    // Rows above the first change keep their places; the rest are merged from the kept rows and
+    // the new ones, measured, so that an append to a long list costs the rows it adds.
+    const std::size_t first = edits.firstChangedRow(heights.size(), newCount);
+    std::vector<double> tail;
+    tail.reserve(newCount - first);
+    auto deleted = std::lower_bound(edits.deleted.begin(), edits.deleted.end(), static_cast<int>(first));
+    auto inserted = edits.inserted.begin();
+    std::size_t oldRow = first;
+    for (std::size_t row = first; row < newCount; ++row) {
+      if (inserted != edits.inserted.end() && static_cast<std::size_t>(*inserted) == row) {
+        ++inserted;
+        auto h =
+            delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {to, static_cast<int>(row)}) : std::nullopt;
+        tail.push_back(h ? *h : rowHeight_);
         continue;
       }
-      section.rowHeights[target] = oldHeights[r];
-      known[target] = 1;
-      if (target != r) firstChanged = std::min(firstChanged, std::min(target, r));
+      while (deleted != edits.deleted.end() && static_cast<std::size_t>(*deleted) == oldRow) {
+        ++deleted;
+        ++oldRow;
+      }
+      tail.push_back(heights[oldRow++]);
     }
-    for (std::size_t r = 0; r < known.size(); ++r) {
-      if (known[r]) continue;
-      const int row = static_cast<int>(r);
-      auto h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {to, row}) : std::nullopt;
-      section.rowHeights[r] = h ? *h : rowHeight_;
-      firstChanged = std::min(firstChanged, r);
-    }
-    if (oldHeights.size() != known.size()) firstChanged = std::min({firstChanged, oldHeights.size(), known.size()});
-    section.sumRowTops(firstChanged);
+    heights.resize(first);
+    heights.insert(heights.end(), tail.begin(), tail.end());
+    section.sumRowTops(first);
     next[static_cast<std::size_t>(to)] = std::move(section);
   }
   sections_.clear();
@@ -444,30 +467,35 @@ void TableView::applyUpdates() {
   const auto keptSections = slots(oldSections, [&](int s) { return contains(updates.deletedSections, s); });
   const auto sectionSlots = slots(newSections, [&](int s) { return contains(updates.insertedSections, s); });
   bool consistent = keptSections.size() == sectionSlots.size();
+  // The rows named, by section (old sections for deletes, new ones for inserts), sorted and once.
+  std::vector<std::vector<int>> deletedRows(oldCounts.size()), insertedRows(newCounts.size());
   for (const auto& path : updates.deletedRows) {
     consistent = consistent && path.section >= 0 && path.section < oldSections && path.row >= 0 &&
                  path.row < oldCounts[static_cast<std::size_t>(path.section)];
+    if (consistent) deletedRows[static_cast<std::size_t>(path.section)].push_back(path.row);
   }
   for (const auto& path : updates.insertedRows) {
     consistent = consistent && path.section >= 0 && path.section < newSections && path.row >= 0 &&
                  path.row < newCounts[static_cast<std::size_t>(path.section)];
+    if (consistent) insertedRows[static_cast<std::size_t>(path.section)].push_back(path.row);
   }
+  const auto sortedOnce = [](std::vector<int>& rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  };
   std::vector<int> sectionMap(oldCounts.size(), -1);
-  std::vector<std::vector<int>> rowMap(oldCounts.size());
+  std::vector<RowEdits> rowEdits(oldCounts.size());
   for (std::size_t i = 0; consistent && i < keptSections.size(); ++i) {
-    const int from = keptSections[i], to = sectionSlots[i];
-    sectionMap[static_cast<std::size_t>(from)] = to;
-    const auto keptRows = slots(oldCounts[static_cast<std::size_t>(from)], [&](int r) {
-      return contains(updates.deletedRows, IndexPath{from, r});
-    });
-    const auto rowSlots = slots(newCounts[static_cast<std::size_t>(to)], [&](int r) {
-      return contains(updates.insertedRows, IndexPath{to, r});
-    });
-    consistent = keptRows.size() == rowSlots.size();
-    auto& rows = rowMap[static_cast<std::size_t>(from)];
-    rows.assign(static_cast<std::size_t>(oldCounts[static_cast<std::size_t>(from)]), -1);
-    for (std::size_t r = 0; consistent && r < keptRows.size(); ++r)
-      rows[static_cast<std::size_t>(keptRows[r])] = rowSlots[r];
+    const auto from = static_cast<std::size_t>(keptSections[i]);
+    const auto to = static_cast<std::size_t>(sectionSlots[i]);
+    sectionMap[from] = static_cast<int>(to);
+    auto& edits = rowEdits[from];
+    edits.deleted = std::move(deletedRows[from]);
+    edits.inserted = std::move(insertedRows[to]);
+    sortedOnce(edits.deleted);
+    sortedOnce(edits.inserted);
+    consistent = oldCounts[from] - static_cast<int>(edits.deleted.size()) ==
+                 newCounts[to] - static_cast<int>(edits.inserted.size());
   }
   if (!consistent && visible_.empty() && selected_.empty()) {
     // Nothing on show to keep: the counts are read afresh.
@@ -481,7 +509,7 @@ void TableView::applyUpdates() {
     reloadData();
     return;
   }
-  updateGeometry(sectionMap, rowMap, newCounts);
+  updateGeometry(sectionMap, rowEdits, newCounts);
   const bool sectionsMoved = !updates.deletedSections.empty() || !updates.insertedSections.empty();
   if (sectionsMoved) {
     for (auto& [key, view] : supplementary_) view->removeFromSuperview();
@@ -489,11 +517,13 @@ void TableView::applyUpdates() {
   }
   remapRows([&](const IndexPath& path) -> std::optional<IndexPath> {
     if (path.section < 0 || path.section >= oldSections) return std::nullopt;
-    const auto& rows = rowMap[static_cast<std::size_t>(path.section)];
-    if (path.row < 0 || path.row >= static_cast<int>(rows.size()) || rows[static_cast<std::size_t>(path.row)] < 0) {
+    const int section = sectionMap[static_cast<std::size_t>(path.section)];
+    if (section < 0 || path.row < 0 || path.row >= oldCounts[static_cast<std::size_t>(path.section)]) {
       return std::nullopt;
     }
-    return IndexPath{sectionMap[static_cast<std::size_t>(path.section)], rows[static_cast<std::size_t>(path.row)]};
+    const auto row = rowEdits[static_cast<std::size_t>(path.section)].newRowOf(path.row);
+    if (!row) return std::nullopt;
+    return IndexPath{section, *row};
   });
 }
 

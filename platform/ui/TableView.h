@@ -263,6 +263,14 @@ private:
     std::vector<IndexPath> deletedRows, insertedRows;
     bool empty() const;
   };
+  // The rows of a kept section that a batch deletes (old rows) and inserts (new rows), each sorted
+  // and once: a kept row's new place follows from them, with no map the size of the section.
+  struct RowEdits {
+    std::vector<int> deleted, inserted;
+    std::optional<int> newRowOf(int oldRow) const;
+    // The first row from which the section's rows may differ.
+    std::size_t firstChangedRow(std::size_t oldCount, std::size_t newCount) const;
+  };
   void applyUpdates();
   // Moves the cells on show and the selection to their rows' new index paths (no value: the row
   // is gone), then lays the table out again.
@@ -277,7 +285,7 @@ private:
   void placeSections();
   // The geometry after inserts and deletes: kept rows keep their heights, only new rows and new
   // sections are measured, and row tops are summed again only from the first changed row on.
-  void updateGeometry(const std::vector<int>& sectionMap, const std::vector<std::vector<int>>& rowMap,
+  void updateGeometry(const std::vector<int>& sectionMap, const std::vector<RowEdits>& rowEdits,
                       const std::vector<int>& newCounts);
   // The first row of `section` whose bottom lies below `y` (the row count when none).
   static std::size_t firstRowEndingBelow(const Section& section, double y);

@@ -341,6 +341,14 @@ TEST_F(TableViewTest, RowRectanglesAreTheSummedHeightsAfterInsertsAndDeletes) {
          table.endUpdates();
        },
        {{0, 2}}},
+      {"deletes and inserts interleaved in one batch",
+       [&](Heights& h, ui::TableView& table) {
+         table.beginUpdates();
+         deleteRows({{0, 3}, {0, 1}})(h, table);
+         insertRows({{{0, 0}, 9}, {{0, 3}, 15}, {{0, 5}, 2}})(h, table);
+         table.endUpdates();
+       },
+       {{0, 0}, {0, 3}, {0, 5}}},
       {"a section inserted",
        [](Heights& h, ui::TableView& table) {
          h.sections.insert(h.sections.begin() + 1, {12, 13});
