@@ -27,6 +27,7 @@ const std::string& listUrl() {
   static const std::string url = [] {
     static auto* service = new zarn::service::Service();  // lives as long as the program
     zarn::service::addStandardRoutes(*service);
+    service->keepLatestRequests(100);  // hundreds of thousands come: the heap is not to grow with them
     service->start();
     return service->baseUrl() + "/v1/genre/list.json";
   }();

@@ -104,8 +104,10 @@ public:
     }
     clock_->advanceTo(target);
     settle();
-    // The service's record of requests would grow with the session; the player's state must not.
+    // The records of requests (the service's, the transport's) would grow with the session; the
+    // player's state must not.
     service_.clearRequests();
+    transport_->clearRequests();
     return panel_->videos == before + 1;
   }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
+#include <limits>
 #include <mutex>
 
 #include "platform/foundation/Encoding.h"
@@ -116,7 +118,8 @@ struct Service::State {
   bool stopping = false;
   std::vector<Route> routes;
   std::vector<InjectedFault> faults;
-  std::vector<Request> recorded;
+  std::deque<Request> recorded;
+  std::size_t recordedLimit = std::numeric_limits<std::size_t>::max();
   std::unique_ptr<HttpServer> server;
   int port = 0;
   std::string addressWithoutSocket;
@@ -144,6 +147,7 @@ struct Service::State {
         }
       }
       recorded.push_back(request);
+      while (recorded.size() > recordedLimit) recorded.pop_front();
     }
 
     if (fault && fault->delay.count() > 0) {
@@ -335,7 +339,13 @@ void Service::clearFaults() {
 
 std::vector<Request> Service::requests() const {
   std::lock_guard lock(state_->mutex);
-  return state_->recorded;
+  return {state_->recorded.begin(), state_->recorded.end()};
+}
+
+void Service::keepLatestRequests(std::size_t count) {
+  std::lock_guard lock(state_->mutex);
+  state_->recordedLimit = count;
+  while (state_->recorded.size() > count) state_->recorded.pop_front();
 }
 
 std::vector<Request> Service::requestsTo(std::string_view path) const {

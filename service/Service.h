@@ -13,9 +13,9 @@
 //   service.inject("GET", "/v1/genre/list.json", service::Fault::status(500, "<html>…</html>", "text/html"));
 //   service.requests();  // every request received, as sent
 //
-// Every request is recorded: method, target exactly as sent (however long), headers in the order
-// sent, body. A fault injected on a route changes its answer (status, body, delay) or closes the
-// connection without any response.
+// Every request is recorded (the latest ones only, if asked): method, target exactly as sent
+// (however long), headers in the order sent, body. A fault injected on a route changes its answer (status, body, delay)
+// or closes the connection without any response.
 
 #include <chrono>
 #include <cstdint>
@@ -122,6 +122,9 @@ public:
   void clearFaults();
 
   std::vector<Request> requests() const;
+  // Keeps only the latest `count` requests recorded (every one by default, as tests read them): a
+  // service that runs for hours, or a benchmark's hundred thousand requests, holds no more.
+  void keepLatestRequests(std::size_t count);
   // The requests whose path (without query) equals `path`.
   std::vector<Request> requestsTo(std::string_view path) const;
   void clearRequests();

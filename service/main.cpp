@@ -19,6 +19,9 @@
 
 namespace {
 
+// The requests the service remembers (tests read them; a service run by hand keeps the latest).
+constexpr std::size_t kRequestsKept = 1000;
+
 int usage() {
   std::fprintf(stderr,
                "usage: zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]... [--start-at SECONDS]\n");
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
 
   zarn::service::Service service(fixtures);
   zarn::service::addStandardRoutes(service);
+  service.keepLatestRequests(kRequestsKept);
   for (auto& [path, file] : replacedFixtures) service.replaceFixture("GET", path, file);
   if (service.start(port) == 0) {
     std::fprintf(stderr, "zarn-service: cannot listen on 127.0.0.1:%d\n", port);

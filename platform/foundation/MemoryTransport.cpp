@@ -82,6 +82,11 @@ std::vector<SentRequest> MemoryTransport::requestsTo(std::string_view path) cons
   return found;
 }
 
+void MemoryTransport::clearRequests() {
+  std::lock_guard lock(mutex_);
+  sent_.clear();
+}
+
 void MemoryTransport::hold(std::string method, std::string pattern) {
   std::lock_guard lock(mutex_);
   holds_.push_back(Rule{std::move(method), std::move(pattern), {}});

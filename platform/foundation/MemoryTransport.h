@@ -79,6 +79,8 @@ public:
   std::vector<SentRequest> requests() const;
   // The requests whose target, without its query, equals `path`.
   std::vector<SentRequest> requestsTo(std::string_view path) const;
+  // Forgets the requests recorded so far.
+  void clearRequests();
 
   URLResponse exchange(const URLRequest& request, const std::atomic<bool>& cancelled) override;
   bool startsExchanges() const override { return true; }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLLoader.h"
 #include "tests/support/LocalService.h"
@@ -42,6 +46,23 @@ TEST_F(ServiceTest, RoutesByMethodAndPatternWithParameters) {
   EXPECT_EQ(s.requests().back().params.at("*"), "playlist/42");
   EXPECT_EQ(status("DELETE", "/v1/userplaylist.json"), 202);
   EXPECT_EQ(status("GET", "/v1/userplaylist.json"), 404);
+}
+
+TEST_F(ServiceTest, KeepsEveryRequestOrOnlyTheLatestWhenAsked) {
+  auto& s = service();
+  s.clearRequests();
+  for (const char* path : {"/a", "/b", "/c"}) status("GET", path);
+  const auto targets = [&] {
+    std::vector<std::string> seen;
+    for (const auto& request : s.requests()) seen.push_back(request.target);
+    return seen;
+  };
+  EXPECT_EQ(targets(), (std::vector<std::string>{"/a", "/b", "/c"}));
+  s.keepLatestRequests(2);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"/b", "/c"}));
+  status("GET", "/d");
+  EXPECT_EQ(targets(), (std::vector<std::string>{"/c", "/d"}));
+  s.keepLatestRequests(std::numeric_limits<std::size_t>::max());
 }
 
 TEST_F(ServiceTest, AFaultCanBeLimitedToSomeRequests) {
