@@ -108,12 +108,15 @@ std::optional<ui::Point> parsePoint(const std::string& x, const std::string& y) 
   return ui::Point{*px, *py};
 }
 
-std::string className(const void* object, const std::type_info& type) {
+// The dynamic class of `object`, demangled.
+template <class T>
+std::string className(const T& object) {
+  const std::type_info& type = typeid(object);
   int status = 0;
   char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string result = status == 0 && name ? name : type.name();
   std::free(name);
-  return object ? result : "";
+  return result;
 }
 
 // The controller a person sees: the key window's root, through what it presents, the top of a
@@ -149,7 +152,7 @@ std::vector<std::shared_ptr<ui::ButtonPanel>> panelsUp() {
 
 std::string nameOf(const std::shared_ptr<ui::View>& view) {
   if (!view) return "nothing";
-  std::string name = className(view.get(), typeid(*view));
+  std::string name = className(*view);
   if (view->tag() != 0) name += fmt::format(" (tag {})", view->tag());
   return name;
 }
@@ -431,7 +434,7 @@ bool DeviceShell::drag(const std::string& argument) {
   finger->lift(velocity);
   std::string takenBy;
   for (const auto& recognizer : finger->takenBy()) {
-    takenBy += (takenBy.empty() ? ", taken by " : ", ") + className(recognizer.get(), typeid(*recognizer));
+    takenBy += (takenBy.empty() ? ", taken by " : ", ") + className(*recognizer);
   }
   out_ << fmt::format("dragged from {} {} to {} {}: {}{}\n", from->x, from->y, to->x, to->y,
                       nameOf(finger->touchedView()), takenBy);
@@ -558,7 +561,7 @@ void DeviceShell::reportChanges() {
   }
   alertsSeen_ = std::move(up);
   const auto controller = controllerOnShow();
-  const std::string screen = controller ? className(controller.get(), typeid(*controller)) : "";
+  const std::string screen = controller ? className(*controller) : "";
   if (screen != screenOnShow_) {
     out_ << "on show: " << (screen.empty() ? "nothing" : screen) << "\n";
     screenOnShow_ = screen;
