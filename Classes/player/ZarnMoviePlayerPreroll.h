@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "Classes/ads/FreeWheelAdManager.h"
+#include "Classes/player/AdCountdownBar.h"
+#include "Classes/player/AdSlotQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -51,8 +53,6 @@ class ZarnMoviePlayerPreroll : public AdRequestCompletionListener,
                                public std::enable_shared_from_this<ZarnMoviePlayerPreroll> {
 public:
   static constexpr double kCountdownInterval = 0.25;
-  static constexpr double kBarHeight = 25;
-  static constexpr double kBarFadeInDuration = 1.0;
 
   // Observes the ad client's in-app browser from now on.
   static std::shared_ptr<ZarnMoviePlayerPreroll> create(std::weak_ptr<ZarnMoviePlayerPrerollHost> host);
@@ -67,7 +67,6 @@ public:
 
   // The ad client's notifications for the held context.
   void onReqComplete(const ns::Notification& notification) override;
-  void onSlotEnded(const ns::Notification& notification);
   void onRendererEvent(const ns::Notification& notification);
 
   void playNextPreroll();
@@ -89,38 +88,28 @@ public:
   void setVideoState(int state);
 
   std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
-  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return temporalSlots_; }
-  std::shared_ptr<ads::Slot> currentSlot() const { return currentSlot_; }
-  std::int64_t totalAdsDuration() const { return totalAdsDuration_; }
+  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return slots_.pending(); }
+  std::shared_ptr<ads::Slot> currentSlot() const { return slots_.current(); }
+  std::int64_t totalAdsDuration() const { return slots_.totalSeconds(); }
   bool isCountingDown() const { return durationTimer_.isValid(); }
-  std::shared_ptr<ui::View> adCounterDownView() const { return adCounterDownView_; }
-  std::shared_ptr<ui::Label> adCountDownLabel() const { return adCountDownLabel_; }
-  std::shared_ptr<ui::Button> learnMoreButton() const { return learnMoreButton_; }
+  std::shared_ptr<ui::View> adCounterDownView() const { return countdownBar_ ? countdownBar_->view() : nullptr; }
+  std::shared_ptr<ui::Label> adCountDownLabel() const { return countdownBar_ ? countdownBar_->label() : nullptr; }
+  std::shared_ptr<ui::Button> learnMoreButton() const {
+    return countdownBar_ ? countdownBar_->learnMoreButton() : nullptr;
+  }
 
-  // Whole seconds an ad slot counts for: its ads' durations each cut to whole seconds, or its own
-  // total duration cut to whole seconds when it has no ads.
-  static std::int64_t countedSeconds(const ads::Slot& slot);
   // The countdown text for `remaining` whole seconds (none below 0).
   static std::string countdownText(std::int64_t remaining);
 
 private:
-  void buildCountdownBar(const ui::View& playerView);
-  // Stops the slots not yet played and ends every observation of the context (the context stays).
-  void dropPendingSlots();
-  void startSlot(const std::shared_ptr<ads::Slot>& slot);
+  // Stops the slots not yet played and ends every observation of the context (the context stays),
+  // then the content starts.
   void startContent();
 
   std::weak_ptr<ZarnMoviePlayerPrerollHost> host_;
   std::shared_ptr<ads::Context> fwContext_;
-  std::vector<std::shared_ptr<ads::Slot>> temporalSlots_;
-  std::shared_ptr<ads::Slot> currentSlot_;
-  std::int64_t totalAdsDuration_ = 0;
-  // Seconds of the pre-roll slots that played to their end before the current one.
-  std::int64_t finishedAdsDuration_ = 0;
+  AdSlotQueue slots_;
   ns::TimerHandle durationTimer_;
-  std::shared_ptr<ui::View> adCounterDownView_;
-  std::shared_ptr<ui::Label> adCountDownLabel_;
-  std::shared_ptr<ui::Button> learnMoreButton_;
-  std::vector<ns::ObserverToken> slotObservers_;
+  std::unique_ptr<AdCountdownBar> countdownBar_;
   std::vector<ns::ObserverToken> inAppObservers_;
 };

@@ -37,9 +37,6 @@ std::shared_ptr<ZarnTVPlayer> ZarnTVPlayer::initWithBaseView(const std::shared_p
 ZarnTVPlayer::ZarnTVPlayer() : movieContainerView_(ContainerView::create({0, 0, 0, 0})) {}
 
 ZarnTVPlayer::~ZarnTVPlayer() {
-  slotObservers_.clear();
-  for (const auto& slot : temporalSlots_) slot->stop();
-  if (currentSlot_) currentSlot_->stop();
   for (auto& [isrc, lookup] : lookups_) lookup.cancel();
   if (moviePlayer_) {
     moviePlayer_->setDelegate({});

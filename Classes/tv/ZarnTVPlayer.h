@@ -40,6 +40,8 @@
 #include "Classes/ads/FreeWheelAdManager.h"
 #include "Classes/analytics/TVStreamReadings.h"
 #include "Classes/api/RequestTask.h"
+#include "Classes/player/AdCountdownBar.h"
+#include "Classes/player/AdSlotQueue.h"
 #include "Classes/tv/ContainerView.h"
 #include "Classes/tv/ZarnTVAVPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -79,8 +81,6 @@ class ZarnTVPlayer final : public TVStreamReadings,
                            public std::enable_shared_from_this<ZarnTVPlayer> {
 public:
   static constexpr double kCountdownInterval = 0.25;
-  static constexpr double kBarHeight = 25;
-  static constexpr double kBarFadeInDuration = 1.0;
   static constexpr float kInitialVolume = 0.9F;
   static constexpr double kStreamInfoInterval = 0.5;
   // A failed lookup is tried again this many times, after 2, 4, 8 s.
@@ -178,7 +178,6 @@ public:
   // The break: asks for the pre-roll of the show on air.
   void playPreroll();
   void onReqComplete(const ns::Notification& notification) override;
-  void onSlotEnded(const ns::Notification& notification);
   void onRendererEvent(const ns::Notification& notification);
   void playNextPreroll();
   // The countdown tick.
@@ -193,13 +192,15 @@ public:
   void killPreroll() { cleanupFreewheel(); }
 
   std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
-  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return temporalSlots_; }
-  std::shared_ptr<ads::Slot> currentSlot() const { return currentSlot_; }
-  std::int64_t totalAdDuration() const { return totalAdDuration_; }
+  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return slots_.pending(); }
+  std::shared_ptr<ads::Slot> currentSlot() const { return slots_.current(); }
+  std::int64_t totalAdDuration() const { return slots_.totalSeconds(); }
   bool isCountingDown() const { return prerollTimer_.isValid(); }
-  std::shared_ptr<ui::View> adCountDownView() const { return adCountDownView_; }
-  std::shared_ptr<ui::Label> adCounterLabel() const { return adCounterLabel_; }
-  std::shared_ptr<ui::Button> learnMoreButton() const { return learnMoreButton_; }
+  std::shared_ptr<ui::View> adCountDownView() const { return countdownBar_ ? countdownBar_->view() : nullptr; }
+  std::shared_ptr<ui::Label> adCounterLabel() const { return countdownBar_ ? countdownBar_->label() : nullptr; }
+  std::shared_ptr<ui::Button> learnMoreButton() const {
+    return countdownBar_ ? countdownBar_->learnMoreButton() : nullptr;
+  }
 
   // The countdown text for `remaining` whole seconds ("" below 0).
   static std::string countdownText(std::int64_t remaining);
@@ -223,9 +224,6 @@ private:
   void startBreak();
   void lookUp(const std::string& isrc, int attempt);
   void videoFound(const std::string& isrc, const ns::Value& result);
-  void buildCountdownBar();
-  void startSlot(const std::shared_ptr<ads::Slot>& slot);
-  void observeSlots();
 
   std::weak_ptr<ZarnTVPlayerDelegate> delegate_;
   std::weak_ptr<ui::View> baseView_;
@@ -258,16 +256,9 @@ private:
   std::map<std::string, ns::TimerHandle> lookupRetries_;
 
   std::shared_ptr<ads::Context> fwContext_;
-  std::vector<std::shared_ptr<ads::Slot>> temporalSlots_;
-  std::shared_ptr<ads::Slot> currentSlot_;
-  std::int64_t totalAdDuration_ = 0;
-  // Seconds of the break's slots that played to their end before the current one.
-  std::int64_t finishedAdDuration_ = 0;
+  AdSlotQueue slots_;
   ns::TimerHandle prerollTimer_;
-  std::shared_ptr<ui::View> adCountDownView_;
-  std::shared_ptr<ui::Label> adCounterLabel_;
-  std::shared_ptr<ui::Button> learnMoreButton_;
-  std::vector<ns::ObserverToken> slotObservers_;
+  std::unique_ptr<AdCountdownBar> countdownBar_;
   std::vector<ns::ObserverToken> inAppObservers_;
 
   std::int64_t clipNum_ = 0;

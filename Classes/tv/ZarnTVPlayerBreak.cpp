@@ -5,16 +5,11 @@
 #include "Classes/model/FormatText.h"
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/output/ZARNTVOutManager.h"
-#include "Classes/player/ZarnMoviePlayerPreroll.h"
-#include "Classes/shell/UnderlineButton.h"
+#include "Classes/player/AdCountdownBar.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPlayer.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Numbers.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/ads/AdClient.h"
@@ -45,8 +40,7 @@ std::string ZarnTVPlayer::countdownText(std::int64_t remaining) {
 void ZarnTVPlayer::playPreroll() {
   // A break still held (a slate seen twice) is dropped before the next request.
   cleanupFreewheel();
-  finishedAdDuration_ = 0;
-  totalAdDuration_ = 0;
+  slots_.resetCounts();
   const auto show = ZarnTVCoordinator::defaultCoordinator().getCurrentShow();
   const std::optional<std::string> programName = show ? show->title() : std::nullopt;
 
@@ -73,64 +67,33 @@ void ZarnTVPlayer::onReqComplete(const ns::Notification& notification) {
     playContent();
     return;
   }
-  for (auto& slot : fwContext_->getSlotsByTimePositionClass(ads::kTimePositionClassPreroll)) {
-    temporalSlots_.push_back(std::move(slot));
-  }
-  totalAdDuration_ = 0;
-  for (const auto& slot : temporalSlots_) {
-    slot->preload();
-    totalAdDuration_ += ZarnMoviePlayerPreroll::countedSeconds(*slot);
-  }
-  ns::logf("Count of break slots: {}", temporalSlots_.size());
-  if (temporalSlots_.empty() || totalAdDuration_ <= 0) {
+  slots_.take(*fwContext_);
+  ns::logf("Count of break slots: {}", slots_.pending().size());
+  if (!slots_.hasAdsToPlay()) {
     playContent();
     return;
   }
-  auto first = temporalSlots_.front();
-  temporalSlots_.erase(temporalSlots_.begin());
-  startSlot(first);
-  observeSlots();
-}
-
-void ZarnTVPlayer::observeSlots() {
+  slots_.popNext()->play();
   std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
-  auto& center = ns::NotificationCenter::defaultCenter();
-  slotObservers_.push_back(center.addObserver(
-      ads::kSlotEnded,
-      [weak](const ns::Notification& n) {
-        if (auto self = weak.lock()) self->onSlotEnded(n);
+  slots_.observe(
+      fwContext_,
+      [weak] {
+        if (auto self = weak.lock()) self->playNextPreroll();
       },
-      fwContext_.get()));
-  slotObservers_.push_back(center.addObserver(
-      ads::kRendererEvent,
       [weak](const ns::Notification& n) {
         if (auto self = weak.lock()) self->onRendererEvent(n);
-      },
-      fwContext_.get()));
-}
-
-void ZarnTVPlayer::onSlotEnded(const ns::Notification& notification) {
-  if (!fwContext_) return;
-  auto slot = fwContext_->getSlotByCustomId(textOf(notification.userInfo, ads::kCustomIdKey));
-  if (slot && slot->timePositionClass() == ads::kTimePositionClassPreroll) playNextPreroll();
+      });
 }
 
 void ZarnTVPlayer::playNextPreroll() {
-  if (currentSlot_) finishedAdDuration_ += ZarnMoviePlayerPreroll::countedSeconds(*currentSlot_);
-  if (!temporalSlots_.empty()) {
-    auto next = temporalSlots_.front();
-    temporalSlots_.erase(temporalSlots_.begin());
+  slots_.countCurrentAsPlayed();
+  if (auto next = slots_.popNext()) {
     next->setVisible(true);
-    startSlot(next);
+    next->play();
     return;
   }
   cleanupFreewheel();
   playContent();
-}
-
-void ZarnTVPlayer::startSlot(const std::shared_ptr<ads::Slot>& slot) {
-  currentSlot_ = slot;
-  slot->play();
 }
 
 void ZarnTVPlayer::onRendererEvent(const ns::Notification& notification) {
@@ -138,70 +101,22 @@ void ZarnTVPlayer::onRendererEvent(const ns::Notification& notification) {
   ns::logf(ns::LogLevel::Debug, "Break renderer event: {}", subEvent);
   if (subEvent != ads::kDefaultImpression) return;
   breadcrumb("An ad just started...");
-  if (!adCountDownView_) buildCountdownBar();
-  adCountDownView_->removeFromSuperview();
-  adCountDownView_->setAlpha(0);
-
-  prerollTimer_.invalidate();
-  // A countdown that ran out hid its text; the next ad's countdown shows it again.
-  adCounterLabel_->setHidden(false);
   std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
+  if (!countdownBar_) {
+    countdownBar_ = std::make_unique<AdCountdownBar>(movieContainerView_->bounds().width(), true, [weak] {
+      if (auto self = weak.lock()) self->adButtonPressed();
+    });
+  }
   prerollTimer_ = ns::Timer::scheduledTimer(kCountdownInterval, true, [weak](ns::Timer&) {
     if (auto self = weak.lock()) self->updateTimer();
   });
-
-  adCountDownView_->setFrame({0, 0, movieContainerView_->bounds().width(), kBarHeight});
-  movieContainerView_->addSubview(adCountDownView_);
-  movieContainerView_->bringSubviewToFront(adCountDownView_);
-  auto bar = adCountDownView_;
-  ui::View::animateWithDuration(kBarFadeInDuration, [bar] { bar->setAlpha(1.0); });
-}
-
-void ZarnTVPlayer::buildCountdownBar() {
-  const double width = movieContainerView_->bounds().width();
-  adCountDownView_ = ui::View::create({0, 0, width, kBarHeight});
-  adCountDownView_->setBackgroundColor(ui::Color::white(0, 0.7));
-  adCountDownView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-
-  adCounterLabel_ = ui::Label::create({10, 0, width - 20, kBarHeight});
-  adCounterLabel_->setTextAlignment(ui::TextAlignment::Left);
-  adCounterLabel_->setBackgroundColor(ui::Color::clearColor());
-  adCounterLabel_->setTextColor(ui::Color::whiteColor());
-  adCounterLabel_->setFont(ui::Font::systemFontOfSize(12));
-  adCountDownView_->addSubview(adCounterLabel_);
-
-  auto button = zarn::UnderlineButton::create();
-  button->setTitle(ns::localizedString("learn_more"), ui::ControlStateNormal);
-  button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
-  button->setTitleColor(ui::Color::grayColor(), ui::ControlStateHighlighted);
-  button->setTitleColor(ui::Color::grayColor(), ui::ControlStateDisabled);
-  button->titleLabel()->setFont(ui::Font::fontWithName("ProximaNovaA-Semibold", 13));
-  button->sizeToFit();
-  const double buttonWidth = button->frame().width();
-  button->setFrame({width - buttonWidth - 5, 2, buttonWidth, 22});
-  button->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
-  std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
-  button->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->adButtonPressed();
-      },
-      ui::ControlEventTouchUpInside);
-  adCountDownView_->addSubview(button);
-  learnMoreButton_ = button;
+  countdownBar_->showOver(*movieContainerView_);
 }
 
 void ZarnTVPlayer::updateTimer() {
   try {
-    if (!currentSlot_) return;
-    const double played = static_cast<double>(finishedAdDuration_) + currentSlot_->playheadTime();
-    const auto remaining = ns::saturatedInteger<std::int64_t>(static_cast<double>(totalAdDuration_) - played);
-    if (remaining < 0) {
-      adCounterLabel_->setHidden(true);
-      prerollTimer_.invalidate();
-      return;
-    }
-    adCounterLabel_->setText(countdownText(remaining));
+    if (!slots_.current() || !countdownBar_) return;
+    if (!countdownBar_->showRemaining(slots_.remainingSeconds(), countdownText)) prerollTimer_.invalidate();
   } catch (const std::exception& error) {
     ns::logf(ns::LogLevel::Warning, "Break countdown tick failed: {}", error.what());
   } catch (...) {
@@ -210,29 +125,26 @@ void ZarnTVPlayer::updateTimer() {
 }
 
 void ZarnTVPlayer::adButtonPressed() {
-  if (!currentSlot_ || currentSlot_->timePositionClass() != ads::kTimePositionClassPreroll) return;
-  currentSlot_->pause();
-  if (auto ad = currentSlot_->currentAdInstance())
-    ad->rendererController().processEvent(std::string(ads::kDefaultClick));
+  const auto slot = slots_.current();
+  if (!slot || slot->timePositionClass() != ads::kTimePositionClassPreroll) return;
+  slot->pause();
+  if (auto ad = slot->currentAdInstance()) ad->rendererController().processEvent(std::string(ads::kDefaultClick));
 }
 
 void ZarnTVPlayer::inAppViewOpen() {
-  if (currentSlot_) currentSlot_->pause();
+  if (auto slot = slots_.current()) slot->pause();
 }
 
 void ZarnTVPlayer::inAppViewClose() {
-  if (currentSlot_) currentSlot_->resume();
+  if (auto slot = slots_.current()) slot->resume();
 }
 
 void ZarnTVPlayer::cleanupFreewheel() {
   // Dropping the context also ends every registration it holds (the request's completion).
-  slotObservers_.clear();
-  for (const auto& slot : temporalSlots_) slot->stop();
-  if (currentSlot_) currentSlot_->stop();
-  currentSlot_.reset();
+  slots_.stop();
+  slots_.forgetCurrent();
   if (auto manager = FreeWheelAdManager::getAdManager()) manager->setCurrentViewController({});
-  temporalSlots_.clear();
   fwContext_.reset();
   prerollTimer_.invalidate();
-  if (adCountDownView_) adCountDownView_->removeFromSuperview();
+  if (countdownBar_) countdownBar_->remove();
 }

@@ -13,7 +13,7 @@
 
 #include "Classes/model/Rendition.h"
 #include "Classes/model/Video.h"
-#include "Classes/player/ZarnMoviePlayerPreroll.h"
+#include "Classes/player/AdSlotQueue.h"
 #include "Classes/player/controls/StreamPickerScrollView.h"
 #include "platform/media/StreamPlaylist.h"
 #include "platform/vendor/ads/AdClient.h"
@@ -31,10 +31,10 @@ protected:
     auto video = Video::initFromDictionary(ns::Value{{"isrc", "USV111300005"}});
     Video::Renditions renditions;
     for (int i = 0; i < 2; ++i) {
-      renditions.push_back(Rendition::initFromDictionary(
-          ns::Value{{"url", fmt::format("http://127.0.0.1:9/live/{}.m3u8", i)},
-                    {"thumbnail", fmt::format("http://127.0.0.1:9/thumbs/{}.jpg", i)},
-                    {"thumbnail_update_interval", interval}}));
+      renditions.push_back(
+          Rendition::initFromDictionary(ns::Value{{"url", fmt::format("http://127.0.0.1:9/live/{}.m3u8", i)},
+                                                  {"thumbnail", fmt::format("http://127.0.0.1:9/thumbs/{}.jpg", i)},
+                                                  {"thumbnail_update_interval", interval}}));
     }
     video->setRenditions(renditions);
     video->setHasMultipleRendition(true);
@@ -61,9 +61,9 @@ TEST_F(BoundedTimingsTest, OutsideTimingsThatAreNotSecondsOfADayCountAsNone) {
     const ads::Slot withAds(
         ads::AnsweredSlot{"pre", ads::kTimePositionClassPreroll, {{c.seconds, 0, 0, {}}, {15, 0, 0, {}}}, std::nullopt},
         {}, nullptr);
-    EXPECT_EQ(ZarnMoviePlayerPreroll::countedSeconds(withAds), 15 + static_cast<std::int64_t>(c.counted));
+    EXPECT_EQ(AdSlotQueue::countedSeconds(withAds), 15 + static_cast<std::int64_t>(c.counted));
     const ads::Slot bare(ads::AnsweredSlot{"pre", ads::kTimePositionClassPreroll, {}, c.seconds}, {}, nullptr);
-    EXPECT_EQ(ZarnMoviePlayerPreroll::countedSeconds(bare), static_cast<std::int64_t>(c.counted));
+    EXPECT_EQ(AdSlotQueue::countedSeconds(bare), static_cast<std::int64_t>(c.counted));
 
     // A segment of that length beside one of 10 s.
     const auto stream = media::StreamPlaylist::parse(
