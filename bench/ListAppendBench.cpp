@@ -12,7 +12,7 @@
 
 #include "Classes/model/Video.h"
 #include "Classes/screens/PagedList.h"
-#include "platform/ui/Label.h"
+#include "bench/SongRows.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -20,34 +20,6 @@ namespace {
 constexpr std::size_t kPage = 40;
 
 using VideoList = zarn::PagedList<std::shared_ptr<Video>>;
-
-std::vector<std::shared_ptr<Video>> pageOfListedVideos() {
-  std::vector<std::shared_ptr<Video>> videos;
-  for (std::size_t i = 0; i < kPage; ++i) {
-    videos.push_back(Video::initFromDictionary({{"isrc", "USLST" + std::to_string(1000000 + i)}, {"title", "Song"}}));
-  }
-  return videos;
-}
-
-// The rows of the list as the list screens show them: the items, then the "show more" row.
-class ListRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-  explicit ListRows(const VideoList& list) : list_(list) {}
-  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(list_.rowCount()); }
-  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
-    return list_.isMoreRow(static_cast<std::size_t>(path.row)) ? 65 : 85;
-  }
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                    const ui::IndexPath&) override {
-    auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "row");
-    cell->textLabel()->setText("Song");
-    return cell;
-  }
-
-private:
-  const VideoList& list_;
-};
 
 void applyBatch(ui::TableView& table, const zarn::PageChange& change) {
   table.beginUpdates();
@@ -63,10 +35,13 @@ void applyBatch(ui::TableView& table, const zarn::PageChange& change) {
 }
 
 void appendPageAt(benchmark::State& state, std::size_t held) {
-  const auto videos = pageOfListedVideos();
+  const auto videos = bench::pageOfVideos(kPage, "USLST");
   VideoList list;
   list.setEnableLoadMore(true);
-  auto rows = std::make_shared<ListRows>(list);
+  // The rows of the list as the list screens show them: the items, then the "show more" row.
+  auto rows =
+      std::make_shared<bench::SongRows>([&list] { return static_cast<int>(list.rowCount()); },
+                                        [&list](int row) { return list.isMoreRow(static_cast<std::size_t>(row)); }, 65);
   auto table = ui::TableView::create(ui::Rect(0, 0, 320, 416));
   table->setDataSource(rows);
   table->setDelegate(rows);

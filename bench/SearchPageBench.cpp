@@ -10,7 +10,7 @@
 
 #include "Classes/model/Video.h"
 #include "Classes/screens/PagedList.h"
-#include "platform/ui/Label.h"
+#include "bench/SongRows.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -21,20 +21,12 @@ constexpr std::size_t kTotal = 100000;
 
 using VideoList = zarn::PagedList<std::shared_ptr<Video>>;
 
-std::vector<std::shared_ptr<Video>> pageOfVideos() {
-  std::vector<std::shared_ptr<Video>> videos;
-  for (std::size_t i = 0; i < kPage; ++i) {
-    videos.push_back(Video::initFromDictionary({{"isrc", "USSRC" + std::to_string(1000000 + i)}, {"title", "Song"}}));
-  }
-  return videos;
-}
-
 void merge(VideoList& list, const zarn::PageRequest& page, const std::vector<std::shared_ptr<Video>>& videos) {
   benchmark::DoNotOptimize(list.pageArrived(page, kPage, videos, kTotal));
 }
 
 void SearchMergeFirstPage(benchmark::State& state) {
-  const auto videos = pageOfVideos();
+  const auto videos = bench::pageOfVideos(kPage, "USSRC");
   for (auto _ : state) {
     VideoList list(kPage);
     list.setEnableLoadMore(true);
@@ -47,7 +39,7 @@ BENCHMARK(SearchMergeFirstPage);
 // The list is filled to 1,000 results (outside the timing) and then takes eight more pages before
 // it is filled again, so that its growth costs what it costs on the screen.
 void SearchMergePageAt1000(benchmark::State& state) {
-  const auto videos = pageOfVideos();
+  const auto videos = bench::pageOfVideos(kPage, "USSRC");
   VideoList list(kPage);
   list.setEnableLoadMore(true);
   auto refill = [&] {
@@ -66,28 +58,10 @@ void SearchMergePageAt1000(benchmark::State& state) {
 }
 BENCHMARK(SearchMergePageAt1000);
 
-class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-  explicit Rows(int count) : count_(count) {}
-  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return count_ + 1; }
-  std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
-    return path.row == count_ ? 68 : 85;
-  }
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                    const ui::IndexPath&) override {
-    auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "row");
-    cell->textLabel()->setText("Song");
-    return cell;
-  }
-
-private:
-  int count_;
-};
-
 // The reload the screen runs when a page has finished, with the table scrolled to the new rows.
 void fullReload(benchmark::State& state, int rows) {
-  auto source = std::make_shared<Rows>(rows);
+  auto source =
+      std::make_shared<bench::SongRows>([rows] { return rows + 1; }, [rows](int row) { return row == rows; }, 68);
   auto table = ui::TableView::create(ui::Rect(0, 0, 320, 416));
   table->setDataSource(source);
   table->setDelegate(source);

@@ -176,9 +176,12 @@ double ZarnTVPullUpViewController::hostHeight() const {
 
 void ZarnTVPullUpViewController::moveDownTo(double offsetFromBottom, bool animated, Completion completion) {
   zarnTVBarWillMoveToBottom();
+  const auto frame = view()->frame();
+  slideTo(ui::Rect(0, hostHeight() - offsetFromBottom, frame.width(), frame.height()), animated, std::move(completion));
+}
+
+void ZarnTVPullUpViewController::slideTo(const ui::Rect& target, bool animated, Completion completion) {
   auto panel = view();
-  const auto frame = panel->frame();
-  const ui::Rect target(0, hostHeight() - offsetFromBottom, frame.width(), frame.height());
   if (!animated) {
     panel->setFrame(target);
     header_->setShowPullUpButton(true);
@@ -211,19 +214,8 @@ void ZarnTVPullUpViewController::moveUpToShowTVBarAtBottom(bool animated, Comple
   auto super = panel->superview();
   if (!super) return;
   const auto frame = panel->frame();
-  const ui::Rect target(0, super->bounds().height() - header_->frame().height(), frame.width(), frame.height());
-  if (!animated) {
-    panel->setFrame(target);
-    header_->setShowPullUpButton(true);
-    if (completion) completion();
-    return;
-  }
-  ui::View::animateWithDuration(
-      kMoveDuration, [panel, target] { panel->setFrame(target); },
-      [weak = weakSelf(), completion = std::move(completion)](bool) {
-        if (auto self = weak.lock()) self->header_->setShowPullUpButton(true);
-        if (completion) completion();
-      });
+  slideTo(ui::Rect(0, super->bounds().height() - header_->frame().height(), frame.width(), frame.height()), animated,
+          std::move(completion));
 }
 
 void ZarnTVPullUpViewController::onHeaderExpandButtonTapped() {

@@ -157,6 +157,9 @@ private:
   void zarnTVBarWillMoveToBottom();
   void zarnTVBarDidMoveToTop();
   void moveDownTo(double offsetFromBottom, bool animated, Completion completion);
+  // Moves the panel to `target` (over kMoveDuration when animated); then the pull-up button shows
+  // and `completion` runs.
+  void slideTo(const ui::Rect& target, bool animated, Completion completion);
   void handlePan(ui::PanGestureRecognizer& pan);
   void onHeaderExpandButtonTapped();
   void leftMenuOpened();

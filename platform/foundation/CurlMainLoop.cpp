@@ -54,7 +54,7 @@ public:
 
   // The answer comes in a later dispatch, never inside this call.
   void start(std::unique_ptr<Exchange> exchange) {
-    if (!exchange->task->isCancelled()) exchange->handle = takeHandle();
+    if (!exchange->task->isCancelled()) exchange->handle = idle_.take();
     if (!exchange->handle) {
       failed_.push_back(std::move(exchange));
       return;
@@ -188,22 +188,9 @@ private:
     active_.erase(found);
     curl_multi_remove_handle(multi_, easy);
     URLResponse response = finish(easy, code, exchange->transfer, exchange->errorBuffer);
-    giveHandle(std::move(exchange->handle));
+    idle_.give(std::move(exchange->handle));
     exchange->done(std::move(response));
     return 1;
-  }
-
-  // Easy handles are kept for the next transfers, configured; the connections themselves live
-  // in the multi handle's cache, shared by all of them.
-  std::unique_ptr<Handle> takeHandle() {
-    if (idle_.empty()) return Handle::make();
-    std::unique_ptr<Handle> handle = std::move(idle_.back());
-    idle_.pop_back();
-    return handle;
-  }
-
-  void giveHandle(std::unique_ptr<Handle> handle) {
-    if (idle_.size() < kMainLoopMaxIdleHandles) idle_.push_back(std::move(handle));
   }
 
   CURLM* multi_ = nullptr;
@@ -213,7 +200,7 @@ private:
   bool polled_ = false;
   std::unordered_map<CURL*, std::unique_ptr<Exchange>> active_;
   std::vector<std::unique_ptr<Exchange>> failed_;  // answered at the next dispatch
-  std::vector<std::unique_ptr<Handle>> idle_;
+  IdleHandles idle_{kMainLoopMaxIdleHandles};
 };
 
 }  // namespace

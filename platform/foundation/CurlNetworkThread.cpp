@@ -93,7 +93,7 @@ private:
         deliver(*exchange, URLResponse::failure(makeURLError(URLErrorCode::Cancelled), exchange->request.url));
         continue;
       }
-      exchange->handle = takeHandle();
+      exchange->handle = idle_.take();
       if (!exchange->handle) {
         deliver(*exchange,
                 URLResponse::failure(makeURLError(URLErrorCode::Other, "no transfer handle"), exchange->request.url));
@@ -123,21 +123,8 @@ private:
     active_.erase(found);
     curl_multi_remove_handle(multi_, easy);
     URLResponse response = finish(easy, code, exchange->transfer, exchange->errorBuffer);
-    giveHandle(std::move(exchange->handle));
+    idle_.give(std::move(exchange->handle));
     deliver(*exchange, std::move(response));
-  }
-
-  // Easy handles are kept for the next transfers, configured; the connections themselves live
-  // in the multi handle's cache, shared by all of them.
-  std::unique_ptr<Handle> takeHandle() {
-    if (idle_.empty()) return Handle::make();
-    std::unique_ptr<Handle> handle = std::move(idle_.back());
-    idle_.pop_back();
-    return handle;
-  }
-
-  void giveHandle(std::unique_ptr<Handle> handle) {
-    if (idle_.size() < kNetworkThreadMaxIdleHandles) idle_.push_back(std::move(handle));
   }
 
   CURLM* multi_ = nullptr;
@@ -148,7 +135,7 @@ private:
   bool delivering_ = true;  // guarded by deliveryMutex_
   // Only the network thread touches these.
   std::unordered_map<CURL*, std::unique_ptr<Exchange>> active_;
-  std::vector<std::unique_ptr<Handle>> idle_;
+  IdleHandles idle_{kNetworkThreadMaxIdleHandles};
 };
 
 }  // namespace

@@ -112,6 +112,17 @@ HeaderList headerList(const HTTPHeaders& headers) {
   return HeaderList(list);
 }
 
+std::unique_ptr<Handle> IdleHandles::take() {
+  if (handles_.empty()) return Handle::make();
+  std::unique_ptr<Handle> handle = std::move(handles_.back());
+  handles_.pop_back();
+  return handle;
+}
+
+void IdleHandles::give(std::unique_ptr<Handle> handle) {
+  if (handle && handles_.size() < limit_) handles_.push_back(std::move(handle));
+}
+
 std::unique_ptr<Handle> Handle::make() {
   CURL* curl = curl_easy_init();
   if (!curl) return nullptr;

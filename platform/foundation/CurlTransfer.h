@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/URLLoader.h"
 
@@ -49,6 +50,22 @@ private:
   curl_off_t maxBodyBytes_ = -1;
   bool fresh_ = false;
   bool progress_ = false;
+};
+
+// Easy handles kept configured for the next transfers, up to a limit; the connections themselves
+// live in the multi handle's cache, shared by all of them. One thread uses a pool.
+class IdleHandles {
+public:
+  explicit IdleHandles(std::size_t limit) : limit_(limit) {}
+  // A kept handle, or a new one (null when libcurl cannot make one).
+  std::unique_ptr<Handle> take();
+  // Kept while there is room; dropped otherwise.
+  void give(std::unique_ptr<Handle> handle);
+  void clear() { handles_.clear(); }
+
+private:
+  std::size_t limit_;
+  std::vector<std::unique_ptr<Handle>> handles_;
 };
 
 // The part of a URL before its path ("https://host:port"): handles are kept per origin, so that a

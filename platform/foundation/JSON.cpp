@@ -21,28 +21,38 @@ std::string describe(const nlohmann::json::exception& e) {
   return what;
 }
 
-// True when brackets outside strings open more than kMaximumNestingDepth levels at some point.
-// Checked before parsing, so that no deeper document is ever built: copying, writing or reading
-// one would recurse once per level.
-bool nestedTooDeeply(std::string_view text) {
-  std::size_t depth = 0;
+// Calls `found` with the position of each character of JSON text outside its strings (escapes
+// and quotes skipped), until it answers true; whether one did.
+template <class Found>
+bool anyOutsideStrings(std::string_view text, Found found) {
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
       if (c == '\\')
-        ++i;
+        ++i;  // the escaped character, a quote too, stays in the string
       else if (c == '"')
         inString = false;
     } else if (c == '"') {
       inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaximumNestingDepth) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
+    } else if (found(i)) {
+      return true;
     }
   }
   return false;
+}
+
+// True when brackets outside strings open more than kMaximumNestingDepth levels at some point.
+// Checked before parsing, so that no deeper document is ever built: copying, writing or reading
+// one would recurse once per level.
+bool nestedTooDeeply(std::string_view text) {
+  std::size_t depth = 0;
+  return anyOutsideStrings(text, [&](std::size_t i) {
+    const char c = text[i];
+    if (c == '[' || c == '{') return ++depth > kMaximumNestingDepth;
+    if ((c == ']' || c == '}') && depth > 0) --depth;
+    return false;
+  });
 }
 
 // The tree reader: nlohmann's parser after the nesting check. It has the last word on every text
@@ -110,23 +120,11 @@ private:
   // "-0" does not send a valid text through the slow reader.
   static bool holdsNegativeZero(std::string_view text) {
     if (text.find("-0") == std::string_view::npos) return false;
-    bool inString = false;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      const char c = text[at];
-      if (inString) {
-        if (c == '\\') {
-          ++at;  // the escaped character, a quote too, stays in the string
-        } else if (c == '"') {
-          inString = false;
-        }
-      } else if (c == '"') {
-        inString = true;
-      } else if (c == '-' && at + 1 < text.size() && text[at + 1] == '0') {
-        const char next = at + 2 < text.size() ? text[at + 2] : ' ';
-        if (!std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' && next != 'E') return true;
-      }
-    }
-    return false;
+    return anyOutsideStrings(text, [&](std::size_t at) {
+      if (text[at] != '-' || at + 1 >= text.size() || text[at + 1] != '0') return false;
+      const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+      return !std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' && next != 'E';
+    });
   }
 
   bool build(simdjson::dom::element element, Value& out) {
