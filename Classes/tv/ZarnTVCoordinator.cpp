@@ -6,8 +6,8 @@
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/tv/TVRequests.h"
-#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
@@ -176,10 +176,10 @@ void ZarnTVCoordinator::renditionsFailed(const StreamUrlHandler& handler, const 
 }
 
 void ZarnTVCoordinator::requestWiFiOnlyLimitationStatusWithCompletionHandler(WiFiRuleHandler handler) {
-  requests_.hold(tvrequests::wifiRule(ns::Bundle::mainBundle().shortVersionString())
-                     ->startAsyncWithCompletion(
-                         ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleAnswered, handler),
-                         ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleFailed, handler)));
+  requests_.hold(
+      tvrequests::wifiRule(ns::Bundle::mainBundle().shortVersionString())
+          ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleAnswered, handler),
+                                     ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleFailed, handler)));
 }
 
 void ZarnTVCoordinator::wifiRuleFailed(const WiFiRuleHandler& handler, const zarn::Error& error) {

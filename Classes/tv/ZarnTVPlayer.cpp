@@ -231,7 +231,8 @@ void ZarnTVPlayer::beginPlaybackStall(ZarnTVAVPlayer& wrapper) {
   showBufferingIndicator();
   // A server that went away would leave the buffering up for ever: past the limit the stream is
   // given up and Retry offered.
-  stallLimit_ = ns::Timer::scheduledTimer(kStallLimit, false, ns::bindWeak(weak_from_this(), &ZarnTVPlayer::stallLasted));
+  stallLimit_ =
+      ns::Timer::scheduledTimer(kStallLimit, false, ns::bindWeak(weak_from_this(), &ZarnTVPlayer::stallLasted));
   if (currentVideo_) {
     AnalyticsManager::defaultManager().logBufferTV(shared_from_this(), currentVideo_,
                                                    ZarnTVCoordinator::defaultCoordinator().getCurrentShow());

@@ -23,8 +23,9 @@
 // mini player shows a "TV connected" placard.
 //
 // Docking or hiding from full screen leaves full screen first. Otherwise every move does nothing
-// (its completion does not run either) while the panel's view is in no superview. Completions run before the call returns when not animated, at the animation's end
-// otherwise. Main thread only.
+// (its completion does not run either) while the panel's view is in no superview. Completions
+// run before the call returns when not animated, at the animation's end otherwise. Main thread
+// only.
 
 #include <cstdint>
 #include <functional>

@@ -34,7 +34,6 @@ const ui::Color kStartGrey = ui::Color::rgb(0.6, 0.6, 0.6);
 const ui::Color kLiveRed = ui::Color::rgb(1.0, 0, 49.0 / 255);
 constexpr const char* kPromotionalSpotsLabel = "ZARNTVSPOTS";
 
-
 }  // namespace
 
 void ZarnTVPullUpViewController::setupContent() {

@@ -295,10 +295,9 @@ TEST_F(ZMEventGeneratorTest, NewRemindersAreNumberedPastEveryEntryOfTheFile) {
   const auto file = sys::EventStore::standardFile();
   ns::ensureDirectory(file.parent_path());
   // A counter behind the entries it gave: the next reminder must not replace "entry-3".
-  ASSERT_TRUE(ns::writeFileAtomically(
-      file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0") + "," +
-                          storedReminder("entry-3", "Encore on ZARN TV", "0"),
-                      "1")));
+  ASSERT_TRUE(ns::writeFileAtomically(file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0") + "," +
+                                                          storedReminder("entry-3", "Encore on ZARN TV", "0"),
+                                                      "1")));
   remindOf(show("Live Sessions"));
   press("OK");
   const auto items = stored();
@@ -306,14 +305,13 @@ TEST_F(ZMEventGeneratorTest, NewRemindersAreNumberedPastEveryEntryOfTheFile) {
   EXPECT_EQ(items[0].title, "Fresh Cuts on ZARN TV");
   EXPECT_EQ(items[1].title, "Encore on ZARN TV");
   EXPECT_EQ(items[2].identifier, "entry-4");
-
 }
 
 TEST_F(ZMEventGeneratorTest, ACounterAtItsEndGivesNoIdentifierAndThePersonIsTold) {
   const auto file = sys::EventStore::standardFile();
   ns::ensureDirectory(file.parent_path());
-  ASSERT_TRUE(ns::writeFileAtomically(file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0"),
-                                                      "9223372036854775807")));
+  ASSERT_TRUE(ns::writeFileAtomically(
+      file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0"), "9223372036854775807")));
   remindOf(show("Live Sessions"));
   EXPECT_EQ(alertShown(), "Whoops! | We couldn't create a reminder for you at this time.");
   press("OK");
