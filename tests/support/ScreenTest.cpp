@@ -107,8 +107,11 @@ ScreenTest::ScreenTest() {
 }
 
 ScreenTest::~ScreenTest() {
-  // Replies still on their way reach the service no more.
-  ns::URLLoader::useTransport(ns::curlTransport());
+  // Replies still on their way reach the service no more, and what the screens send while they
+  // go away (a timer due in the last turns) finds the service closed, never the network.
+  auto closed = std::make_shared<ns::MemoryTransport>();
+  closed->answer("*", "*", ns::MemoryTransport::failure(ns::URLErrorCode::CannotConnect));
+  ns::URLLoader::useTransport(closed);
   window_.reset();
   env.runUntilIdle();
 }
