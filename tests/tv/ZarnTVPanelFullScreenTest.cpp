@@ -19,8 +19,9 @@ namespace {
 using namespace std::chrono_literals;
 using D = ui::DeviceOrientation;
 
-// What the panel guarantees a person in full screen, on any device: entered by the corner button,
-// the landscape controls lie in the window, and Exit leaves full screen and docks the bar.
+// What the panel guarantees a person in full screen, on any device: entered by two fingers spread
+// on the picture or by the corner button, the landscape controls lie in the window, two fingers
+// brought together come back, and Exit leaves full screen and docks the bar.
 class FullScreenByTouchTest : public zarn::test::TVPanelTest {
 protected:
   using TVPanelTest::TVPanelTest;
@@ -30,6 +31,18 @@ protected:
 void FullScreenByTouchTest::enterByTheCornerButtonAndLeaveByExit() {
   panel->moveUpToTop(false);
   play(1s);
+  const auto screen = ui::Screen::mainScreen()->bounds();
+  const auto middleOf = [](const ui::View& view) {
+    return ui::screenPointOf(view, {view.bounds().width() / 2, view.bounds().height() / 2});
+  };
+  EXPECT_FALSE(ui::pinchAtScreenPoint(middleOf(*panel->movieContainerView()), 2, 3).recognized.empty());
+  play(1s);
+  ASSERT_TRUE(panel->isFullScreen());
+  EXPECT_EQ(panel->rotationHelperController()->view()->bounds(), ui::Rect(0, 0, screen.height(), screen.width()));
+  EXPECT_FALSE(ui::pinchAtScreenPoint(middleOf(*panel->movieContainerView()), 0.5, -2).recognized.empty());
+  play(1s);
+  ASSERT_FALSE(panel->isFullScreen());
+  EXPECT_TRUE(panel->isOpen());
   const auto corner = panel->movieControlView()->fullScreenButton();
   const ui::Point middle{corner->bounds().width() / 2, corner->bounds().height() / 2};
   if (!ui::touchAtPointReaches(*corner, middle)) {
@@ -43,7 +56,6 @@ void FullScreenByTouchTest::enterByTheCornerButtonAndLeaveByExit() {
   ASSERT_TRUE(panel->isFullScreen());
 
   // The landscape controller was turned by its presentation: the picture fills the window.
-  const auto screen = ui::Screen::mainScreen()->bounds();
   const auto helper = panel->rotationHelperController()->view();
   EXPECT_EQ(helper->bounds(), ui::Rect(0, 0, screen.height(), screen.width()));
   EXPECT_TRUE(ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()));
