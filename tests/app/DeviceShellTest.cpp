@@ -446,4 +446,21 @@ TEST_F(DeviceShellTest, OnTheTabletAMenuRowIsTouchedWhereItShowsBesideTheContent
   EXPECT_TRUE(shows(run, "on show: VideoListViewController")) << run.output;
 }
 
+TEST_F(DeviceShellTest, ASearchTermWithoutASuggestionIsSubmittedByTheSearchKey) {
+  const ShellRun run = runScript(
+      "wait 1\n"
+      // The home screen's search button, an image in the navigation bar.
+      "tap 304 42\n"
+      "wait 1\n"
+      "type nobody matches this\n"
+      "return\n"
+      "wait 1\n"
+      "describe\n"
+      "quit\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "> return\npressed Search\n")) << run.output;
+  EXPECT_TRUE(shows(run, "touchable: row 0.0 \"Videos for \"nobody matches this\"\"")) << run.output;
+}
+
 }  // namespace
