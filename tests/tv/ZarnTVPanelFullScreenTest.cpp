@@ -9,6 +9,7 @@
 #include "Classes/tv/ZarnRotationHelperViewController.h"
 #include "Classes/tv/ZarnTVControlView.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/tv/TVPanelTest.h"
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(ZarnTVPanelFullScreenTest, TheButtonAndPinchesGoFullScreenAndBack) {
   open();
-  panel->movieControlView()->fullScreenButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  ASSERT_TRUE(panel->movieControlView()->fullScreenButton()->tap());
   play(1s);
   expectFullScreen();
   EXPECT_EQ(player()->movieContainerView()->superview(), panel->movieContainerView());
@@ -103,9 +104,12 @@ TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
 
 TEST_F(ZarnTVPanelFullScreenTest, TheExitButtonLeavesFullScreenThenDocks) {
   open();
-  panel->toggleFullScreen();
+  ASSERT_TRUE(panel->movieControlView()->fullScreenButton()->tap());
   play(1s);
-  panel->onExitButtonTapped();
+  // Exit shows inside the turned screen, where a finger reaches it.
+  const auto exit = ui::touchablesShowing("Exit");
+  ASSERT_EQ(exit.size(), 1u);
+  ASSERT_TRUE(exit[0].tap());
   play(300ms);
   EXPECT_FALSE(panel->isFullScreen());
   EXPECT_TRUE(panel->isOpen());  // docking waits for the 0.5 s move
