@@ -232,6 +232,7 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
   auto playlistButton = ui::Button::create(playlistFrame);
   playlistButton->setBackgroundImage(ui::Image::imageNamed("playlist-background-clean.png"));
   playlistButton->addSubview(createPlaylistCollage(playlist, ui::Rect(0, 0, 117, 65)));
+  playlistButton->setAccessibilityLabel(ns::localizedString("Share_SharePlaylist_Label"));
   holder->addSubview(playlistButton);
   holder->addSubview(chooserCaption("Share_SharePlaylist_Label", playlistFrame));
 
@@ -241,6 +242,7 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
   videoButton->setBackgroundImage(ui::Image::imageNamed("placeholder.png"));
   if (video) zarn::setImageWithURL(videoButton, zarn::urlOf(video->imageUrl()));
   addFrameBorder(*videoButton);
+  videoButton->setAccessibilityLabel(ns::localizedString("Share_ShareVideo_Label"));
   holder->addSubview(videoButton);
   holder->addSubview(chooserCaption("Share_ShareVideo_Label", videoFrame));
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/Touch.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdContext.h"
 #include "tests/browse/BrowseTestSupport.h"
@@ -143,7 +144,12 @@ TEST_F(ArtistDetailScreenTest, TweetLinksOpenInTheInAppBrowser) {
   };
   open(artist());
   for (const auto& c : cases) {
-    ASSERT_TRUE(page->tweetLabel()->tapLink(c.link)) << c.link;
+    // A person's tap on the link's text, where the tweet shows it.
+    const auto& tweet = *page->tweetLabel();
+    const auto where = tweet.rectsOfLink(c.link);
+    ASSERT_FALSE(where.empty()) << c.link;
+    const ui::Point middle{where[0].midX(), where[0].midY()};
+    ASSERT_EQ(ui::tapAtScreenPoint(ui::screenPointOf(tweet, middle)).touchedView, page->tweetLabel()) << c.link;
     env.fastForwardBy(1s);
     EXPECT_EQ(browserURL(), c.opened) << c.link;
     EXPECT_EQ(zarn::test::usageEvents("click_twitter_link").back(), (ns::Value{{"url", c.opened}})) << c.link;

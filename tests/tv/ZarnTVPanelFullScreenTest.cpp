@@ -104,7 +104,7 @@ protected:
 
 TEST_F(ZarnTVPanelFullScreenTest, TheButtonAndPinchesGoFullScreenAndBack) {
   open();
-  panel->movieControlView()->fullScreenButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  ASSERT_TRUE(panel->movieControlView()->fullScreenButton()->tap());
   play(1s);
   expectFullScreen();
   EXPECT_EQ(player()->movieContainerView()->superview(), panel->movieContainerView());
@@ -168,9 +168,12 @@ TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
 
 TEST_F(ZarnTVPanelFullScreenTest, TheExitButtonLeavesFullScreenThenDocks) {
   open();
-  panel->toggleFullScreen();
+  ASSERT_TRUE(panel->movieControlView()->fullScreenButton()->tap());
   play(1s);
-  panel->onExitButtonTapped();
+  // Exit shows inside the turned screen, where a finger reaches it.
+  const auto exit = ui::touchablesShowing("Exit");
+  ASSERT_EQ(exit.size(), 1u);
+  ASSERT_TRUE(exit[0].tap());
   play(300ms);
   EXPECT_FALSE(panel->isFullScreen());
   EXPECT_TRUE(panel->isOpen());  // docking waits for the 0.5 s move
