@@ -156,7 +156,8 @@ private:
 // catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h), the user's playlists
 // (UserPlaylists.h), the ad server (AdServer.h), the streams and recommendations
 // (addMediaRoutes), the TV channel's schedule and Wi-Fi rule (addTVRoutes) and the artist matching
-// (ArtistMatch.h), then the Facebook friends and their playlists (FacebookFriends.h). The authentication
+// (ArtistMatch.h), then the Facebook friends and their playlists (FacebookFriends.h) and the web pages
+// the settings name (addWebPageRoutes). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
