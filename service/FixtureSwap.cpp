@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "service/Service.h"
+#include "service/Sessions.h"
 
 namespace zarn::service {
 
@@ -41,7 +42,13 @@ std::optional<FixtureSwap> FixtureSwap::parse(std::string_view text) {
 
 bool FixtureSwap::applyTo(Service& service) const {
   if (!service.readFixture(file)) return false;
-  service.replaceFixture(method, path, file, status);
+  service.replaceRoute(method, path, [&service, file = file, status = status](const Request&) {
+    auto content = service.readFixture(file);
+    if (!content) return Reply::failure("Missing fixture " + file, 500);
+    // A sign-in reply swapped in hands out its session as the service's own would.
+    if (status == 200) service.sessions().issueFromReply(*content);
+    return Reply{status, std::move(*content), "application/json", {}};
+  });
   return true;
 }
 

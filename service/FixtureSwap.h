@@ -24,8 +24,9 @@ struct FixtureSwap {
   // Nothing when the text is not of that form (no path, no file, an unknown method, a status
   // outside 100 to 599).
   static std::optional<FixtureSwap> parse(std::string_view text);
-  // Answers the method and path with the file, before every other route. False, with nothing
-  // changed, when the fixtures folder holds no such file.
+  // Answers the method and path with the file, before every other route; a session the file
+  // hands out ("session_token" and its user) is known to the other routes from then on. False,
+  // with nothing changed, when the fixtures folder holds no such file.
   bool applyTo(Service& service) const;
 };
 

@@ -22,6 +22,8 @@
 //
 // Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,
 // v1/user/login/unverified.json (error 1109: the address is not verified yet),
+// v1/user/login/another-user.json (a sign-in of a user no fixture account holds, whose session
+// a swap makes known),
 // v1/user/IsEmailAvailable/without-found-facebook.json, v1/user/server-error.json (with 500).
 // For the sign-up roads: v1/user/IsEmailAvailable/facebook-only.json (an address only a Facebook
 // account uses), v1/user/IsEmailAvailable/email-and-facebook.json (both kinds use it, for an

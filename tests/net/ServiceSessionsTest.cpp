@@ -143,11 +143,17 @@ TEST_F(ServiceSessionsTest, AFixtureSwapReadsMethodPathFileAndStatus) {
   EXPECT_FALSE(FixtureSwap::parse("/a.json=v1/no/such.json")->applyTo(service));
 }
 
-TEST_F(ServiceSessionsTest, ARefusedSignInSwappedInAnswersInsteadOfTheAccounts) {
+TEST_F(ServiceSessionsTest, ASignInSwappedInAnswersInsteadOfTheAccounts) {
   ASSERT_TRUE(FixtureSwap::parse("POST /v1/user/login.json=v1/user/login/unverified.json 401")->applyTo(service));
-  const auto answer = send("POST", "/v1/user/login.json", {}, "username=fan%40example.com&password=correct+horse");
-  EXPECT_EQ(answer.status, 401);
-  EXPECT_EQ(answer.body["error_code"], 1109);
+  const auto refused = send("POST", "/v1/user/login.json", {}, "username=fan%40example.com&password=correct+horse");
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_EQ(refused.body["error_code"], 1109);
+
+  // A session the swapped reply hands out is known to the routes that check one.
+  ASSERT_TRUE(FixtureSwap::parse("POST /v1/user/login.json=v1/user/login/another-user.json")->applyTo(service));
+  const auto signedIn = send("POST", "/v1/user/login.json", {}, "username=x&password=y");
+  EXPECT_EQ(signedIn.status, 200);
+  EXPECT_EQ(send("GET", "/v1/userplaylists.json", signedIn.body.value("session_token", "")).status, 200);
 }
 
 }  // namespace
