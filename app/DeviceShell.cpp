@@ -254,9 +254,7 @@ bool DeviceShell::launch() {
     out_ << "error: cannot read the music library " << *options_.musicLibrary << "\n";
     return false;
   }
-  if (options_.service) {
-    for (const auto& key : ns::Settings::baseUrlKeys()) ns::Settings::set(key, *options_.service);
-  }
+  if (options_.service) ns::Settings::pointAtService(*options_.service);
 
   ns::Value launchOptions;
   if (options_.link) launchOptions[std::string(ui::UIApplicationLaunchOptionsURLKey)] = *options_.link;

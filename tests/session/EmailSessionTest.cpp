@@ -151,7 +151,7 @@ TEST_F(EmailSessionTest, ARegistrationSendsItsFormInOrderAndAnnouncesTheSignInAf
                                                                 {"locale", "en_US"},
                                                                 {"facebook", "fb-token&=1"}}));
   EXPECT_TRUE(session().isLoggedIntoZARN());
-  EXPECT_EQ(session().zarnID(), "2001");
+  EXPECT_EQ(session().zarnID(), "3001");  // the service's first new user
   EXPECT_TRUE(env.logs().contains("ZMEmailSession: Registration success!"));
   // A registration with a Facebook token records the link the record names.
   EXPECT_EQ(defaults().dictionaryForKey(kLinkedAccountInfoKey), (ns::Value{{"new+fan&co@example.com", "555000222"}}));
@@ -321,17 +321,17 @@ TEST_F(EmailSessionTest, LinkingAnswersTheServiceStatusInItsOwnDomain) {
   EXPECT_EQ(events.error, zarn::Error(std::string(kLinkFacebookErrorDomain), 401));
 
   session().writeSessionToken(ns::Secret("st-1001-9f2c"), "1001");
+  // This account has no Facebook id to unlink yet.
+  EXPECT_EQ(run([&] { provider.unlinkFBAccount("555", events.link()); }), std::vector<std::string>{"not linked"});
+  EXPECT_EQ(events.error, zarn::Error(std::string(kUnlinkFacebookErrorDomain), 404));
+  EXPECT_EQ(service.requestsTo("/v1/user/UnlinkAccount.json").back().query("provider"), "1");
+
   EXPECT_EQ(run([&] { provider.linkFBAccount("555", ns::Secret("fb&token=1"), events.link()); }),
             std::vector<std::string>{"linked"});
   const auto linked = service.requestsTo("/v1/user/LinkAccount.json").back();
   EXPECT_EQ(linked.query("facebookToken"), "fb&token=1");
   EXPECT_EQ(linked.header("X-ZARN-Session-Token"), "st-1001-9f2c");
   for (const std::string& line : env.logs().lines()) EXPECT_EQ(line.find("fb&token"), std::string::npos) << line;
-
-  // This account has no Facebook id to unlink.
-  EXPECT_EQ(run([&] { provider.unlinkFBAccount("555", events.link()); }), std::vector<std::string>{"not linked"});
-  EXPECT_EQ(events.error, zarn::Error(std::string(kUnlinkFacebookErrorDomain), 404));
-  EXPECT_EQ(service.requestsTo("/v1/user/UnlinkAccount.json").back().query("provider"), "1");
 
   // Without "success" and "status_code": NO with code 0.
   service.replaceRoute("GET", "/v1/user/UnlinkAccount.json", [](const Request&) { return Reply::json({{"ok", 1}}); });
