@@ -38,7 +38,11 @@ protected:
 
   ListFilterBar& bar() { return *screen->filterBar(); }
   void pressSort() { bar().sortButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside); }
-  void pressGenre() { bar().genreButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside); }
+  // The genre list is fetched off the main thread: the picker opens once it has come.
+  void pressGenre() {
+    bar().genreButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle();
+  }
   void chooseSort(int row) {
     pressSort();
     choosePickerRow(bar().sortFilterPopover(), row);
@@ -123,6 +127,25 @@ TEST_F(VideoListScreenTest, AnEmptyGenreListGetsTheAlertAndNoPicker) {
   EXPECT_EQ(alerts[0]->title(), "Genres Not Available");
   EXPECT_FALSE(bar().genreFilterPopover());
   EXPECT_FALSE(dimming());
+}
+
+TEST_F(VideoListScreenTest, TheGenresComeWithoutHoldingTheScreenAndAFailureIsAskedAgainAtTheNextTap) {
+  service.inject("GET", "/v1/genre/list.json", zarn::service::Fault::status(500, R"({"success":false})"));
+  transport->hold("GET", "*/v1/genre/list.json*");
+  bar().genreButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_FALSE(bar().genreFilterPopover()) << "nothing waits for the reply";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  transport->release();
+  settle();
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Genres Not Available");
+  ui::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+
+  service.clearFaults();
+  pressGenre();
+  EXPECT_EQ(service.requestsTo("/v1/genre/list.json").size(), 2u);
+  ASSERT_TRUE(bar().genreFilterPopover());
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(VideoListScreenTest, APickerOpensUnderItsButtonAndClosesOnASecondTapOrOutside) {
