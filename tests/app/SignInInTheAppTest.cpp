@@ -65,6 +65,9 @@ TEST_F(SignInInTheAppTest, ShowingTheFriendsStackAgainKeepsTheTVBarOffItsSignInS
   settleFor(1s);
   ASSERT_TRUE(barHidden());
 
+  // Elsewhere and back: the stack appears again with the sign-in screen on top.
+  choose("menu_featured");
+  ASSERT_FALSE(barHidden());
   choose("menu_friends");
   EXPECT_TRUE(barHidden());
 }
