@@ -52,8 +52,8 @@ zarn::RequestTask Genres::fetchAsync(Ready ready) {
   std::vector<std::shared_ptr<Genre>> known;
   {
     std::lock_guard lock(list->lock);
-    known = list->published.load(std::memory_order_relaxed) && !list->genres.empty() ? list->genres
-                                                                                      : list->fetchedLater;
+    known =
+        list->published.load(std::memory_order_relaxed) && !list->genres.empty() ? list->genres : list->fetchedLater;
   }
   if (!known.empty()) {
     ready(known);

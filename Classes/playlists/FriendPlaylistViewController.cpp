@@ -293,11 +293,9 @@ void FriendPlaylistViewController::saveSelectedPlaylist() {
     zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
     return;
   }
-  requestScope().hold(
-      playlistrequests::fetch(*id)
-          ->startAsyncWithCompletion(
-              ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveArrived, playlist),
-              ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveFailed)));
+  requestScope().hold(playlistrequests::fetch(*id)->startAsyncWithCompletion(
+      ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveArrived, playlist),
+      ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveFailed)));
 }
 
 void FriendPlaylistViewController::videosToSaveArrived(const std::shared_ptr<ZMPlaylist>& playlist,

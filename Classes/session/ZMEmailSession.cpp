@@ -211,7 +211,8 @@ void startLinkCall(const std::shared_ptr<ZMRequest>& request, std::string_view d
           (*done)(true, std::nullopt);
           return;
         }
-        (*done)(false, zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code"), refusalMessage(reply)));
+        (*done)(false,
+                zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code"), refusalMessage(reply)));
       },
       [domain, done](const zarn::Error& error) {
         logFailure(std::string(domain) + " failed: " + error.localizedDescription().value_or("no description"));

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Classes/api/ZMError.h"
+#include "Classes/model/TextUnits.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/signin/ZMEmailValidation.h"
-#include "Classes/model/TextUnits.h"
 
 namespace {
 

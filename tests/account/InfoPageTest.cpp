@@ -72,10 +72,10 @@ TEST_F(InfoPageTest, TheMobileAppItemGoesIntoTheQueryBeforeAnyFragment) {
     const char* page;
     const char* loaded;
   };
-  for (const Case& c : {Case{"http://about.example/c/about#team", "http://about.example/c/about?MOBILE_APP=iOS#team"},
-                        Case{"http://about.example/c/about?lang=en#team",
-                             "http://about.example/c/about?lang=en&MOBILE_APP=iOS#team"},
-                        Case{"http://about.example/c/about?x=#", "http://about.example/c/about?x=&MOBILE_APP=iOS#"}}) {
+  for (const Case& c :
+       {Case{"http://about.example/c/about#team", "http://about.example/c/about?MOBILE_APP=iOS#team"},
+        Case{"http://about.example/c/about?lang=en#team", "http://about.example/c/about?lang=en&MOBILE_APP=iOS#team"},
+        Case{"http://about.example/c/about?x=#", "http://about.example/c/about?x=&MOBILE_APP=iOS#"}}) {
     SCOPED_TRACE(c.page);
     ns::Settings::setForTesting("aboutPageUrl", c.page);
     open(false);

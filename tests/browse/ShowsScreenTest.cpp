@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/browse/EpisodeLoadingOverlay.h"
 #include "Classes/browse/OriginalDetailsViewController.h"
 #include "Classes/model/Original.h"
-#include "Classes/browse/EpisodeLoadingOverlay.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"

@@ -243,7 +243,8 @@ TEST_F(PlaylistDetailScreenTest, AStoreUpdateInEditModeWaitsForSaveOrCancel) {
     EXPECT_EQ(isrcsOf(*screen->playlist()), (std::vector<std::string>{"A3", "A1", "A2"}));
     EXPECT_TRUE(screen->tableView()->isEditing());
 
-    const auto item = save ? screen->navigationItem()->rightBarButtonItem() : screen->navigationItem()->leftBarButtonItem();
+    const auto item =
+        save ? screen->navigationItem()->rightBarButtonItem() : screen->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(item->press());
     env.fastForwardBy(400ms);
     settle();

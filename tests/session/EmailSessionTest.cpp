@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/session/ZMEmailUser.h"
 #include "Classes/api/ZMError.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMEmailUser.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -338,8 +338,8 @@ TEST_F(EmailSessionTest, LinkingAnswersTheServiceStatusInItsOwnDomain) {
   service.replaceRoute("GET", "/v1/user/UnlinkAccount.json", [](const Request&) { return Reply::json({{"ok", 1}}); });
   EXPECT_EQ(run([&] { provider.unlinkFBAccount(std::nullopt, events.link()); }),
             std::vector<std::string>{"not linked"});
-  EXPECT_EQ(events.error, zarn::Error(std::string(kUnlinkFacebookErrorDomain), 0,
-                                      ns::localizedString("alert_msg_server_error")));
+  EXPECT_EQ(events.error,
+            zarn::Error(std::string(kUnlinkFacebookErrorDomain), 0, ns::localizedString("alert_msg_server_error")));
 }
 
 TEST_F(EmailSessionTest, TheSessionTokenFormsSucceedUnlessTheServiceRefuses) {

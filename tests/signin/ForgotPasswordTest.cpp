@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "Classes/session/ZMSession.h"
 #include "Classes/signin/FieldWithSpacing.h"
 #include "Classes/signin/ZarnAccountExistsViewController.h"
-#include "Classes/signin/ZarnPostLoginViewController.h"
-#include "Classes/session/ZMSession.h"
 #include "Classes/signin/ZarnForgotPasswordViewController.h"
 #include "Classes/signin/ZarnLoginFormViewController.h"
 #include "Classes/signin/ZarnLoginViewController.h"
+#include "Classes/signin/ZarnPostLoginViewController.h"
 #include "Classes/signin/ZarnPostResetPasswordViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"

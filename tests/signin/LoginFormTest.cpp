@@ -250,7 +250,8 @@ TEST_F(LoginFormTest, ALoginWithoutAnAnswerOrWithoutAUserRecordFails) {
   // "success" and a token, but no user record: nobody is signed in.
   service.clearFaults();
   service.replaceRoute("POST", kLogin, [](const zarn::service::Request&) {
-    return zarn::service::Reply::json({{"success", "yes"}, {"session_token", 123}, {"user_id", "7"}, {"result", ns::Value::array({1})}});
+    return zarn::service::Reply::json(
+        {{"success", "yes"}, {"session_token", 123}, {"user_id", "7"}, {"result", ns::Value::array({1})}});
   });
   logIn();
   EXPECT_FALSE(ZMSession::sharedInstance().isLoggedIntoZARN());

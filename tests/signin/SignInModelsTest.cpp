@@ -79,14 +79,16 @@ TEST(EmailValidationTest, AVeryLongAddressIsJudgedWithoutTrouble) {
 TEST(EmailValidationTest, PasswordsNeedSixCharactersAndAnExactNonEmptyMatch) {
   ZMEmailRegistrationModel registration;
   ZMEmailLoginModel login;
-  for (const auto& [password, long_enough] : std::vector<std::pair<std::string, bool>>{
-           {"12345", false},
-           {"123456", true},
-           {"", false},
-           {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", false},
-           // Counted as the platform counts: an emoji is two characters.
-           {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true},
-           {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "a", false}}) {
+  for (const auto& [password, long_enough] :
+       std::vector<std::pair<std::string, bool>>{{"12345", false},
+                                                 {"123456", true},
+                                                 {"", false},
+                                                 {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", false},
+                                                 // Counted as the platform counts: an emoji is two characters.
+                                                 {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true},
+                                                 {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                                                  "a",
+                                                  false}}) {
     EXPECT_EQ(registration.validatePasswordLength(ns::Secret(password)), long_enough) << password;
     EXPECT_EQ(login.validatePassword(ns::Secret(password)), long_enough) << password;
   }
