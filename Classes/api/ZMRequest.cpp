@@ -320,8 +320,9 @@ ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool
     return Outcome::failure(status, std::move(detail));
   }
 
-  std::optional<ns::Value> reply;
-  if (bodyCame) reply = objectFromJSONData(response.body);
+  // No reply at all (no connection, a cut-off one): the transport's own words, not a parse error.
+  if (!bodyCame) return Outcome::failure(status, response.error.description);
+  std::optional<ns::Value> reply = objectFromJSONData(response.body);
   if (!reply) return Outcome::failure(status, "Failed to create object from JSON data.");
   if (fullResult && (reply->is_object() || reply->is_array())) return Outcome::success(std::move(*reply));
   if (reply->is_object()) return Outcome::success(takeResult(*reply));

@@ -44,7 +44,7 @@ bool ZarnAppDelegate::openUrl(const std::optional<std::string>& url) {
   if (!url && !urlToOpenWhenReady_) return false;
   const std::string link = url ? *url : *urlToOpenWhenReady_;
   urlToOpenWhenReady_.reset();
-  ns::logf("Open url: {}", link);
+  ns::logf("Open url: {}", ns::redact::url(link));
   return linkRouter_->open(link);
 }
 
@@ -170,8 +170,9 @@ void ZarnAppDelegate::applicationDidReceiveRemoteNotification(ui::Application&, 
   if (alert == aps->end() || !alert->is_string() || alert->get<std::string>().empty()) return;
   const std::string text = alert->get<std::string>();
 
-  crash::Reporter::shared().leaveBreadcrumb(fmt::format("Push Received: \"{}\"", link));
-  ns::logf("Push Notification Received:\n\tAlert: {}\n\tAction URL: {}", text, link);
+  // An outside link may carry tokens in its query: it is written down masked.
+  crash::Reporter::shared().leaveBreadcrumb(fmt::format("Push Received: \"{}\"", ns::redact::url(link)));
+  ns::logf("Push Notification Received:\n\tAlert: {}\n\tAction URL: {}", text, ns::redact::url(link));
   wakenUpByPush_ = true;
 
   const std::string title = ns::localizedString("alert_title_notification_push");

@@ -158,8 +158,20 @@ void ListFilterBar::genreButtonPressed() {
     dismiss(genreFilterPopover_);
     return;
   }
-  if (host_.expired()) return;
-  const auto genres = Genres::all();
+  if (host_.expired() || genresRequest_) return;  // a tap while the genres are on their way does nothing
+  const std::weak_ptr<ListFilterBar> weakBar = weak_from_this();
+  auto request = Genres::fetchAsync([weakBar](const std::vector<std::shared_ptr<Genre>>& genres) {
+    if (const auto self = weakBar.lock()) {
+      self->genresRequest_.reset();
+      self->showGenrePicker(genres);
+    }
+  });
+  // An answer given at once has already run; otherwise the request is held until it answers.
+  if (request.isPending()) genresRequest_ = std::move(request);
+}
+
+void ListFilterBar::showGenrePicker(const std::vector<std::shared_ptr<Genre>>& genres) {
+  if (host_.expired() || genreFilterPopover_) return;
   if (genres.empty()) {
     zarn::ZarnAlertView::create(ns::localizedString("GenresNotAvailable_Alert_Title"),
                                 ns::localizedString("GenresNotAvailable_Alert_Description"), {},

@@ -286,11 +286,16 @@ void FriendPlaylistViewController::alertViewClickedButtonAtIndex(ui::AlertView& 
 
 void FriendPlaylistViewController::saveSelectedPlaylist() {
   const auto playlist = selectedPlaylist_;
-  requestScope().hold(
-      playlistrequests::fetch(playlist->playlistId().value_or(""))
-          ->startAsyncWithCompletion(
-              ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveArrived, playlist),
-              ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveFailed)));
+  const auto id = playlist ? playlist->playlistId() : std::nullopt;
+  if (!id || id->empty()) {
+    // No id, nothing to fetch: asking anyway would request "/v1/userplaylist/.json".
+    ns::log("***FriendPlaylistViewController: the playlist to save has no id.");
+    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+    return;
+  }
+  requestScope().hold(playlistrequests::fetch(*id)->startAsyncWithCompletion(
+      ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveArrived, playlist),
+      ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveFailed)));
 }
 
 void FriendPlaylistViewController::videosToSaveArrived(const std::shared_ptr<ZMPlaylist>& playlist,

@@ -204,6 +204,8 @@ void FriendsViewController::postFriendsCount(int count) {
 }
 
 void FriendsViewController::facebookLogoutObserved() {
+  // A friends reply still on its way belongs to the account that left: it must fill nothing.
+  requestScope().cancelAll();
   closeReloadHeader(true);
   updateView();
   showLoggedoutView();

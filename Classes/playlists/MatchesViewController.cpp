@@ -337,6 +337,7 @@ std::shared_ptr<ui::TableViewCell> MatchesViewController::fullScreenCell(const M
     }
     case MatchesPage::NoMatches:
     case MatchesPage::LibraryFailure:
+    case MatchesPage::ServiceFailure:
       // Only the failure page's heading reads from the left.
       if (matcher && matcher->status() == MusicLibraryMatcher::Failed)
         heading->setTextAlignment(ui::TextAlignment::Left);

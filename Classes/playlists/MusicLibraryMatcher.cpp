@@ -173,9 +173,13 @@ void MusicLibraryMatcher::run() { onWorker(++generation_, &MusicLibraryMatcher::
 
 void MusicLibraryMatcher::refresh() { onWorker(++generation_, &MusicLibraryMatcher::refreshOnWorker); }
 
-void MusicLibraryMatcher::setIsDisabledByUser(bool disabled) {
+void MusicLibraryMatcher::storeIsDisabledByUser(bool disabled) {
   defaults().setBool(!disabled, kMusicMatcherIsEnabledKey);
   defaults().synchronize();
+}
+
+void MusicLibraryMatcher::setIsDisabledByUser(bool disabled) {
+  storeIsDisabledByUser(disabled);
   if (disabled) {
     onWorker(++generation_, &MusicLibraryMatcher::disableOnWorker);
   } else {

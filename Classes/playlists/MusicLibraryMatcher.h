@@ -96,6 +96,8 @@ public:
   // Matching is on unless the user switched it off (no stored switch: on).
   static bool isEnabled();
   static bool isDisabledByUser();
+  // Stores the person's choice only; a matcher reads it when it runs.
+  static void storeIsDisabledByUser(bool disabled);
   // When the matches were last saved.
   static std::optional<ns::WallTime> lastMatchDate();
   static std::string artistNameForSorting(std::string_view name) { return zarn::artistNameForSorting(name); }

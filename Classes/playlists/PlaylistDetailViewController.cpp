@@ -245,15 +245,53 @@ void PlaylistDetailViewController::refreshArrived(const ns::Value& result) {
 
 // ----- The store ------------------------------------------------------------------------------------
 
-void PlaylistDetailViewController::playlistsUpdatedObserved() {
-  if (isZarnList_ || !playlist_) return;
+std::shared_ptr<Playlist> PlaylistDetailViewController::storedPlaylist() const {
+  if (!playlist_) return nullptr;
   const auto id = playlist_->playlistId();
   for (const auto& stored : ZMPlaylistManager::defaultManager().mPlaylists()) {
-    if (stored->playlistId() != id) continue;
-    setPlaylist(stored);
-    tableView()->reloadData();
+    if (stored->playlistId() == id) return stored;
+  }
+  return nullptr;
+}
+
+void PlaylistDetailViewController::playlistsUpdatedObserved() {
+  if (isZarnList_ || !playlist_) return;
+  // The edit in progress is the person's: the stored list waits until Save or Cancel.
+  if (isEditing()) {
+    storeUpdateWaiting_ = true;
     return;
   }
+  storeUpdateWaiting_ = false;
+  if (const auto stored = storedPlaylist()) {
+    setPlaylist(stored);
+    tableView()->reloadData();
+  }
+}
+
+namespace {
+
+bool sameVideo(const std::shared_ptr<Video>& a, const std::shared_ptr<Video>& b) {
+  if (!a || !b) return a == b;
+  if (a->isrc() && b->isrc()) return *a->isrc() == *b->isrc();
+  return a == b;
+}
+
+bool holds(const Playlist::Videos& videos, const std::shared_ptr<Video>& video) {
+  return std::any_of(videos.begin(), videos.end(), [&](const auto& held) { return sameVideo(held, video); });
+}
+
+}  // namespace
+
+Playlist::Videos PlaylistDetailViewController::editedWithStoredAdditions() const {
+  auto edited = videos();
+  const auto stored = storeUpdateWaiting_ ? storedPlaylist() : nullptr;
+  if (!stored || !videosBeforeEdit_) return edited;
+  // What was added elsewhere while the person edited (Watch Later from the TV panel) is kept, after
+  // the person's order.
+  for (const auto& video : stored->videos().value_or(Playlist::Videos{})) {
+    if (!holds(*videosBeforeEdit_, video) && !holds(edited, video)) edited.push_back(video);
+  }
+  return edited;
 }
 
 // ----- Cells and rows --------------------------------------------------------------------------------
@@ -360,6 +398,7 @@ void PlaylistDetailViewController::cancelEditing() {
   if (videosBeforeEdit_) playlist_->setVideos(*videosBeforeEdit_);
   videosBeforeEdit_.reset();
   setEditing(false, true);
+  if (storeUpdateWaiting_) playlistsUpdatedObserved();
   afterEditingTimer_ = ns::Timer::scheduledTimer(kAfterEditingDelay, false, [weak = weakSelf()](ns::Timer&) {
     if (const auto self = weak.lock()) self->pageDidFinishLoading();
   });
@@ -368,9 +407,12 @@ void PlaylistDetailViewController::cancelEditing() {
 
 void PlaylistDetailViewController::saveEditing() {
   editButtonItem()->setEnabled(false);
+  playlist_->setVideos(editedWithStoredAdditions());
+  storeUpdateWaiting_ = false;
   setEditing(false, true);
   customizeBackButtonAppearance();
   videosBeforeEdit_.reset();
+  tableView()->reloadData();
   // What is saved is taken now, and the store step is not the screen's: leaving the screen within
   // the delay loses no edit. Only going back after a removal needs the screen.
   auto saved = ZMPlaylist::copyOf(*playlist_);

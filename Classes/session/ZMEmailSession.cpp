@@ -10,6 +10,7 @@
 #include "Classes/session/ZMEmailUser.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
@@ -75,10 +76,17 @@ bool refusedExplicitly(const ns::Value& reply) {
   return success && !success->is_null() && !ns::boolValue(*success);
 }
 
-// The service's refusal: "error_code" (0 when absent) and "message".
+// What a refusal says: the service's "message", else the server-error text, so that a refusal
+// never passes unseen.
+std::string refusalMessage(const ns::Value& reply) {
+  const auto message = ns::stringForKey(reply, "message");
+  return message && !message->empty() ? *message : ns::localizedString("alert_msg_server_error");
+}
+
+// The service's refusal: "error_code" (0 when absent) and its message.
 zarn::Error refusalError(const ns::Value& reply) {
   const std::int64_t code = std::max<std::int64_t>(0, ns::integerForKey(reply, "error_code"));
-  return ZMError::errorWithCode(code, ns::stringForKey(reply, "message"));
+  return ZMError::errorWithCode(code, refusalMessage(reply));
 }
 
 // A flag of the availability replies: JSON true, false or a number.
@@ -116,13 +124,16 @@ struct AccountCall {
       failureBlock(refusalError(reply));
       return;
     }
-    deleteStoredUser();
     const ns::Value* record = ns::member(reply, "result");
-    if (record && record->is_object()) {
-      storeUser(*record);
-    } else {
-      logFailure(std::string(name()) + " reply holds no user record.");
+    const bool hasRecord = record && record->is_object();
+    if (!hasRecord) logFailure(std::string(name()) + " reply holds no user record.");
+    if (!hasRecord && kind == Kind::SignIn) {
+      // Nobody to sign in: what is stored stays as it was.
+      failureBlock(ZMError::apiRequestNullResultError());
+      return;
     }
+    deleteStoredUser();
+    if (hasRecord) storeUser(*record);
     if (const auto fbid = ns::stringForKey(record, "fbid"); fbid && recordsFacebookLink) {
       ZMSession::sharedInstance().setFacebookAccount(fbid, email);
     }
@@ -200,7 +211,8 @@ void startLinkCall(const std::shared_ptr<ZMRequest>& request, std::string_view d
           (*done)(true, std::nullopt);
           return;
         }
-        (*done)(false, zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code")));
+        (*done)(false,
+                zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code"), refusalMessage(reply)));
       },
       [domain, done](const zarn::Error& error) {
         logFailure(std::string(domain) + " failed: " + error.localizedDescription().value_or("no description"));
@@ -272,9 +284,7 @@ void ZMEmailSession::registerWithUsername(const std::string& username, const ns:
                           {"The user name", !username.empty()},
                           {"The password", !password.empty()},
                           {"The e-mail address", !email.empty()},
-                          {"The birthday", !birthday.empty()},
-                          {"The first name", !firstName.empty()},
-                          {"The last name", !lastName.empty()}})) {
+                          {"The birthday", !birthday.empty()}})) {
     return;
   }
   auto request = accountRequest("/v1/user/register.json", kSecure | kApiProxy | kPrivateKey | kFullResult);

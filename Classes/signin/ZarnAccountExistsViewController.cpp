@@ -139,7 +139,7 @@ void ZarnAccountExistsViewController::loginFinished(bool success, std::int64_t,
     return;
   }
   dismissLoadingIndicator();
-  showPostLoginOrLeave(!skipPostLoginView_, ZarnPostLoginViewController::kAfterLogin);
+  showPostLoginOrLeave(true, ZarnPostLoginViewController::kAfterLogin);
 }
 
 void ZarnAccountExistsViewController::linkFinished(bool success, int, const std::optional<zarn::Error>& error) {
@@ -148,7 +148,7 @@ void ZarnAccountExistsViewController::linkFinished(bool success, int, const std:
     showRefusal(error);
     return;
   }
-  if (!showPostLoginOrLeave(!skipPostLoginView_, ZarnPostLoginViewController::kAfterLogin)) {
+  if (!showPostLoginOrLeave(true, ZarnPostLoginViewController::kAfterLogin)) {
     AnalyticsManager::defaultManager().logFbLoginSuccess();
   }
 }
@@ -164,7 +164,7 @@ void ZarnAccountExistsViewController::onMaybeButtonTapped() {
 }
 
 void ZarnAccountExistsViewController::onForgotPasswordTapped() {
-  pushScreen(ZarnForgotPasswordViewController::create());
+  pushContinuingFlow(ZarnForgotPasswordViewController::create());
 }
 
 bool ZarnAccountExistsViewController::textFieldShouldReturn(ui::TextField& field) {

@@ -145,14 +145,16 @@ void ZarnCreatePasswordViewController::onSignupButtonTapped() {
   auto& session = ZMSession::sharedInstance();
   const auto facebookUser = session.facebookUserInfo();
   std::string firstName, lastName;
-  std::string birthday(kDefaultBirthday);
+  std::optional<ns::WallTime> birthday;
   if (facebookUser) {
     firstName = facebookUser->firstName.value_or("");
     lastName = facebookUser->lastName.value_or("");
-    if (facebookUser->birthday) birthday = *facebookUser->birthday;
+    if (facebookUser->birthday) birthday = facebookBirthday(*facebookUser->birthday);
   }
+  // A birthday Facebook gives without its year ("12/31") names no date: it counts as none given.
+  if (!birthday) birthday = facebookBirthday(kDefaultBirthday);
   registrationModel_.registerUser(firstName, lastName, emailField_->text(), ns::Secret(passwordField_->text()),
-                                  facebookBirthday(birthday), session.facebookAccessToken(),
+                                  birthday, session.facebookAccessToken(),
                                   ns::bindWeak(weakAs<ZarnCreatePasswordViewController>(),
                                                &ZarnCreatePasswordViewController::registrationFinished));
 }
@@ -167,7 +169,7 @@ void ZarnCreatePasswordViewController::registrationFinished(bool success, std::i
   ns::log("REGISTRATION SUCCESS");
   ZMSession::sharedInstance().setIsCurrentUserLegacyFBUser(false);
   AnalyticsManager::defaultManager().logFbSignupSuccess();
-  showPostLoginOrLeave(!skipPostLoginView_, ZarnPostLoginViewController::kAfterSignup);
+  showPostLoginOrLeave(true, ZarnPostLoginViewController::kAfterSignup);
 }
 
 // ---- The other ways on ----

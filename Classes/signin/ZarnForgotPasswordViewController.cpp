@@ -106,7 +106,7 @@ void ZarnForgotPasswordViewController::resetFinished(bool success, std::int64_t,
 }
 
 void ZarnForgotPasswordViewController::handleLoginSuccess() {
-  pushScreen(ZarnPostResetPasswordViewController::create());
+  pushContinuingFlow(ZarnPostResetPasswordViewController::create());
 }
 
 void ZarnForgotPasswordViewController::onMaybeButtonTapped() {

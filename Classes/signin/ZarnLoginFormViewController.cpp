@@ -227,26 +227,21 @@ void ZarnLoginFormViewController::onFacebookButtonTapped() {
   continueFacebookSignIn();
 }
 
-void ZarnLoginFormViewController::onMaybeButtonTapped() {
-  auto nav = navigationController();
-  if (!nav) return;
-  if (isFromSetting()) {
-    nav->popToRootViewControllerAnimated(true);
-  } else {
-    nav->dismissViewControllerAnimated(true);
-  }
-}
+// However the form was reached: a presented flow closes, a stack of the application (settings,
+// playlists, friends) goes back to its root.
+void ZarnLoginFormViewController::onMaybeButtonTapped() { leaveSignInFlow(); }
 
-void ZarnLoginFormViewController::onForgotPasswordTapped() { pushScreen(ZarnForgotPasswordViewController::create()); }
+void ZarnLoginFormViewController::onForgotPasswordTapped() {
+  pushContinuingFlow(ZarnForgotPasswordViewController::create());
+}
 
 void ZarnLoginFormViewController::onSignupTapped() {
   auto signup = ZarnSignupViewController::create();
-  signup->setIsFromSetting(isFromSetting());
   if (loginSuccessUIBehavior_ == kLoginSuccessMayShowPostLogin ||
       loginSuccessUIBehavior_ == kLoginSuccessNeverShowsPostLogin) {
     signup->setSignupSuccessUIBehavior(loginSuccessUIBehavior_);
   }
-  pushScreen(signup);
+  pushContinuingFlow(signup);
 }
 
 void ZarnLoginFormViewController::dismissFirstResponders() {

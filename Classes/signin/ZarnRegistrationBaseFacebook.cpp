@@ -68,16 +68,13 @@ void ZarnRegistrationBaseViewController::continueFacebookSignIn() {
                    flags.foundEmail, flags.validFacebookToken, flags.isLegacy, flags.hasUser);
           switch (flags.next()) {
             case zarn::FbSignInNext::CreatePassword: {
-              auto screen = ZarnCreatePasswordViewController::create();
-              screen->setIsFromSetting(self->isFromSetting());
-              self->pushScreen(screen);
+              self->pushContinuingFlow(ZarnCreatePasswordViewController::create());
               break;
             }
             case zarn::FbSignInNext::AccountExists: {
               auto screen = ZarnAccountExistsViewController::initWithEmail(identity.emailAddress);
-              screen->setIsFromSetting(self->isFromSetting());
               screen->setNeedsLinkFBAccount(true);
-              self->pushScreen(screen);
+              self->pushContinuingFlow(screen);
               break;
             }
             case zarn::FbSignInNext::Alert:

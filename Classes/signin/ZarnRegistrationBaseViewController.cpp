@@ -192,8 +192,16 @@ void ZarnRegistrationBaseViewController::pushScreen(std::shared_ptr<ui::ViewCont
   if (auto nav = navigationController()) nav->pushViewController(std::move(screen), true);
 }
 
+void ZarnRegistrationBaseViewController::pushContinuingFlow(
+    const std::shared_ptr<ZarnRegistrationBaseViewController>& screen) {
+  screen->setIsFromSetting(isFromSetting_);
+  screen->setSkipPostLoginView(skipPostLoginView_);
+  pushScreen(screen);
+}
+
 bool ZarnRegistrationBaseViewController::showPostLoginOrLeave(bool openerAllowsPostLogin, unsigned messageType) {
-  if (openerAllowsPostLogin && !ZMSession::sharedInstance().hasShownPostLoginScreen() && !isFromSetting()) {
+  if (openerAllowsPostLogin && !skipPostLoginView_ && !ZMSession::sharedInstance().hasShownPostLoginScreen() &&
+      !isFromSetting()) {
     auto postLogin = ZarnPostLoginViewController::create();
     postLogin->setMessageType(messageType);
     pushScreen(postLogin);

@@ -1,5 +1,7 @@
 #include "Classes/signin/ZarnSignupViewController.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
@@ -211,8 +213,10 @@ void ZarnSignupViewController::bringUpDatePicker() {
         zarn::setTop(*datePicker_, bounds.height() - zarn::height(*datePicker_));
         const ui::Float scrollHeight = bounds.height() - kKeyboardHeight;
         scrollView()->setFrame(ui::Rect(0, 0, bounds.width(), scrollHeight));
-        scrollView()->setContentOffset(
-            ui::Point{0, scrollView()->contentSize().height - scrollHeight - kPickerScrollMargin});
+        // A form shorter than the page (a tablet's) has nothing to scroll: it stays at its top.
+        const ui::Float hidden = scrollView()->contentSize().height - scrollHeight;
+        const ui::Float offset = std::clamp<ui::Float>(hidden - kPickerScrollMargin, 0, std::max<ui::Float>(hidden, 0));
+        scrollView()->setContentOffset(ui::Point{0, offset});
       },
       [](bool) {});
 }
@@ -285,8 +289,22 @@ bool ZarnSignupViewController::checkAllFields() {
   return false;
 }
 
+// The form is taller than a phone's screen: the person who scrolled down to the sign-up button
+// is brought to the field and its message, wherever they are.
 void ZarnSignupViewController::showFieldError(const std::shared_ptr<ui::View>& field, std::string_view messageKey) {
-  animateInErrorMessagesForField(field, ns::localizedString(messageKey));
+  const auto weak = weakAs<ZarnSignupViewController>();
+  animateInErrorMessagesForField(field, ns::localizedString(messageKey), [weak] {
+    if (const auto self = weak.lock()) self->revealFieldError();
+  });
+  revealFieldError();
+}
+
+void ZarnSignupViewController::revealFieldError() {
+  const auto field = erroredField();
+  if (!field) return;
+  ui::Rect shown = field->frame();
+  if (const auto label = fieldErrorLabel()) shown = shown.unionWith(label->frame());
+  scrollView()->scrollRectToVisible(shown, true);
 }
 
 // ---- Submission ----
@@ -319,8 +337,7 @@ void ZarnSignupViewController::availabilityChecked(bool success, std::int64_t st
     case ZMEmailRegistrationModel::kEmailUsedByBoth: {
       dismissLoadingIndicator();
       auto exists = ZarnAccountExistsViewController::initWithEmail(emailField_->text());
-      exists->setIsFromSetting(isFromSetting());
-      pushScreen(exists);
+      pushContinuingFlow(exists);
       return;
     }
     default:

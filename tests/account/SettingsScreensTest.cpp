@@ -288,4 +288,23 @@ TEST_F(SettingsScreensTest, TheSwitchShowsAndChangesMatchingThroughTheLaunchsMat
   EXPECT_FALSE(toggle->isOn());
 }
 
+TEST_F(SettingsScreensTest, WithoutAMatcherTheSwitchIsStoredAndTheNextMatcherKeepsIt) {
+  open();
+  const auto toggle = settings()->musicMatchingEnabledSwitch();
+  ASSERT_TRUE(toggle->isOn());
+  toggle->tap();
+  settle();
+  EXPECT_TRUE(MusicLibraryMatcher::isDisabledByUser());
+  reappear();
+  EXPECT_FALSE(toggle->isOn());
+
+  // The matcher of a later launch finds the choice: it checks no library.
+  auto matcher = MusicLibraryMatcher::create();
+  zarn::installMusicLibraryMatcher(matcher);
+  matcher->run();
+  settle();
+  EXPECT_EQ(matcher->status(), MusicLibraryMatcher::Disabled);
+  EXPECT_TRUE(service.requestsTo("/v1/search/artistmatch.json").empty());
+}
+
 }  // namespace

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "Classes/browse/TourViewController.h"
+#include "Classes/interface/RemoteImage.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/shell/ModalWebViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
@@ -87,6 +89,20 @@ TEST_F(ArtistDetailScreenTest, AnArtistOffTourWithoutTwitterAsksForVideosAlone) 
   EXPECT_TRUE(service.requestsTo("/oauth2/token").empty());
   EXPECT_EQ(page->headerView()->frame().height(), 202);
   EXPECT_EQ(zarn::test::queryValues(service, "/v1/artist/4711/videos.json", "max"), std::vector<std::string>{"200"});
+}
+
+TEST_F(ArtistDetailScreenTest, WithoutAPictureTheHeadersIndicatorStops) {
+  // No picture given, or none at the address given: either way nothing spins on.
+  for (const ns::Value& imageUrl : {ns::Value(""), ns::Value("http://127.0.0.1/images/missing.jpg")}) {
+    SCOPED_TRACE(imageUrl.dump());
+    page = ArtistDetailViewController::create();
+    open(artist({{"image_url", imageUrl}}));
+    env.fastForwardBy(1s);
+    settle();
+    const auto indicator = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(
+        page->artistImageView()->viewWithTag(zarn::kRemoteImageActivityIndicatorTag));
+    EXPECT_FALSE(indicator && indicator->isAnimating());
+  }
 }
 
 TEST_F(ArtistDetailScreenTest, TourDatesReachSevenYearsPastTheClocksYearAndShowTheBadge) {

@@ -54,9 +54,11 @@ protected:
     pullBarIntoView();
     tap(bar().sortButton()->currentTitle());
   }
+  // The genre list is fetched off the main thread: the picker opens once it has come.
   void pressGenre() {
     pullBarIntoView();
     tap(bar().genreButton()->currentTitle());
+    settle();
   }
   void chooseSort(std::string_view order) {
     pressSort();
@@ -167,6 +169,26 @@ TEST_F(VideoListScreenTest, AnEmptyGenreListGetsTheAlertAndNoPicker) {
   EXPECT_EQ(alerts[0]->title(), "Genres Not Available");
   EXPECT_FALSE(bar().genreFilterPopover());
   EXPECT_FALSE(dimming());
+}
+
+TEST_F(VideoListScreenTest, TheGenresComeWithoutHoldingTheScreenAndAFailureIsAskedAgainAtTheNextTap) {
+  service.inject("GET", "/v1/genre/list.json", zarn::service::Fault::status(500, R"({"success":false})"));
+  transport->hold("GET", "*/v1/genre/list.json*");
+  pullBarIntoView();
+  tap(bar().genreButton()->currentTitle());
+  EXPECT_FALSE(bar().genreFilterPopover()) << "nothing waits for the reply";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  transport->release();
+  settle();
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Genres Not Available");
+  ui::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+
+  service.clearFaults();
+  pressGenre();
+  EXPECT_EQ(service.requestsTo("/v1/genre/list.json").size(), 2u);
+  ASSERT_TRUE(bar().genreFilterPopover());
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(VideoListScreenTest, APickerOpensUnderItsButtonAndATouchOutsideItClosesIt) {

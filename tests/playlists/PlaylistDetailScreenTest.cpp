@@ -245,6 +245,39 @@ TEST_F(PlaylistDetailScreenTest, SaveStoresTheEditedOrderAThirdOfASecondLaterAnd
   EXPECT_TRUE(screen->tableView()->isEditing());
 }
 
+// A store update in edit mode (a video added from elsewhere, a sync's reply) never replaces the
+// edit in progress: Save keeps the person's order and what was added meanwhile, Cancel shows the
+// stored list.
+TEST_F(PlaylistDetailScreenTest, AStoreUpdateInEditModeWaitsForSaveOrCancel) {
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "cancel");
+    const auto record = stored("p1", {"A1", "A2", "A3"});
+    push(record, false);
+    ASSERT_TRUE(editButton()->press());
+    ASSERT_TRUE(screen->tableView()->dragRowWithReorderControl({0, 2}, {0, 0}));
+
+    auto added = ZMPlaylist::copyOf(*record);
+    added->addVideo(video("A4"));
+    store().updatePlaylist(added, {}, {});
+    settle();
+    EXPECT_EQ(isrcsOf(*screen->playlist()), (std::vector<std::string>{"A3", "A1", "A2"}));
+    EXPECT_TRUE(screen->tableView()->isEditing());
+
+    const auto item =
+        save ? screen->navigationItem()->rightBarButtonItem() : screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(item->press());
+    env.fastForwardBy(400ms);
+    settle();
+    const std::vector<std::string> expected =
+        save ? std::vector<std::string>{"A3", "A1", "A2", "A4"} : std::vector<std::string>{"A1", "A2", "A3", "A4"};
+    EXPECT_EQ(isrcsOf(*screen->playlist()), expected);
+    EXPECT_EQ(storedIsrcs("p1"), expected);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 4);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(PlaylistDetailScreenTest, DeletingEveryVideoRemovesThePlaylistAndGoesBack) {
   push(stored("p1", {"A1", "A2"}), false);
   tap("Edit");

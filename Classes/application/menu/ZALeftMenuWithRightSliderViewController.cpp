@@ -12,6 +12,7 @@
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/ShellNotifications.h"
+#include "Classes/signin/ZarnRegistrationBaseViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/Dispatch.h"
@@ -669,12 +670,23 @@ void ZALeftMenuWithRightSliderViewController::installTVPanel() {
   root_->view()->addSubview(panelView);
   tvPanel_->setHostController(root_);
   std::weak_ptr<ZarnTVPullUpViewController> panel = tvPanel_;
-  ns::dispatchAfter(kTVDockDelay, [panel] {
-    if (auto p = panel.lock()) {
-      p->viewWillAppear(true);
+  ns::dispatchAfter(kTVDockDelay, [panel, weak = weakSelf()] {
+    auto p = panel.lock();
+    if (!p) return;
+    p->viewWillAppear(true);
+    // A sign-in screen hid the bar when it appeared; its buttons lie where the docked bar would be.
+    const auto self = weak.lock();
+    if (self && self->signInScreenOnShow()) {
+      p->moveDownToCompletelyHide(false, {});
+    } else {
       p->moveDownToBottom(false, {});
     }
   });
+}
+
+bool ZALeftMenuWithRightSliderViewController::signInScreenOnShow() const {
+  const auto nav = contentNavigationController();
+  return nav && std::dynamic_pointer_cast<ZarnRegistrationBaseViewController>(nav->topViewController());
 }
 
 void ZALeftMenuWithRightSliderViewController::onZarnTVBecomeLegit() { setRootViewController(root_); }
