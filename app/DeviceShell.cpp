@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <thread>
@@ -170,6 +171,18 @@ std::string describePanel(const ui::ButtonPanel& panel) {
   return text + "]";
 }
 
+// The process's resident set in kilobytes, from the kernel's status of it.
+std::optional<long long> residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) != 0) continue;
+    long long kilobytes = 0;
+    const std::string digits = trim(line.substr(6));
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), kilobytes).ec == std::errc()) return kilobytes;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -177,7 +190,7 @@ std::string usage() {
          "            [--link URL] [--push JSON] [--script FILE] [--music-library FILE]\n"
          "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG|X Y,\n"
          "drag X1 Y1 X2 Y2 [SECONDS], row SECTION ROW, type TEXT, alert TITLE|INDEX, open URL, push JSON,\n"
-         "background, foreground, rotate ORIENTATION, wait SECONDS, quit.\n";
+         "background, foreground, rotate ORIENTATION, wait SECONDS, memory (the resident size), quit.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -355,6 +368,13 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
   if (verb == "foreground") {
     ui::ApplicationLifecycle::enterForeground();
     out_ << "in the foreground\n";
+    return true;
+  }
+  if (verb == "memory") {
+    // For the benchmarks' walks through the screens: what the process holds in memory now.
+    const auto resident = residentKilobytes();
+    if (!resident) return fail("the resident size cannot be read");
+    out_ << "memory: " << *resident << " KB resident\n";
     return true;
   }
   if (verb == "rotate") return rotate(argument);
