@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,8 +111,10 @@ TEST_F(DeviceShellTest, AScriptRunsTheLaunchToTheTutorialAndQuits) {
       "describe\n"
       "tap Next\n"
       "wait 1\n"
+      "memory\n"
       "quit\n");
   EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("memory: [1-9][0-9]* KB resident"))) << run.output;
   EXPECT_NE(run.output.find("launched: YES"), std::string::npos) << run.output;
   EXPECT_EQ(service.requestsTo("/v2/authentication.json").size(), 1u);
   // A fresh home in the United States: the tutorial comes first.
