@@ -14,11 +14,16 @@
 // ns::bindWeak(receiver, &T::operation, bound...): a callable that runs receiver->operation(bound...,
 // args...) while the receiver lives and drops the call once it is gone. The receiver is a
 // std::shared_ptr or std::weak_ptr (only a weak one is kept). It may be of a base of T, as
-// weak_from_this() gives, when the object is a T.
+// weak_from_this() gives, when the object is a T. An operation that wants fewer arguments than the
+// caller gives takes the leading ones it can: a reply handler that ignores the reply is bound as
+// it is, with no lambda around it.
 //
 //   request->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ArtistScreen::videosArrived),
 //                                     ns::bindWeak(weak_from_this(), &ArtistScreen::videosFailed));
+//   request->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ArtistScreen::reload),  // ()
+//                                     ...);
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -128,23 +133,55 @@ std::weak_ptr<U> weakOf(const std::weak_ptr<U>& receiver) {
   return receiver;
 }
 
+// The most leading `Args` the operation takes after `Bound` (none of them, when it takes no count
+// of them: the call then names them all and fails to compile with the plain error).
+template <class... T>
+struct Types {};
+
+template <class Member, class T, class... Bound, class... Args, std::size_t... I>
+constexpr bool takesLeading(Types<Bound...>, Types<Args...>, std::index_sequence<I...>) {
+  return std::is_invocable_v<Member, T&, const Bound&..., std::tuple_element_t<I, std::tuple<Args...>>...>;
+}
+
+template <class Member, class T, class BoundTypes, class ArgTypes, std::size_t Count>
+constexpr std::size_t leadingArgumentsTaken() {
+  if constexpr (takesLeading<Member, T>(BoundTypes{}, ArgTypes{}, std::make_index_sequence<Count>{})) {
+    return Count;
+  } else if constexpr (Count == 0) {
+    return static_cast<std::size_t>(-1);
+  } else {
+    return leadingArgumentsTaken<Member, T, BoundTypes, ArgTypes, Count - 1>();
+  }
+}
+
+template <class Member, class T, class BoundTypes, class... Args>
+constexpr std::size_t argumentsTaken() {
+  constexpr std::size_t taken = leadingArgumentsTaken<Member, T, BoundTypes, Types<Args...>, sizeof...(Args)>();
+  return taken == static_cast<std::size_t>(-1) ? sizeof...(Args) : taken;
+}
+
 }  // namespace detail
 
-// A callable that calls `operation` on the receiver with `bound` followed by its own arguments,
-// while the receiver lives; once it is gone the call does nothing. The operation's result, if it
-// has one, is dropped.
+// A callable that calls `operation` on the receiver with `bound` followed by its own arguments (as
+// many leading ones as the operation takes), while the receiver lives; once it is gone the call
+// does nothing. The operation's result, if it has one, is dropped.
 template <class Receiver, class Member, class... Bound>
   requires std::is_member_function_pointer_v<Member>
 auto bindWeak(const Receiver& receiver, Member operation, Bound&&... bound) {
   using T = typename detail::MemberClass<Member>::type;
+  using BoundTypes = detail::Types<std::decay_t<Bound>...>;
   return [weak = detail::weakOf(receiver), operation,
-          bound = std::make_tuple(std::forward<Bound>(bound)...)](auto&&... args) {
+          bound = std::make_tuple(std::forward<Bound>(bound)...)](auto&&... args) -> void {
     const auto strong = weak.lock();
     if (!strong) return;
     const std::shared_ptr<T> target = detail::receiverAs<T>(strong);
+    constexpr std::size_t taken = detail::argumentsTaken<Member, T, BoundTypes, decltype(args)...>();
+    auto given = std::forward_as_tuple(std::forward<decltype(args)>(args)...);
     std::apply(
         [&](const auto&... values) {
-          std::invoke(operation, *target, values..., std::forward<decltype(args)>(args)...);
+          [&]<std::size_t... I>(std::index_sequence<I...>) {
+            std::invoke(operation, *target, values..., std::get<I>(std::move(given))...);
+          }(std::make_index_sequence<taken>{});
         },
         bound);
   };

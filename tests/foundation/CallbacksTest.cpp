@@ -23,6 +23,7 @@ struct Receiver : Base {
   explicit Receiver(std::vector<std::string>& log) : heard(log) {}
   void hear(const std::string& what, int times) { heard.push_back(what + "x" + std::to_string(times)); }
   void ping() const { heard.push_back("ping"); }
+  void named(const std::string& what) { heard.push_back(what); }
   std::vector<std::string>& heard;
 };
 
@@ -100,6 +101,32 @@ TEST(BindWeakTest, ACallReachesALiveReceiverAndIsDroppedOnceItIsGone) {
   asFunction(1);
   asOnce.run(2);
   EXPECT_EQ(heard, (std::vector<std::string>{"fx1", "ox2"}));
+}
+
+// A reply handler that ignores what the caller gives is bound as it is: the operation takes the
+// leading arguments it wants, after the bound ones, and the rest are dropped.
+TEST(BindWeakTest, AnOperationThatWantsFewerArgumentsTakesTheLeadingOnes) {
+  std::vector<std::string> heard;
+  auto receiver = std::make_shared<Receiver>(heard);
+  const std::weak_ptr<Base> weakBase = receiver->weak_from_this();
+
+  std::function<void(const std::string&, int, double)> three = ns::bindWeak(weakBase, &Receiver::hear);
+  std::function<void(const std::string&, int)> oneOfTwo = ns::bindWeak(receiver, &Receiver::named);
+  std::function<void(const std::string&, int)> noneOfTwo = ns::bindWeak(receiver, &Receiver::ping);
+  ns::OnceCallback<void(int)> boundThenNone = ns::bindWeak(receiver, &Receiver::named, std::string("bound"));
+  std::function<void(int)> boundThenOne = ns::bindWeak(receiver, &Receiver::hear, std::string("b"));
+  three("all", 2, 0.5);
+  oneOfTwo("first", 9);
+  noneOfTwo("ignored", 9);
+  boundThenNone.run(9);
+  boundThenOne(4);
+  EXPECT_EQ(heard, (std::vector<std::string>{"allx2", "first", "ping", "bound", "bx4"}));
+
+  receiver.reset();
+  three("late", 1, 0);
+  oneOfTwo("late", 1);
+  noneOfTwo("late", 1);
+  EXPECT_EQ(heard.size(), 5u) << "a call reached a destroyed receiver";
 }
 
 }  // namespace
