@@ -3,12 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/api/AccountRequests.h"
 #include "Classes/api/CoreAnalytics.h"
+#include "Classes/api/ZMError.h"
+#include "Classes/api/ZMRequest.h"
 #include "Classes/interface/StandardAlerts.h"
 #include "Classes/model/SystemVersion.h"
-#include "Classes/api/ZMError.h"
 #include "Classes/session/ZMFacebookUser.h"
-#include "Classes/api/ZMRequest.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -328,7 +329,7 @@ bool ZMFacebookConnection::acceptSessionReply(const ns::Value& reply) {
 }
 
 void ZMFacebookConnection::authenticationFromFacebookWithCompletion(AuthenticationCompletion completion) {
-  auto request = ZMRequest::requestWithRelativeURL("/v1/user/facebookAuthentication.json");
+  auto request = ZMRequest::requestWithRelativeURL(accountrequests::facebookAuthenticationPath());
   request->setHttpVerb("POST");
   request->setUseApiProxy(true);
   request->setAddMediaAPIKeyHeader(true);
@@ -364,7 +365,7 @@ void ZMFacebookConnection::authenticationFromFacebookWithCompletion(Authenticati
 }
 
 void ZMFacebookConnection::loginFromFacebookWithCompletion(LoginCompletion completion) {
-  auto request = ZMRequest::requestWithRelativeURL("/v1/user/facebookauth.json");
+  auto request = ZMRequest::requestWithRelativeURL(accountrequests::facebookAuthPath());
   request->setHttpVerb("POST");
   // The token travels only to the secure base.
   request->setSecure(true);
