@@ -23,17 +23,20 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/MusicLibrary.h"
+#include "platform/system/LocationManager.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace zarn::shell {
@@ -46,9 +49,10 @@ using namespace std::chrono_literals;
 constexpr auto kSettleLimit = 15s;
 // On the real clock, delayed work due this soon (animations, presentations) is waited for too.
 constexpr auto kShortDelay = 500ms;
-// A drag lasts this long unless the command says otherwise, and moves the finger in this many steps.
+// A drag lasts this long unless the command says otherwise.
 constexpr double kDragSeconds = 0.3;
-constexpr int kDragSteps = 10;
+// A location fix is this precise (metres) unless the command says otherwise.
+constexpr double kFixAccuracy = 10;
 
 std::string trim(const std::string& text) {
   const auto begin = text.find_first_not_of(" \t\r\n");
@@ -176,8 +180,10 @@ std::string usage() {
   return "usage: zarn [--manual-clock] [--device NAME] [--service URL] [--network none|mobile|wifi]\n"
          "            [--link URL] [--push JSON] [--script FILE] [--music-library FILE]\n"
          "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG|X Y,\n"
-         "drag X1 Y1 X2 Y2 [SECONDS], row SECTION ROW, type TEXT, alert TITLE|INDEX, open URL, push JSON,\n"
-         "background, foreground, rotate ORIENTATION, wait SECONDS, quit.\n";
+         "drag X1 Y1 X2 Y2 [SECONDS], pinch X Y SCALE, row SECTION ROW, type TEXT, return, clear,\n"
+         "backspace [N], pick TEXT|DATE, alert TITLE|INDEX, location LAT LNG [ACCURACY]|denied,\n"
+         "network none|mobile|wifi, open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
+         "wait SECONDS, quit.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -264,6 +270,9 @@ bool DeviceShell::launch() {
   }
 
   // The process ends only here, with the status the application gives.
+  // The device's web engine: web views fetch their pages through the application's transport.
+  ui::WebView::setFetchesPages(true);
+
   ui::Application::sharedApplication().setTerminateHook([this](int status) {
     out_ << "terminated with status " << status << "\n";
     out_.flush();
@@ -331,7 +340,14 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
   if (verb == "tap") return argument.empty() ? fail("tap needs a text, a #tag or a point") : tap(argument);
   if (verb == "drag") return drag(argument);
   if (verb == "row") return row(argument);
-  if (verb == "type") return type(argument);
+  if (verb == "pinch") return pinch(argument);
+  if (verb == "type") return report(ui::typeKeys(argument));
+  if (verb == "return") return report(ui::pressReturnKey());
+  if (verb == "clear") return report(ui::clearField());
+  if (verb == "backspace") return backspace(argument);
+  if (verb == "pick") return argument.empty() ? fail("pick needs a title, a date or a time") : report(ui::pick(argument));
+  if (verb == "location") return location(argument);
+  if (verb == "network") return network(argument);
   if (verb == "alert")
     return argument.empty() ? fail("alert needs a button title or index") : pressAlertButton(argument);
   if (verb == "open") {
@@ -367,32 +383,24 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
   return fail("unknown command " + verb);
 }
 
+bool DeviceShell::report(const ui::Outcome& outcome) {
+  out_ << outcome.said << (outcome.said.empty() || outcome.said.back() == '\n' ? "" : "\n");
+  return outcome.done;
+}
+
 bool DeviceShell::tap(const std::string& argument) {
   if (const auto words = wordsOf(argument); words.size() == 2) {
     if (const auto point = parsePoint(words[0], words[1])) return tapAt(*point);
   }
-  std::vector<ui::Touchable> found;
   if (argument.size() > 1 && argument[0] == '#') {
     const auto tag = parseInt(std::string_view(argument).substr(1));
     if (!tag) {
       out_ << "error: " << argument << " is not a tag\n";
       return false;
     }
-    found = ui::touchablesTagged(*tag);
-  } else {
-    found = ui::touchablesShowing(argument);
+    return report(ui::tapTagged(*tag));
   }
-  if (found.empty()) {
-    out_ << "error: nothing that can be touched shows " << argument << "\n";
-    return false;
-  }
-  const ui::Touchable& target = found.front();
-  if (!target.tap()) {
-    out_ << "error: the tap did not reach " << target.description() << "\n";
-    return false;
-  }
-  out_ << "tapped " << target.description() << "\n";
-  return true;
+  return report(ui::tapShowing(argument));
 }
 
 bool DeviceShell::tapAt(ui::Point point) {
@@ -418,62 +426,78 @@ bool DeviceShell::drag(const std::string& argument) {
     out_ << "error: drag takes X1 Y1 X2 Y2 and, if wanted, the seconds it lasts\n";
     return false;
   }
-  auto finger = ui::Drag::touchDown(*from);
-  if (!finger->touchedView()) {
-    out_ << fmt::format("error: nothing at {} {} can be touched\n", from->x, from->y);
+  return report(ui::dragOnScreen(*from, *to, *seconds, [this](ns::Duration step) { letTimePass(step); }));
+}
+
+bool DeviceShell::pinch(const std::string& argument) {
+  const auto words = wordsOf(argument);
+  const auto centre = words.size() == 3 ? parsePoint(words[0], words[1]) : std::nullopt;
+  const auto scale = words.size() == 3 ? parseNumber(words[2]) : std::nullopt;
+  if (!centre || !scale || *scale <= 0) {
+    out_ << "error: pinch takes X Y and the scale the fingers spread to (above 0)\n";
     return false;
   }
-  // The finger moves in even steps at one speed, and time passes as it moves.
-  const ui::Point distance{to->x - from->x, to->y - from->y};
-  const ui::Point velocity{distance.x / *seconds, distance.y / *seconds};
-  const auto step = std::chrono::duration_cast<ns::Duration>(std::chrono::duration<double>(*seconds / kDragSteps));
-  for (int i = 1; i <= kDragSteps; ++i) {
-    letTimePass(step);
-    finger->moveBy({distance.x * i / kDragSteps, distance.y * i / kDragSteps}, velocity);
-  }
-  finger->lift(velocity);
-  std::string takenBy;
-  for (const auto& recognizer : finger->takenBy()) {
-    takenBy += (takenBy.empty() ? ", taken by " : ", ") + className(*recognizer);
-  }
-  out_ << fmt::format("dragged from {} {} to {} {}: {}{}\n", from->x, from->y, to->x, to->y,
-                      nameOf(finger->touchedView()), takenBy);
-  return true;
+  return report(ui::pinchOnScreen(*centre, *scale));
 }
 
 bool DeviceShell::row(const std::string& argument) {
-  const auto space = argument.find(' ');
-  const auto section = parseInt(std::string_view(argument).substr(0, space));
-  const auto index = space == std::string::npos ? std::nullopt : parseInt(trim(argument.substr(space + 1)));
+  const auto words = wordsOf(argument);
+  const auto section = words.size() == 2 ? parseInt(words[0]) : std::nullopt;
+  const auto index = words.size() == 2 ? parseInt(words[1]) : std::nullopt;
   if (!section || !index) {
     out_ << "error: row takes a section and a row\n";
     return false;
   }
-  const auto tables = ui::tablesOnScreen();
-  if (tables.empty()) {
-    out_ << "error: no table is on show\n";
+  return report(ui::tapRow(*section, *index));
+}
+
+bool DeviceShell::backspace(const std::string& argument) {
+  const auto times = argument.empty() ? std::optional<int>(1) : parseInt(argument);
+  if (!times || *times < 1) {
+    out_ << "error: backspace takes a number of presses from 1\n";
     return false;
   }
-  if (!tables.front()->tapRowAtIndexPath(ui::IndexPath::forRow(*index, *section))) {
-    out_ << "error: row " << *section << "." << *index << " cannot be tapped\n";
+  return report(ui::pressBackspace(*times));
+}
+
+bool DeviceShell::location(const std::string& argument) {
+  const auto words = wordsOf(argument);
+  if (words.size() == 1 && words[0] == "denied") {
+    sys::LocationServices::deliverFailure(sys::kLocationErrorDenied);
+    out_ << "location: access denied\n";
+    return true;
+  }
+  const auto latitude = words.size() >= 2 ? parseNumber(words[0]) : std::nullopt;
+  const auto longitude = words.size() >= 2 ? parseNumber(words[1]) : std::nullopt;
+  const auto accuracy = words.size() == 3 ? parseNumber(words[2]) : std::optional<double>(kFixAccuracy);
+  if (!latitude || !longitude || !accuracy || words.size() > 3 || std::abs(*latitude) > 90 ||
+      std::abs(*longitude) > 180 || *accuracy < 0) {
+    out_ << "error: location takes LATITUDE LONGITUDE [ACCURACY in metres], or denied\n";
     return false;
   }
-  out_ << "tapped row " << *section << "." << *index << "\n";
+  sys::LocationFix fix;
+  fix.latitude = *latitude;
+  fix.longitude = *longitude;
+  fix.horizontalAccuracy = *accuracy;
+  fix.verticalAccuracy = *accuracy;
+  fix.timestamp = ns::Clock::current().now();
+  sys::LocationServices::setAuthorizationStatus(sys::AuthorizationStatus::Authorized);
+  sys::LocationServices::deliverFix(fix);
+  out_ << fmt::format("location: {} {} within {} m\n", *latitude, *longitude, *accuracy);
   return true;
 }
 
-bool DeviceShell::type(const std::string& argument) {
-  auto* field = dynamic_cast<ui::TextField*>(ui::currentFirstResponder());
-  if (!field) {
-    out_ << "error: no field is being edited\n";
-    return false;
+bool DeviceShell::network(const std::string& argument) {
+  static const std::vector<std::pair<std::string, sys::NetworkStatus>> kNetworks = {
+      {"none", sys::NotReachable}, {"mobile", sys::ReachableViaWWAN}, {"wifi", sys::ReachableViaWiFi}};
+  for (const auto& [name, status] : kNetworks) {
+    if (name != argument) continue;
+    sys::Reachability::setNetworkForTesting(status);
+    out_ << "network: " << name << "\n";
+    return true;
   }
-  if (!field->typeText(argument)) {
-    out_ << "error: the field refused the text\n";
-    return false;
-  }
-  out_ << "typed \"" << argument << "\"\n";
-  return true;
+  out_ << "error: network takes none, mobile or wifi\n";
+  return false;
 }
 
 bool DeviceShell::pressAlertButton(const std::string& argument) {
@@ -545,6 +569,7 @@ void DeviceShell::letTimePass(ns::Duration duration) {
 void DeviceShell::describe() {
   out_ << ui::describeWindows();
   for (const auto& panel : panelsUp()) out_ << "up: " << describePanel(*panel) << "\n";
+  for (const auto& drawn : ui::drawnTextsOnShow()) out_ << fmt::format("drawn: \"{}\" by {}\n", drawn.text, drawn.view->typeName());
   for (const auto& touchable : ui::touchablesOnScreen()) out_ << "touchable: " << touchable.description() << "\n";
 }
 

@@ -6,14 +6,24 @@
 //
 // Commands:
 //   describe                 the windows and the alerts or sheets that are up, and what can be touched
-//   tap TEXT | tap #TAG      taps what shows TEXT (or carries TAG): an alert's button, a control, a bar
-//                            or toolbar item, a table row, a text field by its placeholder, a menu row
-//                            by its label; by tag, any view on show
+//   tap TEXT | tap #TAG      taps what shows TEXT (or carries TAG): an alert's button, a control, a
+//                            segment by its title, a bar or toolbar item, a table row where it shows,
+//                            a text field by its placeholder, a menu row by its label; by tag, any
+//                            view on show. What lies in a scroll view out of reach (or under the
+//                            keyboard) is scrolled into reach first, as a finger would (ui::tapShowing)
 //   tap X Y                  a finger's tap at a point of the screen, hit-tested as on the device
 //   drag X1 Y1 X2 Y2 [S]     a finger put down at one point, moved to the other over S seconds (0.3)
 //                            and lifted: a swipe, a pull to reload, a scrub, a pulled-up panel
-//   row SECTION ROW          taps a row of the front-most table
-//   type TEXT                types into the field being edited
+//   pinch X Y SCALE          two fingers centred on a point spread (above 1) or closed (below 1)
+//   row SECTION ROW          taps a row of the front-most table, scrolled into reach first
+//   type TEXT                types into the field being edited (appends)
+//   return                   the keyboard's return key (a search bar's search key)
+//   clear | backspace [N]    the field's clear button; the delete key, N times (1)
+//   pick TEXT | pick DATE    turns the picker on show to a row, or the date picker to YYYY-MM-DD,
+//                            HH:MM or both
+//   location LAT LNG [ACC]   the device gets a location fix (ACC metres, 10); `location denied`: the
+//                            person refuses access
+//   network none|mobile|wifi the device's network changes
 //   alert TITLE | INDEX      presses a button of the alert or sheet that is up
 //   open URL                 another application opens a link
 //   push JSON                a push notification arrives (tapped, while in the background)
@@ -32,6 +42,7 @@
 #include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Geometry.h"
 
 class ZarnAppDelegate;
@@ -73,8 +84,13 @@ private:
   bool tap(const std::string& argument);
   bool tapAt(ui::Point point);
   bool drag(const std::string& argument);
+  bool pinch(const std::string& argument);
   bool row(const std::string& argument);
-  bool type(const std::string& argument);
+  bool backspace(const std::string& argument);
+  bool location(const std::string& argument);
+  bool network(const std::string& argument);
+  // Prints what a person's action did (or why not); answers whether it was done.
+  bool report(const ui::Outcome& outcome);
   bool pressAlertButton(const std::string& argument);
   bool rotate(const std::string& argument);
   bool wait(const std::string& argument);

@@ -71,6 +71,18 @@ void apply(ui::TableViewCell& cell, const RowLook& look) {
   cell.setSelectionStyle(look.selection);
 }
 
+// A cell of the table's pool, or a new one, with nothing of the row it showed before: each row
+// sets only what differs from this.
+std::shared_ptr<ui::TableViewCell> reusableCell(ui::TableView& table) {
+  auto cell = table.dequeueReusableCellWithIdentifier(ZarnSettingViewController::kCellIdentifier);
+  if (!cell) return ui::TableViewCell::create(ui::TableViewCellStyle::Value1, ZarnSettingViewController::kCellIdentifier);
+  cell->setAccessoryView(nullptr);
+  cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+  cell->imageView()->layer().cornerRadius = 0;
+  cell->imageView()->setClipsToBounds(false);
+  return cell;
+}
+
 }  // namespace
 
 std::string ZarnSettingViewController::accountName() {
@@ -139,8 +151,8 @@ int ZarnSettingViewController::tableViewNumberOfRowsInSection(ui::TableView&, in
 }
 
 std::shared_ptr<ui::TableViewCell> ZarnSettingViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView&, const ui::IndexPath& path) {
-  auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, kCellIdentifier);
+    ui::TableView& table, const ui::IndexPath& path) {
+  auto cell = reusableCell(table);
   const AccountState state = AccountState::current();
   using Selection = ui::TableViewCellSelectionStyle;
 

@@ -32,7 +32,7 @@ public:
   int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
 
 protected:
-  ns::Value getRawDataItemsFromResponse(const ns::Value& reply) override { return nullptr; }
+  const ns::Value* getRawDataItemsFromResponse(const ns::Value& reply) override { return nullptr; }
   std::shared_ptr<ui::TableViewCell> cellForDataItem(const Item& item, ui::TableView& table) override;
   void dataItemSelected(const Item& item) override;
 

@@ -164,18 +164,29 @@ void ZarnBaseListViewController::sendPage(const zarn::PageRequest& page) {
                                         ns::bindWeak(weak, &ZarnBaseListViewController::pageFailed, page)));
 }
 
+std::optional<ZarnBaseListViewController::Page> ZarnBaseListViewController::pageOfReply(const ns::Value& reply) {
+  const ns::Value* records = getRawDataItemsFromResponse(reply);
+  if (!records || !records->is_array()) return std::nullopt;
+  const EntityRecord shared = EntityBase::sharedRecordOf(*records);
+  Page page;
+  page.records = records->size();
+  page.items.reserve(records->size());
+  for (const auto& record : *records) {
+    if (!record.is_object()) continue;
+    std::optional<EntityBase::SharedRecordScope> scope;
+    if (shared) scope.emplace(EntityRecord(shared, &record));
+    if (auto item = createItemFromApiData(record)) page.items.push_back(std::move(item));
+  }
+  return page;
+}
+
 void ZarnBaseListViewController::pageArrived(zarn::PageRequest page, const ns::Value& reply) {
-  const ns::Value records = getRawDataItemsFromResponse(reply);
-  if (!records.is_array()) {
+  auto read = pageOfReply(reply);
+  if (!read) {
     pageFailed(page, ZMRequest::errorForCode(200, "the reply holds no list"));
     return;
   }
-  std::vector<Item> items;
-  for (const auto& record : records) {
-    if (!record.is_object()) continue;
-    if (auto item = createItemFromApiData(record)) items.push_back(std::move(item));
-  }
-  const auto change = list_.pageArrived(page, records.size(), std::move(items));
+  const auto change = list_.pageArrived(page, read->records, std::move(read->items));
   if (!change) return;  // an older generation's reply
   finishPullToReload(true);
   applyChange(*change);

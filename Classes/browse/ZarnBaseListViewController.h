@@ -67,6 +67,15 @@ public:
   void viewDidUnload() override;
   bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
 
+  // A page read from a reply: its items, each keeping its record within the reply when the reply
+  // is shared with the completion (no copy of the list or of a record), and the number of records.
+  struct Page {
+    std::vector<Item> items;
+    std::size_t records = 0;
+  };
+  // None when the reply holds no list.
+  std::optional<Page> pageOfReply(const ns::Value& reply);
+
   // Requests.
   // The first page, unless items are held or the first page is on its way.
   void requestData();
@@ -94,9 +103,11 @@ protected:
   // Hooks.
   // The URL of `page`; the fixed URL unless a subclass computes one.
   virtual std::optional<ns::URL> dataRequestUrl(const zarn::PageRequest& page) { return dataRequestUrl_; }
-  // The records of a reply; the reply itself unless a subclass digs them out.
-  virtual ns::Value getRawDataItemsFromResponse(const ns::Value& reply) { return reply; }
-  // The item of one record; none skips it.
+  // The records of a reply, within it (never a copy); the reply itself unless a subclass digs
+  // them out; none when it holds no list.
+  virtual const ns::Value* getRawDataItemsFromResponse(const ns::Value& reply) { return &reply; }
+  // The item of one record; none skips it. Called while the record is offered as shared: an
+  // entity made from exactly `record` keeps the reply's record, not a copy.
   virtual Item createItemFromApiData(const ns::Value& record) { return nullptr; }
   virtual std::shared_ptr<ui::TableViewCell> cellForDataItem(const Item& item, ui::TableView& table) { return nullptr; }
   virtual void dataItemSelected(const Item& item) {}

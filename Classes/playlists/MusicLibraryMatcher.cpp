@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -17,6 +20,7 @@
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/UserDefaults.h"
@@ -248,7 +252,7 @@ void MusicLibraryMatcher::checkLibrary(Generation generation) {
   const std::optional<std::string> stored = defaults().stringForKey(kMusicMatcherLibraryHashKey);
   if (stored && *stored == work_->libraryHash) {
     ns::log("MusicMatcher: The library has not changed since the last check.");
-    saveHashAndScanDate();
+    saveRun(false);
     organizeMatches();
     setStatus(Finished);
   } else if (!work_->artistsInLibrary->empty()) {
@@ -258,8 +262,7 @@ void MusicLibraryMatcher::checkLibrary(Generation generation) {
     work_->matchedArtists.emplace();
     work_->newMatches.clear();
     work_->matchesChanged = true;
-    saveMatchingArtists();
-    saveHashAndScanDate();
+    saveRun(true);
     setStatus(Finished);
   }
 }
@@ -330,8 +333,7 @@ void MusicLibraryMatcher::findMatches(Generation generation) {
   if (wanted.empty()) {
     ns::log("MusicMatcher: Every artist of the library is matched already.");
     work.batchCount = 0;
-    saveMatchingArtists();
-    saveHashAndScanDate();
+    saveRun(true);
     organizeMatches();
     return setStatus(Finished);
   }
@@ -393,8 +395,7 @@ void MusicLibraryMatcher::batchAnswered(Generation generation, const ns::Value& 
   work.findMatchesRequest.reset();
   mergeNewMatches();
   onFindMatchesFinished("success");
-  saveMatchingArtists();
-  saveHashAndScanDate();
+  saveRun(true);
   organizeMatches();
   setStatus(Finished);
 }
@@ -489,23 +490,26 @@ void MusicLibraryMatcher::organizeMatches() {
   work.sections = std::make_shared<const zarn::MatchSections>(zarn::MatchSections::of(artists, keys));
 }
 
-void MusicLibraryMatcher::saveHashAndScanDate() {
-  defaults().setObject(work_->libraryHash, kMusicMatcherLibraryHashKey);
-  defaults().setDate(ns::Clock::current().now(), kMusicMatcherSavedOnKey);
-  defaults().synchronize();
-}
-
-void MusicLibraryMatcher::saveMatchingArtists() {
-  ns::Value stored = ns::Value::array();
-  if (work_->matchedArtists) {
-    for (const Match& match : *work_->matchedArtists) {
-      ns::Value form = match.artist->toDictionary();
-      if (!form.is_null()) stored.push_back(std::move(form));
+// The file holds every matched artist (megabytes for a large library): what a run keeps is
+// written in one go.
+void MusicLibraryMatcher::saveRun(bool withArtists) {
+  const ns::WallTime now = ns::Clock::current().now();
+  std::vector<std::pair<std::string_view, ns::Value>> values;
+  if (withArtists) {
+    ns::Value stored = ns::Value::array();
+    if (work_->matchedArtists) {
+      stored.get_ref<ns::Value::array_t&>().reserve(work_->matchedArtists->size());
+      for (const Match& match : *work_->matchedArtists) {
+        ns::Value form = match.artist->toDictionary();
+        if (!form.is_null()) stored.push_back(std::move(form));
+      }
     }
+    values.emplace_back(kMusicMatcherPerformedOnKey, ns::dateValue(now));
+    values.emplace_back(kMusicMatcherArtistsKey, std::move(stored));
   }
-  defaults().setDate(ns::Clock::current().now(), kMusicMatcherPerformedOnKey);
-  defaults().setObject(stored, kMusicMatcherArtistsKey);
-  defaults().synchronize();
+  values.emplace_back(kMusicMatcherLibraryHashKey, work_->libraryHash);
+  values.emplace_back(kMusicMatcherSavedOnKey, ns::dateValue(now));
+  defaults().setObjects(values);
 }
 
 void MusicLibraryMatcher::setStatus(Status status) {

@@ -155,8 +155,8 @@ private:
   void loadSavedMatches();
   bool shouldCheckLibrary() const;
   void organizeMatches();
-  void saveHashAndScanDate();
-  void saveMatchingArtists();
+  // The hash and the date of the check, and with `withArtists` the matched artists and their date.
+  void saveRun(bool withArtists);
   void setStatus(Status status);
   void mergeNewMatches();
   // Hands the worker's state to the main thread and posts `notification` there (none: progress).

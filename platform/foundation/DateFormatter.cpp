@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include "platform/foundation/IcuZones.h"
 #include "platform/foundation/Locale.h"
 
 namespace ns {
@@ -104,8 +107,7 @@ std::unique_ptr<icu::DateFormat> makeFormat(const std::string& pattern, DateStyl
     format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
   }
   if (!format || U_FAILURE(status)) return nullptr;
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(zoneName)));
-  if (*zone == icu::TimeZone::getUnknown()) zone.reset(icu::TimeZone::createTimeZone("UTC"));
+  std::unique_ptr<icu::TimeZone> zone(icuZoneOrUTC(zoneName).clone());
   if (gregorian) {
     auto calendar = std::make_unique<icu::GregorianCalendar>(*zone, locale, status);
     if (U_FAILURE(status)) return nullptr;
@@ -116,10 +118,45 @@ std::unique_ptr<icu::DateFormat> makeFormat(const std::string& pattern, DateStyl
   return format;
 }
 
+// Building an ICU formatter (its patterns, symbols, calendar and zone read from ICU's data) costs
+// far more than formatting a date, so each thread keeps the formatters it built, one per pattern
+// or styles, locale, zone and calendar. ICU's formatters are not safe to share between threads
+// (parsing moves their calendar); a thread's own are only ever used by it.
+class ThreadFormats {
+public:
+  icu::DateFormat* find(const std::string& pattern, DateStyle dateStyle, DateStyle timeStyle,
+                        const std::string& localeId, const std::string& zoneName, bool gregorian) {
+    key_.clear();
+    key_.append(pattern).push_back('\x1F');
+    key_.append(localeId).push_back('\x1F');
+    key_.append(zoneName).push_back('\x1F');
+    key_.push_back(static_cast<char>('0' + static_cast<int>(dateStyle)));
+    key_.push_back(static_cast<char>('0' + static_cast<int>(timeStyle)));
+    key_.push_back(gregorian ? 'g' : 'l');
+    if (const auto found = formats_.find(key_); found != formats_.end()) return found->second.get();
+    // Patterns come from the code, so a thread sees few; the bound only guards against a caller
+    // that builds patterns from data.
+    if (formats_.size() >= kMostFormats) formats_.clear();
+    auto made = makeFormat(pattern, dateStyle, timeStyle, localeId, zoneName, gregorian);
+    return formats_.emplace(key_, std::move(made)).first->second.get();
+  }
+
+private:
+  static constexpr std::size_t kMostFormats = 64;
+  std::string key_;
+  std::unordered_map<std::string, std::unique_ptr<icu::DateFormat>> formats_;
+};
+
+icu::DateFormat* threadFormat(const std::string& pattern, DateStyle dateStyle, DateStyle timeStyle,
+                              const std::string& localeId, const std::string& zoneName, bool gregorian) {
+  thread_local ThreadFormats formats;
+  return formats.find(pattern, dateStyle, timeStyle, localeId, zoneName, gregorian);
+}
+
 }  // namespace
 
 std::string DateFormatter::stringFromDate(WallTime date) const {
-  auto format = makeFormat(pattern_, dateStyle_, timeStyle_, locale_, timeZone_, gregorian_);
+  icu::DateFormat* format = threadFormat(pattern_, dateStyle_, timeStyle_, locale_, timeZone_, gregorian_);
   if (!format) return {};
   icu::UnicodeString text;
   format->format(toUDate(date), text);
@@ -129,7 +166,7 @@ std::string DateFormatter::stringFromDate(WallTime date) const {
 }
 
 std::optional<WallTime> DateFormatter::dateFromString(std::string_view text) const {
-  auto format = makeFormat(pattern_, dateStyle_, timeStyle_, locale_, timeZone_, gregorian_);
+  icu::DateFormat* format = threadFormat(pattern_, dateStyle_, timeStyle_, locale_, timeZone_, gregorian_);
   if (!format) return std::nullopt;
   const icu::UnicodeString input = unicode(text);
   icu::ParsePosition position(0);

@@ -10,8 +10,9 @@
 //
 // Parsing is strict, as the platform's default: the whole text must match the pattern (no
 // trailing characters, no day 45 rolled into the next month); a failure gives nullopt. With "Z" in
-// the pattern both "+0000" and a literal "Z" read as UTC. A formatter is a plain value; each call
-// builds its ICU formatter, so one formatter may be used from several threads.
+// the pattern both "+0000" and a literal "Z" read as UTC. A formatter is a plain value and may be
+// used from several threads: each thread formats with ICU formatters of its own, built once per
+// pattern (or styles), locale, zone and calendar and kept for the thread's later calls.
 
 #include <optional>
 #include <string>

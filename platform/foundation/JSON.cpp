@@ -80,7 +80,7 @@ JSONResult parse(std::string_view text, bool allowComments) {
 // differently, a byte-order mark) goes to the tree reader, which decides.
 class FastReader {
 public:
-  FastReader() { ready_ = parser_.allocate(kInitialCapacity, kDepth) == simdjson::SUCCESS; }
+  FastReader() { ready_ = parser_.allocate(kKeptCapacity, kDepth) == simdjson::SUCCESS; }
 
   bool read(std::string_view text, Value& out) {
     if (!ready_) return false;
@@ -95,14 +95,19 @@ public:
   }
 
 private:
-  static constexpr std::size_t kInitialCapacity = 64 * 1024;
   static constexpr std::size_t kDepth = kMaximumNestingDepth;
-  // A parser keeps buffers sized for the largest text it read; one past this size gives them
-  // back, so that a thread that once read a large reply does not hold its buffers for good.
-  static constexpr std::size_t kKeptCapacity = 4 * 1024 * 1024;
+  // The texts the buffers kept between reads take: a list page of the app is well within it.
+  static constexpr std::size_t kKeptCapacity = kJSONReaderKeptBytes / kJSONReaderBytesPerTextByte;
 
+public:
+  std::size_t bufferBytes() const { return ready_ ? parser_.capacity() * kJSONReaderBytesPerTextByte : 0; }
+
+private:
+  // A parser grows its buffers to the largest text it read. After a larger text than the kept
+  // size they go back to that size, so that a thread that once read a large reply does not hold
+  // many times its size for good.
   void shrinkAfterLargeText() {
-    if (parser_.capacity() > kKeptCapacity) ready_ = parser_.allocate(kInitialCapacity, kDepth) == simdjson::SUCCESS;
+    if (parser_.capacity() > kKeptCapacity) ready_ = parser_.allocate(kKeptCapacity, kDepth) == simdjson::SUCCESS;
   }
 
   // True when `s` holds a surrogate code point, which only an escape can have put there (the
@@ -116,16 +121,27 @@ private:
   }
 
   // Whether the text holds the number -0: the tree reader keeps it as a signed integer, where
-  // simdjson gives the same zero as for 0. Strings are skipped, so that a title or a date holding
-  // "-0" does not send a valid text through the slow reader.
+  // simdjson gives the same zero as for 0. One look at each "-0" decides almost every text: the
+  // number can only follow "[", ":" or "," (and spaces), so a date or a slug ("2013-05-14",
+  // "part-0") is passed over where it stands. Only a "-0" placed as a number could be one, and
+  // then one scan outside the strings tells whether it is ("a: -0" may be a title).
   static bool holdsNegativeZero(std::string_view text) {
-    if (text.find("-0") == std::string_view::npos) return false;
-    return anyOutsideStrings(text, [&](std::size_t at) {
-      if (text[at] != '-' || at + 1 >= text.size() || text[at + 1] != '0') return false;
+    const auto isNegativeZeroAt = [&](std::size_t at) {
+      if (text.compare(at, 2, "-0") != 0) return false;
       const char next = at + 2 < text.size() ? text[at + 2] : ' ';
       return !std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' && next != 'E';
-    });
+    };
+    const auto placedAsNumber = [&](std::size_t at) {
+      while (at > 0 && isJSONSpace(text[at - 1])) --at;
+      return at == 0 || text[at - 1] == '[' || text[at - 1] == ':' || text[at - 1] == ',';
+    };
+    for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+      if (isNegativeZeroAt(at) && placedAsNumber(at)) return anyOutsideStrings(text, isNegativeZeroAt);
+    }
+    return false;
   }
+
+  static bool isJSONSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   bool build(simdjson::dom::element element, Value& out) {
     using simdjson::dom::element_type;
@@ -194,10 +210,12 @@ private:
   bool sawZero_ = false;
 };
 
-bool readFast(std::string_view text, Value& out) {
+FastReader& threadReader() {
   thread_local FastReader reader;  // a parser reads one text at a time: one per thread
-  return reader.read(text, out);
+  return reader;
 }
+
+bool readFast(std::string_view text, Value& out) { return threadReader().read(text, out); }
 
 // Length of the valid UTF-8 sequence at `i`, or 0 when the bytes there are not one.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
@@ -277,6 +295,8 @@ JSONResult readJSON(std::string_view text) {
   }
   return result;
 }
+
+std::size_t jsonReaderBufferBytes() { return threadReader().bufferBytes(); }
 
 JSONResult readJSONLenient(std::string_view text) { return parse(normalise(text), true); }
 

@@ -23,6 +23,14 @@ struct JSONResult {
 };
 
 JSONResult readJSON(std::string_view text);
+
+// The fast reader keeps, per thread, buffers of about this many bytes per byte of the largest
+// text it can take without growing them; after a read of a larger text they shrink back to
+// kJSONReaderKeptBytes in all.
+inline constexpr std::size_t kJSONReaderBytesPerTextByte = 14;
+inline constexpr std::size_t kJSONReaderKeptBytes = 1024 * 1024;
+// The bytes the calling thread's reader holds between reads.
+std::size_t jsonReaderBufferBytes();
 JSONResult readJSONLenient(std::string_view text);
 
 // Compact text by default; `pretty` indents by two spaces. Invalid UTF-8 in strings is written as

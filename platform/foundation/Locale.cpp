@@ -4,10 +4,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include "platform/foundation/IcuZones.h"
 #include "platform/foundation/Singleton.h"
 
 namespace ns {
@@ -49,6 +52,24 @@ std::unique_ptr<icu::TimeZone> createZone(std::string_view name) {
 
 }  // namespace
 
+const icu::TimeZone* knownIcuZone(std::string_view name) {
+  // Names come from the code, the user's settings and the service's replies: few per thread. The
+  // bound only keeps a stream of odd names from growing the map for good.
+  constexpr std::size_t kMostZones = 64;
+  thread_local std::unordered_map<std::string, std::unique_ptr<icu::TimeZone>> zones;
+  const std::string key(name);
+  if (const auto found = zones.find(key); found != zones.end()) return found->second.get();
+  auto zone = name.empty() ? nullptr : createZone(name);
+  if (zone && *zone == icu::TimeZone::getUnknown()) zone = nullptr;
+  if (zones.size() >= kMostZones) zones.clear();
+  return zones.emplace(key, std::move(zone)).first->second.get();
+}
+
+const icu::TimeZone& icuZoneOrUTC(std::string_view name) {
+  const icu::TimeZone* zone = knownIcuZone(name);
+  return zone ? *zone : *knownIcuZone("UTC");
+}
+
 std::string Locale::currentIdentifier() {
   {
     auto& o = overrides();
@@ -84,14 +105,10 @@ void TimeZone::setDefaultForTesting(std::string_view name) {
   o.timeZone = std::string(name);
 }
 
-bool TimeZone::isKnown(std::string_view name) {
-  if (name.empty()) return false;
-  auto zone = createZone(name);
-  return zone && *zone != icu::TimeZone::getUnknown();
-}
+bool TimeZone::isKnown(std::string_view name) { return knownIcuZone(name) != nullptr; }
 
 std::int64_t TimeZone::secondsFromGMT(WallTime date, std::string_view name) {
-  auto zone = createZone(name.empty() ? defaultName() : std::string(name));
+  const icu::TimeZone* zone = &icuZoneOrUTC(name.empty() ? defaultName() : std::string(name));
   const double millis = std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
   int32_t raw = 0, dst = 0;
   UErrorCode status = U_ZERO_ERROR;

@@ -22,9 +22,16 @@ std::shared_ptr<URLTransport>& installedTransport() {
   return transport;
 }
 
+// What stands for libcurl when no transport is installed (nothing: libcurl itself).
+std::shared_ptr<URLTransport>& defaultTransport() {
+  static std::shared_ptr<URLTransport> transport;
+  return transport;
+}
+
 std::shared_ptr<URLTransport> currentTransport() {
   std::lock_guard lock(transportMutex());
-  return installedTransport() ? installedTransport() : curlTransport();
+  if (installedTransport()) return installedTransport();
+  return defaultTransport() ? defaultTransport() : curlTransport();
 }
 
 bool isToken(std::string_view s) {
@@ -385,6 +392,11 @@ void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, Re
 void URLLoader::useTransport(std::shared_ptr<URLTransport> transport) {
   std::lock_guard lock(transportMutex());
   installedTransport() = std::move(transport);
+}
+
+void URLLoader::useDefaultTransport(std::shared_ptr<URLTransport> transport) {
+  std::lock_guard lock(transportMutex());
+  defaultTransport() = std::move(transport);
 }
 
 }  // namespace ns

@@ -22,7 +22,8 @@
 //   task_ = ns::URLLoader::sendAsync(std::move(request), [weak](ns::URLResponse response) { ... });
 //
 // The transport is libcurl by default; tests install an in-memory one (MemoryTransport.h) with
-// URLLoader::useTransport. The test environment puts the default back between tests.
+// URLLoader::useTransport. The test environment puts the default back between tests, and makes
+// the default one that refuses every host but this machine's.
 
 #include <atomic>
 #include <cstddef>
@@ -201,8 +202,12 @@ public:
   static void startAsync(URLRequest request, std::shared_ptr<URLTask> task, ResponseHandler handler,
                          QueuePriority priority = QueuePriority::Default);
 
-  // Sends go over `transport` from now on; nullptr puts back the libcurl one.
+  // Sends go over `transport` from now on; nullptr puts back the default one.
   static void useTransport(std::shared_ptr<URLTransport> transport);
+  // What sends go over while no transport is installed: libcurl, unless `transport` stands in for
+  // it (the tests' guard, which lets a send reach only a service on this machine); nullptr makes
+  // it libcurl again.
+  static void useDefaultTransport(std::shared_ptr<URLTransport> transport);
 };
 
 }  // namespace ns

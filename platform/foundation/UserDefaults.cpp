@@ -67,24 +67,43 @@ bool UserDefaults::writeLocked() {
   return ok;
 }
 
-bool UserDefaults::storeLocked(const Value& value, std::string_view key) {
+bool UserDefaults::changeLocked(const Value& value, std::string_view key, bool& stored) {
+  stored = true;
   if (value.is_null()) {
     auto it = values_.find(key);
-    if (it == values_.end()) return true;
+    if (it == values_.end()) return false;
     values_.erase(it);
-    writeLocked();
     return true;
   }
   std::string reason;
   if (!propertyListXML(value, &reason)) {
     logf(LogLevel::Error, "UserDefaults: nothing stored under \"{}\": {}", key, reason);
+    stored = false;
     return false;
   }
   auto it = values_.find(key);
-  if (it != values_.end() && *it == value) return true;
+  if (it != values_.end() && *it == value) return false;
   values_[std::string(key)] = value;
-  writeLocked();
   return true;
+}
+
+bool UserDefaults::storeLocked(const Value& value, std::string_view key) {
+  bool stored = true;
+  if (changeLocked(value, key, stored)) writeLocked();
+  return stored;
+}
+
+bool UserDefaults::setObjects(const std::vector<std::pair<std::string_view, Value>>& values) {
+  std::lock_guard lock(mutex_);
+  bool allStored = true;
+  bool changed = false;
+  for (const auto& [key, value] : values) {
+    bool stored = true;
+    changed = changeLocked(value, key, stored) || changed;
+    allStored = allStored && stored;
+  }
+  if (changed) writeLocked();
+  return allStored;
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {

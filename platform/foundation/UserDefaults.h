@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Value.h"
@@ -53,6 +55,10 @@ public:
   bool setDate(WallTime value, std::string_view key);
   void setData(std::string_view bytes, std::string_view key);
   void removeObjectForKey(std::string_view key);
+  // Stores each value under its key (null removes it) and writes the file once for all of them:
+  // for state kept under several keys that changes together. A value with no property-list form
+  // is not stored (a log line), the others are; false when one was refused.
+  bool setObjects(const std::vector<std::pair<std::string_view, Value>>& values);
 
   // True when everything is on disk.
   bool synchronize();
@@ -63,6 +69,9 @@ private:
   void load();
   // Writes the whole store; called with mutex_ held.
   bool writeLocked();
+  // Changes `key` in memory; whether it changed anything. False in `stored` when the value was
+  // refused.
+  bool changeLocked(const Value& value, std::string_view key, bool& stored);
   bool storeLocked(const Value& value, std::string_view key);
 
   const std::filesystem::path file_;

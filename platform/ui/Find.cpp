@@ -1,32 +1,89 @@
 #include "platform/ui/Find.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Drawing.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Picker.h"
 #include "platform/ui/Popover.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ValueControls.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
 
 namespace {
 
+// A scroll towards a target moves the content by at most this share of the visible part per drag,
+// as a finger stays on the glass; this many drags at most bring anything into reach.
+constexpr double kDragShare = 0.6;
+constexpr int kMostDrags = 60;
+
 bool shows(const View& view) { return !view.isHidden() && view.alpha() >= 0.01; }
 
-Point centreOf(const View& view) {
-  const Rect b = view.bounds();
-  return Point{b.midX(), b.midY()};
+bool underKeyboard(Point screenPoint) {
+  const auto& keyboard = Keyboard::shared();
+  return keyboard.isVisible() && keyboard.frame().contains(screenPoint);
 }
 
-bool reached(const View& view) { return touchAtPointReaches(view, centreOf(view)); }
+// The screen point where a finger reaches `view` inside `area` (the view's coordinates): the
+// area's centre, else the first point of a grid over it that a touch reaches.
+std::optional<Point> reachPoint(const View& view, const Rect& area) {
+  if (area.isEmpty() || !view.windowPointer()) return std::nullopt;
+  static constexpr double kAcross[] = {0.5, 0.25, 0.75, 0.1, 0.9, 0.4, 0.6};
+  static constexpr double kDown[] = {0.5, 0.25, 0.75};
+  for (const double down : kDown) {
+    for (const double across : kAcross) {
+      const Point point{area.minX() + area.width() * across, area.minY() + area.height() * down};
+      const Point onScreen = screenPointOf(view, point);
+      if (!underKeyboard(onScreen) && touchAtPointReaches(view, point)) return onScreen;
+    }
+  }
+  return std::nullopt;
+}
+
+// The screen point where a touch meant for a text that `view` draws inside `area` lands on the view,
+// one of its subviews or, when the view lets touches through, one of its ancestors.
+std::optional<Point> drawnTextPoint(const View& view, const Rect& area) {
+  const Rect shown = area.intersection(view.bounds());
+  if (shown.isEmpty() || !view.windowPointer()) return std::nullopt;
+  const Point onScreen = screenPointOf(view, {shown.midX(), shown.midY()});
+  if (underKeyboard(onScreen)) return std::nullopt;
+  const auto landed = viewReachedByTouchAt(onScreen);
+  if (!landed) return std::nullopt;
+  if (landed.get() == &view || landed->isDescendantOfView(&view) || view.isDescendantOfView(landed.get())) {
+    return onScreen;
+  }
+  return std::nullopt;
+}
+
+// The view's class, and its tag when it carries one.
+std::string nameOf(const View& view) {
+  return view.tag() == 0 ? view.typeName() : fmt::format("{} (tag {})", view.typeName(), view.tag());
+}
+
+// The nearest scroll view around `view` (itself included) that is on show.
+bool insideAScrollView(const View& view) {
+  for (const View* v = &view; v; v = v->superviewPointer()) {
+    if (const auto* scroll = dynamic_cast<const ScrollView*>(v); scroll && scroll->isScrollEnabled()) return true;
+  }
+  return false;
+}
 
 // The texts of the labels on show in `view`, its own label first.
 void labelTexts(const std::shared_ptr<View>& view, std::vector<std::string>& out) {
@@ -37,12 +94,41 @@ void labelTexts(const std::shared_ptr<View>& view, std::vector<std::string>& out
   for (const auto& subview : view->subviews()) labelTexts(subview, out);
 }
 
+// Records `t` when a finger reaches it, or (with `outOfReach`) when it lies in a scroll view and
+// could be scrolled into reach.
+void place(Touchable t, const View& view, const Rect& area, bool outOfReach, std::vector<Touchable>& out) {
+  if (auto point = reachPoint(view, area)) {
+    t.at = *point;
+    out.push_back(std::move(t));
+  } else if (outOfReach && insideAScrollView(view)) {
+    t.inReach = false;
+    out.push_back(std::move(t));
+  }
+}
+
+void collectSegments(const std::shared_ptr<SegmentedControl>& segmented, bool outOfReach, std::vector<Touchable>& out) {
+  const int count = segmented->numberOfSegments();
+  const double width = segmented->bounds().width() / std::max(count, 1);
+  for (int i = 0; i < count; ++i) {
+    Touchable t;
+    t.kind = Touchable::Kind::Segment;
+    t.control = segmented;
+    t.index = i;
+    t.text = segmented->titleForSegmentAtIndex(i);
+    const Rect b = segmented->bounds();
+    place(std::move(t), *segmented, Rect(b.minX() + width * i, b.minY(), width, b.height()), outOfReach, out);
+  }
+}
+
 // Children before their parent, later siblings (on top) before earlier ones.
-void collect(const std::shared_ptr<View>& view, std::vector<Touchable>& out) {
+void collect(const std::shared_ptr<View>& view, bool outOfReach, std::vector<Touchable>& out) {
   if (!shows(*view)) return;
   if (auto control = std::dynamic_pointer_cast<Control>(view)) {
     // A control takes the touches of its own subviews.
-    if (!reached(*control)) return;
+    if (auto segmented = std::dynamic_pointer_cast<SegmentedControl>(control)) {
+      collectSegments(segmented, outOfReach, out);
+      return;
+    }
     Touchable t;
     t.kind = Touchable::Kind::Control;
     t.control = control;
@@ -52,30 +138,61 @@ void collect(const std::shared_ptr<View>& view, std::vector<Touchable>& out) {
       t.text = field->placeholder();
     }
     labelTexts(control, t.alsoShows);
-    out.push_back(std::move(t));
+    place(std::move(t), *control, control->bounds(), outOfReach, out);
     return;
   }
   const auto subviews = view->subviews();
-  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) collect(*it, out);
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) collect(*it, outOfReach, out);
+  if (!std::dynamic_pointer_cast<Label>(view)) {
+    for (const auto& drawn : view->recordedDrawing().primitives()) {
+      if (drawn.kind != DrawingPrimitive::Kind::Text || drawn.text.empty()) continue;
+      const auto point = drawnTextPoint(*view, drawn.rect);
+      if (!point) continue;
+      Touchable t;
+      t.kind = Touchable::Kind::DrawnText;
+      t.view = view;
+      t.text = drawn.text;
+      t.drawnAt = drawn.rect;
+      t.at = *point;
+      out.push_back(std::move(t));
+    }
+  }
+  if (auto web = std::dynamic_pointer_cast<WebView>(view)) {
+    const auto point = reachPoint(*web, web->bounds());
+    const auto& links = web->links();
+    for (std::size_t i = 0; point && i < links.size(); ++i) {
+      Touchable t;
+      t.kind = Touchable::Kind::Link;
+      t.view = web;
+      t.index = static_cast<int>(i);
+      t.text = links[i].text;
+      t.alsoShows.push_back(links[i].url);
+      t.at = *point;
+      out.push_back(std::move(t));
+    }
+  }
   if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
     for (const auto& cell : table->visibleCells()) {
       const auto path = table->indexPathForCell(*cell);
-      if (!path || !shows(*cell) || !reached(*cell)) continue;
+      if (!path || !shows(*cell)) continue;
       Touchable t;
       t.kind = Touchable::Kind::TableRow;
       t.table = table;
       t.row = *path;
       t.text = cell->textLabel() ? cell->textLabel()->text() : "";
       labelTexts(cell, t.alsoShows);
-      out.push_back(std::move(t));
+      place(std::move(t), *cell, cell->bounds(), outOfReach, out);
     }
-  } else if (auto toolbar = std::dynamic_pointer_cast<Toolbar>(view); toolbar && reached(*toolbar)) {
+  } else if (auto toolbar = std::dynamic_pointer_cast<Toolbar>(view)) {
+    const auto point = reachPoint(*toolbar, toolbar->bounds());
+    if (!point) return;
     for (const auto& item : toolbar->items()) {
       if (!item) continue;
       Touchable t;
       t.kind = Touchable::Kind::ToolbarItem;
       t.item = item;
       t.text = item->title();
+      t.at = *point;
       out.push_back(std::move(t));
     }
   }
@@ -86,7 +203,9 @@ void collect(const std::shared_ptr<View>& view, std::vector<Touchable>& out) {
 void nameControlsByTheLabelsOverThem(const std::shared_ptr<View>& view, std::vector<Touchable>& found) {
   if (!shows(*view) || std::dynamic_pointer_cast<Control>(view)) return;
   if (auto label = std::dynamic_pointer_cast<Label>(view); label && !label->text().empty()) {
-    const auto reachedView = viewReachedByTouchAt(screenPointOf(*label, centreOf(*label)));
+    const Rect b = label->bounds();
+    const Point screen = screenPointOf(*label, {b.midX(), b.midY()});
+    const auto reachedView = underKeyboard(screen) ? nullptr : viewReachedByTouchAt(screen);
     for (View* v = reachedView.get(); v; v = v->superviewPointer()) {
       auto it = std::find_if(found.begin(), found.end(), [&](const Touchable& t) {
         return t.kind == Touchable::Kind::Control && t.control.get() == v;
@@ -108,19 +227,22 @@ void collectTagged(const std::shared_ptr<View>& view, int tag, std::vector<Touch
   Touchable t;
   t.kind = Touchable::Kind::View;
   t.view = view;
-  out.push_back(std::move(t));
+  place(std::move(t), *view, view->bounds(), true, out);
 }
 
 int tagOf(const Touchable& t) {
   switch (t.kind) {
     case Touchable::Kind::AlertButton: {
-      const auto button = t.panel->buttonAtIndex(t.buttonIndex);
+      const auto button = t.panel->buttonAtIndex(t.index);
       return button ? button->tag() : 0;
     }
     case Touchable::Kind::Control:
     case Touchable::Kind::Field:
+    case Touchable::Kind::Segment:
       return t.control->tag();
     case Touchable::Kind::View:
+    case Touchable::Kind::DrawnText:
+    case Touchable::Kind::Link:
       return t.view->tag();
     case Touchable::Kind::ToolbarItem:
       return t.item->tag();
@@ -132,16 +254,15 @@ int tagOf(const Touchable& t) {
   return 0;
 }
 
-}  // namespace
-
-std::vector<Touchable> touchablesOnScreen() {
+// Every touchable thing, in reach or (with `outOfReach`) scrolled out of it, front-most first.
+std::vector<Touchable> everyTouchable(bool outOfReach) {
   std::vector<Touchable> out;
   if (auto panel = std::dynamic_pointer_cast<ButtonPanel>(modalPanelOnTop())) {
     for (int i = 0; i < panel->numberOfButtons(); ++i) {
       Touchable t;
       t.kind = Touchable::Kind::AlertButton;
       t.panel = panel;
-      t.buttonIndex = i;
+      t.index = i;
       t.text = panel->buttonTitleAtIndex(i);
       out.push_back(std::move(t));
     }
@@ -149,10 +270,184 @@ std::vector<Touchable> touchablesOnScreen() {
   }
   if (!touchesReachTheApplication()) return out;
   const auto windows = windowsFromTheTop();
-  for (const auto& window : windows) collect(window, out);
+  for (const auto& window : windows) collect(window, outOfReach, out);
   for (const auto& window : windows) nameControlsByTheLabelsOverThem(window, out);
   return out;
 }
+
+// The view a touchable lives in and the part of it a finger aims at.
+std::pair<const View*, Rect> targetOf(const Touchable& t) {
+  switch (t.kind) {
+    case Touchable::Kind::Segment: {
+      const auto* segmented = static_cast<const SegmentedControl*>(t.control.get());
+      const double width = segmented->bounds().width() / std::max(segmented->numberOfSegments(), 1);
+      const Rect b = segmented->bounds();
+      return {segmented, Rect(b.minX() + width * t.index, b.minY(), width, b.height())};
+    }
+    case Touchable::Kind::Control:
+    case Touchable::Kind::Field:
+      return {t.control.get(), t.control->bounds()};
+    case Touchable::Kind::View:
+      return {t.view.get(), t.view->bounds()};
+    case Touchable::Kind::TableRow:
+      return {t.table.get(), t.table->rectForRowAtIndexPath(t.row)};
+    default:
+      return {nullptr, {}};
+  }
+}
+
+bool sameTarget(const Touchable& a, const Touchable& b) {
+  return a.kind == b.kind && a.control == b.control && a.index == b.index && a.table == b.table &&
+         a.row == b.row && a.view == b.view && a.item == b.item && a.panel == b.panel &&
+         (a.kind != Touchable::Kind::DrawnText || a.text == b.text);
+}
+
+// The part of `scroll` a person sees, in its own coordinates: its bounds, less what the keyboard
+// covers.
+Rect visiblePartOf(const ScrollView& scroll) {
+  Rect visible = scroll.bounds();
+  const auto& keyboard = Keyboard::shared();
+  if (!keyboard.isVisible()) return visible;
+  const Rect cover = keyboard.frame();
+  const Point topLeft = screenPointOf(scroll, {visible.minX(), visible.minY()});
+  const Point bottomRight = screenPointOf(scroll, {visible.maxX(), visible.maxY()});
+  // The keyboard rises from below: what of the view lies under its top edge is hidden.
+  if (cover.minY() > topLeft.y && cover.minY() < bottomRight.y && cover.width() >= cover.height()) {
+    const double hidden = bottomRight.y - cover.minY();
+    visible = Rect(visible.minX(), visible.minY(), visible.width(), std::max(0.0, visible.height() - hidden));
+  }
+  return visible;
+}
+
+// The offset change that centres `target` (the scroll view's coordinates) in `visible` along one
+// axis, kept within the offsets the content allows.
+double shiftAlong(double targetMin, double targetMax, double visibleMin, double visibleMax, double offset,
+                  double lowest, double highest) {
+  if (targetMin >= visibleMin && targetMax <= visibleMax) return 0;
+  const double wanted = (targetMin + targetMax) / 2 - (visibleMin + visibleMax) / 2;
+  return std::clamp(offset + wanted, lowest, std::max(lowest, highest)) - offset;
+}
+
+// One finger drag on `scroll` that moves its content by `shift` (at most kDragShare of the visible
+// part), lifted at rest. Answers whether the scroll view took it.
+bool dragContentBy(ScrollView& scroll, const Rect& visible, Point shift) {
+  const auto start = reachPoint(scroll, visible);
+  if (!start) return false;
+  shift.x = std::clamp(shift.x, -visible.width() * kDragShare, visible.width() * kDragShare);
+  shift.y = std::clamp(shift.y, -visible.height() * kDragShare, visible.height() * kDragShare);
+  auto finger = Drag::touchDown(*start);
+  constexpr int kSteps = 6;
+  for (int i = 1; i <= kSteps; ++i) finger->moveBy({-shift.x * i / kSteps, -shift.y * i / kSteps}, {-shift.x, -shift.y});
+  finger->lift({0, 0});
+  return finger->isTakenBy(*scroll.panGestureRecognizer());
+}
+
+// Drags the scroll views around `view`, nearest first, until a finger reaches `area` (the view's
+// coordinates); a line for each scroll view moved.
+Outcome bringIntoReach(const std::shared_ptr<View>& view, const Rect& area, const std::string& what) {
+  std::string said;
+  for (View* v = view.get(); v && !reachPoint(*view, area); v = v->superviewPointer()) {
+    auto* scroll = dynamic_cast<ScrollView*>(v);
+    if (!scroll || !scroll->isScrollEnabled() || !shows(*scroll)) continue;
+    auto keep = scroll->shared_from_this();
+    const Point before = scroll->contentOffset();
+    for (int drags = 0; drags < kMostDrags && !reachPoint(*view, area); ++drags) {
+      const Rect target = view->convertRectToView(area, scroll);
+      const Rect visible = visiblePartOf(*scroll);
+      const Point offset = scroll->contentOffset();
+      const Point lowest = scroll->minimumContentOffset(), highest = scroll->maximumContentOffset();
+      const Point shift{
+          shiftAlong(target.minX(), target.maxX(), visible.minX(), visible.maxX(), offset.x, lowest.x, highest.x),
+          shiftAlong(target.minY(), target.maxY(), visible.minY(), visible.maxY(), offset.y, lowest.y, highest.y)};
+      if (std::abs(shift.x) < 0.5 && std::abs(shift.y) < 0.5) break;
+      if (!dragContentBy(*scroll, visible, shift) || scroll->contentOffset() == offset) break;
+    }
+    const Point after = scroll->contentOffset();
+    if (after != before) {
+      said += fmt::format("scrolled {} from {} {} to {} {} to bring {} into reach\n", scroll->typeName(), before.x,
+                          before.y, after.x, after.y, what);
+    }
+  }
+  if (!reachPoint(*view, area)) {
+    return Outcome::failure(said + fmt::format("error: {} cannot be brought into reach", what));
+  }
+  return Outcome::success(said);
+}
+
+// Taps the first of `found`, bringing it into reach first when it lies out of it.
+Outcome tapFirst(const std::vector<Touchable>& found, const std::string& asked) {
+  if (found.empty()) return Outcome::failure("error: nothing that can be touched shows " + asked);
+  Touchable target = found.front();
+  std::string said;
+  if (!target.inReach) {
+    const auto [view, area] = targetOf(target);
+    if (!view) return Outcome::failure("error: " + target.description() + " is out of reach");
+    auto reach = bringIntoReach(const_cast<View*>(view)->shared_from_this(), area, target.description());
+    if (!reach) return reach;
+    said = reach.said;
+    const auto again = everyTouchable(false);
+    const auto it = std::find_if(again.begin(), again.end(), [&](const Touchable& t) { return sameTarget(t, target); });
+    if (it == again.end()) return Outcome::failure(said + "error: " + target.description() + " is out of reach");
+    target = *it;
+  }
+  if (!target.tap()) return Outcome::failure(said + "error: the tap did not reach " + target.description());
+  return Outcome::success(said + "tapped " + target.description());
+}
+
+std::shared_ptr<TextField> fieldBeingEdited() {
+  auto* field = dynamic_cast<TextField*>(currentFirstResponder());
+  return field ? std::static_pointer_cast<TextField>(field->shared_from_this()) : nullptr;
+}
+
+// The pickers on show that a finger reaches, front-most first.
+void collectPickers(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+  if (!shows(*view)) return;
+  const auto subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) collectPickers(*it, out);
+  if ((std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<DatePicker>(view)) &&
+      reachPoint(*view, view->bounds())) {
+    out.push_back(view);
+  }
+}
+
+std::optional<int> number(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "YYYY-MM-DD", "HH:MM" or "YYYY-MM-DD HH:MM" onto the wheels shown.
+std::optional<DatePicker::Wheels> parseWheels(std::string_view text, DatePicker::Wheels wheels) {
+  std::string_view date = text, time;
+  if (const auto space = text.find(' '); space != std::string_view::npos) {
+    date = text.substr(0, space);
+    time = text.substr(space + 1);
+  } else if (text.find(':') != std::string_view::npos) {
+    date = {};
+    time = text;
+  }
+  if (!date.empty()) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
+    const auto y = number(date.substr(0, 4)), m = number(date.substr(5, 2)), d = number(date.substr(8, 2));
+    if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
+    wheels.year = *y;
+    wheels.month = *m;
+    wheels.day = *d;
+  }
+  if (!time.empty()) {
+    if (time.size() != 5 || time[2] != ':') return std::nullopt;
+    const auto h = number(time.substr(0, 2)), min = number(time.substr(3, 2));
+    if (!h || !min || *h > 23 || *min > 59) return std::nullopt;
+    wheels.hour = *h;
+    wheels.minute = *min;
+  }
+  return wheels;
+}
+
+}  // namespace
+
+std::vector<Touchable> touchablesOnScreen() { return everyTouchable(false); }
 
 std::vector<Touchable> touchablesShowing(std::string_view text) {
   auto all = touchablesOnScreen();
@@ -167,6 +462,7 @@ std::vector<Touchable> touchablesTagged(int tag) {
   std::erase_if(all, [&](const Touchable& t) { return tagOf(t) != tag; });
   if (!all.empty() || modalPanelOnTop() || !touchesReachTheApplication()) return all;
   for (const auto& window : windowsFromTheTop()) collectTagged(window, tag, all);
+  std::erase_if(all, [](const Touchable& t) { return !t.inReach; });
   return all;
 }
 
@@ -185,18 +481,31 @@ bool Touchable::shows(std::string_view shown) const {
 }
 
 bool Touchable::tap() const {
+  if (!inReach) return false;
   switch (kind) {
     case Kind::AlertButton:
-      return panel->pressButtonAtIndex(buttonIndex);
+      return panel->pressButtonAtIndex(index);
     case Kind::Control:
     case Kind::Field:
-      return control->tap();
+    case Kind::Segment:
+      return tapAtScreenPoint(at).control == control.get();
     case Kind::View:
-      return tapAtScreenPoint(screenPointOf(*view, centreOf(*view))).touchedView != nullptr;
+    case Kind::DrawnText:
+      return tapAtScreenPoint(at).touchedView != nullptr;
+    case Kind::Link: {
+      // The page takes the touch; whether the link loads is the web view's delegate's to say.
+      auto& web = static_cast<WebView&>(*view);
+      const auto& links = web.links();
+      if (index < 0 || index >= static_cast<int>(links.size())) return false;
+      web.followLink(std::string(links[static_cast<std::size_t>(index)].url));
+      return true;
+    }
     case Kind::ToolbarItem:
       return item->press();
-    case Kind::TableRow:
-      return table->tapRowAtIndexPath(row);
+    case Kind::TableRow: {
+      const auto outcome = tapAtScreenPoint(at);
+      return outcome.rowTable == table.get() && outcome.rowSelected;
+    }
   }
   return false;
 }
@@ -204,15 +513,21 @@ bool Touchable::tap() const {
 std::string Touchable::description() const {
   switch (kind) {
     case Kind::AlertButton:
-      return fmt::format("alert button {} \"{}\"", buttonIndex, text);
+      return fmt::format("alert button {} \"{}\"", index, text);
     case Kind::Control:
       if (!text.empty()) return fmt::format("button \"{}\"", text);
       if (!alsoShows.empty()) return fmt::format("control \"{}\" (tag {})", alsoShows.front(), control->tag());
       return fmt::format("control (tag {})", control->tag());
     case Kind::Field:
       return fmt::format("field \"{}\"", text);
+    case Kind::Segment:
+      return fmt::format("segment {} \"{}\"", index, text);
     case Kind::View:
       return fmt::format("view (tag {})", view->tag());
+    case Kind::DrawnText:
+      return fmt::format("text \"{}\" drawn by {}", text, view->typeName());
+    case Kind::Link:
+      return fmt::format("link \"{}\" ({})", text, alsoShows.empty() ? "" : alsoShows.front());
     case Kind::ToolbarItem:
       return fmt::format("toolbar item \"{}\"", text);
     case Kind::TableRow:
@@ -220,6 +535,141 @@ std::string Touchable::description() const {
                          text.empty() && !alsoShows.empty() ? alsoShows.front() : text);
   }
   return {};
+}
+
+Outcome tapShowing(std::string_view text) {
+  auto all = everyTouchable(true);
+  std::erase_if(all, [&](const Touchable& t) { return !t.shows(text); });
+  // In reach before out of it; what shows the text as its title before what only shows it inside.
+  std::stable_partition(all.begin(), all.end(), [&](const Touchable& t) { return t.text == text; });
+  std::stable_partition(all.begin(), all.end(), [](const Touchable& t) { return t.inReach; });
+  return tapFirst(all, std::string(text));
+}
+
+Outcome tapTagged(int tag) {
+  auto all = everyTouchable(true);
+  std::erase_if(all, [&](const Touchable& t) { return tagOf(t) != tag; });
+  if (all.empty() && !modalPanelOnTop() && touchesReachTheApplication()) {
+    for (const auto& window : windowsFromTheTop()) collectTagged(window, tag, all);
+  }
+  std::stable_partition(all.begin(), all.end(), [](const Touchable& t) { return t.inReach; });
+  return tapFirst(all, fmt::format("#{}", tag));
+}
+
+Outcome tapRow(int section, int row) {
+  const auto tables = tablesOnScreen();
+  if (tables.empty()) return Outcome::failure("error: no table is on show");
+  const auto table = tables.front();
+  const IndexPath path = IndexPath::forRow(row, section);
+  const std::string what = fmt::format("row {}.{}", section, row);
+  if (section < 0 || section >= table->numberOfSections() || row < 0 || row >= table->numberOfRowsInSection(section)) {
+    return Outcome::failure("error: the table has no " + what);
+  }
+  Touchable target;
+  target.kind = Touchable::Kind::TableRow;
+  target.table = table;
+  target.row = path;
+  target.inReach = false;
+  for (const auto& t : touchablesOnScreen()) {
+    if (sameTarget(t, target)) target = t;
+  }
+  if (target.inReach) return tapFirst({target}, what);
+  // Out of reach: scroll the table (and what holds it) as a finger would, then tap where it shows.
+  auto reach = bringIntoReach(table, table->rectForRowAtIndexPath(path), what);
+  if (!reach) return reach;
+  auto tapped = tapFirst({target}, what);
+  tapped.said = reach.said + tapped.said;
+  return tapped;
+}
+
+Outcome dragOnScreen(Point from, Point to, double seconds, const std::function<void(ns::Duration)>& letTimePass) {
+  constexpr int kSteps = 10;
+  auto finger = Drag::touchDown(from);
+  if (!finger->touchedView()) return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", from.x, from.y));
+  // The finger moves in even steps at one speed, and time passes as it moves.
+  const Point distance{to.x - from.x, to.y - from.y};
+  const Point velocity{distance.x / seconds, distance.y / seconds};
+  const auto step = std::chrono::duration_cast<ns::Duration>(std::chrono::duration<double>(seconds / kSteps));
+  for (int i = 1; i <= kSteps; ++i) {
+    letTimePass(step);
+    finger->moveBy({distance.x * i / kSteps, distance.y * i / kSteps}, velocity);
+  }
+  finger->lift(velocity);
+  std::string takenBy;
+  for (const auto& taker : finger->takenBy()) {
+    const GestureRecognizer& recognizer = *taker;
+    takenBy += (takenBy.empty() ? ", taken by " : ", ") + demangle(typeid(recognizer));
+  }
+  return Outcome::success(fmt::format("dragged from {} {} to {} {}: {}{}", from.x, from.y, to.x, to.y,
+                                      nameOf(*finger->touchedView()), takenBy));
+}
+
+Outcome pinchOnScreen(Point centre, double scale) {
+  constexpr double kSeconds = 1.0 / 3;
+  const auto outcome = pinchAtScreenPoint(centre, scale, (scale - 1) / kSeconds);
+  if (!outcome.touchedView) return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", centre.x, centre.y));
+  std::string takenBy;
+  for (const auto* taker : outcome.recognized) {
+    const GestureRecognizer& recognizer = *taker;
+    takenBy += (takenBy.empty() ? ", taken by " : ", ") + demangle(typeid(recognizer));
+  }
+  return Outcome::success(fmt::format("pinched at {} {} to {}: {}{}", centre.x, centre.y, scale,
+                                      nameOf(*outcome.touchedView), takenBy));
+}
+
+Outcome pick(std::string_view choice) {
+  if (modalPanelOnTop() || !touchesReachTheApplication()) return Outcome::failure("error: no picker is on show");
+  std::vector<std::shared_ptr<View>> pickers;
+  for (const auto& window : windowsFromTheTop()) collectPickers(window, pickers);
+  if (pickers.empty()) return Outcome::failure("error: no picker is on show");
+  if (auto picker = std::dynamic_pointer_cast<PickerView>(pickers.front())) {
+    for (int component = 0; component < picker->numberOfComponents(); ++component) {
+      for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
+        if (picker->titleForRow(row, component) != choice) continue;
+        if (!picker->spinToRow(row, component)) return Outcome::failure("error: the picker cannot be turned");
+        return Outcome::success(fmt::format("picked \"{}\"", choice));
+      }
+    }
+    return Outcome::failure(fmt::format("error: the picker shows no \"{}\"", choice));
+  }
+  auto datePicker = std::static_pointer_cast<DatePicker>(pickers.front());
+  const auto wheels = parseWheels(choice, datePicker->shownWheels());
+  if (!wheels) return Outcome::failure("error: pick takes a date YYYY-MM-DD, a time HH:MM or both");
+  if (!datePicker->spinTo(*wheels)) return Outcome::failure("error: the date picker cannot be turned");
+  const auto shown = datePicker->shownWheels();
+  return Outcome::success(fmt::format("picked {:04}-{:02}-{:02} {:02}:{:02}", shown.year, shown.month, shown.day,
+                                      shown.hour, shown.minute));
+}
+
+Outcome typeKeys(std::string_view text) {
+  auto field = fieldBeingEdited();
+  if (!field) return Outcome::failure("error: no field is being edited");
+  if (!Keyboard::shared().type(*field, std::string(text))) return Outcome::failure("error: the field refused the text");
+  return Outcome::success(fmt::format("typed \"{}\"", text));
+}
+
+Outcome pressReturnKey() {
+  auto field = fieldBeingEdited();
+  if (!field) return Outcome::failure("error: no field is being edited");
+  const std::string key = Keyboard::shared().pressReturn(*field);
+  return Outcome::success("pressed " + key);
+}
+
+Outcome clearField() {
+  auto field = fieldBeingEdited();
+  if (!field) return Outcome::failure("error: no field is being edited");
+  if (field->text().empty()) return Outcome::success("the field was empty");
+  if (!Keyboard::shared().clear(*field)) return Outcome::failure("error: the field kept its text");
+  return Outcome::success("cleared the field");
+}
+
+Outcome pressBackspace(int times) {
+  auto field = fieldBeingEdited();
+  if (!field) return Outcome::failure("error: no field is being edited");
+  if (times < 1) return Outcome::failure("error: backspace takes a number of presses from 1");
+  int deleted = 0;
+  while (deleted < times && Keyboard::shared().backspace(*field)) ++deleted;
+  return Outcome::success(fmt::format("deleted {} character{}", deleted, deleted == 1 ? "" : "s"));
 }
 
 }  // namespace ui

@@ -1,20 +1,34 @@
 #pragma once
-// What a person can touch on screen, found by the text it shows or by its tag, for the device shell
-// and tests that act as a person: the buttons of the alert or action sheet that is up (nothing else
-// while one is up), else, from the front-most window down, the controls a touch at their centre
-// reaches (a button by its title, a text field by its placeholder, an untitled control by the text
-// of a label a touch reaches it through, any control by its tag; navigation bar items show as
-// buttons), toolbar items by title or tag, and the rows of tables on show by any text their cell
-// shows or by its tag. By tag, any other view on show is found too (a tap lands where its centre
-// shows). Hidden, transparent, covered or out-of-window things are not found.
+// The finder: how a person reaches what is on screen, for the device shell and the screen tests
+// alike (one place, so a test touches the screen exactly as a person in the shell does).
 //
-//   for (auto& t : ui::touchablesShowing("Next")) { t.tap(); break; }
+// What can be touched, found by the text it shows or by its tag: the buttons of the alert or action
+// sheet that is up (nothing else while one is up), else, from the front-most window down, the
+// controls a finger reaches (a button by its title, a text field by its placeholder, a segmented
+// control's segments by their titles, an untitled control by the text of a label a touch reaches it
+// through, any control by its tag; navigation bar items show as buttons), toolbar items by title or
+// tag, the rows of tables on show by any text their cell shows or by its tag, the texts views draw
+// themselves (a hand-made segmented control's titles) where they are drawn, and the links of the
+// page a web view shows, by their text. By tag, any other
+// view on show is found too. A finger reaches a thing where some part of it shows: its centre, else
+// the first point of a grid over it that a touch reaches (a menu row half under the slid-out
+// content). Hidden, transparent, covered, out-of-window things and what lies under the keyboard are
+// not in reach.
+//
+// The person's actions (tapShowing, tapTagged, tapRow) bring a target that lies inside a scroll
+// view or table but out of reach (scrolled away, under the keyboard) into reach first, by dragging
+// the scroll views around it as a finger would, and say so in what they answer.
+//
+//   if (auto done = ui::tapShowing("Next"); !done) fail(done.said);
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/TimeTypes.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/TableView.h"
 
 namespace ui {
@@ -25,33 +39,67 @@ class Control;
 class View;
 
 struct Touchable {
-  enum class Kind { AlertButton, Control, Field, ToolbarItem, TableRow, View };
+  enum class Kind { AlertButton, Control, Field, Segment, ToolbarItem, TableRow, DrawnText, Link, View };
   Kind kind = Kind::Control;
   std::string text;                    // its title ("" for an untitled control)
   std::vector<std::string> alsoShows;  // further texts it is found by (a row's labels, ...)
   std::shared_ptr<ButtonPanel> panel;
-  int buttonIndex = -1;
+  int index = -1;  // the alert button's, the segment's or the web page link's index
   std::shared_ptr<Control> control;
   std::shared_ptr<BarButtonItem> item;
   std::shared_ptr<TableView> table;
   IndexPath row;
-  std::shared_ptr<View> view;  // Kind::View
+  std::shared_ptr<View> view;  // Kind::View, Kind::DrawnText, Kind::Link (the web view)
+  Rect drawnAt;                // Kind::DrawnText: where the text is drawn, in the view's coordinates
+  Point at;                    // the screen point where a finger reaches it
+  bool inReach = true;         // false: it lies in a scroll view, out of reach for now
 
   // Whether it shows `text` (its title or one of its other texts).
   bool shows(std::string_view text) const;
 
-  // A person's tap on it; answers whether it reached it.
+  // A person's tap on it, where it shows; answers whether it reached it.
   bool tap() const;
   // One line: the kind and the text ("button \"Next\"", "row 0.2 \"Videos\"", ...).
   std::string description() const;
 };
 
-// Front-most first.
+// Front-most first; only what is in reach.
 std::vector<Touchable> touchablesShowing(std::string_view text);
 std::vector<Touchable> touchablesTagged(int tag);
-// Every touchable thing on screen, front-most first.
+// Every touchable thing in reach, front-most first.
 std::vector<Touchable> touchablesOnScreen();
 // The tables on show, front-most first (a row tap goes to the first).
 std::vector<std::shared_ptr<TableView>> tablesOnScreen();
+
+// What a person's action did, in the words the device shell prints ("tapped button \"Next\"",
+// preceded by a line for each scroll that brought it into reach), or why it could not be done.
+struct Outcome {
+  bool done = false;
+  std::string said;
+  explicit operator bool() const { return done; }
+  static Outcome success(std::string said) { return {true, std::move(said)}; }
+  static Outcome failure(std::string why) { return {false, std::move(why)}; }
+};
+
+// Taps what shows `text` (or carries `tag`), front-most first, brought into reach first.
+Outcome tapShowing(std::string_view text);
+Outcome tapTagged(int tag);
+// Taps a row of the front-most table, scrolled into reach first.
+Outcome tapRow(int section, int row);
+// A finger put down at `from`, moved to `to` in even steps over `seconds` and lifted; time passes
+// between the steps through `letTimePass`.
+Outcome dragOnScreen(Point from, Point to, double seconds, const std::function<void(ns::Duration)>& letTimePass);
+// Two fingers centred on a point spread to `scale` of their first distance over a third of a second.
+Outcome pinchOnScreen(Point centre, double scale);
+// Turns the picker on show to the row titled `choice`, or the date picker on show to a date
+// ("YYYY-MM-DD"), a time ("HH:MM") or both ("YYYY-MM-DD HH:MM").
+Outcome pick(std::string_view choice);
+
+// The keys of the keyboard, for the field being edited: typing (appends), Return (the field's
+// return key, or the search key of a search bar), the clear button and backspace.
+Outcome typeKeys(std::string_view text);
+Outcome pressReturnKey();
+Outcome clearField();
+Outcome pressBackspace(int times);
 
 }  // namespace ui

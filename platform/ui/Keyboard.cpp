@@ -4,6 +4,8 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TextField.h"
 
 namespace ui {
 
@@ -75,6 +77,53 @@ void Keyboard::hide() {
   const Rect end = offScreen(begin);
   post(UIKeyboardWillHideNotification, begin, end);
   post(UIKeyboardDidHideNotification, begin, end);
+}
+
+bool Keyboard::type(TextField& field, const std::string& characters) { return field.typeText(characters); }
+
+bool Keyboard::backspace(TextField& field) { return field.deleteBackward(); }
+
+bool Keyboard::clear(TextField& field) { return field.clear(); }
+
+namespace {
+
+std::string returnKeyName(ReturnKeyType type) {
+  switch (type) {
+    case ReturnKeyType::Default:
+      return "Return";
+    case ReturnKeyType::Go:
+      return "Go";
+    case ReturnKeyType::Google:
+    case ReturnKeyType::Yahoo:
+    case ReturnKeyType::Search:
+      return "Search";
+    case ReturnKeyType::Join:
+      return "Join";
+    case ReturnKeyType::Next:
+      return "Next";
+    case ReturnKeyType::Route:
+      return "Route";
+    case ReturnKeyType::Send:
+      return "Send";
+    case ReturnKeyType::Done:
+      return "Done";
+    case ReturnKeyType::EmergencyCall:
+      return "Emergency Call";
+  }
+  return "Return";
+}
+
+}  // namespace
+
+std::string Keyboard::pressReturn(TextField& field) {
+  auto keep = field.weak_from_this().lock();
+  // A search bar's field shows the search key, which the bar hands to its delegate.
+  if (auto bar = std::dynamic_pointer_cast<SearchBar>(field.superview()); bar && bar->searchField().get() == &field) {
+    bar->pressSearchButton();
+    return "Search";
+  }
+  field.pressReturn();
+  return returnKeyName(field.returnKeyType());
 }
 
 }  // namespace ui

@@ -8,12 +8,21 @@
 // in screen coordinates. The keyboard is 216 points high on a phone and 264 on a tablet in
 // portrait, 162 and 352 in landscape, along the interface's bottom edge (in landscape a side of the
 // screen: the left one for LandscapeRight, the right one for LandscapeLeft).
+//
+// Its keys act on the text field being edited, as a person's presses do: type appends, backspace
+// deletes the last character, the clear button empties the field, and the return key runs the
+// field's should-return delegate (the search key of a search bar's field tells the bar's delegate
+// that the search button was pressed).
 
 #include <string_view>
+
+#include <string>
 
 #include "platform/ui/Geometry.h"
 
 namespace ui {
+
+class TextField;
 
 inline constexpr std::string_view UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr std::string_view UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -31,6 +40,13 @@ public:
   Rect frame() const;
   void show();
   void hide();
+
+  // The keys, for `field` (each needs it to be editing; they answer whether the text changed).
+  bool type(TextField& field, const std::string& characters);
+  bool backspace(TextField& field);
+  bool clear(TextField& field);
+  // Presses the return key and answers its name as the key shows it ("Return", "Next", "Search"...).
+  std::string pressReturn(TextField& field);
 
 private:
   bool visible_ = false;

@@ -367,7 +367,9 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
   cell->removeFromSuperview();
   cell->setSelected(false);
   cell->setHighlighted(false);
-  if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+  if (cell->reuseIdentifier().empty()) return;
+  auto& pool = reusePool_[cell->reuseIdentifier()];
+  if (pool.size() < std::max<std::size_t>(mostRowsInView_, 1)) pool.push_back(cell);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
@@ -561,6 +563,7 @@ void TableView::layoutSubviews() {
 void TableView::tile() {
   ensureGeometry();
   const std::vector<IndexPath> wanted = indexPathsForRowsInRect(bounds());
+  mostRowsInView_ = std::max(mostRowsInView_, wanted.size());
   for (auto it = visible_.begin(); it != visible_.end();) {
     if (!std::binary_search(wanted.begin(), wanted.end(), it->first)) {
       enqueue(it->second);

@@ -11,7 +11,10 @@
 //
 // Visible rows are those whose rectangle meets the bounds (the frame at the content offset). Cells
 // are asked for (tableViewCellForRowAtIndexPath) during layout, only for visible rows that have no
-// cell yet; cells that scroll out go to the reuse pool (dequeueReusableCellWithIdentifier).
+// cell yet; cells that scroll out go to the reuse pool (dequeueReusableCellWithIdentifier). The
+// pool keeps, per reuse identifier, at most as many cells as rows have been in view at once: what
+// a reload needs to fill the screen again. A data source that makes a cell per call instead of
+// dequeueing one still leaves the pool at that size.
 // visibleCells, indexPathsForVisibleRows and cellForRowAtIndexPath lay the table out first, as the
 // platform does.
 //
@@ -335,6 +338,7 @@ private:
   std::vector<Section> sections_;
   std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> visible_;
   std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
+  std::size_t mostRowsInView_ = 0;  // the cap of each identifier's pool
   std::vector<std::pair<std::string, std::shared_ptr<View>>> supplementary_;  // "h<section>" / "f<section>"
   std::vector<IndexPath> selected_;
 };

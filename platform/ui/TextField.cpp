@@ -45,6 +45,7 @@ bool TextField::becomeFirstResponder() {
   gFocusMoving = false;
   if (!became) return false;
   if (clearsOnBeginEditing_) text_.clear();
+  replaceOnFirstKey_ = secure_ && !text_.empty();
   if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(ControlEventEditingDidBegin);
   ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, this);
@@ -58,6 +59,7 @@ bool TextField::resignFirstResponder() {
   auto keep = weak_from_this().lock();
   if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
   Control::resignFirstResponder();
+  replaceOnFirstKey_ = false;
   if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(ControlEventEditingDidEnd);
   ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidEndEditingNotification, this);
@@ -78,9 +80,19 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
   return true;
 }
 
-bool TextField::typeText(const std::string& characters) { return replace({utf16Length(text_), 0}, characters); }
+bool TextField::typeText(const std::string& characters) {
+  if (replaceOnFirstKey_ && isEditing()) {
+    replaceOnFirstKey_ = false;
+    return replace({0, utf16Length(text_)}, characters);
+  }
+  return replace({utf16Length(text_), 0}, characters);
+}
 
 bool TextField::deleteBackward() {
+  if (replaceOnFirstKey_ && isEditing()) {
+    replaceOnFirstKey_ = false;
+    return replace({0, utf16Length(text_)}, "");
+  }
   const auto decoded = decodeUtf8(text_);
   if (decoded.empty()) return false;
   const std::size_t lastUnits = decoded.back() >= 0x10000 ? 2 : 1;
@@ -92,6 +104,7 @@ bool TextField::clear() {
   if (!isEditing()) return false;
   if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
   text_.clear();
+  replaceOnFirstKey_ = false;
   sendActionsForControlEvents(ControlEventEditingChanged);
   ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, this);
   setNeedsDisplay();

@@ -1,7 +1,9 @@
 #pragma once
 // A one-line text field. Typing is a method call: typeText / deleteBackward / pressReturn / clear do
 // what a person's keys do (asking the delegate first, sending the editing events, posting the text
-// notifications); setText changes the text silently, as on the platform.
+// notifications); setText changes the text silently, as on the platform. A secure field that
+// holds text when its editing begins again loses that text at the first key pressed (the typed
+// characters replace it; backspace empties it), as the platform's password fields do.
 //
 // Notifications (ns::NotificationCenter, sender = the field): "UITextFieldTextDidBeginEditingNotification",
 // "UITextFieldTextDidChangeNotification", "UITextFieldTextDidEndEditingNotification".
@@ -72,6 +74,7 @@ public:
   const std::string& text() const { return text_; }
   void setText(std::string text) {
     text_ = std::move(text);
+    replaceOnFirstKey_ = false;
     setNeedsDisplay();
   }
   const std::string& placeholder() const { return placeholder_; }
@@ -159,6 +162,7 @@ private:
   std::shared_ptr<Image> background_;
   std::shared_ptr<View> leftView_;
   bool secure_ = false;
+  bool replaceOnFirstKey_ = false;  // a secure field whose editing began again over old text
   KeyboardType keyboardType_ = KeyboardType::Default;
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
   KeyboardAppearance keyboardAppearance_ = KeyboardAppearance::Default;

@@ -1,8 +1,16 @@
 #pragma once
-// A headless web view: it keeps the page it shows (the committed request and the page's document
-// title) and the load in flight, asks its delegate before each load and reports the load's start,
-// end and failure. Nothing is fetched: the page's side is driven by the caller (tests, the device
-// shell) through finishLoading, failLoading and followLink.
+// A headless web view: it keeps the page it shows (the committed request, the page's document
+// title and its links) and the load in flight, asks its delegate before each load and reports the
+// load's start, end and failure.
+//
+// Where the device's web engine is on (setFetchesPages; the device shell turns it on), a load of an
+// http or https page is fetched through the application's transport (ns::URLLoader): the reply
+// finishes the load with the page's <title> and <a href> links (an error status still shows the
+// server's page, as a browser does); a failure to reach the server fails the load with the
+// platform's error code; a page of another scheme the delegate let through fails as unsupported
+// (-1002). A person follows a link by its text (followLinkShowing). Otherwise (tests) nothing is
+// fetched and the page's side is driven by the caller through finishLoading, failLoading and
+// followLink.
 //
 // Order of one load: shouldStartLoadWithRequest -> (a load in flight fails as cancelled, -999)
 // -> didStartLoad ... finishLoading -> the page is committed -> didFinishLoad (or failLoading ->
@@ -35,6 +43,14 @@ struct WebViewError {
 
 // The platform's code of a load cancelled by a newer load or by stopLoading.
 inline constexpr long kWebViewErrorCancelled = -999;
+// The platform's code of a page whose scheme the web view cannot load.
+inline constexpr long kWebViewErrorUnsupportedURL = -1002;
+
+// A link of the page shown: the text a person reads and where it leads (resolved against the page).
+struct WebLink {
+  std::string text;
+  std::string url;
+};
 
 class WebViewDelegate {
 public:
@@ -52,6 +68,11 @@ class WebView : public View {
 public:
   explicit WebView(Rect frame = {});
   static std::shared_ptr<WebView> create(Rect frame = {}) { return std::make_shared<WebView>(frame); }
+
+  // Whether web views fetch their pages through the transport (off until turned on; reset with
+  // the singletons).
+  static void setFetchesPages(bool fetches);
+  static bool fetchesPages();
 
   std::weak_ptr<WebViewDelegate> delegate() const { return delegate_; }
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -79,9 +100,13 @@ public:
   // The page's side. The load in flight arrives with its document title, or fails; a person
   // follows a link of the page (navigation type LinkClicked). Each answers whether it applied (a
   // link applies when a page is shown and the delegate lets its load start).
-  bool finishLoading(std::string documentTitle = {});
+  bool finishLoading(std::string documentTitle = {}, std::vector<WebLink> links = {});
   bool failLoading(WebViewError error);
   bool followLink(const std::string& url);
+  // The links of the page shown, in the page's order.
+  const std::vector<WebLink>& links() const;
+  // A person's tap on the first link of the page that reads `text`; answers whether it applied.
+  bool followLinkShowing(std::string_view text);
 
   void describeProperties(std::vector<std::string>& out) const override;
 
@@ -89,9 +114,13 @@ private:
   struct Page {
     ns::URLRequest request;
     std::string title;
+    std::vector<WebLink> links;
   };
   // Answers whether the delegate let the load start.
   bool start(const ns::URLRequest& request, WebViewNavigationType type, std::optional<std::size_t> historyIndex);
+  // Fetches the load in flight through the transport, when the web engine is on.
+  void fetch(const ns::URLRequest& request);
+  void fetched(const std::string& url, const ns::URLResponse& response);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   bool scalesPageToFit_ = false;
@@ -100,6 +129,7 @@ private:
   std::optional<std::size_t> loadingHistoryIndex_;  // a back or forward load lands on this entry
   std::vector<Page> history_;
   std::size_t historyIndex_ = 0;  // the page shown, when history_ is not empty
+  ns::URLTaskHandle fetch_;
 };
 
 }  // namespace ui

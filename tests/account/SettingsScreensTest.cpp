@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,26 @@ TEST_F(SettingsScreensTest, EachRowOpensWhatItNames) {
   back();
   EXPECT_TRUE(tapRow(1, 1));
   EXPECT_TRUE(top<ZarnLastFmViewController>());
+}
+
+TEST_F(SettingsScreensTest, EachAppearanceReusesTheCellsAndTheyKeepNothingOfTheRowsTheyShowed) {
+  signIn(fan());
+  storeFacebookUser("Maren Oslund");
+  open();
+  const auto cellsOnShow = [&] {
+    std::set<const ui::TableViewCell*> cells;
+    for (const auto& cell : table().visibleCells()) cells.insert(cell.get());
+    return cells;
+  };
+  const auto signedInCells = cellsOnShow();
+
+  // Signed out, the rows are fewer and plainer: the disclosure, the switch and the rounded
+  // picture of the rows before must not stay on the cells that show them now.
+  session().logoutAndWipeUserData();
+  for (int visit = 0; visit < 20; ++visit) reappear();
+  const auto signedOutCells = cellsOnShow();
+  EXPECT_TRUE(std::includes(signedInCells.begin(), signedInCells.end(), signedOutCells.begin(), signedOutCells.end()));
+  EXPECT_TRUE(snapshot("container-signed-out"));
 }
 
 TEST_F(SettingsScreensTest, SigningOutAsksFirstAndAYesWipesTheAccountAtOnce) {

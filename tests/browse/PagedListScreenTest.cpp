@@ -13,6 +13,7 @@
 #include "Classes/browse/GetMoreCell2.h"
 #include "Classes/browse/SimpleDataTableViewController.h"
 #include "Classes/browse/VideoListViewController.h"
+#include "Classes/model/EntityBase.h"
 #include "Classes/shell/UIPullToReloadHeaderView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -131,6 +132,29 @@ TEST_F(PagedListScreenTest, ShowMoreInsertsTheNextPageInOneBatch) {
     }
     if (c.moreRow) EXPECT_TRUE(std::dynamic_pointer_cast<GetMoreCell2>(cellAt(80)));
   }
+}
+
+TEST_F(PagedListScreenTest, APagesItemsKeepTheirRecordsInTheReplyRatherThanCopies) {
+  open({40, 40});
+  ASSERT_TRUE(tapRow(40));
+  settle();
+  ASSERT_TRUE(screen->data());
+  const auto& items = *screen->data();
+  ASSERT_EQ(items.size(), 80u);
+  // Records owned by one reply share its ownership; a copied record would own itself.
+  const auto sameOwner = [](const EntityRecord& a, const EntityRecord& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+  };
+  for (std::size_t page = 0; page < 2; ++page) {
+    const EntityRecord first = items[page * 40]->properties();
+    for (std::size_t i = page * 40 + 1; i < page * 40 + 40; ++i) {
+      SCOPED_TRACE(i);
+      const EntityRecord record = items[i]->properties();
+      EXPECT_TRUE(sameOwner(record, first));
+      EXPECT_NE(record.get(), first.get());
+    }
+  }
+  EXPECT_FALSE(sameOwner(items[0]->properties(), items[40]->properties()));  // two replies
 }
 
 TEST_F(PagedListScreenTest, ASecondShowMoreTapWhileLoadingSendsNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Singleton.h"
@@ -131,6 +133,47 @@ TEST_F(LocaleTest, StylesShowDatesInTheUsersLocaleAndTimeZone) {
   EXPECT_EQ(styled.dateFromString("01.05.2013, 22:00"), lateEvening);
   styled.setDateFormat("yyyy");
   EXPECT_EQ(styled.stringFromDate(lateEvening), "2013");
+}
+
+// Formatters are kept per thread between calls: a later call with another zone, locale or
+// calendar must not meet the formatter of an earlier one, on this thread or on another.
+TEST_F(LocaleTest, KeptFormattersGiveEachZoneAndLocaleItsOwnText) {
+  const struct {
+    const char* locale;
+    const char* zone;
+    std::string shown;  // the user's pattern, in the user's locale and zone
+    std::string wire;   // a fixed format in the same zone
+  } cases[] = {
+      {"en_US", "UTC", "Wednesday, 1 May 2013 20:00", "2013-05-01 20:00"},
+      {"de_DE", "Europe/Berlin", "Mittwoch, 1 Mai 2013 22:00", "2013-05-01 22:00"},
+      {"fr_FR", "America/New_York", "mercredi, 1 mai 2013 16:00", "2013-05-01 16:00"},
+      {"en_US", "Asia/Tokyo", "Thursday, 2 May 2013 05:00", "2013-05-02 05:00"},
+      {"de_DE", "No/Such_Zone", "Mittwoch, 1 Mai 2013 20:00", "2013-05-01 20:00"},  // taken as UTC
+  };
+  const auto checkAll = [&] {
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.zone);
+        ns::Locale::setCurrentForTesting(c.locale);
+        ns::TimeZone::setDefaultForTesting(c.zone);
+        const auto shown = ns::DateFormatter::withPattern("EEEE, d MMMM y HH:mm");
+        EXPECT_EQ(shown.stringFromDate(kMay1At20UTC), c.shown);
+        EXPECT_EQ(shown.dateFromString(c.shown), kMay1At20UTC);
+        const auto wire = ns::DateFormatter::fixedFormat("yyyy-MM-dd HH:mm", c.zone);
+        EXPECT_EQ(wire.stringFromDate(kMay1At20UTC), c.wire);
+        EXPECT_EQ(wire.dateFromString(c.wire), kMay1At20UTC);
+      }
+    }
+  };
+  checkAll();
+  std::thread other(checkAll);
+  other.join();
+  // A refused text leaves the kept formatter as good as before.
+  ns::Locale::setCurrentForTesting("en_US");
+  ns::TimeZone::setDefaultForTesting("UTC");
+  const auto shown = ns::DateFormatter::withPattern("EEEE, d MMMM y HH:mm");
+  EXPECT_EQ(shown.dateFromString("Wednesday, 45 May 2013 20:00"), std::nullopt);
+  EXPECT_EQ(shown.dateFromString("Wednesday, 1 May 2013 20:00"), kMay1At20UTC);
 }
 
 TEST_F(LocaleTest, NumbersAreGroupedAsTheLocaleGroupsThem) {

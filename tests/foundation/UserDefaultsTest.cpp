@@ -121,6 +121,25 @@ TEST_F(UserDefaultsTest, AValueWithoutAPropertyListFormIsRefusedAndTheOldOneKept
   EXPECT_EQ(restart().dictionaryForKey("kZarnTVSchedule"), (ns::Value{{"id", "1"}}));
 }
 
+TEST_F(UserDefaultsTest, SeveralKeysSetTogetherAreStoredRemovedOrRefusedEachAsAlone) {
+  auto& defaults = ns::UserDefaults::standard();
+  defaults.setObject("old", "removed");
+  defaults.setObject("kept", "refused");
+  const ns::Value saved = ns::dateValue(env.clock().now());
+  EXPECT_FALSE(defaults.setObjects({{"list", ns::Value::array({{{"id", 1}}})},
+                                    {"saved", saved},
+                                    {"removed", ns::Value()},
+                                    {"refused", {{"subtitle", nullptr}}}}));
+  EXPECT_TRUE(env.logs().contains("UserDefaults: nothing stored under \"refused\""));
+  auto& reopened = restart();
+  EXPECT_EQ(reopened.arrayForKey("list"), ns::Value::array({{{"id", 1}}}));
+  EXPECT_EQ(reopened.dateForKey("saved"), ns::dateFromValue(saved));
+  EXPECT_FALSE(reopened.hasKey("removed"));
+  EXPECT_EQ(reopened.stringForKey("refused"), "kept");
+  EXPECT_TRUE(reopened.setObjects({{"list", ns::Value::array()}}));
+  EXPECT_EQ(restart().arrayForKey("list"), ns::Value::array());
+}
+
 TEST_F(UserDefaultsTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   const std::string damaged[] = {
       "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>country_code</key>\n<str",

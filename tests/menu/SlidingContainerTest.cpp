@@ -13,7 +13,7 @@
 #include "platform/ui/Touch.h"
 #include "tests/menu/MenuShell.h"
 #include "tests/support/NavigatorDouble.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using ui::Point;
 using zarn::test::MenuShell;
 using namespace std::chrono_literals;
 
-class SlidingContainerTest : public zarn::test::EnvironmentTest {
+class SlidingContainerTest : public zarn::test::ScreenTest {
 protected:
   void SetUp() override { shell.menu->fromTheLeftMenuTableViewControllerTheUserSelectedIndexIs(0); }
 

@@ -11,14 +11,14 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "tests/menu/MenuShell.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using zarn::test::MenuShell;
 
-class TopLevelScreensTest : public zarn::test::EnvironmentTest {
+class TopLevelScreensTest : public zarn::test::ScreenTest {
 protected:
   std::shared_ptr<ui::NavigationController> onShow() const {
     return std::dynamic_pointer_cast<ui::NavigationController>(shell.menu->rootViewController());

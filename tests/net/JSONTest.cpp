@@ -85,6 +85,10 @@ TEST(JSONTest, KeepsTheTreeParsersRefusalsAndValues) {
       // "-0" within strings is text; after an escaped backslash or quote the number is one again.
       {R"(["part-0", 0, "\"", "x\\", -0])", true},
       {R"({"a\"-0": -0, "b": "-0"})", true},
+      // "-0" placed as a number would be, but inside a string, beside a zero; and the number after
+      // spaces and line breaks.
+      {R"({"date": "2013-05-14", "title": "a, -0", "list": "[-0]", "key": "x: -0", "n": 0})", true},
+      {"{\"date\": \"2013-05-14\", \"n\": 0, \"z\": [ \n\t-0 , 0]}", true},
       {"[18446744073709551616, -9223372036854775809]", true},
       {"[9223372036854775807, 9223372036854775808, 1.5, -2, 100000000000000000000]", true},
       {"{\"a\": 1, \"b\": [true, false, null], \"a\": {\"c\": \"d\"}}", true},
@@ -108,6 +112,19 @@ TEST(JSONTest, KeepsTheTreeParsersRefusalsAndValues) {
     };
     sameKinds(result.value, ns::Value::parse(c.text));
   }
+}
+
+TEST(JSONTest, AfterALargeTextTheReaderKeepsOnlyItsBoundedBuffers) {
+  const std::string record = R"({"id": 123456, "title": "A video title", "date": "2013-05-14", "views": 0},)";
+  std::string text = "[";
+  while (text.size() < 4 * 1024 * 1024) text += record;
+  text.back() = ']';
+  const ns::JSONResult result = ns::readJSON(text);
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.value.size(), (text.size() - 1) / record.size());
+  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
+  EXPECT_GT(ns::jsonReaderBufferBytes(), 0u);  // still ready for the next text
+  EXPECT_TRUE(ns::readJSON(R"({"a": [1, 2]})").ok());
 }
 
 TEST(JSONTest, StrictAndLenientReaders) {

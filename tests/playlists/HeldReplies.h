@@ -23,13 +23,14 @@
 
 #include "platform/foundation/MemoryTransport.h"
 #include "platform/foundation/URLLoader.h"
+#include "tests/support/LocalOnlyTransport.h"
 
 namespace zarn::test {
 
 class HeldReplies final : public ns::URLTransport, public std::enable_shared_from_this<HeldReplies> {
 public:
   HeldReplies(std::string method, std::string path, std::size_t count)
-      : inner_(ns::curlTransport()), method_(std::move(method)), path_(std::move(path)), count_(count) {}
+      : inner_(localOnlyTransport()), method_(std::move(method)), path_(std::move(path)), count_(count) {}
 
   static std::shared_ptr<HeldReplies> install(std::string method, std::string path, std::size_t count = 100) {
     auto held = std::make_shared<HeldReplies>(std::move(method), std::move(path), count);

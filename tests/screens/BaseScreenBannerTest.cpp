@@ -20,7 +20,7 @@
 #include "platform/vendor/crash/CrashReporter.h"
 #include "tests/screens/ScreenHostDouble.h"
 #include "tests/support/OnScreen.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ ads::AdAnswer bannerOf(int width, int height) {
   return {{{"iphone_videobrowse", ads::kTimePositionClassDisplay, {{0, width, height, {}}}, {}}}};
 }
 
-class BaseScreenBannerTest : public zarn::test::EnvironmentTest {
+class BaseScreenBannerTest : public zarn::test::ScreenTest {
 protected:
   void SetUp() override { ads::setHoldsRequestsForTesting(true); }
 

@@ -20,7 +20,7 @@
 #include "platform/ui/Window.h"
 #include "tests/screens/ScreenHostDouble.h"
 #include "tests/support/OnScreen.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ public:
   double topInsetAfterReloadAction() override { return 44; }
 };
 
-class BaseTableScreenTest : public zarn::test::EnvironmentTest {
+class BaseTableScreenTest : public zarn::test::ScreenTest {
 protected:
   std::shared_ptr<zarn::test::ScreenHostDouble> host = zarn::test::ScreenHostDouble::install();
   std::shared_ptr<CountingScreen> screen = std::make_shared<CountingScreen>();

@@ -7,6 +7,8 @@
 #include "platform/system/DeviceProfile.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -105,8 +107,11 @@ ScreenTest::ScreenTest() {
 }
 
 ScreenTest::~ScreenTest() {
-  // Replies still on their way reach the service no more.
-  ns::URLLoader::useTransport(ns::curlTransport());
+  // Replies still on their way reach the service no more, and what the screens send while they
+  // go away (a timer due in the last turns) finds the service closed, never the network.
+  auto closed = std::make_shared<ns::MemoryTransport>();
+  closed->answer("*", "*", ns::MemoryTransport::failure(ns::URLErrorCode::CannotConnect));
+  ns::URLLoader::useTransport(closed);
   window_.reset();
   env.runUntilIdle();
 }
@@ -132,6 +137,63 @@ std::shared_ptr<ui::NavigationController> ScreenTest::showInNavigation(
                                                 unsigned how, const char* testFile) const {
   if (!view) return ::testing::AssertionFailure() << "no view for snapshot " << name;
   return compare(ui::describe(view), name, how, testFile);
+}
+
+template <class Action>
+::testing::AssertionResult ScreenTest::act(Action&& action) {
+  const ui::Outcome outcome = action();
+  said_ = outcome.said;
+  settle();
+  if (!outcome) return ::testing::AssertionFailure() << outcome.said;
+  return ::testing::AssertionSuccess() << outcome.said;
+}
+
+::testing::AssertionResult ScreenTest::tap(std::string_view text) {
+  return act([&] { return ui::tapShowing(text); });
+}
+
+::testing::AssertionResult ScreenTest::tapTagged(int tag) {
+  return act([&] { return ui::tapTagged(tag); });
+}
+
+::testing::AssertionResult ScreenTest::tapRow(int section, int row) {
+  return act([&] { return ui::tapRow(section, row); });
+}
+
+::testing::AssertionResult ScreenTest::tapAt(ui::Point screenPoint) {
+  return act([&] {
+    const auto outcome = ui::tapAtScreenPoint(screenPoint);
+    if (!outcome.touchedView) return ui::Outcome::failure("error: nothing there can be touched");
+    return ui::Outcome::success("tapped " + outcome.touchedView->typeName());
+  });
+}
+
+::testing::AssertionResult ScreenTest::type(std::string_view text) {
+  return act([&] { return ui::typeKeys(text); });
+}
+
+::testing::AssertionResult ScreenTest::pressReturn() {
+  return act([] { return ui::pressReturnKey(); });
+}
+
+::testing::AssertionResult ScreenTest::clearField() {
+  return act([] { return ui::clearField(); });
+}
+
+::testing::AssertionResult ScreenTest::backspace(int times) {
+  return act([&] { return ui::pressBackspace(times); });
+}
+
+::testing::AssertionResult ScreenTest::drag(ui::Point from, ui::Point to, double seconds) {
+  return act([&] { return ui::dragOnScreen(from, to, seconds, [this](ns::Duration step) { env.fastForwardBy(step); }); });
+}
+
+::testing::AssertionResult ScreenTest::pinch(ui::Point centre, double scale) {
+  return act([&] { return ui::pinchOnScreen(centre, scale); });
+}
+
+::testing::AssertionResult ScreenTest::pick(std::string_view choice) {
+  return act([&] { return ui::pick(choice); });
 }
 
 }  // namespace zarn::test

@@ -17,6 +17,16 @@
 // replaceRoute, replaceFixture and inject (status and dropped-connection faults; a delay fault
 // would wait in real time), read what it received with requestsTo. A scripted answer on
 // `transport` wins over the service.
+//
+// The test reaches the screen as a person does, through the finder the device shell uses
+// (platform/ui/Find.h): tap("LOG IN"), tapTagged(7), tapRow(0, 40), type("secret"), pressReturn(),
+// clearField(), backspace(2), drag(from, to), pinch(centre, scale), pick("1990-05-17"). Each brings
+// its target into reach as the shell does, settles afterwards and fails with what the shell would
+// print; never call a control's handler or a delegate method in place of a touch.
+//
+//   ASSERT_TRUE(tap("Password"));
+//   ASSERT_TRUE(type("wrong"));
+//   ASSERT_TRUE(pressReturn());
 
 #include <memory>
 #include <string>
@@ -25,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/MemoryTransport.h"
+#include "platform/ui/Geometry.h"
 #include "service/Service.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -72,11 +83,30 @@ protected:
   ::testing::AssertionResult snapshot(const std::shared_ptr<ui::View>& view, std::string_view name,
                                       unsigned how = WithFrames, const char* testFile = __builtin_FILE()) const;
 
+  // A person's hands: each acts, settles and answers what the device shell would print.
+  ::testing::AssertionResult tap(std::string_view text);
+  ::testing::AssertionResult tapTagged(int tag);
+  ::testing::AssertionResult tapRow(int section, int row);
+  ::testing::AssertionResult tapAt(ui::Point screenPoint);
+  ::testing::AssertionResult type(std::string_view text);
+  ::testing::AssertionResult pressReturn();
+  ::testing::AssertionResult clearField();
+  ::testing::AssertionResult backspace(int times = 1);
+  // The finger moves in even steps over `seconds` on the manual clock.
+  ::testing::AssertionResult drag(ui::Point from, ui::Point to, double seconds = 0.3);
+  ::testing::AssertionResult pinch(ui::Point centre, double scale);
+  ::testing::AssertionResult pick(std::string_view choice);
+  // What the last of these said ("tapped button \"LOG IN\"", a scroll that brought it into reach...).
+  const std::string& said() const { return said_; }
+
   service::Service service;
   std::shared_ptr<ns::MemoryTransport> transport = std::make_shared<ns::MemoryTransport>();
 
 private:
+  template <class Action>
+  ::testing::AssertionResult act(Action&& action);
   std::shared_ptr<ui::Window> window_;
+  std::string said_;
 };
 
 }  // namespace zarn::test

@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URLLoader.h"
+#include "tests/support/LocalOnlyTransport.h"
 
 namespace zarn::test {
 
@@ -35,6 +36,7 @@ void resetEverything() {
   ns::waitForGlobalQueues();
   for (auto& teardown : teardowns()) teardown();
   ns::URLLoader::useTransport(nullptr);
+  ns::URLLoader::useDefaultTransport(localOnlyTransport());
   ns::resetAllSingletons();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The environment every test runs in: a fresh temporary home, the manual clock, the main run loop
-// bound to the test thread, log capture, the locale en_US and the time zone UTC ($LANG, $TZ), and
-// every singleton reset before and after.
+// bound to the test thread, log capture, the locale en_US and the time zone UTC ($LANG, $TZ), a
+// network that reaches only this machine (LocalOnlyTransport.h), and every singleton reset before
+// and after.
 //
 //   class TimerTest : public zarn::test::EnvironmentTest {};
 //   TEST_F(TimerTest, Fires) { ...; env.fastForwardBy(5s); ... }

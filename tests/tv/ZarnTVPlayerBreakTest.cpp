@@ -19,7 +19,7 @@
 #include "platform/vendor/ads/AdContext.h"
 #include "platform/vendor/ads/AdSlot.h"
 #include "platform/vendor/crash/CrashReporter.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/ScreenTest.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ ads::AnsweredSlot preroll(const char* id, std::vector<double> durations) {
   return slot;
 }
 
-class ZarnTVPlayerBreakTest : public zarn::test::EnvironmentTest {
+class ZarnTVPlayerBreakTest : public zarn::test::ScreenTest {
 protected:
   void SetUp() override {
     ads::setHoldsRequestsForTesting(true);

@@ -7,11 +7,16 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Picker.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ValueControls.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,8 +27,10 @@ using ui::Rect;
 class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
   static constexpr int kSubtitleTag = 31;
+  explicit Rows(int count = 3) : count(count) {}
+  int count;
   std::vector<std::string> selected;
-  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 3; }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return count; }
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                     const ui::IndexPath& path) override {
     auto cell = table.dequeueReusableCellWithIdentifier("row");
@@ -162,6 +169,232 @@ TEST_F(FindTest, ByTagAnyViewOnShowIsFoundAndTappedWhereItShows) {
   EXPECT_TRUE(found.front().tap());
   EXPECT_EQ(overlay->ended, 1);
   EXPECT_TRUE(ui::touchablesTagged(13).empty());
+}
+
+// A form in a scroll view taller than the screen, as the sign-in screens build theirs.
+class ScrolledFormTest : public FindTest {
+protected:
+  std::shared_ptr<ui::ScrollView> scroll = ui::ScrollView::create(Rect(0, 0, 320, 480));
+
+  void SetUp() override {
+    scroll->setContentSize({320, 1000});
+    screen->addSubview(scroll);
+  }
+  std::shared_ptr<ui::Button> addButtonToForm(const std::string& title, Rect frame) {
+    auto button = addButton(title, frame);
+    scroll->addSubview(button);
+    return button;
+  }
+};
+
+TEST_F(ScrolledFormTest, ATapOnAButtonScrolledAwayDragsItIntoReachFirstAndSaysSo) {
+  addButtonToForm("SUBMIT", Rect(20, 800, 280, 44));
+  EXPECT_TRUE(ui::touchablesShowing("SUBMIT").empty()) << "out of reach until scrolled";
+
+  const auto outcome = ui::tapShowing("SUBMIT");
+
+  ASSERT_TRUE(outcome) << outcome.said;
+  EXPECT_EQ(taps, 1);
+  EXPECT_GT(scroll->contentOffset().y, 364) << "the button's top is in view";
+  EXPECT_NE(outcome.said.find("scrolled ui::ScrollView from 0 0 to 0 "), std::string::npos) << outcome.said;
+  EXPECT_NE(outcome.said.find("tapped button \"SUBMIT\""), std::string::npos) << outcome.said;
+}
+
+TEST_F(ScrolledFormTest, WhatTheKeyboardCoversIsScrolledAboveIt) {
+  auto field = ui::TextField::create(Rect(20, 100, 280, 31));
+  field->setPlaceholder("Email");
+  scroll->addSubview(field);
+  addButtonToForm("LOG IN", Rect(20, 300, 280, 44));
+  ASSERT_TRUE(ui::tapShowing("Email"));
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+  EXPECT_TRUE(ui::touchablesShowing("LOG IN").empty()) << "under the keyboard (264 and below)";
+
+  const auto outcome = ui::tapShowing("LOG IN");
+
+  ASSERT_TRUE(outcome) << outcome.said;
+  EXPECT_EQ(taps, 1);
+  EXPECT_GT(scroll->contentOffset().y, 0);
+  EXPECT_NE(outcome.said.find("scrolled"), std::string::npos) << outcome.said;
+}
+
+TEST_F(ScrolledFormTest, WhatNoScrollCanBringIntoReachIsRefusedWithoutATap) {
+  scroll->setContentSize({320, 480});  // nothing to scroll
+  addButtonToForm("Far", Rect(20, 600, 280, 44));
+
+  const auto outcome = ui::tapShowing("Far");
+
+  EXPECT_FALSE(outcome);
+  EXPECT_EQ(outcome.said, "error: button \"Far\" cannot be brought into reach");
+  EXPECT_EQ(taps, 0);
+}
+
+TEST_F(FindTest, ARowBelowTheVisiblePartIsScrolledIntoReachAndTapped) {
+  auto rows = std::make_shared<Rows>(50);
+  auto table = ui::TableView::create(Rect(0, 0, 320, 480));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->addSubview(table);
+
+  const auto outcome = ui::tapRow(0, 40);
+
+  ASSERT_TRUE(outcome) << outcome.said;
+  EXPECT_EQ(rows->selected, (std::vector<std::string>{ui::toString(ui::IndexPath::forRow(40, 0))}));
+  EXPECT_NE(outcome.said.find("to bring row 0.40 into reach"), std::string::npos) << outcome.said;
+  EXPECT_EQ(ui::tapRow(0, 50).said, "error: the table has no row 0.50");
+}
+
+TEST_F(FindTest, ARowHalfCoveredIsTouchedWhereItShows) {
+  // The tablet's menu: the slid-out content lies over the rows' right part.
+  auto rows = std::make_shared<Rows>();
+  auto table = ui::TableView::create(Rect(0, 0, 320, 480));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->addSubview(table);
+  screen->addSubview(ui::View::create(Rect(100, 0, 220, 480)));
+
+  const auto outcome = ui::tapShowing("Videos");
+
+  ASSERT_TRUE(outcome) << outcome.said;
+  EXPECT_EQ(rows->selected, (std::vector<std::string>{ui::toString(ui::IndexPath::forRow(1, 0))}));
+}
+
+TEST_F(FindTest, ASegmentIsFoundAndTappedByItsTitle) {
+  auto segments = ui::SegmentedControl::create({"Videos", "Info"});
+  segments->setFrame(Rect(10, 10, 200, 30));
+  segments->setSelectedSegmentIndex(0);
+  int changes = 0;
+  segments->addTarget(
+      nullptr, [&](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
+  screen->addSubview(segments);
+
+  EXPECT_EQ(descriptions(ui::touchablesOnScreen()),
+            (std::vector<std::string>{"segment 0 \"Videos\"", "segment 1 \"Info\""}));
+  ASSERT_TRUE(ui::tapShowing("Info"));
+  EXPECT_EQ(segments->selectedSegmentIndex(), 1);
+  EXPECT_EQ(changes, 1);
+}
+
+// The keys of the keyboard, for the field being edited.
+class KeysTest : public FindTest {
+protected:
+  struct Delegate : ui::TextFieldDelegate {
+    std::vector<std::string> returned;
+    std::shared_ptr<ui::TextField> next;
+    bool textFieldShouldReturn(ui::TextField& field) override {
+      returned.push_back(field.text());
+      if (next) next->becomeFirstResponder();
+      return true;
+    }
+  };
+  std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+
+  std::shared_ptr<ui::TextField> addField(const std::string& placeholder, Rect frame) {
+    auto field = ui::TextField::create(frame);
+    field->setPlaceholder(placeholder);
+    field->setDelegate(delegate);
+    screen->addSubview(field);
+    return field;
+  }
+};
+
+TEST_F(KeysTest, ReturnRunsTheFieldsShouldReturnAndTheNextFieldIsEdited) {
+  auto email = addField("Email", Rect(0, 0, 320, 31));
+  auto password = addField("Password", Rect(0, 40, 320, 31));
+  email->setReturnKeyType(ui::ReturnKeyType::Next);
+  delegate->next = password;
+
+  EXPECT_EQ(ui::pressReturnKey().said, "error: no field is being edited");
+  ASSERT_TRUE(ui::tapShowing("Email"));
+  ASSERT_TRUE(ui::typeKeys("ann"));
+  ASSERT_TRUE(ui::typeKeys("@zarn.test"));
+  const auto pressed = ui::pressReturnKey();
+
+  EXPECT_EQ(pressed.said, "pressed Next");
+  EXPECT_EQ(delegate->returned, (std::vector<std::string>{"ann@zarn.test"}));
+  EXPECT_TRUE(password->isEditing());
+}
+
+TEST_F(KeysTest, BackspaceAndClearCorrectAFieldAndAPasswordEditedAgainLosesItsOldText) {
+  auto email = addField("Email", Rect(0, 0, 320, 31));
+  auto password = addField("Password", Rect(0, 40, 320, 31));
+  password->setSecureTextEntry(true);
+
+  ASSERT_TRUE(ui::tapShowing("Email"));
+  ASSERT_TRUE(ui::typeKeys("ann@zarn.tesx"));
+  EXPECT_EQ(ui::pressBackspace(2).said, "deleted 2 characters");
+  ASSERT_TRUE(ui::typeKeys("st"));
+  EXPECT_EQ(email->text(), "ann@zarn.test");
+
+  ASSERT_TRUE(ui::tapShowing("Password"));
+  ASSERT_TRUE(ui::typeKeys("wrong"));
+  ASSERT_TRUE(ui::tapShowing("Email"));
+  ASSERT_TRUE(ui::clearField());
+  EXPECT_EQ(email->text(), "");
+  ASSERT_TRUE(ui::typeKeys("bob@zarn.test"));
+
+  // Back in the password field: the first key replaces what was there.
+  ASSERT_TRUE(ui::tapShowing("Password"));
+  ASSERT_TRUE(ui::typeKeys("right"));
+  EXPECT_EQ(password->text(), "right");
+  ASSERT_TRUE(ui::typeKeys("er"));
+  EXPECT_EQ(password->text(), "righter") << "later keys append";
+}
+
+TEST_F(KeysTest, ASearchBarsSearchKeyTellsTheBarsDelegate) {
+  struct BarDelegate : ui::SearchBarDelegate {
+    std::vector<std::string> searched;
+    void searchBarSearchButtonClicked(ui::SearchBar& bar) override { searched.push_back(bar.text()); }
+  };
+  auto barDelegate = std::make_shared<BarDelegate>();
+  auto bar = ui::SearchBar::create(Rect(0, 0, 320, 44));
+  bar->setPlaceholder("Search");
+  bar->setDelegate(barDelegate);
+  screen->addSubview(bar);
+
+  ASSERT_TRUE(ui::tapShowing("Search"));
+  ASSERT_TRUE(ui::typeKeys("nina"));
+  EXPECT_EQ(ui::pressReturnKey().said, "pressed Search");
+  EXPECT_EQ(barDelegate->searched, (std::vector<std::string>{"nina"}));
+}
+
+TEST_F(FindTest, PickTurnsThePickerOrTheDatePickerOnShow) {
+  struct Sizes : ui::PickerViewDataSource, ui::PickerViewDelegate {
+    std::vector<int> chosen;
+    int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+    int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return 3; }
+    std::optional<std::string> pickerViewTitleForRow(ui::PickerView&, int row, int) override {
+      return std::vector<std::string>{"Small", "Medium", "Large"}[static_cast<std::size_t>(row)];
+    }
+    void pickerViewDidSelectRow(ui::PickerView&, int row, int) override { chosen.push_back(row); }
+  };
+  EXPECT_EQ(ui::pick("Large").said, "error: no picker is on show");
+  auto sizes = std::make_shared<Sizes>();
+  auto picker = ui::PickerView::create(Rect(0, 0, 320, 216));
+  picker->setDataSource(sizes);
+  picker->setDelegate(sizes);
+  screen->addSubview(picker);
+
+  EXPECT_EQ(ui::pick("Large").said, "picked \"Large\"");
+  EXPECT_EQ(sizes->chosen, (std::vector<int>{2}));
+  EXPECT_EQ(ui::pick("Huge").said, "error: the picker shows no \"Huge\"");
+
+  picker->removeFromSuperview();
+  auto birthday = ui::DatePicker::create(Rect(0, 264, 320, 216));
+  birthday->setDatePickerMode(ui::DatePickerMode::Date);
+  int changes = 0;
+  birthday->addTarget(
+      nullptr, [&](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
+  screen->addSubview(birthday);
+
+  const auto picked = ui::pick("1990-05-17");
+  ASSERT_TRUE(picked) << picked.said;
+  EXPECT_EQ(birthday->shownWheels().year, 1990);
+  EXPECT_EQ(birthday->shownWheels().month, 5);
+  EXPECT_EQ(birthday->shownWheels().day, 17);
+  EXPECT_EQ(changes, 1);
+  for (const char* wrong : {"1990-13-01", "17/05/1990", "25:00", "1990-05-17 7:00"}) {
+    EXPECT_FALSE(ui::pick(wrong)) << wrong;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdManager.h"
 #include "platform/vendor/ads/AdSlot.h"
+#include "platform/vendor/ads/InAppView.h"
 
 namespace ads {
 
@@ -200,11 +201,26 @@ void Context::addRegistration(ns::ObserverToken registration) { registrations_.p
 void Context::openInAppView(const std::string& url) {
   inAppViewURL_ = url;
   post(kInAppViewOpen, ns::Value::object());
+  const auto presenter = InAppViewController::presenter(manager_ ? manager_->currentViewController() : nullptr);
+  if (!presenter) {
+    ns::log(ns::LogLevel::Warning, "ads: no screen to show the in-app browser over");
+    return;
+  }
+  std::weak_ptr<Context> weak = weak_from_this();
+  auto browser = std::make_shared<InAppViewController>(url, [weak] {
+    if (auto self = weak.lock()) self->closeInAppView();
+  });
+  inAppView_ = browser;
+  presenter->presentViewController(browser, true);
 }
 
-void Context::closeInAppViewForTesting() {
+void Context::closeInAppView() {
   if (!inAppViewURL_) return;
   inAppViewURL_.reset();
+  if (auto browser = inAppView_.lock(); browser && browser->presentingViewController()) {
+    browser->dismissViewControllerAnimated(false);
+  }
+  inAppView_.reset();
   post(kInAppViewClose, ns::Value::object());
 }
 

@@ -25,6 +25,7 @@
 
 namespace ui {
 class View;
+class ViewController;
 }
 
 namespace ads {
@@ -85,8 +86,11 @@ public:
   // Observers that hear this context and end with it.
   void addRegistration(ns::ObserverToken registration);
 
-  // The client's in-app browser, opened by an ad's click.
+  // The client's in-app browser, opened by an ad's click: presented over the manager's current
+  // view controller (else the key window's front-most one), closed by its "Close" button.
   void openInAppView(const std::string& url);
+  // The person closes the in-app browser: it is dismissed and "inAppViewClose" posted.
+  void closeInAppView();
   bool isInAppViewOpen() const { return inAppViewURL_.has_value(); }
   std::optional<std::string> inAppViewURL() const { return inAppViewURL_; }
 
@@ -97,8 +101,8 @@ public:
   // Tests (the client holding requests): answer or fail the submitted request now.
   void answerForTesting(const AdAnswer& answer);
   void failForTesting(const std::string& error);
-  // Tests: the user closes the in-app browser.
-  void closeInAppViewForTesting();
+  // Tests: the user closes the in-app browser (as closeInAppView).
+  void closeInAppViewForTesting() { closeInAppView(); }
 
 private:
   void record(std::string line);
@@ -113,6 +117,7 @@ private:
   std::vector<std::shared_ptr<Slot>> slots_;
   std::vector<ns::ObserverToken> registrations_;
   std::optional<std::string> inAppViewURL_;
+  std::weak_ptr<ui::ViewController> inAppView_;
   bool submitted_ = false;
   bool completed_ = false;
   ns::URLTaskHandle send_;

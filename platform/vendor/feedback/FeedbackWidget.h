@@ -5,9 +5,10 @@
 // widget goes away, and a style sheet whose seven colour answers the widget reads when it opens.
 //
 // Nothing here reaches a help desk: the widget comes up as a plain screen presented over the
-// parent, and every presentation is recorded with its parent, its configuration and the colours
-// the style sheet gave. Tests play the person closing the widget (`dismissForTesting`). Main
-// thread only; everything is reset with the singletons.
+// parent (a title, the help desk's site and a "Close" button in the style sheet's colours), and
+// every presentation is recorded with its parent, its configuration and the colours the style
+// sheet gave. The person leaves it with its "Close" button (`close`). Main thread only;
+// everything is reset with the singletons.
 //
 //   feedback::Widget::setDelegate(launcher);
 //   feedback::Widget::setStyleSheet(std::make_shared<MyStyleSheet>());
@@ -68,11 +69,16 @@ public:
 // The widget's screen while it is up.
 class WidgetViewController : public ui::ViewController {
 public:
-  explicit WidgetViewController(Config config) : config_(std::move(config)) {}
+  static constexpr const char* kCloseTitle = "Close";
+  static constexpr const char* kTitle = "Feedback & Help";
+
+  WidgetViewController(Config config, StyleAnswers styles) : config_(std::move(config)), styles_(styles) {}
   const Config& config() const { return config_; }
+  void viewDidLoad() override;
 
 private:
   Config config_;
+  StyleAnswers styles_;
 };
 
 // One opening of the widget, as recorded.
@@ -99,10 +105,12 @@ public:
   // The widget's screen on show, if any.
   static std::shared_ptr<WidgetViewController> widgetOnShow();
 
-  // Tests: the person closes the widget. Its screen (when up) is dismissed, then the delegate
-  // hears the dismissal; the callback comes even when no screen is up, as a late or repeated
-  // callback of the outside component would.
-  static void dismissForTesting();
+  // The person closes the widget (its "Close" button). Its screen (when up) is dismissed, then
+  // the delegate hears the dismissal; the callback comes even when no screen is up, as a late or
+  // repeated callback of the outside component would.
+  static void close();
+  // Tests: the same as close, for a widget whose screen a test did not put on show.
+  static void dismissForTesting() { close(); }
 };
 
 }  // namespace feedback
