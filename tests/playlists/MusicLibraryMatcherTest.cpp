@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/model/Artist.h"
-#include "Classes/playlists/ArtistMatchRequests.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/ArtistMatchRequests.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
 #include "tests/playlists/MatcherTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnRequest.h"
 #include "Classes/model/Artist.h"
-#include "Classes/playlists/ArtistMatchRequests.h"
-#include "Classes/playlists/Stopwatch.h"
+#include "Classes/musiclibrary/ArtistMatchRequests.h"
+#include "Classes/musiclibrary/Stopwatch.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"

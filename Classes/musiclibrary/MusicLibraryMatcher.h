@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/playlists/ArtistSorting.h"
+#include "Classes/musiclibrary/ArtistSorting.h"
 #include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Value.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/playlists/ArtistMatchRequests.h"
+#include "Classes/musiclibrary/ArtistMatchRequests.h"
 
 #include "Classes/api/ZarnRequest.h"
 #include "Classes/model/Artist.h"
