@@ -15,6 +15,7 @@
 #include "Classes/shell/ZarnActionSheet.h"
 #include "Classes/shell/ZarnAlertView.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
@@ -65,9 +66,7 @@ void ZarnAppDelegate::showFollowTwitterView() {
   auto navigation = zarn::RootNavigationController::create(page);
   navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
   navigation->navigationBar()->setTranslucent(false);
-  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, [weak = weak_from_this()](auto&) {
-    if (const auto self = weak.lock()) self->dismissFollowTwitterView();
-  });
+  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, ns::bindWeak(weak_from_this(), &ZarnAppDelegate::dismissFollowTwitterView));
   done->setStyle(ui::BarButtonItemStyle::Bordered);
   page->navigationItem()->setLeftBarButtonItem(done);
   followTwitterView_ = navigation;
