@@ -11,6 +11,7 @@
 #include "Classes/model/SystemVersion.h"
 #include "Classes/session/ZMFacebookUser.h"
 #include "Classes/session/ZMSession.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -129,10 +130,7 @@ bool ZMFacebookConnection::openSessionWithAllowLoginUI(bool allowLoginUI) {
   profileRequest_.cancel();
   return activeSession().openActiveSessionWithReadPermissions(
       kReadPermissions, allowLoginUI,
-      [weak = weak_from_this()](facebook::Session& session, facebook::SessionState state,
-                                const std::optional<facebook::Error>& error) {
-        if (const auto self = weak.lock()) self->sessionStateChanged(session, state, error);
-      });
+      ns::bindWeak(weak_from_this(), &ZMFacebookConnection::sessionStateChanged));
 }
 
 void ZMFacebookConnection::sessionStateChanged(facebook::Session& session, facebook::SessionState state,
@@ -169,9 +167,7 @@ void ZMFacebookConnection::sessionDidOpen(facebook::Session& session) {
 
   profileRequest_ =
       facebook::GraphRequest::requestForMe(facebookAccessToken_)
-          .start([weak = weak_from_this()](const ns::Value& result, const std::optional<facebook::Error>& error) {
-            if (const auto self = weak.lock()) self->profileRequestDidFinish(result, error);
-          });
+          .start(ns::bindWeak(weak_from_this(), &ZMFacebookConnection::profileRequestDidFinish));
 }
 
 void ZMFacebookConnection::profileRequestDidFinish(const ns::Value& result,
