@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "Classes/session/ZMSession.h"
 #include "bench/ScratchHome.h"
 #include "platform/foundation/Files.h"

@@ -8,6 +8,7 @@
 #include "Classes/api/ZMRequestManager.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/model/EntityBase.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Locale.h"
@@ -298,9 +299,7 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
         ns::dispatchGlobal(
             [answer = std::move(answer), response = std::move(response)]() mutable { answer(std::move(response)); });
       });
-  return zarn::RequestTask(gate, [weak = weak_from_this()] {
-    if (auto self = weak.lock()) self->cancel();
-  });
+  return zarn::RequestTask(gate, ns::bindWeak(weak_from_this(), &ZMRequest::cancel));
 }
 
 ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool ignoreStatus, bool fullResult) const {

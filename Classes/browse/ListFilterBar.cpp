@@ -6,6 +6,7 @@
 #include "Classes/shell/UIPullToReloadHeaderView.h"
 #include "Classes/shell/ZarnAlertView.h"
 #include "Classes/shell/ZarnTriangleView.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Label.h"
 
@@ -101,9 +102,7 @@ void ListFilterBar::addDimmingView() {
   dimming->setAlpha(kDimmingAlpha);
   dimming->setTag(kDimmingViewTag);
   const std::weak_ptr<ListFilterBar> weak = weak_from_this();
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-    if (const auto self = weak.lock()) self->dismissFilterPopover();
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak, &ListFilterBar::dismissFilterPopover));
   tap->setDelegate(weak);
   dimming->addGestureRecognizer(tap);
   host->filterBarContainer()->addSubview(dimming);

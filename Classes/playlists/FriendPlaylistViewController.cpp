@@ -16,6 +16,7 @@
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/PlaylistCell.h"
 #include "Classes/shell/ZarnAlertManager.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -90,10 +91,7 @@ void FriendPlaylistViewController::viewDidLoad() {
   tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   const auto weak = weak_from_this();
   navigationItem()->setRightBarButtonItem(
-      zarn::barButtonItemWithImage(ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<FriendPlaylistViewController>(weak.lock()))
-          self->searchButtonPressed();
-      }));
+      zarn::barButtonItemWithImage(ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this, ns::bindWeak(weak, &FriendPlaylistViewController::searchButtonPressed)));
   customizeBackButtonAppearance();
   getPlaylists();
 }

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 
 namespace zarn {
 

@@ -87,7 +87,6 @@ public:
                                    const ui::IndexPath& path) override;
 
 private:
-  std::weak_ptr<PlaylistDetailViewController> weakSelf();
   Playlist::Videos videos() const;
   void setupHeaders();
   // The edit button is on while the list can be edited: a user list whose editing is on, with

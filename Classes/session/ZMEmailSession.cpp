@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Classes/api/AccountRequests.h"
 #include "Classes/api/ZMError.h"
 #include "Classes/api/ZMRequest.h"
 #include "Classes/model/CollectionHelpers.h"
@@ -229,8 +230,7 @@ void ZMEmailSession::isUsernameAvailable(const std::string& username, Availabili
                                      {"The error block", bool(errorBlock)}})) {
     return;
   }
-  auto request = accountRequest(
-      ns::UrlBuilder("/v1/user/IsUsernameAvailable.json").query("username", username).string(), kApiProxy);
+  auto request = accountRequest(accountrequests::usernameAvailablePath(username), kApiProxy);
   auto failure = std::make_shared<ErrorBlock>(std::move(errorBlock));
   request->startAsyncWithCompletion(
       [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
@@ -254,8 +254,7 @@ void ZMEmailSession::isEmailAvailable(const std::string& email, EmailAvailabilit
                                           {"The error block", bool(errorBlock)}})) {
     return;
   }
-  auto request =
-      accountRequest(ns::UrlBuilder("/v1/user/IsEmailAvailable.json").query("email", email).string(), kApiProxy);
+  auto request = accountRequest(accountrequests::emailAvailablePath(email), kApiProxy);
   auto failure = std::make_shared<ErrorBlock>(std::move(errorBlock));
   request->startAsyncWithCompletion(
       [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
@@ -287,7 +286,7 @@ void ZMEmailSession::registerWithUsername(const std::string& username, const ns:
                           {"The birthday", !birthday.empty()}})) {
     return;
   }
-  auto request = accountRequest("/v1/user/register.json", kSecure | kApiProxy | kPrivateKey | kFullResult);
+  auto request = accountRequest(accountrequests::registerPath(), kSecure | kApiProxy | kPrivateKey | kFullResult);
   request->setHttpVerb("POST");
   request->setContentType(std::string(kFormContentType));
   request->setPostData(formBody({{"username", email},
@@ -313,7 +312,8 @@ void ZMEmailSession::loginWithEmail(const std::string& email, const ns::Secret& 
     return;
   }
   // A refused sign-in comes with an HTTP error status and the service's reasons in the body.
-  auto request = accountRequest("/v1/user/login.json", kSecure | kApiProxy | kPrivateKey | kFullResult | kIgnoreStatus);
+  auto request =
+      accountRequest(accountrequests::loginPath(), kSecure | kApiProxy | kPrivateKey | kFullResult | kIgnoreStatus);
   request->setHttpVerb("POST");
   request->setContentType(std::string(kFormContentType));
   request->setPostData(formBody({{"username", email}, {"password", password.reveal()}}));
@@ -329,9 +329,8 @@ void ZMEmailSession::resetPasswordForEmail(const std::string& email, SuccessBloc
                                     {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(
-      accountRequest(ns::UrlBuilder("/v1/user/ResetPassword.json").query("email", email).string(), kApiProxy),
-      "Password reset", std::move(successBlock), std::move(failureBlock));
+  startPlainCall(accountRequest(accountrequests::resetPasswordPath(email), kApiProxy), "Password reset",
+                 std::move(successBlock), std::move(failureBlock));
 }
 
 void ZMEmailSession::resendVerificationForEmail(const std::string& email, SuccessBlock successBlock,
@@ -341,17 +340,15 @@ void ZMEmailSession::resendVerificationForEmail(const std::string& email, Succes
                                          {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(
-      accountRequest(ns::UrlBuilder("/v1/user/ResendVerification.json").query("email", email).string(), kApiProxy),
-      "Verification mail", std::move(successBlock), std::move(failureBlock));
+  startPlainCall(accountRequest(accountrequests::resendVerificationPath(email), kApiProxy), "Verification mail",
+                 std::move(successBlock), std::move(failureBlock));
 }
 
 void ZMEmailSession::linkFBAccount(const std::optional<std::string>&, const ns::Secret& accessToken,
                                    LinkCompletion completion) {
   if (refuse("link the Facebook account", {{"The completion", bool(completion)}})) return;
-  auto request =
-      accountRequest(ns::UrlBuilder("/v1/user/LinkAccount.json").query("facebookToken", accessToken.reveal()).string(),
-                     kSecure | kApiProxy | kSessionToken | kFullResult);
+  auto request = accountRequest(accountrequests::linkFacebookPath(accessToken.reveal()),
+                                kSecure | kApiProxy | kSessionToken | kFullResult);
   request->setContentType(std::string(kFormContentType));
   startLinkCall(request, kLinkFacebookErrorDomain, std::move(completion));
 }
@@ -359,7 +356,7 @@ void ZMEmailSession::linkFBAccount(const std::optional<std::string>&, const ns::
 void ZMEmailSession::unlinkFBAccount(const std::optional<std::string>&, LinkCompletion completion) {
   if (refuse("unlink the Facebook account", {{"The completion", bool(completion)}})) return;
   auto request =
-      accountRequest("/v1/user/UnlinkAccount.json?provider=1", kSecure | kApiProxy | kSessionToken | kFullResult);
+      accountRequest(accountrequests::unlinkFacebookPath(), kSecure | kApiProxy | kSessionToken | kFullResult);
   request->setContentType(std::string(kFormContentType));
   startLinkCall(request, kUnlinkFacebookErrorDomain, std::move(completion));
 }
@@ -373,11 +370,8 @@ void ZMEmailSession::linkFacebookAccountWithSessionToken(const ns::Secret& sessi
                                            {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(
-      accountRequest(
-          ns::UrlBuilder("/v1/user/LinkAccount.json").query("facebookToken", fbAccessToken.reveal()).string(),
-          kApiProxy | kSessionToken),
-      "Facebook link", std::move(successBlock), std::move(failureBlock));
+  startPlainCall(accountRequest(accountrequests::linkFacebookPath(fbAccessToken.reveal()), kApiProxy | kSessionToken),
+                 "Facebook link", std::move(successBlock), std::move(failureBlock));
 }
 
 void ZMEmailSession::unlinkFacebookAccountWithSessionToken(const ns::Secret& sessionToken, SuccessBlock successBlock,
@@ -387,7 +381,7 @@ void ZMEmailSession::unlinkFacebookAccountWithSessionToken(const ns::Secret& ses
                                              {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(accountRequest("/v1/user/UnlinkAccount.json?provider=1", kApiProxy | kSessionToken), "Facebook unlink",
+  startPlainCall(accountRequest(accountrequests::unlinkFacebookPath(), kApiProxy | kSessionToken), "Facebook unlink",
                  std::move(successBlock), std::move(failureBlock));
 }
 

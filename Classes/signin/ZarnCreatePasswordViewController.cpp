@@ -36,7 +36,7 @@ void ZarnCreatePasswordViewController::viewDidLoad() {
   using zarn::signin::TitleColour;
   ZarnRegistrationBaseViewController::viewDidLoad();
   const ui::Float width = viewWidth();
-  auto weak = weakAs<ZarnCreatePasswordViewController>();
+  auto weak = ns::weakFrom(this);
   setTitleLabelsOffsetY(zarn::signin::kFirstTitleTop);
   setErrorAnimatingDistance(-60);
 
@@ -125,7 +125,7 @@ void ZarnCreatePasswordViewController::showFieldError(const std::shared_ptr<ui::
     return;
   }
   fadeTitles(0, kTitlesOut,
-             [weak = weakAs<ZarnCreatePasswordViewController>(), weakField = std::weak_ptr<ui::View>(field), message] {
+             [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field), message] {
                const auto self = weak.lock();
                const auto field = weakField.lock();
                if (self && field) self->animateInErrorMessagesForField(field, message);
@@ -137,7 +137,7 @@ void ZarnCreatePasswordViewController::showFieldError(const std::shared_ptr<ui::
 void ZarnCreatePasswordViewController::onSignupButtonTapped() {
   resignScrollViewResponders();
   if (!checkAllFields()) return;
-  animateOutErrorMessageWithCompletion([weak = weakAs<ZarnCreatePasswordViewController>()] {
+  animateOutErrorMessageWithCompletion([weak = ns::weakFrom(this)] {
     if (const auto self = weak.lock()) self->fadeTitles(1, kTitlesBack);
   });
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
@@ -155,7 +155,7 @@ void ZarnCreatePasswordViewController::onSignupButtonTapped() {
   if (!birthday) birthday = facebookBirthday(kDefaultBirthday);
   registrationModel_.registerUser(firstName, lastName, emailField_->text(), ns::Secret(passwordField_->text()),
                                   birthday, session.facebookAccessToken(),
-                                  ns::bindWeak(weakAs<ZarnCreatePasswordViewController>(),
+                                  ns::bindWeak(weak_from_this(),
                                                &ZarnCreatePasswordViewController::registrationFinished));
 }
 

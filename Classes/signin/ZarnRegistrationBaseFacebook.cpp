@@ -7,6 +7,7 @@
 #include "Classes/signin/ZarnAccountExistsViewController.h"
 #include "Classes/signin/ZarnCreatePasswordViewController.h"
 #include "Classes/signin/ZarnRegistrationBaseViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -34,7 +35,7 @@ void ZarnRegistrationBaseViewController::showErrorAlert(const std::string& messa
 }
 
 void ZarnRegistrationBaseViewController::continueFacebookSignIn() {
-  auto weak = weakAs<ZarnRegistrationBaseViewController>();
+  auto weak = ns::weakFrom(this);
   ZMSession::sharedInstance().connectToFacebook([weak](bool, int status) {
     auto self = weak.lock();
     if (!self) return;

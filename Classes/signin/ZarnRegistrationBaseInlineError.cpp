@@ -8,6 +8,7 @@
 #include "Classes/signin/SignInStyle.h"
 #include "Classes/signin/TitleLine.h"
 #include "Classes/signin/ZarnRegistrationBaseViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TextField.h"
@@ -80,7 +81,7 @@ void ZarnRegistrationBaseViewController::animateInErrorMessagesForField(const st
   if (erroredField_.lock() == field && errorMessage_ == message) return;
   // The move belongs to the error shown now: once that one is cleared, the move is dropped.
   ns::RunLoop::main().postDelayed(
-      kMoveDelay, [weak = weakAs<ZarnRegistrationBaseViewController>(), weakField = std::weak_ptr<ui::View>(field),
+      kMoveDelay, [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field),
                    message, shown = shownErrorCount_, completion = std::move(completion)]() mutable {
         const auto self = weak.lock();
         const auto field = weakField.lock();
@@ -188,7 +189,7 @@ void ZarnRegistrationBaseViewController::animateOutErrorMessageWithCompletion(Co
     if (auto label = scrollView_->viewWithTag(tag)) labels.push_back(label);
   }
   const auto field = erroredField_.lock();
-  auto weak = weakAs<ZarnRegistrationBaseViewController>();
+  auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(
       kFadeOutDuration,
       [labels, field] {

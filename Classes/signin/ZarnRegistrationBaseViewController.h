@@ -169,12 +169,6 @@ protected:
   // The flow's error alert: the localised "registration_field_check_error_title", `message` and OK.
   void showErrorAlert(const std::string& message, int tag = 0);
 
-  // The weak handle of this screen as its own class, for blocks that outlive a call.
-  template <class Screen>
-  std::weak_ptr<Screen> weakAs() {
-    return std::static_pointer_cast<Screen>(shared_from_this());
-  }
-
 private:
   struct PendingError {
     std::weak_ptr<ui::View> field;

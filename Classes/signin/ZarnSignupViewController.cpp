@@ -78,7 +78,7 @@ void ZarnSignupViewController::viewDidLoad() {
 
   signupButton_ =
       addFormButton("blue_login_button", ns::localizedString("registration_email_signup_button"),
-                    ns::bindWeak(weakAs<ZarnSignupViewController>(), &ZarnSignupViewController::onSignupButtonTapped));
+                    ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onSignupButtonTapped));
   zarn::setOrigin(*signupButton_,
                   ui::Point{(width - zarn::width(*signupButton_)) / 2, zarn::bottom(*dobBaseView_) + kGap});
 
@@ -127,7 +127,7 @@ std::shared_ptr<ui::Button> ZarnSignupViewController::addDateButton(std::string_
   button->sizeToFit();
   button->addTarget(
       this,
-      [weak = weakAs<ZarnSignupViewController>(), action](ui::Control&) {
+      [weak = ns::weakFrom(this), action](ui::Control&) {
         if (const auto self = weak.lock()) ((*self).*action)();
       },
       ui::ControlEventTouchUpInside);
@@ -172,9 +172,7 @@ void ZarnSignupViewController::makeDatePicker() {
   backviewForPicker_->setBackgroundColor(ui::Color::blackColor().withAlpha(0.5));
   backviewForPicker_->setAlpha(0);
   pickerTap_ = std::make_shared<ui::TapGestureRecognizer>();
-  pickerTap_->addTarget(this, [weak = weakAs<ZarnSignupViewController>()](ui::GestureRecognizer& recognizer) {
-    if (const auto self = weak.lock()) self->onTapGestureRecognized(recognizer);
-  });
+  pickerTap_->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onTapGestureRecognized));
   backviewForPicker_->addGestureRecognizer(pickerTap_);
   view()->insertSubviewAbove(backviewForPicker_, scrollView());
 
@@ -192,9 +190,7 @@ void ZarnSignupViewController::makeDatePicker() {
   if (start) datePicker_->setDate(*start);
   datePicker_->addTarget(
       this,
-      [weak = weakAs<ZarnSignupViewController>()](ui::Control&) {
-        if (const auto self = weak.lock()) self->onDatePickerChanged();
-      },
+      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onDatePickerChanged),
       ui::ControlEventValueChanged);
   backviewForPicker_->addSubview(datePicker_);
 }
@@ -292,7 +288,7 @@ bool ZarnSignupViewController::checkAllFields() {
 // The form is taller than a phone's screen: the person who scrolled down to the sign-up button
 // is brought to the field and its message, wherever they are.
 void ZarnSignupViewController::showFieldError(const std::shared_ptr<ui::View>& field, std::string_view messageKey) {
-  const auto weak = weakAs<ZarnSignupViewController>();
+  const auto weak = ns::weakFrom(this);
   animateInErrorMessagesForField(field, ns::localizedString(messageKey), [weak] {
     if (const auto self = weak.lock()) self->revealFieldError();
   });
@@ -317,7 +313,7 @@ void ZarnSignupViewController::onSignupButtonTapped() {
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
   registrationModel_.checkEmailAvailability(
       emailField_->text(),
-      ns::bindWeak(weakAs<ZarnSignupViewController>(), &ZarnSignupViewController::availabilityChecked));
+      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::availabilityChecked));
 }
 
 void ZarnSignupViewController::availabilityChecked(bool success, std::int64_t status,
@@ -351,7 +347,7 @@ void ZarnSignupViewController::registerAccount() {
   registrationModel_.registerUser(
       firstnameField_->text(), lastnameField_->text(), emailField_->text(), ns::Secret(passwordField_->text()),
       pickedDate(), ns::Secret(),
-      ns::bindWeak(weakAs<ZarnSignupViewController>(), &ZarnSignupViewController::registrationFinished));
+      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::registrationFinished));
 }
 
 void ZarnSignupViewController::registrationFinished(bool success, std::int64_t,

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/playlists/MatchesViewController.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
-#include "Classes/playlists/MusicLibraryMatcherHolder.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Controls.h"

@@ -185,7 +185,6 @@ private:
   };
 
   std::shared_ptr<ZALeftMenuWithRightSliderViewController> self();
-  std::weak_ptr<ZALeftMenuWithRightSliderViewController> weakSelf();
   void handlePan(ui::PanGestureRecognizer& recognizer);
   void handleTap();
   void releasePan(ui::Point velocity);

@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/playlists/ArtistSorting.h"
+#include "Classes/musiclibrary/ArtistSorting.h"
 #include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Value.h"
 
@@ -70,7 +70,6 @@ public:
 
   static constexpr std::size_t kBatchSize = 25;
   static constexpr std::int64_t kCheckIntervalSeconds = 259'200;  // 72 hours
-  static constexpr std::string_view kMatchPath = "v1/search/artistmatch.json";
 
   // What the main thread sees of the matcher: one immutable snapshot per published moment.
   struct Snapshot {
