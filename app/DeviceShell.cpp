@@ -28,7 +28,6 @@
 #include "platform/system/Reachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Control.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
@@ -153,13 +152,6 @@ std::vector<std::shared_ptr<ui::ButtonPanel>> panelsUp() {
   for (const auto& alert : ui::AlertView::visibleAlerts()) panels.push_back(alert);
   for (const auto& sheet : ui::ActionSheet::visibleActionSheets()) panels.push_back(sheet);
   return panels;
-}
-
-std::string nameOf(const std::shared_ptr<ui::View>& view) {
-  if (!view) return "nothing";
-  std::string name = className(*view);
-  if (view->tag() != 0) name += fmt::format(" (tag {})", view->tag());
-  return name;
 }
 
 std::string describePanel(const ui::ButtonPanel& panel) {
@@ -421,19 +413,7 @@ bool DeviceShell::tap(const std::string& argument) {
   return report(ui::tapShowing(argument));
 }
 
-bool DeviceShell::tapAt(ui::Point point) {
-  const auto outcome = ui::tapAtScreenPoint(point);
-  if (!outcome.touchedView) {
-    out_ << fmt::format("error: nothing at {} {} can be touched\n", point.x, point.y);
-    return false;
-  }
-  std::string reached = nameOf(outcome.touchedView);
-  if (outcome.control && outcome.control != outcome.touchedView.get()) {
-    reached += " in " + nameOf(std::static_pointer_cast<ui::View>(outcome.control->shared_from_this()));
-  }
-  out_ << fmt::format("tapped {} {}: {}\n", point.x, point.y, reached);
-  return true;
-}
+bool DeviceShell::tapAt(ui::Point point) { return report(ui::tapScreenPoint(point)); }
 
 bool DeviceShell::drag(const std::string& argument) {
   const auto words = wordsOf(argument);

@@ -77,10 +77,12 @@ std::string nameOf(const View& view) {
   return view.tag() == 0 ? view.typeName() : fmt::format("{} (tag {})", view.typeName(), view.tag());
 }
 
-// The nearest scroll view around `view` (itself included) that is on show.
-bool insideAScrollView(const View& view) {
+// Whether `view` lies in a scroll view (itself included) that a finger reaches: a drag there could
+// bring it into reach. What lies under another screen cannot be.
+bool inAReachableScrollView(const View& view) {
   for (const View* v = &view; v; v = v->superviewPointer()) {
-    if (const auto* scroll = dynamic_cast<const ScrollView*>(v); scroll && scroll->isScrollEnabled()) return true;
+    const auto* scroll = dynamic_cast<const ScrollView*>(v);
+    if (scroll && scroll->isScrollEnabled() && shows(*scroll) && reachPoint(*scroll, scroll->bounds())) return true;
   }
   return false;
 }
@@ -100,7 +102,7 @@ void place(Touchable t, const View& view, const Rect& area, bool outOfReach, std
   if (auto point = reachPoint(view, area)) {
     t.at = *point;
     out.push_back(std::move(t));
-  } else if (outOfReach && insideAScrollView(view)) {
+  } else if (outOfReach && inAReachableScrollView(view)) {
     t.inReach = false;
     out.push_back(std::move(t));
   }
@@ -576,6 +578,15 @@ Outcome tapTagged(int tag) {
   }
   std::stable_partition(all.begin(), all.end(), [](const Touchable& t) { return t.inReach; });
   return tapFirst(all, fmt::format("#{}", tag));
+}
+
+Outcome tapScreenPoint(Point point) {
+  if (underKeyboard(point)) return Outcome::failure(fmt::format("error: {} {} is on the keyboard", point.x, point.y));
+  const auto outcome = tapAtScreenPoint(point);
+  if (!outcome.touchedView) return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", point.x, point.y));
+  std::string reached = nameOf(*outcome.touchedView);
+  if (outcome.control && outcome.control != outcome.touchedView.get()) reached += " in " + nameOf(*outcome.control);
+  return Outcome::success(fmt::format("tapped {} {}: {}", point.x, point.y, reached));
 }
 
 Outcome tapRow(int section, int row) {

@@ -84,6 +84,9 @@ struct Outcome {
 // Taps what shows `text` (or carries `tag`), front-most first, brought into reach first.
 Outcome tapShowing(std::string_view text);
 Outcome tapTagged(int tag);
+// A finger's tap at a point of the screen, hit-tested as on the device; the keyboard, when up,
+// takes what falls on it.
+Outcome tapScreenPoint(Point screenPoint);
 // Taps a row of the front-most table, scrolled into reach first.
 Outcome tapRow(int section, int row);
 // A finger put down at `from`, moved to `to` in even steps over `seconds` and lifted; time passes

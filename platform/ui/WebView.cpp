@@ -156,6 +156,11 @@ bool WebView::start(const ns::URLRequest& request, WebViewNavigationType type,
 
 void WebView::fetch(const ns::URLRequest& request) {
   const auto url = ns::URL::parse(request.url);
+  // An empty page needs no server.
+  if (url && url->scheme() == "about") {
+    finishLoading();
+    return;
+  }
   if (!url || (url->scheme() != "http" && url->scheme() != "https")) {
     failLoading(WebViewError(kWebViewErrorUnsupportedURL, "unsupported URL"));
     return;

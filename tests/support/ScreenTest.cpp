@@ -161,11 +161,7 @@ template <class Action>
 }
 
 ::testing::AssertionResult ScreenTest::tapAt(ui::Point screenPoint) {
-  return act([&] {
-    const auto outcome = ui::tapAtScreenPoint(screenPoint);
-    if (!outcome.touchedView) return ui::Outcome::failure("error: nothing there can be touched");
-    return ui::Outcome::success("tapped " + outcome.touchedView->typeName());
-  });
+  return act([&] { return ui::tapScreenPoint(screenPoint); });
 }
 
 ::testing::AssertionResult ScreenTest::type(std::string_view text) {

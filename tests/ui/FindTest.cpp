@@ -208,6 +208,8 @@ TEST_F(ScrolledFormTest, WhatTheKeyboardCoversIsScrolledAboveIt) {
   ASSERT_TRUE(ui::tapShowing("Email"));
   ASSERT_TRUE(ui::Keyboard::shared().isVisible());
   EXPECT_TRUE(ui::touchablesShowing("LOG IN").empty()) << "under the keyboard (264 and below)";
+  EXPECT_EQ(ui::tapScreenPoint({160, 310}).said, "error: 160 310 is on the keyboard");
+  EXPECT_EQ(taps, 0);
 
   const auto outcome = ui::tapShowing("LOG IN");
 
@@ -226,6 +228,12 @@ TEST_F(ScrolledFormTest, WhatNoScrollCanBringIntoReachIsRefusedWithoutATap) {
   EXPECT_FALSE(outcome);
   EXPECT_EQ(outcome.said, "error: button \"Far\" cannot be brought into reach");
   EXPECT_EQ(taps, 0);
+
+  // Under another screen, the form is not there for a finger at all.
+  scroll->setContentSize({320, 1000});
+  screen->addSubview(ui::View::create(Rect(0, 0, 320, 480)));
+  EXPECT_EQ(ui::tapShowing("Far").said, "error: nothing that can be touched shows Far");
+  EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
 TEST_F(FindTest, ARowBelowTheVisiblePartIsScrolledIntoReachAndTapped) {
