@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <thread>
@@ -174,6 +175,18 @@ std::string describePanel(const ui::ButtonPanel& panel) {
   return text + "]";
 }
 
+// The process's resident set in kilobytes, from the kernel's status of it.
+std::optional<long long> residentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) != 0) continue;
+    long long kilobytes = 0;
+    const std::string digits = trim(line.substr(6));
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), kilobytes).ec == std::errc()) return kilobytes;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -183,7 +196,7 @@ std::string usage() {
          "drag X1 Y1 X2 Y2 [SECONDS], pinch X Y SCALE, row SECTION ROW, type TEXT, return, clear,\n"
          "backspace [N], pick TEXT|DATE, alert TITLE|INDEX, location LAT LNG [ACCURACY]|denied,\n"
          "network none|mobile|wifi, open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
-         "wait SECONDS, quit.\n";
+         "wait SECONDS, memory (the resident size), quit.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -254,9 +267,7 @@ bool DeviceShell::launch() {
     out_ << "error: cannot read the music library " << *options_.musicLibrary << "\n";
     return false;
   }
-  if (options_.service) {
-    for (const auto& key : ns::Settings::baseUrlKeys()) ns::Settings::set(key, *options_.service);
-  }
+  if (options_.service) ns::Settings::pointAtService(*options_.service);
 
   ns::Value launchOptions;
   if (options_.link) launchOptions[std::string(ui::UIApplicationLaunchOptionsURLKey)] = *options_.link;
@@ -371,6 +382,13 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
   if (verb == "foreground") {
     ui::ApplicationLifecycle::enterForeground();
     out_ << "in the foreground\n";
+    return true;
+  }
+  if (verb == "memory") {
+    // For the benchmarks' walks through the screens: what the process holds in memory now.
+    const auto resident = residentKilobytes();
+    if (!resident) return fail("the resident size cannot be read");
+    out_ << "memory: " << *resident << " KB resident\n";
     return true;
   }
   if (verb == "rotate") return rotate(argument);

@@ -18,7 +18,8 @@
 //   row SECTION ROW          taps a row of the front-most table, scrolled into reach first
 //   type TEXT                types into the field being edited (appends)
 //   return                   the keyboard's return key (a search bar's search key)
-//   clear | backspace [N]    the field's clear button; the delete key, N times (1)
+//   clear | backspace [N]    empties the field (its clear button, else the delete key held); the
+//                            delete key, N times (1)
 //   pick TEXT | pick DATE    turns the picker on show to a row, or the date picker to YYYY-MM-DD,
 //                            HH:MM or both
 //   location LAT LNG [ACC]   the device gets a location fix (ACC metres, 10); `location denied`: the

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Redact.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Font.h"
@@ -50,5 +51,22 @@ void MeasureWrappedText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ui::sizeWithFont(text, font, ui::Size{280, 1000}));
 }
 BENCHMARK(MeasureWrappedText);
+
+}  // namespace
+
+namespace {
+
+// One date read from the service's wire format and one written in the user's locale and zone, as
+// the TV schedule and the lists do for each show or video (target: a date in at most 5 µs).
+void DateReadAndShow(benchmark::State& state) {
+  const auto wire = ns::DateFormatter::fixedFormat("yyyy-MM-dd'T'HH:mm:ssZ");
+  for (auto _ : state) {
+    const auto date = wire.dateFromString("2013-05-14T20:30:00Z");
+    if (!date) return state.SkipWithError("the date was not read");
+    benchmark::DoNotOptimize(ns::DateFormatter::withPattern("EEE d MMM, HH:mm").stringFromDate(*date));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(DateReadAndShow);
 
 }  // namespace

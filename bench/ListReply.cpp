@@ -26,6 +26,17 @@ std::string listReply(int videos) {
   return text + "]}}";
 }
 
+std::string listScreenReply(int videos) {
+  std::string text = R"({"success":true,"result":[)";
+  for (int i = 0; i < videos; ++i) text += (i ? "," : "") + videoRecord(i);
+  return text + "]}";
+}
+
+const std::string& listScreenReplyOf40() {
+  static const std::string text = listScreenReply(40);
+  return text;
+}
+
 const std::string& listReplyOf40() {
   static const std::string text = listReply(40);
   return text;

@@ -1,6 +1,7 @@
 #pragma once
-// The catalogue's list reply as the benchmarks read it: {"success":true,"result":{"total":N,
-// "videos":[...]}}, each video about 800 bytes of text.
+// The catalogue's list replies as the benchmarks read them: {"success":true,"result":{"total":N,
+// "videos":[...]}} (a playlist's or a search's), and {"success":true,"result":[...]} (a page of
+// the list screens: videos, artists, "show more"), each video about 800 bytes of text.
 
 #include <string>
 
@@ -10,5 +11,8 @@ std::string videoRecord(int i);
 std::string listReply(int videos);
 // The 40-video list, made once.
 const std::string& listReplyOf40();
+std::string listScreenReply(int videos);
+// A list screen's page of 40 videos, made once.
+const std::string& listScreenReplyOf40();
 
 }  // namespace bench

@@ -15,8 +15,9 @@
 
 #include <fmt/format.h>
 
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "Classes/session/ZMSession.h"
+#include "bench/ScratchHome.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/MemoryTransport.h"
 #include "platform/foundation/RunLoop.h"
@@ -37,18 +38,7 @@ constexpr const char* kAddress = "http://zarn-service.bench";
 constexpr const char* kToken = "bench-session-token";
 
 // One home for the matcher's runs for the life of the program (the user defaults keep their file).
-void useScratchHome() {
-  static const std::filesystem::path home = [] {
-    char pattern[] = "/tmp/zarn-bench-matcher-XXXXXX";
-    std::filesystem::path made = ::mkdtemp(pattern) ? pattern : "";
-    ::setenv("ZARN_HOME", made.c_str(), 1);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(home, ec);
-    });
-    return made;
-  }();
-}
+void useScratchHome() { static const bench::ScratchHome home("zarn-bench-matcher"); }
 
 zarn::service::Request serviceRequest(const ns::SentRequest& sent) {
   zarn::service::Request request;

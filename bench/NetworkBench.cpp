@@ -1,10 +1,12 @@
 // One request's round trip, and eight at once, to an in-process zarn-service on loopback (the
 // 651-byte genre list), side by side: a bare libcurl easy handle, ns::URLLoader, and ZMRequest
-// synchronous and asynchronous. Ratios between them count only within one run (bench/ratios.py).
+// synchronous and asynchronous; and the throughput with eight kept in flight. Ratios between them
+// count only within one run (bench/ratios.py).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -128,7 +130,11 @@ void RoundTripZMRequestAsync(benchmark::State& state) {
 }
 BENCHMARK(RoundTripZMRequestAsync)->UseRealTime();
 
-// Eight threads with a handle each, started together for every batch.
+// Throughput with eight requests kept in flight: an iteration is kRequestsPerRound requests,
+// a new one started as soon as one ends, so that eight are under way from the first to the last
+// few. The reference: eight threads with a handle each, taking the round's requests one by one.
+constexpr int kRequestsPerRound = 64;
+
 class BareCurlThreads {
 public:
   BareCurlThreads() {
@@ -143,15 +149,16 @@ public:
     for (auto& thread : threads_) thread.join();
   }
 
-  // One request on each thread; the sum of the bodies' sizes.
-  std::size_t batch() {
+  // kRequestsPerRound requests shared among the threads; how many failed.
+  int round() {
     std::unique_lock lock(mutex_);
     ++round_;
+    left_ = kRequestsPerRound;
     finished_ = 0;
-    bytes_ = 0;
+    failed_ = 0;
     start_.notify_all();
-    done_.wait(lock, [this] { return finished_ == kInFlight; });
-    return bytes_;
+    done_.wait(lock, [this] { return finished_ == kRequestsPerRound; });
+    return failed_;
   }
 
 private:
@@ -161,63 +168,80 @@ private:
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        start_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        start_.wait(lock, [&] { return stopping_ || (round_ != seen && left_ > 0); });
         if (stopping_) return;
-        seen = round_;
+        --left_;
+        if (left_ == 0) seen = round_;
       }
-      const std::size_t size = curl.get();
+      const bool ok = curl.get() != 0;
       std::lock_guard lock(mutex_);
-      bytes_ += size ? size : 0;
-      if (++finished_ == kInFlight) done_.notify_one();
+      if (!ok) ++failed_;
+      if (++finished_ == kRequestsPerRound) done_.notify_one();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable start_, done_;
   std::uint64_t round_ = 0;
+  int left_ = 0;
   int finished_ = 0;
-  std::size_t bytes_ = 0;
+  int failed_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
 
-void EightInFlightBareCurlThreads(benchmark::State& state) {
+void EightKeptInFlightBareCurlThreads(benchmark::State& state) {
   BareCurlThreads threads;
-  for (auto _ : state) checkBody(state, threads.batch());
+  for (auto _ : state) {
+    if (threads.round() != 0) state.SkipWithError("a request failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRequestsPerRound);
 }
-BENCHMARK(EightInFlightBareCurlThreads)->UseRealTime();
+BENCHMARK(EightKeptInFlightBareCurlThreads)->UseRealTime();
 
-void EightInFlightURLLoaderAsync(benchmark::State& state) {
+// Runs kRequestsPerRound requests on the main run loop, `start(onEnd)` starting one, eight at a
+// time: each end starts the next.
+template <class Start>
+void keepEightInFlight(benchmark::State& state, Start start) {
+  auto& loop = ns::RunLoop::main();
+  int started = 0;
+  int ended = 0;
+  std::function<void(bool)> onEnd = [&](bool ok) {
+    if (!ok) state.SkipWithError("a request failed");
+    ++ended;
+    if (started < kRequestsPerRound) {
+      ++started;
+      start(onEnd);
+    }
+  };
+  for (; started < kInFlight; ++started) start(onEnd);
+  loop.runUntil([&] { return ended == kRequestsPerRound; }, 30s);
+}
+
+void EightKeptInFlightURLLoaderAsync(benchmark::State& state) {
   const ns::URLRequest request{.url = listUrl()};
-  auto& loop = ns::RunLoop::main();
+  std::vector<ns::URLTaskHandle> tasks;
   for (auto _ : state) {
-    int done = 0;
-    std::vector<ns::URLTaskHandle> tasks;
-    for (int i = 0; i < kInFlight; ++i) {
-      tasks.push_back(ns::URLLoader::sendAsync(request, [&](ns::URLResponse response) {
-        if (response.body.empty()) state.SkipWithError("the request failed");
-        ++done;
+    tasks.clear();
+    keepEightInFlight(state, [&](std::function<void(bool)>& onEnd) {
+      tasks.push_back(ns::URLLoader::sendAsync(request, [&onEnd](ns::URLResponse response) {
+        onEnd(!response.body.empty());
       }));
-    }
-    loop.runUntil([&] { return done == kInFlight; }, 10s);
+    });
   }
+  state.SetItemsProcessed(state.iterations() * kRequestsPerRound);
 }
-BENCHMARK(EightInFlightURLLoaderAsync)->UseRealTime();
+BENCHMARK(EightKeptInFlightURLLoaderAsync)->UseRealTime();
 
-void EightInFlightZMRequestAsync(benchmark::State& state) {
-  auto& loop = ns::RunLoop::main();
+void EightKeptInFlightZMRequestAsync(benchmark::State& state) {
   for (auto _ : state) {
-    int done = 0;
-    for (int i = 0; i < kInFlight; ++i) {
-      zmRequest()->startAsyncWithCompletion([&](const ns::Value&) { ++done; },
-                                            [&](const zarn::Error&) {
-                                              state.SkipWithError("the request failed");
-                                              ++done;
-                                            });
-    }
-    loop.runUntil([&] { return done == kInFlight; }, 10s);
+    keepEightInFlight(state, [&](std::function<void(bool)>& onEnd) {
+      zmRequest()->startAsyncWithCompletion([&onEnd](const ns::Value&) { onEnd(true); },
+                                            [&onEnd](const zarn::Error&) { onEnd(false); });
+    });
   }
+  state.SetItemsProcessed(state.iterations() * kRequestsPerRound);
 }
-BENCHMARK(EightInFlightZMRequestAsync)->UseRealTime();
+BENCHMARK(EightKeptInFlightZMRequestAsync)->UseRealTime();
 
 }  // namespace

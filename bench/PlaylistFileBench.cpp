@@ -10,6 +10,7 @@
 
 #include "Classes/playliststore/ZMPlaylist.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "bench/ScratchHome.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -54,23 +55,11 @@ const ns::Value& syncedFile() {
 }
 
 // A private application home for the store, removed at the end of each benchmark.
-class ScratchHome {
+class ScratchHome : public bench::ScratchHome {
 public:
-  ScratchHome() {
-    char pattern[] = "/tmp/zarn-bench-XXXXXX";
-    if (::mkdtemp(pattern)) path_ = pattern;
-    ::setenv("ZARN_HOME", path_.c_str(), 1);
-    std::filesystem::create_directories(ns::documentsDirectory());
+  ScratchHome() : bench::ScratchHome("zarn-bench-playlists") {
+    if (ready()) std::filesystem::create_directories(ns::documentsDirectory());
   }
-  ~ScratchHome() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-    ::unsetenv("ZARN_HOME");
-  }
-  bool ready() const { return !path_.empty(); }
-
-private:
-  std::filesystem::path path_;
 };
 
 void PlaylistFileBytesWrite200x50(benchmark::State& state) {

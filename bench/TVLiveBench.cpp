@@ -15,6 +15,7 @@
 
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPlayer.h"
+#include "bench/ScratchHome.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/MemoryTransport.h"
@@ -34,18 +35,7 @@ using namespace std::chrono_literals;
 constexpr const char* kAddress = "http://zarn-service.bench";
 
 // A home of its own for the schedule the coordinator stores, removed at exit.
-void useScratchHome() {
-  static const std::filesystem::path home = [] {
-    char pattern[] = "/tmp/zarn-bench-tv-XXXXXX";
-    std::filesystem::path made = ::mkdtemp(pattern) ? pattern : "";
-    ::setenv("ZARN_HOME", made.c_str(), 1);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(home, ec);
-    });
-    return made;
-  }();
-}
+void useScratchHome() { static const bench::ScratchHome home("zarn-bench-tv"); }
 
 class CountingPanel final : public ZarnTVPlayerDelegate {
 public:

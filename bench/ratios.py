@@ -14,8 +14,8 @@ PAIRS = [
     ("RoundTripZMRequestSync", "RoundTripBareCurl", 1.2),
     ("RoundTripURLLoaderSend", "RoundTripBareCurl", 1.1),
     ("RoundTripURLLoaderAsync", "RoundTripBareCurl", None),
-    ("EightInFlightZMRequestAsync", "EightInFlightBareCurlThreads", 1.3),
-    ("EightInFlightURLLoaderAsync", "EightInFlightBareCurlThreads", None),
+    ("EightKeptInFlightZMRequestAsync", "EightKeptInFlightBareCurlThreads", 1.3),
+    ("EightKeptInFlightURLLoaderAsync", "EightKeptInFlightBareCurlThreads", None),
     ("ListDecodeIntoVideos", "ListParseOnly", 1.3),
     ("TableScrollStepAtRow9999", "TableScrollStepAtRow0", 2.0),
     ("PlaylistFileWrite200x50", "PlaylistFileBytesWrite200x50", None),
@@ -31,11 +31,14 @@ PAIRS = [
     ("MatcherFullRun40000", "MatcherFullRun20000", 2.2),
     ("TVLiveCueAfter10000", "TVLiveCueAfter10", 1.2),
     ("ListAppendPageAt4000", "ListAppendPageAt40", 1.5),
+    ("LaunchToFirstScreen", "LaunchBareProcess", 8.0),
 ]
 
 # Targets stated as counters: the value must stay at or below the limit.
 COUNTER_LIMITS = [
     ("EntityBytesPerVideo", "entity_bytes_per_video", 2048),
+    ("EntityBytesPerVideo", "bytes_with_reply_per_video", 3072),
+    ("AppWalkScreens", "rss_growth_kb", 1024),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.
@@ -52,7 +55,7 @@ def medians(run):
         name = b.get("run_name", b["name"]).split("/")[0]
         if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and name not in found):
             found[name] = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
-            counters[name] = {k: v for k, v in b.items() if k.endswith("_per_video")}
+            counters[name] = {k: v for k, v in b.items() if k.endswith(("_per_video", "_kb", "_per_walk"))}
     return found, counters
 
 

@@ -82,7 +82,9 @@ function(zarn_library name)
 endfunction()
 
 # zarn_test_area(<name> [DEPS <targets>...])
-# One test executable made of every .cpp in the calling folder; each test is known to CTest.
+# One test executable made of every .cpp in the calling folder. CTest runs it one process per test
+# suite (cmake/TestSuites.cmake): `ctest -R <suite>` picks suites, `ctest -L <name>` an area, and
+# `<program> --gtest_filter=<suite>.<test>` one test.
 function(zarn_test_area name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -92,5 +94,22 @@ function(zarn_test_area name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE zarn_test_flags zarn_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM zarn_test_headers)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # CTest reads this file before it runs anything: it lists the program's suites again when the
+  # program is newer than the list, and until the program is built shows one test that says so.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(OUTPUT [==[${suites}]==])
+set(AREA [==[${name}]==])
+set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+if(NOT EXISTS \"\${PROGRAM}\")
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+else()
+  if(NOT EXISTS \"\${OUTPUT}\" OR \"\${PROGRAM}\" IS_NEWER_THAN \"\${OUTPUT}\")
+    include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+  endif()
+  include(\"\${OUTPUT}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
 endfunction()

@@ -3,6 +3,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/TextCase.h"
 #include "service/Service.h"
+#include "service/Sessions.h"
 
 namespace zarn::service {
 namespace {
@@ -34,7 +35,11 @@ ns::Value batchOf(const ns::Value& body) {
 }  // namespace
 
 ArtistMatch::ArtistMatch(const ns::Value& catalogue, std::set<std::string> sessionTokens)
-    : sessionTokens_(std::move(sessionTokens)) {
+    : ArtistMatch(catalogue,
+                  [tokens = std::move(sessionTokens)](const std::string& token) { return tokens.contains(token); }) {}
+
+ArtistMatch::ArtistMatch(const ns::Value& catalogue, SessionCheck knowsSession)
+    : knowsSession_(std::move(knowsSession)) {
   if (!catalogue.is_array()) return;
   for (const ns::Value& artist : catalogue) {
     const auto name = artist.is_object() ? artist.find("name") : artist.end();
@@ -45,20 +50,16 @@ ArtistMatch::ArtistMatch(const ns::Value& catalogue, std::set<std::string> sessi
 }
 
 std::shared_ptr<ArtistMatch> ArtistMatch::fromFixtures(const Service& service) {
-  std::set<std::string> tokens;
-  const auto accounts = ns::readJSON(service.readFixture("v1/user/accounts.json").value_or(""));
-  if (accounts && accounts.value.is_object()) {
-    for (const auto& account : accounts.value) {
-      if (account.contains("session_token")) tokens.insert(account["session_token"].get<std::string>());
-    }
-  }
   const auto catalogue = ns::readJSON(service.readFixture("v1/search/artistmatch/catalogue.json").value_or(""));
-  return std::make_shared<ArtistMatch>(catalogue ? catalogue.value : ns::Value(), std::move(tokens));
+  return std::make_shared<ArtistMatch>(catalogue ? catalogue.value : ns::Value(),
+                                       SessionCheck([&sessions = service.sessions()](const std::string& token) {
+                                         return sessions.userOf(token).has_value();
+                                       }));
 }
 
 Reply ArtistMatch::answer(const Request& request) {
   const auto token = request.header("X-ZARN-Session-Token");
-  if (!token || !sessionTokens_.contains(*token)) return Reply::failure("Unknown session.", 401);
+  if (!token || !knowsSession_(*token)) return Reply::failure("Unknown session.", 401);
   const ns::Value body = request.jsonBody();
   const ns::Value batch = batchOf(body);
   if (batch.is_null()) return Reply::failure("The body must hold \"query\" (1 to 25 artists) and \"last_batch\".", 400);

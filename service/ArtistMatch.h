@@ -2,7 +2,7 @@
 // The artist matching of the service's search, as zarn-service plays it:
 //
 //   POST /v1/search/artistmatch.json
-//   X-ZARN-Session-Token: <a token of fixtures/v1/user/accounts.json>
+//   X-ZARN-Session-Token: <a session the service issued (Sessions.h)>
 //   {"query": [{"query": "<artist name>", "songCount": <songs>}, ... 1 to 25], "last_batch": "true" | "false"}
 //
 // answers {"success": true, "result": [{"artist": <record>}, ...]}: the artists of the catalogue
@@ -11,6 +11,7 @@
 // of another shape HTTP 400, both {"success": false, "message"}. Each accepted request's
 // "last_batch" is recorded, in order (lastBatches).
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -31,9 +32,11 @@ public:
   static constexpr const char* kPath = "/v1/search/artistmatch.json";
   static constexpr std::size_t kMaximumBatch = 25;
 
-  // `catalogue` is an array of artist records; `sessionTokens` are the tokens it accepts.
+  using SessionCheck = std::function<bool(const std::string& token)>;
+  // `catalogue` is an array of artist records; `knowsSession` says which tokens it accepts.
+  ArtistMatch(const ns::Value& catalogue, SessionCheck knowsSession);
   ArtistMatch(const ns::Value& catalogue, std::set<std::string> sessionTokens);
-  // The fixture catalogue and the tokens of the fixture accounts.
+  // The fixture catalogue and the sessions the service issues.
   static std::shared_ptr<ArtistMatch> fromFixtures(const Service& service);
 
   Reply answer(const Request& request);
@@ -44,7 +47,7 @@ public:
 
 private:
   std::unordered_map<std::string, ns::Value> artistsByLowerName_;
-  std::set<std::string> sessionTokens_;
+  SessionCheck knowsSession_;
   mutable std::mutex mutex_;
   std::vector<std::string> lastBatches_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "service/Service.h"
+#include "service/Sessions.h"
 
 namespace zarn::service {
 
@@ -27,7 +28,10 @@ Handler exchangeHandler(const Service& service) {
       return Reply::json(
           {{"success", false}, {"status_code", 400}, {"message", "The Facebook access token is missing."}}, 400);
     }
-    return fixtureReply(service, "v1/user/facebookAuthentication.json");
+    Reply reply = fixtureReply(service, "v1/user/facebookAuthentication.json");
+    // The session it hands out is a Facebook user's, known from now on to every route.
+    if (const auto user = service.sessions().issueFromReply(reply.body)) service.sessions().linkFacebook(*user);
+    return reply;
   };
 }
 

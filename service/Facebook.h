@@ -9,7 +9,8 @@
 //
 // POST "/v1/user/facebookAuthentication.json" and the older "/v1/user/facebookauth.json": the body
 // must be a JSON object with a non-empty "accessToken" (otherwise "success" false with
-// "status_code" 400); they answer a signed-in session (fixtures/v1/user/facebookAuthentication.json).
+// "status_code" 400); they answer a signed-in session (fixtures/v1/user/facebookAuthentication.json),
+// which every route that checks a session then knows (Sessions.h).
 // fixtures/v1/user/facebookAuthentication/ holds a refusal for a Facebook user with no account
 // ("status_code" 404, HTTP 404) and a success without "session_token", and one refusal for each
 // road a sign-in screen takes after it: without-email-account.json and legacy-user.json (the

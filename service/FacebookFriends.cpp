@@ -1,37 +1,15 @@
 #include "service/FacebookFriends.h"
 
 #include <algorithm>
-#include <memory>
-#include <set>
 #include <string>
 
 #include "platform/foundation/JSON.h"
 #include "service/Service.h"
+#include "service/Sessions.h"
 
 namespace zarn::service {
 
 namespace {
-
-// The session tokens the service knows: the fixture accounts' and the Facebook exchange's.
-std::shared_ptr<const std::set<std::string>> knownSessionTokens(const Service& service) {
-  auto tokens = std::make_shared<std::set<std::string>>();
-  const auto accounts = ns::readJSON(service.readFixture("v1/user/accounts.json").value_or(""));
-  if (accounts && accounts.value.is_object()) {
-    for (const auto& account : accounts.value) {
-      if (const auto token = ns::stringForKey(account, "session_token")) tokens->insert(*token);
-    }
-  }
-  const auto exchange = ns::readJSON(service.readFixture("v1/user/facebookAuthentication.json").value_or(""));
-  if (exchange && exchange.value.is_object()) {
-    if (const auto token = ns::stringForKey(exchange.value, "session_token")) tokens->insert(*token);
-  }
-  return tokens;
-}
-
-bool carriesKnownSession(const Request& request, const std::set<std::string>& tokens) {
-  const auto token = request.header("X-ZARN-Session-Token");
-  return token && tokens.contains(*token);
-}
 
 Reply friendsFixtureReply(const Service& service, const std::string& file) {
   auto content = service.readFixture(file);
@@ -49,9 +27,8 @@ bool isUserFolderName(const std::string& id) {
 }  // namespace
 
 void addFacebookFriendRoutes(Service& service) {
-  const auto tokens = knownSessionTokens(service);
-  service.route("POST", "/v1/user/getfacebookfriends.json", [&service, tokens](const Request& request) {
-    if (!carriesKnownSession(request, *tokens)) return Reply::failure("Unknown session.", 401);
+  service.route("POST", "/v1/user/getfacebookfriends.json", [&service](const Request& request) {
+    if (!service.sessions().userOf(request)) return Reply::failure("Unknown session.", 401);
     const auto form = request.form();
     const auto accessToken = form.find("accessToken");
     if (accessToken == form.end() || accessToken->second.empty()) {
@@ -59,8 +36,8 @@ void addFacebookFriendRoutes(Service& service) {
     }
     return friendsFixtureReply(service, "v1/user/getfacebookfriends.json");
   });
-  service.route("GET", "/v1/userplaylists/:id/list.json", [&service, tokens](const Request& request) {
-    if (!carriesKnownSession(request, *tokens)) return Reply::failure("Unknown session.", 401);
+  service.route("GET", "/v1/userplaylists/:id/list.json", [&service](const Request& request) {
+    if (!service.sessions().userOf(request)) return Reply::failure("Unknown session.", 401);
     const std::string id = request.params.at("id");
     if (!isUserFolderName(id)) return Reply::notFound();
     return friendsFixtureReply(service, "v1/userplaylists/" + id + "/list.json");

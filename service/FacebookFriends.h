@@ -2,8 +2,8 @@
 // The user's Facebook friends and their public playlists, as zarn-service plays them.
 //
 // POST "/v1/user/getfacebookfriends.json": a form body with a non-empty "accessToken" (the
-// Facebook token) and a known "X-ZARN-Session-Token" (an account of fixtures/v1/user/accounts.json
-// or the session of the Facebook token exchange); otherwise {"success": false, "message"} with
+// Facebook token) and a known "X-ZARN-Session-Token" (a session the service issued, Sessions.h);
+// otherwise {"success": false, "message"} with
 // HTTP 400 or 401. It answers fixtures/v1/user/getfacebookfriends.json: friends on the service and
 // others, one of them invited already and one without a name. fixtures/v1/user/getfacebookfriends/
 // holds a reply with no friend on the service (none-on-service.json) and one with no friends at all

@@ -2,7 +2,7 @@
 //
 // GET /v1/artist/list.json answers an artists list 90 artists long, a page at a time: "offset"
 // and "max" (25 when absent) choose the page, so pages of 40 come full, full, then short (10)
-// and empty; the records are made here (id 7000 plus the 1-based place, name "Artist <place>").
+// and empty; the records are the catalogue's listed artists (Catalogue.h).
 // The genre list also has fixtures/v1/genre/none.json (no genres) and odd-keys.json (a key that
 // holds "&" and a space), for replaceFixture.
 // GET /c/shows.json (the web site's shows feed) answers fixtures/c/shows.json: two shows, the
@@ -13,15 +13,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include <fmt/format.h>
-
+#include "service/Catalogue.h"
 #include "service/Service.h"
 
 namespace zarn::service {
 
 namespace {
 
-constexpr std::int64_t kArtistListLength = 90;
+constexpr std::int64_t kArtistListLength = Catalogue::kListedArtists;
 constexpr std::int64_t kDefaultArtistPage = 25;
 
 std::int64_t pageNumber(const Request& request, std::string_view name, std::int64_t fallback) {
@@ -32,25 +31,15 @@ std::int64_t pageNumber(const Request& request, std::string_view name, std::int6
   return error == std::errc() && end == text->data() + text->size() ? value : fallback;
 }
 
-ns::Value listedArtist(std::int64_t place) {
-  return {{"id", 7000 + place},
-          {"name", fmt::format("Artist {}", place)},
-          {"url_safename", fmt::format("artist-{}", place)},
-          {"image_url", "http://127.0.0.1/images/wide-200x100.jpg"},
-          {"viewcount", 500000 - place},
-          {"video_count", 1 + place % 9},
-          {"on_tour", place % 3 == 0}};
-}
-
 }  // namespace
 
 void addListRoutes(Service& service) {
-  service.route("GET", "/v1/artist/list.json", [](const Request& request) {
+  service.route("GET", "/v1/artist/list.json", [&catalogue = service.catalogue()](const Request& request) {
     const std::int64_t offset = std::clamp<std::int64_t>(pageNumber(request, "offset", 0), 0, kArtistListLength);
     const std::int64_t max = std::clamp<std::int64_t>(pageNumber(request, "max", kDefaultArtistPage), 0, 100);
     ns::Value page = ns::Value::array();
     for (std::int64_t place = offset + 1; place <= std::min(offset + max, kArtistListLength); ++place) {
-      page.push_back(listedArtist(place));
+      page.push_back(catalogue.listedArtist(static_cast<int>(place)));
     }
     return Reply::json({{"success", true}, {"result", std::move(page)}});
   });

@@ -74,6 +74,9 @@ std::shared_ptr<LiveChannel> LiveChannel::install(Service& service) {
                      ns::WallTime(std::chrono::seconds(kStandardScriptOrigin)));
   service.replaceRoute("GET", "/streams/tv/zarntv.m3u8",
                        [channel](const Request&) { return Reply::text(channel->masterPlaylist(), kLiveMediaType); });
+  // The address the channel's renditions name; the application asks for it without "_500_wifi".
+  service.replaceRoute("GET", "/streams/tv/zarntv_500_wifi.m3u8",
+                       [channel](const Request&) { return Reply::text(channel->masterPlaylist(), kLiveMediaType); });
   service.replaceRoute("GET", "/streams/tv/live.m3u8", [channel](const Request&) {
     return Reply::text(channel->mediaPlaylist(ns::Clock::current().now()), kLiveMediaType);
   });

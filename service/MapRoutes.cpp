@@ -4,8 +4,8 @@
 // envelope (ten videos, with a null and a text among them that are no videos); two.json and
 // three.json hold two and three videos, for replaceFixture.
 // GET /v1/video/list.json answers the most-viewed-today list, 250 videos long, a page at a time:
-// "offset" and "max" (25 when absent) choose the page; the records are made here
-// (isrc "USMVT" followed by the 1-based place in the list, seven digits).
+// "offset" and "max" (25 when absent) choose the page; the records are the catalogue's
+// most-viewed family (Catalogue.h).
 // GET /maps/geo plays the CSV reverse geocoder: fixtures/maps/geo.csv for any position
 // (geo-unknown.csv holds a reply with another status).
 // GET /maps/api/geocode/json plays the JSON geocoder: the place named by "address" in
@@ -14,15 +14,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include <fmt/format.h>
-
+#include "service/Catalogue.h"
 #include "service/Service.h"
 
 namespace zarn::service {
 
 namespace {
 
-constexpr std::int64_t kMostViewedTodayLength = 250;
+constexpr std::int64_t kMostViewedTodayLength = Catalogue::kMostViewedLength;
 constexpr std::int64_t kDefaultPage = 25;
 
 std::int64_t queryNumber(const Request& request, std::string_view name, std::int64_t fallback) {
@@ -33,28 +32,16 @@ std::int64_t queryNumber(const Request& request, std::string_view name, std::int
   return error == std::errc() && end == text->data() + text->size() ? value : fallback;
 }
 
-ns::Value mostViewedToday(std::int64_t place) {
-  return {{"isrc", fmt::format("USMVT{:07d}", place)},
-          {"title", fmt::format("Most Viewed Today {}", place)},
-          {"image_url", "http://127.0.0.1/images/wide-200x100.jpg"},
-          {"duration_in_seconds", 180 + place % 120},
-          {"viewcount", 1000000 - place},
-          {"artists_main", ns::Value::array({{{"id", 9000 + place}, {"name", fmt::format("Artist {}", place)}}})},
-          {"artists_featured", ns::Value::array()},
-          {"premiere", false},
-          {"explicit", false}};
-}
-
 }  // namespace
 
 void addMusicMapRoutes(Service& service) {
   service.fixture("GET", "/v1/video/TrendingRightNowIn.json", "v1/video/trending/ten.json");
-  service.route("GET", "/v1/video/list.json", [](const Request& request) {
+  service.route("GET", "/v1/video/list.json", [&catalogue = service.catalogue()](const Request& request) {
     const std::int64_t offset = std::clamp<std::int64_t>(queryNumber(request, "offset", 0), 0, kMostViewedTodayLength);
     const std::int64_t max = std::clamp<std::int64_t>(queryNumber(request, "max", kDefaultPage), 0, 100);
     ns::Value page = ns::Value::array();
     for (std::int64_t place = offset + 1; place <= std::min(offset + max, kMostViewedTodayLength); ++place) {
-      page.push_back(mostViewedToday(place));
+      page.push_back(catalogue.mostViewed(static_cast<int>(place)));
     }
     return Reply::json({{"success", true}, {"total", kMostViewedTodayLength}, {"result", std::move(page)}});
   });

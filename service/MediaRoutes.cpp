@@ -3,7 +3,9 @@
 // GET /streams/<path> answers the HLS playlists of fixtures/streams/ with the HLS media type:
 // USV111300001/master.m3u8 (two variants, 1500000 and 400000 bits per second), its on-demand
 // variants high.m3u8 and low.m3u8 (25.5 s each), live/live.m3u8 (no end tag) and broken/page.m3u8
-// (a web page, not a playlist). Segments are never fetched and are not served.
+// (a web page, not a playlist), and the streams the catalogue makes for its other videos
+// (catalogue/<isrc>/master.m3u8, high.m3u8, low.m3u8; Catalogue.h). Segments are never fetched
+// and are not served.
 //
 // GET /v1/recommendation/CreateSession/<Video|Artist|Genre>/<key>.json opens a session named
 // "<kind>-<key>" and recommends the first video of fixtures/v1/recommendation/videos.json; each
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "service/Catalogue.h"
 #include "service/Service.h"
 
 namespace zarn::service {
@@ -33,7 +36,7 @@ bool isPlainPath(const std::string& path) {
   return true;
 }
 
-struct Sessions {
+struct RecommendationSessions {
   std::mutex mutex;
   std::map<std::string, std::size_t> next;  // session id -> index of the next recommendation
 };
@@ -45,10 +48,11 @@ void addMediaRoutes(Service& service) {
     const std::string rest = request.path.substr(std::string("/streams/").size());
     if (!isPlainPath(rest) || !rest.ends_with(".m3u8")) return Reply::notFound();
     auto content = service.readFixture("streams/" + rest);
+    if (!content) content = service.catalogue().madeStream(rest);
     return content ? Reply::text(std::move(*content), kHlsMediaType) : Reply::notFound();
   });
 
-  auto sessions = std::make_shared<Sessions>();
+  auto sessions = std::make_shared<RecommendationSessions>();
   auto recommendation = [&service](std::size_t index) {
     const auto list = ns::Value::parse(service.readFixture("v1/recommendation/videos.json").value_or("[]"));
     return list.empty() ? ns::Value() : list.at(index % list.size());

@@ -6,11 +6,12 @@
 // made-up list for the term: {"total": n, "result": [...]} with the records from "offset" on, at
 // most "max" (100 at most) of them. The total is the number the term ends with ("lark 40" -> 40)
 // when it lies between 0 and 60, else 3 for videos and 2 for artists; the term "no total" answers
-// its 3 records without "total". Video records are "USSRC" and the 7-digit position (from 1),
-// titled "<term> song <position>"; artist records have the ids 90001 on, named
-// "<term> artist <position>".
+// its 3 records without "total". The records are the catalogue's search family (Catalogue.h):
+// videos "USSRC" and the 7-digit position (from 1), titled "<term> song <position>" by the artist
+// of that position, artists 90001 on, named "<term> artist <position>".
 // GET /v1/artist/<id>/tours.json answers fixtures/v1/artist/tours/<id>.json (artist 4711: three
-// dates, one without coordinates, one without a ticket link); others 404.
+// dates, one without coordinates, one without a ticket link); another artist of the catalogue has
+// no dates; others 404.
 
 #include <algorithm>
 #include <cctype>
@@ -20,15 +21,14 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
+#include "service/Catalogue.h"
 #include "service/Service.h"
 
 namespace zarn::service {
 
 namespace {
 
-constexpr std::int64_t kLargestTotal = 60;
+constexpr std::int64_t kLargestTotal = Catalogue::kSearchLength;
 constexpr std::int64_t kLargestPage = 100;
 constexpr std::size_t kMostSuggestions = 10;
 constexpr std::string_view kTermWithoutTotal = "no total";
@@ -55,20 +55,7 @@ std::optional<std::int64_t> trailingNumber(std::string_view term) {
 
 enum class Kind { Videos, Artists };
 
-ns::Value record(Kind kind, const std::string& term, std::int64_t position) {
-  if (kind == Kind::Videos) {
-    return {{"isrc", fmt::format("USSRC{:07}", position)},
-            {"title", fmt::format("{} song {}", term, position)},
-            {"image_url", "http://127.0.0.1/images/wide-200x100.jpg"},
-            {"artists_main", {{{"id", 90000 + position}, {"name", fmt::format("{} artist", term)}}}}};
-  }
-  return {{"id", 90000 + position},
-          {"name", fmt::format("{} artist {}", term, position)},
-          {"url_safename", fmt::format("artist-{}", position)},
-          {"image_url", "http://127.0.0.1/images/wide-200x100.jpg"}};
-}
-
-Reply searchPage(const Request& request, Kind kind) {
+Reply searchPage(const Catalogue& catalogue, const Request& request, Kind kind) {
   const std::string term = request.query("q").value_or("");
   const std::int64_t offset = std::max<std::int64_t>(0, integerOf(request.query("offset").value_or("")).value_or(0));
   const std::int64_t max =
@@ -79,7 +66,8 @@ Reply searchPage(const Request& request, Kind kind) {
   if (!withTotal) total = 3;
   ns::Value result = ns::Value::array();
   for (std::int64_t position = offset + 1; position <= std::min(total, offset + max); ++position) {
-    result.push_back(record(kind, term, position));
+    const int at = static_cast<int>(position);
+    result.push_back(kind == Kind::Videos ? catalogue.searchVideo(term, at) : catalogue.searchArtist(term, at));
   }
   ns::Value reply = {{"success", true}, {"result", std::move(result)}};
   if (withTotal) reply["total"] = total;
@@ -101,15 +89,20 @@ void addSearchRoutes(Service& service) {
     }
     return Reply::json({{"success", true}, {"result", std::move(result)}});
   });
-  service.route("GET", "/v1/search/videos.json",
-                [](const Request& request) { return searchPage(request, Kind::Videos); });
-  service.route("GET", "/v1/search/artists.json",
-                [](const Request& request) { return searchPage(request, Kind::Artists); });
+  service.route("GET", "/v1/search/videos.json", [&catalogue = service.catalogue()](const Request& request) {
+    return searchPage(catalogue, request, Kind::Videos);
+  });
+  service.route("GET", "/v1/search/artists.json", [&catalogue = service.catalogue()](const Request& request) {
+    return searchPage(catalogue, request, Kind::Artists);
+  });
   service.route("GET", "/v1/artist/:id/tours.json", [&service](const Request& request) {
     const std::string id = request.params.at("id");
     const bool plain =
         !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); });
     auto content = plain ? service.readFixture("v1/artist/tours/" + id + ".json") : std::nullopt;
+    if (!content && plain && service.catalogue().artist(id)) {
+      return Reply::json({{"success", true}, {"result", ns::Value::array()}});
+    }
     if (!content) return Reply::json({{"success", false}, {"message", "Not found"}}, 404);
     return Reply::text(std::move(*content), "application/json");
   });

@@ -13,10 +13,12 @@
 #include "platform/foundation/TextCase.h"
 #include "service/AdServer.h"
 #include "service/ArtistMatch.h"
+#include "service/Catalogue.h"
 #include "service/Facebook.h"
 #include "service/FacebookFriends.h"
 #include "service/HttpServer.h"
 #include "service/LastFm.h"
+#include "service/Sessions.h"
 #include "service/Tracker.h"
 #include "service/Twitter.h"
 #include "service/UserAccounts.h"
@@ -97,6 +99,40 @@ Handler fixtureHandler(std::filesystem::path dir, std::string file, int status) 
   };
 }
 
+// Writes `address` where a reply names the service by its placeholder.
+std::string withServiceAddress(std::string text, const std::string& address) {
+  static const std::string placeholder = std::string(Catalogue::kPlaceholderHost) + "/";
+  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+    text.replace(at, placeholder.size(), address + "/");
+    at += address.size() + 1;
+  }
+  return text;
+}
+
+bool isText(const std::string& contentType) {
+  return contentType.starts_with("application/json") || contentType.starts_with("text/") ||
+         contentType.starts_with("application/vnd.apple.mpegurl");
+}
+
+ns::Value fixtureObject(const std::filesystem::path& dir, std::string_view file) {
+  const auto parsed = ns::readJSON(readFixtureFile(dir, file).value_or(""));
+  return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
+}
+
+// The fixture accounts' sessions and Facebook links, and the Facebook exchange's session.
+std::unique_ptr<Sessions> seededSessions(const std::filesystem::path& dir) {
+  auto sessions = std::make_unique<Sessions>();
+  for (const auto& account : fixtureObject(dir, "v1/user/accounts.json")) {
+    const std::string user = ns::stringForKey(account, "user_id").value_or("");
+    sessions->issue(ns::stringForKey(account, "session_token").value_or(""), user);
+    const ns::Value* record = ns::member(account, "result");
+    if (record && !ns::stringForKey(*record, "fbid").value_or("").empty()) sessions->linkFacebook(user);
+  }
+  const auto exchanged = readFixtureFile(dir, "v1/user/facebookAuthentication.json").value_or("");
+  if (const auto user = sessions->issueFromReply(exchanged)) sessions->linkFacebook(*user);
+  return sessions;
+}
+
 struct Route {
   std::string method;
   std::string pattern;
@@ -123,6 +159,16 @@ struct Service::State {
   std::unique_ptr<HttpServer> server;
   int port = 0;
   std::string addressWithoutSocket;
+  std::once_flag catalogueRead;
+  std::unique_ptr<Catalogue> catalogue;
+  std::once_flag sessionsSeeded;
+  std::unique_ptr<Sessions> sessions;
+
+  std::string address() {
+    std::lock_guard lock(mutex);
+    if (port == 0) return addressWithoutSocket;
+    return "http://127.0.0.1:" + std::to_string(port);
+  }
 
   std::optional<Reply> dispatch(Request request) {
     Handler handler;
@@ -171,6 +217,9 @@ struct Service::State {
       if (fault->statusCode) reply.status = *fault->statusCode;
       if (fault->body) reply.body = *fault->body;
       if (fault->contentType) reply.contentType = *fault->contentType;
+    }
+    if (const std::string here = address(); !here.empty() && isText(reply.contentType)) {
+      reply.body = withServiceAddress(std::move(reply.body), here);
     }
     return reply;
   }
@@ -365,6 +414,18 @@ std::optional<std::string> Service::readFixture(std::string_view file) const {
   return readFixtureFile(state_->fixtures, file);
 }
 
+const Catalogue& Service::catalogue() const {
+  std::call_once(state_->catalogueRead, [this] {
+    state_->catalogue = std::make_unique<Catalogue>([this](std::string_view file) { return readFixture(file); });
+  });
+  return *state_->catalogue;
+}
+
+Sessions& Service::sessions() const {
+  std::call_once(state_->sessionsSeeded, [this] { state_->sessions = seededSessions(state_->fixtures); });
+  return *state_->sessions;
+}
+
 void addStandardRoutes(Service& service) {
   // Before the older catalogue, whose "/v1/video/<isrc>.json" would take these paths.
   addMusicMapRoutes(service);
@@ -385,6 +446,7 @@ void addStandardRoutes(Service& service) {
   addTVRoutes(service);
   addArtistMatchRoutes(service);
   addFacebookFriendRoutes(service);
+  addWebPageRoutes(service);
 }
 
 }  // namespace zarn::service

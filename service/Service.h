@@ -13,6 +13,10 @@
 //   service.inject("GET", "/v1/genre/list.json", service::Fault::status(500, "<html>…</html>", "text/html"));
 //   service.requests();  // every request received, as sent
 //
+// Replies name the service by the placeholder "http://127.0.0.1/" (a picture, a stream): the
+// service writes its own address there as it answers, whatever the route. Its records come from
+// one catalogue (Catalogue.h) and its sessions from one register (Sessions.h).
+//
 // Every request is recorded (the latest ones only, if asked): method, target exactly as sent
 // (however long), headers in the order sent, body. A fault injected on a route changes its answer (status, body, delay)
 // or closes the connection without any response.
@@ -32,6 +36,9 @@
 #include "platform/foundation/Value.h"
 
 namespace zarn::service {
+
+class Catalogue;
+class Sessions;
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
@@ -132,6 +139,11 @@ public:
   // Reads a fixture file; a missing file is an empty optional.
   std::optional<std::string> readFixture(std::string_view file) const;
 
+  // The catalogue every route draws its records from, read from the fixtures at first use.
+  const Catalogue& catalogue() const;
+  // The sessions the service has issued, seeded from the fixtures at first use.
+  Sessions& sessions() const;
+
   struct State;
 
 private:
@@ -144,7 +156,8 @@ private:
 // catalogue (addCatalogueRoutes), the video-event tracker (Tracker.h), the user's playlists
 // (UserPlaylists.h), the ad server (AdServer.h), the streams and recommendations
 // (addMediaRoutes), the TV channel's schedule and Wi-Fi rule (addTVRoutes) and the artist matching
-// (ArtistMatch.h), then the Facebook friends and their playlists (FacebookFriends.h). The authentication
+// (ArtistMatch.h), then the Facebook friends and their playlists (FacebookFriends.h) and the web pages
+// the settings name (addWebPageRoutes). The authentication
 // answers "passed" (fixtures/v2/authentication.json); fixtures/v2/authentication/ holds a reply for
 // every other outcome, for replaceFixture.
 void addStandardRoutes(Service& service);
@@ -163,5 +176,8 @@ void addTVRoutes(Service& service);
 void addMusicMapRoutes(Service& service);
 // The artists list and the web site's two show feeds (ListRoutes.cpp).
 void addListRoutes(Service& service);
+// The web pages the application opens or shows: the about page, the maps page and the site's
+// other pages the settings name (WebPages.cpp).
+void addWebPageRoutes(Service& service);
 
 }  // namespace zarn::service

@@ -7,6 +7,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
 #include "service/Service.h"
+#include "service/Sessions.h"
 
 namespace zarn::service {
 
@@ -24,22 +25,9 @@ const ns::Value* accountByEmail(const ns::Value& all, const std::string& email) 
   return found == all.end() ? nullptr : &*found;
 }
 
-const ns::Value* accountBySessionToken(const ns::Value& all, const std::optional<std::string>& token) {
-  if (!token || token->empty()) return nullptr;
-  for (const auto& account : all) {
-    if (account.value("session_token", "") == *token) return &account;
-  }
-  return nullptr;
-}
-
 std::string text(const ns::Value& object, const char* key) {
   const auto found = object.find(key);
   return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
-bool hasFacebookId(const ns::Value& account) {
-  const auto record = account.find("result");
-  return record != account.end() && record->is_object() && !text(*record, "fbid").empty();
 }
 
 Reply refusal(int errorCode, const std::string& message, int status) {
@@ -82,7 +70,9 @@ Reply registration(const Service& service, const Request& request) {
     return refusal(20, "An account with this e-mail address already exists.", 200);
   }
   const std::string& facebook = form.at("facebook");
-  ns::Value record = {{"uid", 2001},
+  const std::string userID = service.sessions().newUserID();
+  const std::string token = "st-" + userID + "-new";
+  ns::Value record = {{"uid", std::stoi(userID)},
                       {"username", form.at("username")},
                       {"email", email},
                       {"firstname", form.at("firstname")},
@@ -91,7 +81,9 @@ Reply registration(const Service& service, const Request& request) {
                       {"birthday", form.at("birthday")},
                       {"gender", nullptr},
                       {"fbid", facebook.empty() ? ns::Value() : ns::Value("555000222")}};
-  return signedIn("2001", "st-2001-new", record);
+  service.sessions().issue(token, userID);
+  if (!facebook.empty()) service.sessions().linkFacebook(userID);
+  return signedIn(userID, token, record);
 }
 
 Reply signIn(const Service& service, const Request& request) {
@@ -104,6 +96,7 @@ Reply signIn(const Service& service, const Request& request) {
   if (!account || text(*account, "password") != form.at("password")) {
     return refusal(12, "Wrong e-mail address or password.", 401);
   }
+  service.sessions().issue(text(*account, "session_token"), text(*account, "user_id"));
   return signedIn(text(*account, "user_id"), text(*account, "session_token"), account->value("result", ns::Value()));
 }
 
@@ -129,10 +122,9 @@ void addUserAccountRoutes(Service& service) {
   service.route("GET", "/v1/user/IsEmailAvailable.json", [&service](const Request& request) {
     const ns::Value all = accounts(service);
     const ns::Value* account = accountByEmail(all, request.query("email").value_or(""));
+    const bool facebook = account && service.sessions().hasFacebook(text(*account, "user_id"));
     return Reply::json(
-        {{"success", true},
-         {"result",
-          {{"found_email", account != nullptr}, {"found_facebook", account != nullptr && hasFacebookId(*account)}}}});
+        {{"success", true}, {"result", {{"found_email", account != nullptr}, {"found_facebook", facebook}}}});
   });
   service.route("POST", "/v1/user/register.json",
                 [&service](const Request& request) { return registration(service, request); });
@@ -142,19 +134,17 @@ void addUserAccountRoutes(Service& service) {
   service.route("GET", "/v1/user/ResendVerification.json",
                 [&service](const Request& request) { return mailToAccount(service, request); });
   service.route("GET", "/v1/user/LinkAccount.json", [&service](const Request& request) {
-    const ns::Value all = accounts(service);
-    if (!accountBySessionToken(all, request.header("X-ZARN-Session-Token"))) {
-      return linkRefusal(401, "Unknown session.");
-    }
+    const auto user = service.sessions().userOf(request);
+    if (!user) return linkRefusal(401, "Unknown session.");
     if (request.query("facebookToken").value_or("").empty()) return linkRefusal(400, "Missing Facebook token.");
+    service.sessions().linkFacebook(*user);
     return Reply::json({{"success", true}});
   });
   service.route("GET", "/v1/user/UnlinkAccount.json", [&service](const Request& request) {
-    const ns::Value all = accounts(service);
-    const ns::Value* account = accountBySessionToken(all, request.header("X-ZARN-Session-Token"));
-    if (!account) return linkRefusal(401, "Unknown session.");
+    const auto user = service.sessions().userOf(request);
+    if (!user) return linkRefusal(401, "Unknown session.");
     if (request.query("provider") != "1") return linkRefusal(400, "Unknown provider.");
-    if (!hasFacebookId(*account)) return linkRefusal(404, "No Facebook account is linked.");
+    if (!service.sessions().unlinkFacebook(*user)) return linkRefusal(404, "No Facebook account is linked.");
     return Reply::json({{"success", true}});
   });
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The service's account calls as zarn-service plays them, under "/v1/user/". The accounts are
 // fixtures/v1/user/accounts.json (e-mail address -> password, user id, session token and the user
-// record "result"); nothing a call does is kept, so a registration succeeds for every address
-// that is not listed and signs nobody in for later calls.
+// record "result"); a registration succeeds for every address that is not listed, as a new user
+// (3001 on) whose session every route then knows, as it knows every session a sign-in hands out
+// (Sessions.h).
 //
 // - GET IsUsernameAvailable.json?username=, IsEmailAvailable.json?email=: "result" is whether the
 //   user name is free, or {"found_email", "found_facebook"} (the account has a Facebook id).
@@ -14,12 +15,15 @@
 // - GET ResetPassword.json?email=, ResendVerification.json?email=: {"success": true} for a known
 //   address, else {"success": false, "error_code": 14, "message"} with HTTP 200.
 // - GET LinkAccount.json?facebookToken=, UnlinkAccount.json?provider=1 with the session-token
-//   header of an account: {"success": true}, or {"success": false, "status_code", "message"} with
+//   header of a session: {"success": true}, or {"success": false, "status_code", "message"} with
 //   HTTP 200: 401 for an unknown session, 400 for an empty Facebook token or another provider,
-//   404 for unlinking an account that has no Facebook id.
+//   404 for unlinking an account that has no Facebook account linked (an account's "fbid", or a
+//   link made since and not undone).
 //
 // Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,
 // v1/user/login/unverified.json (error 1109: the address is not verified yet),
+// v1/user/login/another-user.json (a sign-in of a user no fixture account holds, whose session
+// a swap makes known),
 // v1/user/IsEmailAvailable/without-found-facebook.json, v1/user/server-error.json (with 500).
 // For the sign-up roads: v1/user/IsEmailAvailable/facebook-only.json (an address only a Facebook
 // account uses), v1/user/IsEmailAvailable/email-and-facebook.json (both kinds use it, for an

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/foundation/JSON.h"
+#include "service/Catalogue.h"
 #include "service/Service.h"
+#include "service/Sessions.h"
 
 namespace zarn::service {
 
@@ -17,7 +19,6 @@ namespace {
 struct Store {
   std::mutex mutex;
   std::map<std::string, ns::Value> playlistsByUser;  // user id -> array of records
-  std::map<std::string, std::string> userBySessionToken;
   int nextId = 1;
 };
 
@@ -28,11 +29,6 @@ ns::Value readObject(const Service& service, std::string_view file) {
 
 std::shared_ptr<Store> seededStore(const Service& service) {
   auto store = std::make_shared<Store>();
-  for (const auto& account : readObject(service, "v1/user/accounts.json")) {
-    if (account.contains("session_token") && account.contains("user_id")) {
-      store->userBySessionToken[account["session_token"].get<std::string>()] = account["user_id"].get<std::string>();
-    }
-  }
   const ns::Value seed = readObject(service, "v1/userplaylists/seed.json");
   for (const auto& [user, playlists] : seed.items()) {
     if (playlists.is_array()) store->playlistsByUser[user] = playlists;
@@ -40,12 +36,27 @@ std::shared_ptr<Store> seededStore(const Service& service) {
   return store;
 }
 
-ns::Value videosFrom(const std::string& isrcs) {
+// The entries of the ISRCs, as the catalogue records them: title, artist, picture. An ISRC the
+// catalogue does not hold keeps the bare entry a client could show ("Video <isrc>").
+ns::Value videosFrom(const Catalogue& catalogue, const std::string& isrcs) {
   ns::Value videos = ns::Value::array();
   std::stringstream list(isrcs);
   std::string isrc;
   while (std::getline(list, isrc, ',')) {
-    if (!isrc.empty()) videos.push_back({{"isrc", isrc}, {"title", "Video " + isrc}, {"viewcount", 0}});
+    if (isrc.empty()) continue;
+    const auto record = catalogue.video(isrc);
+    if (!record) {
+      videos.push_back({{"isrc", isrc}, {"title", "Video " + isrc}, {"viewcount", 0}});
+      continue;
+    }
+    ns::Value entry = {{"isrc", isrc},
+                       {"title", record->value("title", "")},
+                       {"image_url", record->value("image_url", "")},
+                       {"viewcount", record->value("viewcount", 0)},
+                       {"artists_main", record->value("artists_main", ns::Value::array())}};
+    const auto& artists = entry["artists_main"];
+    if (!artists.empty() && artists[0].is_object()) entry["main_artist_name"] = artists[0].value("name", "");
+    videos.push_back(std::move(entry));
   }
   return videos;
 }
@@ -58,13 +69,13 @@ ns::Value withCount(ns::Value record) {
 Reply success(const ns::Value& result) { return Reply::json({{"success", true}, {"result", result}}); }
 
 // Runs `answer` with the caller's playlists, under the store's lock.
-Handler forUser(std::shared_ptr<Store> store, std::function<Reply(const Request&, ns::Value&, Store&)> answer) {
-  return [store, answer](const Request& request) {
+Handler forUser(const Service& service, std::shared_ptr<Store> store,
+                std::function<Reply(const Request&, ns::Value&, Store&)> answer) {
+  return [&service, store, answer](const Request& request) {
+    const auto user = service.sessions().userOf(request);
+    if (!user) return Reply::failure("Unknown session.", 401);
     std::lock_guard lock(store->mutex);
-    const auto token = request.header("X-ZARN-Session-Token");
-    const auto user = token ? store->userBySessionToken.find(*token) : store->userBySessionToken.end();
-    if (user == store->userBySessionToken.end()) return Reply::failure("Unknown session.", 401);
-    ns::Value& playlists = store->playlistsByUser[user->second];
+    ns::Value& playlists = store->playlistsByUser[*user];
     if (!playlists.is_array()) playlists = ns::Value::array();
     return answer(request, playlists, *store);
   };
@@ -81,8 +92,10 @@ ns::Value* find(ns::Value& playlists, const std::string& id) {
 
 void addUserPlaylistRoutes(Service& service) {
   auto store = seededStore(service);
+  const Catalogue& catalogue = service.catalogue();
 
-  service.route("GET", "/v1/userplaylists.json", forUser(store, [](const Request&, ns::Value& playlists, Store&) {
+  service.route("GET", "/v1/userplaylists.json",
+                forUser(service, store, [](const Request&, ns::Value& playlists, Store&) {
                   ns::Value listed = ns::Value::array();
                   for (const auto& record : playlists) {
                     ns::Value summary = withCount(record);
@@ -93,7 +106,7 @@ void addUserPlaylistRoutes(Service& service) {
                 }));
 
   service.route("GET", "/v1/userplaylist/:id.json",
-                forUser(store, [](const Request& r, ns::Value& playlists, Store& s) {
+                forUser(service, store, [](const Request& r, ns::Value& playlists, Store& s) {
                   const std::string id = r.params.at("id");
                   const ns::Value* record = find(playlists, id);
                   // Another user's playlist is public: a friend's, opened from the friend's list.
@@ -103,24 +116,27 @@ void addUserPlaylistRoutes(Service& service) {
                   return record ? success(withCount(*record)) : Reply::failure("Playlist not found.", 404);
                 }));
 
-  service.route("PUT", "/v1/userplaylist.json", forUser(store, [](const Request& r, ns::Value& playlists, Store& s) {
+  service.route("PUT", "/v1/userplaylist.json",
+                forUser(service, store, [&catalogue](const Request& r, ns::Value& playlists, Store& s) {
                   const auto title = r.query("title");
                   if (!title || title->empty()) return Reply::failure("A title is required.", 400);
+                  const ns::Value videos = videosFrom(catalogue, r.query("isrcs").value_or(""));
                   ns::Value record{{"id", "sp-" + std::to_string(s.nextId++)},
                                    {"title", *title},
                                    {"description", r.query("description").value_or("")},
                                    {"image_url", ""},
-                                   {"videos", videosFrom(r.query("isrcs").value_or(""))}};
+                                   {"videos", videos}};
                   playlists.push_back(record);
                   return success(withCount(record));
                 }));
 
-  service.route("POST", "/v1/userplaylist/:id.json", forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
+  service.route("POST", "/v1/userplaylist/:id.json",
+                forUser(service, store, [&catalogue](const Request& r, ns::Value& playlists, Store&) {
                   ns::Value* record = find(playlists, r.params.at("id"));
                   if (!record) return Reply::failure("Playlist not found.", 200);
+                  ns::Value added = videosFrom(catalogue, r.query("isrcs").value_or(""));
                   if (auto title = r.query("title"); title && !title->empty()) (*record)["title"] = *title;
                   if (auto description = r.query("description")) (*record)["description"] = *description;
-                  ns::Value added = videosFrom(r.query("isrcs").value_or(""));
                   if (r.query("append").value_or("false") == "true") {
                     for (auto& video : added) (*record)["videos"].push_back(std::move(video));
                   } else {
@@ -130,7 +146,7 @@ void addUserPlaylistRoutes(Service& service) {
                 }));
 
   service.route("DELETE", "/v1/userplaylist/:id.json",
-                forUser(store, [](const Request& r, ns::Value& playlists, Store&) {
+                forUser(service, store, [](const Request& r, ns::Value& playlists, Store&) {
                   const std::string id = r.params.at("id");
                   const auto before = playlists.size();
                   ns::Value kept = ns::Value::array();

@@ -1,9 +1,10 @@
 #pragma once
 // The user's playlists as zarn-service plays them. Each user's playlists are kept in memory for
 // the life of the service (seeded from fixtures/v1/userplaylists/seed.json, user id -> records),
-// so a playlist created by one run of the application is listed by the next. The user is the
-// account of the "X-ZARN-Session-Token" header (fixtures/v1/user/accounts.json); another token
-// gets HTTP 401 {"success": false, "message"}.
+// so a playlist created by one run of the application is listed by the next, in the order the
+// playlists were made. The user is the session of the "X-ZARN-Session-Token" header (any session
+// the service issued, Sessions.h); another token gets HTTP 401 {"success": false, "message"}.
+// Each video is kept with the catalogue's title, artist and picture (Catalogue.h).
 //
 // - GET /v1/userplaylists.json: "result" is the user's playlists, without their videos.
 // - GET /v1/userplaylist/<id>.json: "result" is the playlist with its "videos", the caller's own or

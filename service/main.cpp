@@ -1,7 +1,9 @@
 // zarn-service: serves the fake web API on 127.0.0.1 until interrupted.
-//   zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]... [--start-at SECONDS]
-// --fixture answers GET PATH with the fixture FILE instead of the standard answer, for example
+//   zarn-service [--port N] [--fixtures DIR] [--fixture "[METHOD ]PATH=FILE[ STATUS]"]... [--start-at SECONDS]
+// --fixture answers METHOD (GET) PATH with the fixture FILE and STATUS (200) instead of the
+// standard answer (FixtureSwap.h), for example
 //   --fixture /v2/authentication.json=v2/authentication/update-required.json
+//   --fixture "POST /v1/user/login.json=v1/user/login/unverified.json 401"
 // --start-at sets the service's clock to SECONDS since 1970 (UTC) at start, running on at real
 // speed from there: the TV schedule and the live stream then begin where a client on the manual
 // clock (2026-01-01 12:00 UTC, 1767268800) begins, whatever the time of day.
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "service/FixtureSwap.h"
 #include "service/Service.h"
 
 namespace {
@@ -24,7 +27,8 @@ constexpr std::size_t kRequestsKept = 1000;
 
 int usage() {
   std::fprintf(stderr,
-               "usage: zarn-service [--port N] [--fixtures DIR] [--fixture PATH=FILE]... [--start-at SECONDS]\n");
+               "usage: zarn-service [--port N] [--fixtures DIR] [--fixture \"[METHOD ]PATH=FILE[ STATUS]\"]... "
+               "[--start-at SECONDS]\n");
   return 2;
 }
 
@@ -47,7 +51,7 @@ private:
 int main(int argc, char** argv) {
   int port = 0;
   std::filesystem::path fixtures = zarn::service::Service::defaultFixturesDirectory();
-  std::vector<std::pair<std::string, std::string>> replacedFixtures;
+  std::vector<zarn::service::FixtureSwap> swaps;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -58,10 +62,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--fixtures" && i + 1 < argc) {
       fixtures = argv[++i];
     } else if (arg == "--fixture" && i + 1 < argc) {
-      const std::string_view replacement = argv[++i];
-      const std::size_t eq = replacement.find('=');
-      if (eq == std::string_view::npos || eq == 0 || eq + 1 == replacement.size()) return usage();
-      replacedFixtures.emplace_back(replacement.substr(0, eq), replacement.substr(eq + 1));
+      auto swap = zarn::service::FixtureSwap::parse(argv[++i]);
+      if (!swap) return usage();
+      swaps.push_back(std::move(*swap));
     } else if (arg == "--start-at" && i + 1 < argc) {
       char* end = nullptr;
       const long long seconds = std::strtoll(argv[++i], &end, 10);
@@ -86,7 +89,12 @@ int main(int argc, char** argv) {
   zarn::service::Service service(fixtures);
   zarn::service::addStandardRoutes(service);
   service.keepLatestRequests(kRequestsKept);
-  for (auto& [path, file] : replacedFixtures) service.replaceFixture("GET", path, file);
+  for (const auto& swap : swaps) {
+    if (!swap.applyTo(service)) {
+      std::fprintf(stderr, "zarn-service: no fixture %s in %s\n", swap.file.c_str(), fixtures.c_str());
+      return 1;
+    }
+  }
   if (service.start(port) == 0) {
     std::fprintf(stderr, "zarn-service: cannot listen on 127.0.0.1:%d\n", port);
     return 1;

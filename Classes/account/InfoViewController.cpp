@@ -8,6 +8,7 @@
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/UrlOpener.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/ui/Application.h"
@@ -100,9 +101,7 @@ void InfoViewController::openInBrowser(const std::string& link) {
   nav->navigationBar()->setBarStyle(ui::BarStyle::Black);
   nav->navigationBar()->setTranslucent(false);
   const std::weak_ptr<InfoViewController> weak = std::static_pointer_cast<InfoViewController>(shared_from_this());
-  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, [weak](ui::BarButtonItem&) {
-    if (auto screen = weak.lock()) screen->closeModal();
-  });
+  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, ns::bindWeak(weak, &InfoViewController::closeModal));
   done->setStyle(ui::BarButtonItemStyle::Bordered);
   browser->navigationItem()->setLeftBarButtonItem(done);
   if (const auto presenter = navigationController()) {

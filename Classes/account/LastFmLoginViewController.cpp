@@ -2,6 +2,7 @@
 
 #include "Classes/session/ZMSession.h"
 #include "Classes/signin/FieldWithSpacing.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Secret.h"
 #include "platform/ui/AlertView.h"
@@ -86,9 +87,7 @@ void LastFmLoginViewController::logIn() {
   // The session completes every sign-in once, with failure when the reply says neither yes nor no.
   ZMSession::sharedInstance().connectWithLastFmWithUsername(lastFMUsernameField_->text(),
                                                             ns::Secret(lastFMPasswordField_->text()),
-                                                            [weak](bool success, const std::optional<zarn::Error>&) {
-                                                              if (auto self = weak.lock()) self->loginFinished(success);
-                                                            });
+                                                            ns::bindWeak(weak, &LastFmLoginViewController::loginFinished));
 }
 
 void LastFmLoginViewController::loginFinished(bool success) {

@@ -50,9 +50,7 @@ void ZarnFacebookSettingViewController::viewDidLoad() {
   back->setImage(backImage);
   back->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->onBackButtonSelected();
-      },
+      ns::bindWeak(weak, &ZarnFacebookSettingViewController::onBackButtonSelected),
       ui::ControlEventTouchUpInside);
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 

@@ -2,6 +2,7 @@
 
 #include "Classes/account/LastFmLoginViewController.h"
 #include "Classes/session/ZMSession.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -36,9 +37,7 @@ void ZarnLastFmViewController::viewDidLoad() {
   back->setImage(backImage);
   back->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->onBackButtonSelected();
-      },
+      ns::bindWeak(weak, &ZarnLastFmViewController::onBackButtonSelected),
       ui::ControlEventTouchUpInside);
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 

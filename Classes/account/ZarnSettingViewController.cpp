@@ -5,8 +5,8 @@
 #include "Classes/account/ZarnLastFmViewController.h"
 #include "Classes/account/ZarnUserVoice.h"
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
-#include "Classes/playlists/MusicLibraryMatcherHolder.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
 #include "Classes/session/ZMEmailUser.h"
 #include "Classes/session/ZMFacebookUser.h"
 #include "Classes/session/ZMSession.h"
@@ -125,7 +125,13 @@ void ZarnSettingViewController::viewWillAppear(bool animated) {
 
 void ZarnSettingViewController::toggleMusicLibraryMatching(ui::Switch& sender) {
   const bool on = sender.isOn();
-  if (const auto matcher = zarn::musicLibraryMatcher()) matcher->setIsDisabledByUser(!on);
+  // Without a matcher (a launch that never reached the service) the choice is stored all the same:
+  // the matcher reads it once there is one.
+  if (const auto matcher = zarn::musicLibraryMatcher()) {
+    matcher->setIsDisabledByUser(!on);
+  } else {
+    MusicLibraryMatcher::storeIsDisabledByUser(!on);
+  }
   auto& analytics = AnalyticsManager::defaultManager();
   analytics.logEventWithParameters("musicMatch_enabled_changed",
                                    ns::Value{{"Screen", "Settings"}, {"Enabled", on ? 1 : 0}});

@@ -10,6 +10,7 @@
 #include "Classes/model/Video.h"
 #include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Settings.h"
@@ -159,9 +160,7 @@ void FreeWheelAdManager::registerForCompletion(const Listener& controller,
   std::weak_ptr<AdRequestCompletionListener> weak = controller;
   auto registration = ns::NotificationCenter::defaultCenter().addObserver(
       ads::kRequestComplete,
-      [weak](const ns::Notification& notification) {
-        if (auto listener = weak.lock()) listener->onReqComplete(notification);
-      },
+      ns::bindWeak(weak, &AdRequestCompletionListener::onReqComplete),
       context.get());
   if (controller.get() == static_cast<AdRequestCompletionListener*>(this)) {
     ownRegistrations_.push_back(std::move(registration));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/session/ZarnTestUser.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
@@ -42,10 +43,6 @@ bool DebugPushViewController::isValidName(const std::string& name) {
   });
 }
 
-std::weak_ptr<DebugPushViewController> DebugPushViewController::weakSelf() {
-  return std::static_pointer_cast<DebugPushViewController>(shared_from_this());
-}
-
 void DebugPushViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::groupTableViewBackgroundColor());
@@ -64,7 +61,7 @@ void DebugPushViewController::viewDidLoad() {
   view()->addSubview(tableView_);
 
   testPushToggle_ = ui::Switch::create();
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   testPushToggle_->addTarget(
       this,
       [weak](ui::Control& sender) {
@@ -74,12 +71,8 @@ void DebugPushViewController::viewDidLoad() {
   testPushToggle_->setOn(store().subscribedToPushTestChannel());
 
   auto& center = ns::NotificationCenter::defaultCenter();
-  observers_.push_back(center.addObserver(ui::UIKeyboardWillShowNotification, [weak](const ns::Notification& n) {
-    if (auto screen = weak.lock()) screen->keyboardWillAppear(n);
-  }));
-  observers_.push_back(center.addObserver(ui::UIKeyboardWillHideNotification, [weak](const ns::Notification& n) {
-    if (auto screen = weak.lock()) screen->keyboardWillDisappear(n);
-  }));
+  observers_.push_back(center.addObserver(ui::UIKeyboardWillShowNotification, ns::bindWeak(weak, &DebugPushViewController::keyboardWillAppear)));
+  observers_.push_back(center.addObserver(ui::UIKeyboardWillHideNotification, ns::bindWeak(weak, &DebugPushViewController::keyboardWillDisappear)));
 }
 
 void DebugPushViewController::viewWillAppear(bool animated) {
@@ -101,7 +94,7 @@ std::shared_ptr<ui::Button> DebugPushViewController::makeButton(const std::strin
   auto button = ui::Button::buttonWithType(ui::ButtonType::RoundedRect);
   button->setFrame(kButtonFrame);
   button->setTitle(title);
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   button->addTarget(
       this,
       [weak, action](ui::Control& sender) {
@@ -137,7 +130,7 @@ void DebugPushViewController::onAddButtonTapped(ui::Button&) {
   if (std::find(customPushTags_.begin(), customPushTags_.end(), tag) != customPushTags_.end()) {
     return showError("This tag is already being used.");
   }
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   store().addNewTag(tag, [weak](bool success, const std::optional<zarn::Error>&) {
     auto screen = weak.lock();
     if (!screen) return;
@@ -155,7 +148,7 @@ void DebugPushViewController::onDeleteButtonTapped(ui::Button& sender) {
   const auto path = tableView_->indexPathForCell(*cell);
   if (!path) return;
   ns::logf("section: {}, row: {}", path->section, path->row);
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   store().removeTag(cell->textLabel()->text(), [weak](bool success, const std::optional<zarn::Error>&) {
     auto screen = weak.lock();
     if (!screen || !success) return;
@@ -197,7 +190,7 @@ bool DebugPushViewController::textFieldShouldReturn(ui::TextField&) {
 // The keyboard ---------------------------------------------------------------------------------------
 
 void DebugPushViewController::keyboardWillAppear(const ns::Notification&) {
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(
       kKeyboardAnimationDuration,
       [weak] {
@@ -217,7 +210,7 @@ void DebugPushViewController::keyboardWillAppear(const ns::Notification&) {
 }
 
 void DebugPushViewController::keyboardWillDisappear(const ns::Notification&) {
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(kKeyboardAnimationDuration, [weak] {
     auto screen = weak.lock();
     if (!screen) return;

@@ -70,7 +70,6 @@ private:
                                          void (DebugPushViewController::*action)(ui::Button&));
   void placeField(ui::TableViewCell& cell, const std::shared_ptr<ui::TextField>& field, double rowHeight);
   void reloadTags();
-  std::weak_ptr<DebugPushViewController> weakSelf();
 
   std::vector<std::string> customPushTags_;
   std::shared_ptr<ui::TextField> tagTextField_;

@@ -4,6 +4,7 @@
 #include "Classes/analytics/DebugPushViewController.h"
 #include "Classes/analytics/ZMDebugger.h"
 #include "Classes/session/ZarnTestUser.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
@@ -28,13 +29,9 @@ void ZarnDebugViewController::viewDidLoad() {
 
   std::weak_ptr<ZarnDebugViewController> weak = std::static_pointer_cast<ZarnDebugViewController>(shared_from_this());
   navigationItem()->setLeftBarButtonItem(
-      ui::BarButtonItem::withTitle("Back", ui::BarButtonItemStyle::Bordered, this, [weak](ui::BarButtonItem&) {
-        if (auto self = weak.lock()) self->back();
-      }));
+      ui::BarButtonItem::withTitle("Back", ui::BarButtonItemStyle::Bordered, this, ns::bindWeak(weak, &ZarnDebugViewController::back)));
   navigationItem()->setRightBarButtonItem(
-      ui::BarButtonItem::withTitle("Reset", ui::BarButtonItemStyle::Done, this, [weak](ui::BarButtonItem&) {
-        if (auto self = weak.lock()) self->reset();
-      }));
+      ui::BarButtonItem::withTitle("Reset", ui::BarButtonItemStyle::Done, this, ns::bindWeak(weak, &ZarnDebugViewController::reset)));
 
   const ui::Rect bounds = view()->bounds();
   tableView_ = ui::TableView::create(ui::Rect(0, 0, bounds.width(), bounds.height()), ui::TableViewStyle::Grouped);

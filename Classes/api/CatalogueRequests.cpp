@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/Carousel.h"
 #include "Classes/model/EntityReadings.h"
 #include "Classes/model/Rendition.h"
 #include "Classes/model/ZMVideo.h"
@@ -92,10 +93,13 @@ std::string touringArtistsPath() {
 
 std::string topChartsPath() { return "/v1/playlist/topcharts.json"; }
 
+std::string carouselPath() { return "/v2/featured/carousel.json?extended=true"; }
+
 std::string artistVideosPath(std::string_view artistId, const Page& page) {
   ns::UrlBuilder builder("/v1/artist");
-  builder.segment(artistId).path("/videos.json").query("order", page.order).query("offset", page.offset);
-  return builder.query("max", page.max).string();
+  builder.segment(artistId).path("/videos.json");
+  if (!page.order.empty()) builder.query("order", page.order);
+  return builder.query("offset", page.offset).query("max", page.max).string();
 }
 
 std::string artistToursPath(std::string_view artistId) {
@@ -156,6 +160,8 @@ std::shared_ptr<ZMRequest> artistVideos(std::string_view artistId, const Page& p
   return get(artistVideosPath(artistId, page));
 }
 
+std::shared_ptr<ZMRequest> carousel() { return get(carouselPath()); }
+
 std::shared_ptr<ZMRequest> recommendations(std::string_view isrc, std::int64_t max, Detail detail) {
   return get(recommendationsPath(isrc, max, detail));
 }
@@ -181,6 +187,10 @@ std::shared_ptr<ZMRequest> nextRecommendation(std::string_view sessionId) {
 
 std::vector<std::shared_ptr<Video>> videosOf(const ns::Value& result) {
   return zarn::entitiesOf<ZMVideo, Video>(result);
+}
+
+std::vector<std::shared_ptr<Carousel>> carouselsOf(const ns::Value& result) {
+  return zarn::entitiesOf<Carousel>(result);
 }
 
 std::optional<std::vector<std::shared_ptr<Rendition>>> renditionsOf(const ns::Value& result) {

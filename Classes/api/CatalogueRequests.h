@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Value.h"
 
+class Carousel;
 class Rendition;
 class Video;
 class ZMRequest;
@@ -57,8 +58,10 @@ std::string playlistListPath(const Page& page, std::string_view genre);
 // The fixed lists: the touring artists and the top charts.
 std::string touringArtistsPath();
 std::string topChartsPath();
+// The home screen's featured carousel, with the full records of what it features.
+std::string carouselPath();
 
-// "/v1/artist/<id>/videos.json" with the page.
+// "/v1/artist/<id>/videos.json" with the page; with no order, the service's own.
 std::string artistVideosPath(std::string_view artistId, const Page& page);
 // "/v1/artist/<id>/tours.json", up to the end of the tour calendar.
 std::string artistToursPath(std::string_view artistId);
@@ -86,6 +89,7 @@ std::shared_ptr<ZMRequest> videoList(const Page& page, std::string_view genres);
 std::shared_ptr<ZMRequest> artistList(const Page& page, std::string_view genre);
 std::shared_ptr<ZMRequest> playlistList(const Page& page, std::string_view genre);
 std::shared_ptr<ZMRequest> artistVideos(std::string_view artistId, const Page& page);
+std::shared_ptr<ZMRequest> carousel();
 std::shared_ptr<ZMRequest> recommendations(std::string_view isrc, std::int64_t max, Detail detail);
 // On the secure base, with the device's private key.
 std::shared_ptr<ZMRequest> renditions(std::string_view isrc);
@@ -96,6 +100,9 @@ std::shared_ptr<ZMRequest> nextRecommendation(std::string_view sessionId);
 // ---- Replies ----------------------------------------------------------------------------------------
 // The videos of a list reply's result (an array of video records); none when it is no array.
 std::vector<std::shared_ptr<Video>> videosOf(const ns::Value& result);
+// The entries of a carousel reply's result (an array of carousel records), in order; none when it
+// is no array.
+std::vector<std::shared_ptr<Carousel>> carouselsOf(const ns::Value& result);
 // The renditions of a renditions reply's result; nothing when it has no "renditions" array.
 std::optional<std::vector<std::shared_ptr<Rendition>>> renditionsOf(const ns::Value& result);
 // The "session_id" of a session reply.

@@ -16,6 +16,8 @@ struct GenreList {
   std::mutex lock;
   std::atomic<bool> published{false};
   std::vector<std::shared_ptr<Genre>> genres;
+  // What an asynchronous fetch gave after an empty list was published; under the lock.
+  std::vector<std::shared_ptr<Genre>> fetchedLater;
 };
 
 std::shared_ptr<GenreList> genreList() {
@@ -43,4 +45,36 @@ std::vector<std::shared_ptr<Genre>> Genres::all() {
     list->published.store(true, std::memory_order_release);
   }
   return list->genres;
+}
+
+zarn::RequestTask Genres::fetchAsync(Ready ready) {
+  const auto list = genreList();
+  std::vector<std::shared_ptr<Genre>> known;
+  {
+    std::lock_guard lock(list->lock);
+    known =
+        list->published.load(std::memory_order_relaxed) && !list->genres.empty() ? list->genres : list->fetchedLater;
+  }
+  if (!known.empty()) {
+    ready(known);
+    return {};
+  }
+  ns::log("Requesting genres from server.");
+  auto request = ZMRequest::requestWithRelativeURL("/v1/genre/list.json");
+  auto shared = std::make_shared<Ready>(std::move(ready));
+  return request->startAsyncWithCompletion(
+      [list, shared](const ns::Value& result) {
+        auto genres = zarn::entitiesOf<Genre>(result);
+        if (!genres.empty()) {
+          std::lock_guard lock(list->lock);
+          if (!list->published.load(std::memory_order_relaxed)) {
+            list->genres = genres;
+            list->published.store(true, std::memory_order_release);
+          } else {
+            list->fetchedLater = genres;  // the published list never changes once readers saw it
+          }
+        }
+        (*shared)(genres);
+      },
+      [shared](const zarn::Error&) { (*shared)({}); });
 }

@@ -8,6 +8,7 @@
 #include "Classes/api/ZMRequestManager.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/model/EntityBase.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Locale.h"
@@ -298,9 +299,7 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
         ns::dispatchGlobal(
             [answer = std::move(answer), response = std::move(response)]() mutable { answer(std::move(response)); });
       });
-  return zarn::RequestTask(gate, [weak = weak_from_this()] {
-    if (auto self = weak.lock()) self->cancel();
-  });
+  return zarn::RequestTask(gate, ns::bindWeak(weak_from_this(), &ZMRequest::cancel));
 }
 
 ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool ignoreStatus, bool fullResult) const {
@@ -320,8 +319,9 @@ ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool
     return Outcome::failure(status, std::move(detail));
   }
 
-  std::optional<ns::Value> reply;
-  if (bodyCame) reply = objectFromJSONData(response.body);
+  // No reply at all (no connection, a cut-off one): the transport's own words, not a parse error.
+  if (!bodyCame) return Outcome::failure(status, response.error.description);
+  std::optional<ns::Value> reply = objectFromJSONData(response.body);
   if (!reply) return Outcome::failure(status, "Failed to create object from JSON data.");
   if (fullResult && (reply->is_object() || reply->is_array())) return Outcome::success(std::move(*reply));
   if (reply->is_object()) return Outcome::success(takeResult(*reply));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/api/ZMRequest.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Singleton.h"
 
 ZMRequestManager& ZMRequestManager::sharedInstance() {
@@ -15,9 +16,7 @@ ZMRequestManager& ZMRequestManager::sharedInstance() {
 }
 
 void ZMRequestManager::startCollector() {
-  collectorTimer_ = ns::Timer::scheduledTimer(kCollectorIntervalSeconds, true, [weak = weak_from_this()](ns::Timer&) {
-    if (auto manager = weak.lock()) manager->collect();
-  });
+  collectorTimer_ = ns::Timer::scheduledTimer(kCollectorIntervalSeconds, true, ns::bindWeak(weak_from_this(), &ZMRequestManager::collect));
 }
 
 std::shared_ptr<ZMRequest> ZMRequestManager::newRequest() {

@@ -25,7 +25,6 @@ using zarn::api::resultOfType;
 using zarn::api::resultOrEmptyArray;
 
 // The lists read with a plain GET of a fixed path.
-constexpr std::string_view kCarouselPath = "/v2/featured/carousel.json?extended=true";
 constexpr std::string_view kTopVideosPath = "/v1/featured/topvideos.json";
 constexpr std::string_view kTopArtistsPath = "/v1/featured/popularartists.json?extended=true";
 constexpr std::string_view kPremieresPath = "/v1/featured/premieres.json";
@@ -65,7 +64,7 @@ ZarnApiResult<ns::Value> ZarnApiWrapper::getGenres() const {
 }
 
 ZarnApiResult<ZarnApiList<Carousel>> ZarnApiWrapper::getCarousel() const {
-  return listOf<Carousel>(get(kCarouselPath));
+  return listOf<Carousel>(get(catalogue::carouselPath()));
 }
 
 ZarnApiResult<ZarnApiList<Video>> ZarnApiWrapper::getTopVideos() const { return listOf<Video>(get(kTopVideosPath)); }

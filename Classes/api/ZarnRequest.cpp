@@ -6,6 +6,7 @@
 #include "Classes/api/RequestContext.h"
 #include "Classes/api/ZMRequest.h"
 #include "Classes/api/ZarnApiWrapper.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -229,9 +230,7 @@ zarn::RequestTask ZarnRequest::runAsynchronously(const std::shared_ptr<httpclien
         if (gate->pass()) self->failed(reply);
         self->endAsynchronousRun();
       });
-  return zarn::RequestTask(gate, [weak = weak_from_this()] {
-    if (auto request = weak.lock()) request->cancel();
-  });
+  return zarn::RequestTask(gate, ns::bindWeak(weak_from_this(), &ZarnRequest::cancel));
 }
 
 void ZarnRequest::completed(const httpclient::Reply& reply) {

@@ -71,9 +71,7 @@ void LinkRouter::checkModalsBeforeOpenEntity(const std::string& type, const std:
     return;
   }
   if (panelUp) {
-    navigator->moveTVPanelDown([weak = weak_from_this(), upperType, identifier] {
-      if (const auto self = weak.lock()) self->openEntity(upperType, identifier);
-    });
+    navigator->moveTVPanelDown(ns::bindWeak(weak_from_this(), &LinkRouter::openEntity, upperType, identifier));
     return;
   }
   if (navigator->clearForLink()) openEntity(upperType, identifier);

@@ -15,8 +15,8 @@
 #include "Classes/application/menu/LeftMenuController.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "Classes/output/AirPlayDetector.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
-#include "Classes/playlists/MusicLibraryMatcherHolder.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/session/ZMAuthentication.h"
 #include "Classes/session/ZMSession.h"
@@ -30,6 +30,7 @@
 #include "Classes/shell/ZarnAlertView.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -144,9 +145,7 @@ bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
   connectionMonitor_ = sys::Reachability::reachabilityForInternetConnection();
   observers_.push_back(ns::NotificationCenter::defaultCenter().addObserver(
       sys::kReachabilityChangedNotification,
-      [weak = weak_from_this()](const ns::Notification& notification) {
-        if (const auto self = weak.lock()) self->internetAvailabilityChanged(notification);
-      },
+      ns::bindWeak(weak_from_this(), &ZarnAppDelegate::internetAvailabilityChanged),
       connectionMonitor_.get()));
   connectionMonitor_->startNotifier();
   networkStatus_ = connectionMonitor_->currentReachabilityStatus();
@@ -271,9 +270,7 @@ void ZarnAppDelegate::didAuthenticate() {
   if (ZarnTVCoordinator::defaultCoordinator().isZarnTVLegit() && firstRunOfVersion) {
     auto tutorial = ZarnTutorialViewController::create();
     tutorial->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-    myRootNav_->presentViewController(tutorial, true, [weak = weak_from_this()] {
-      if (const auto self = weak.lock()) self->dismissSplashView();
-    });
+    myRootNav_->presentViewController(tutorial, true, ns::bindWeak(weak_from_this(), &ZarnAppDelegate::dismissSplashView));
   } else if (userShouldSignIn()) {
     showLoginScreen();
   } else if (splashView_ && activityIndicator_) {

@@ -47,10 +47,8 @@ class Window;
 class LeftMenuController;
 class LinkRouter;
 class MusicLibraryMatcher;
-class Video;
 class ZALeftMenuWithRightSliderViewController;
 class Playlist;
-class Artist;
 
 class ZarnAppDelegate : public ui::ApplicationDelegate, public std::enable_shared_from_this<ZarnAppDelegate> {
 public:
@@ -105,20 +103,10 @@ public:
   // and answers false; afterwards the link router (LinkRouter.h) routes it.
   bool applicationHandleOpenURL(ui::Application& app, const std::string& url);
   bool openUrl(const std::optional<std::string>& url);
-  // The link router's: clear the screen, then open the entity; fetch and open an entity.
-  void checkModalsBeforeOpenEntity(const std::string& type, const std::optional<std::string>& identifier);
-  void openEntity(const std::string& type, const std::optional<std::string>& identifier);
-  // Playing and showing go through the navigator (Classes/shell/Navigator.h).
-  void playVideo(const std::shared_ptr<Video>& video);
+  // Plays through the navigator (Classes/shell/Navigator.h).
   void playPlaylist(const std::shared_ptr<Playlist>& playlist, std::size_t startingIndex, bool shuffled);
   // Plays a playlist of one video at once; a longer one asks for play-all or shuffle first.
   void showPlaylistPlaybackModePicker(const std::shared_ptr<Playlist>& playlist);
-  // Nil gets the content-not-available alert.
-  void showDetailViewForVideo(const std::shared_ptr<Video>& video);
-  // A fetched artist opens nothing yet; nil gets the content-not-available alert.
-  void showArtistViewForArtist(const std::shared_ptr<Artist>& artist, const std::string& source = "HOME");
-  // Plays the playlist from its first video; nil gets the content-not-available alert.
-  void showPlaylistViewForPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string& source = "HOME");
   // The product's Twitter page (the "twitterPageUrl" setting, asked for with MOBILE_APP=iOS) in
   // the in-app browser, presented from myRootNav under a black opaque bar whose Done button closes it.
   void showFollowTwitterView();

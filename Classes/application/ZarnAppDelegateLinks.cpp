@@ -13,9 +13,9 @@
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/shell/ZarnActionSheet.h"
-#include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/shell/ZarnAlertView.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redact.h"
@@ -44,50 +44,17 @@ bool ZarnAppDelegate::openUrl(const std::optional<std::string>& url) {
   if (!url && !urlToOpenWhenReady_) return false;
   const std::string link = url ? *url : *urlToOpenWhenReady_;
   urlToOpenWhenReady_.reset();
-  ns::logf("Open url: {}", link);
+  ns::logf("Open url: {}", ns::redact::url(link));
   return linkRouter_->open(link);
 }
 
-void ZarnAppDelegate::checkModalsBeforeOpenEntity(const std::string& type,
-                                                  const std::optional<std::string>& identifier) {
-  linkRouter_->checkModalsBeforeOpenEntity(type, identifier);
-}
-
-void ZarnAppDelegate::openEntity(const std::string& type, const std::optional<std::string>& identifier) {
-  linkRouter_->openEntity(type, identifier);
-}
-
 // ---- Playing and showing ----
-
-void ZarnAppDelegate::playVideo(const std::shared_ptr<Video>& video) {
-  zarn::navigator()->play(zarn::VideoPlayback::ofVideo(video, zarn::kSessionByVideo));
-}
 
 void ZarnAppDelegate::playPlaylist(const std::shared_ptr<Playlist>& playlist, std::size_t startingIndex,
                                    bool shuffled) {
   if (!playlist) return;
   zarn::navigator()->play(
       zarn::VideoPlayback::ofPlaylist(playlist, static_cast<std::int64_t>(startingIndex), shuffled));
-}
-
-void ZarnAppDelegate::showDetailViewForVideo(const std::shared_ptr<Video>& video) {
-  if (!video) {
-    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
-    return;
-  }
-  playVideo(video);
-}
-
-void ZarnAppDelegate::showArtistViewForArtist(const std::shared_ptr<Artist>& artist, const std::string& source) {
-  zarn::navigator()->showArtist(artist, source);
-}
-
-void ZarnAppDelegate::showPlaylistViewForPlaylist(const std::shared_ptr<Playlist>& playlist, const std::string&) {
-  if (!playlist) {
-    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
-    return;
-  }
-  playPlaylist(playlist, 0, false);
 }
 
 // ---- The product's Twitter page ----
@@ -99,9 +66,7 @@ void ZarnAppDelegate::showFollowTwitterView() {
   auto navigation = zarn::RootNavigationController::create(page);
   navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
   navigation->navigationBar()->setTranslucent(false);
-  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, [weak = weak_from_this()](auto&) {
-    if (const auto self = weak.lock()) self->dismissFollowTwitterView();
-  });
+  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, ns::bindWeak(weak_from_this(), &ZarnAppDelegate::dismissFollowTwitterView));
   done->setStyle(ui::BarButtonItemStyle::Bordered);
   page->navigationItem()->setLeftBarButtonItem(done);
   followTwitterView_ = navigation;
@@ -170,8 +135,9 @@ void ZarnAppDelegate::applicationDidReceiveRemoteNotification(ui::Application&, 
   if (alert == aps->end() || !alert->is_string() || alert->get<std::string>().empty()) return;
   const std::string text = alert->get<std::string>();
 
-  crash::Reporter::shared().leaveBreadcrumb(fmt::format("Push Received: \"{}\"", link));
-  ns::logf("Push Notification Received:\n\tAlert: {}\n\tAction URL: {}", text, link);
+  // An outside link may carry tokens in its query: it is written down masked.
+  crash::Reporter::shared().leaveBreadcrumb(fmt::format("Push Received: \"{}\"", ns::redact::url(link)));
+  ns::logf("Push Notification Received:\n\tAlert: {}\n\tAction URL: {}", text, ns::redact::url(link));
   wakenUpByPush_ = true;
 
   const std::string title = ns::localizedString("alert_title_notification_push");

@@ -43,10 +43,6 @@ constexpr std::string_view kTwitterMobilePageSetting = "twitterMobilePageBaseUrl
 
 }  // namespace
 
-std::weak_ptr<ArtistDetailViewController> ArtistDetailViewController::weakSelf() {
-  return std::static_pointer_cast<ArtistDetailViewController>(shared_from_this());
-}
-
 std::vector<std::shared_ptr<Video>> ArtistDetailViewController::videos() {
   std::vector<std::shared_ptr<Video>> listed;
   for (const auto& entity : entities()) {
@@ -111,18 +107,14 @@ void ArtistDetailViewController::makeOnTourBadge() {
   onTourCaption_->setTitleColor(ui::Color::whiteColor());
   onTourCaption_->setTitleColor(ui::Color::grayColor(), ui::ControlStateHighlighted);
   onTourCaption_->setTransform(ui::AffineTransform::makeRotation(std::numbers::pi / 4).translate(-3, 13));
-  const auto weak = weakSelf();
+  const auto weak = ns::weakFrom(this);
   onTourCaption_->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto page = weak.lock()) page->onOnTourButtonDown();
-      },
+      ns::bindWeak(weak, &ArtistDetailViewController::onOnTourButtonDown),
       ui::ControlEventTouchDown);
   onTourCaption_->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto page = weak.lock()) page->showTour();
-      },
+      ns::bindWeak(weak, &ArtistDetailViewController::showTour),
       ui::ControlEventTouchUpInside);
   headerView_->addSubview(onTourButton_);
   headerView_->addSubview(onTourCaption_);
@@ -154,11 +146,9 @@ void ArtistDetailViewController::loadArtistVideosAsync() {
   ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(true);
   auto request = catalogue::artistVideos(*artistId, {"MostRecent", 0, kVideosMax});
   request->setReturnFullResultInSuccessBlock(true);
-  const auto weak = weakSelf();
+  const auto weak = ns::weakFrom(this);
   requestScope().hold(request->startAsyncWithCompletion(ns::bindWeak(weak, &ArtistDetailViewController::videosArrived),
-                                                        [weak](const zarn::Error&) {
-                                                          if (auto page = weak.lock()) page->pageDidFinishLoading();
-                                                        }));
+                                                        ns::bindWeak(weak, &ArtistDetailViewController::pageDidFinishLoading)));
 }
 
 void ArtistDetailViewController::videosArrived(const ns::Value& reply) {
@@ -199,9 +189,7 @@ void ArtistDetailViewController::renderCounterFooter() {
     playAll->setBackgroundImage(ui::Image::imageNamed("playlist-play-on@2x.png"), ui::ControlStateHighlighted);
     playAll->addTarget(
         this,
-        [weak = weakSelf()](ui::Control&) {
-          if (auto page = weak.lock()) page->playAllVideos();
-        },
+        ns::bindWeak(weak_from_this(), &ArtistDetailViewController::playAllVideos),
         ui::ControlEventTouchUpInside);
     footer->addSubview(playAll);
   }
@@ -221,7 +209,7 @@ std::shared_ptr<ui::TableViewCell> ArtistDetailViewController::tableViewCellForR
     ui::TableView& table, const ui::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table.dequeueReusableCellWithIdentifier("VideoCell"));
   if (!cell) cell = zarn::VideoCell::create(ui::TableViewCellStyle::Subtitle, "VideoCell");
-  cell->setDelegate(weakSelf());
+  cell->setDelegate(ns::weakFrom(this));
   const auto& listed = entities();
   if (path.row >= 0 && static_cast<std::size_t>(path.row) < listed.size()) {
     const auto video = std::dynamic_pointer_cast<Video>(listed[path.row]);
@@ -279,7 +267,7 @@ void ArtistDetailViewController::loadEventsAsync() {
   const auto artistId = artist_ ? artist_->artistId() : std::nullopt;
   if (!artistId || artistId->empty()) return;
   requestScope().hold(tours::artistTours(*artistId)->startAsyncWithCompletion(
-      ns::bindWeak(weakSelf(), &ArtistDetailViewController::eventsArrived), [](const zarn::Error&) {}));
+      ns::bindWeak(weak_from_this(), &ArtistDetailViewController::eventsArrived), [](const zarn::Error&) {}));
 }
 
 void ArtistDetailViewController::eventsArrived(const ns::Value& result) {
@@ -305,10 +293,7 @@ void ArtistDetailViewController::showTour() {
   nav->navigationBar()->setTranslucent(false);
   list->navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withTitle(ns::localizedString("Shared_CloseButton"),
                                                                             ui::BarButtonItemStyle::Bordered, this,
-                                                                            [weak = weakSelf()](ui::BarButtonItem&) {
-                                                                              if (auto page = weak.lock())
-                                                                                page->closeModal();
-                                                                            }));
+                                                                            ns::bindWeak(weak_from_this(), &ArtistDetailViewController::closeModal)));
   if (const auto own = navigationController()) own->presentViewController(nav, true);
 }
 
@@ -324,7 +309,7 @@ void ArtistDetailViewController::loadTwitterFeedAsync() {
     askForTimeline();
     return;
   }
-  session.authenticationApplicationWithTwitter([weak = weakSelf()](bool success, const std::optional<zarn::Error>&) {
+  session.authenticationApplicationWithTwitter([weak = ns::weakFrom(this)](bool success, const std::optional<zarn::Error>&) {
     if (auto page = weak.lock(); page && success) page->askForTimeline();
   });
 }
@@ -333,7 +318,7 @@ void ArtistDetailViewController::askForTimeline() {
   if (!artist_ || !artist_->twitterAccount()) return;
   ZMSession::sharedInstance().getUserTwitterStatusesFromTimeline(
       *artist_->twitterAccount(),
-      [weak = weakSelf()](bool success, const std::optional<zarn::Error>&, const ns::Value& statuses) {
+      [weak = ns::weakFrom(this)](bool success, const std::optional<zarn::Error>&, const ns::Value& statuses) {
         if (auto page = weak.lock()) page->timelineArrived(success, statuses);
       });
 }
@@ -374,9 +359,7 @@ void ArtistDetailViewController::renderTwitterMessage(const ns::Value& status) {
   // Only this page's own tweet label opens links here.
   tweetLinkObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
       ui::kTweetLabelLinkTappedNotification,
-      [weak = weakSelf()](const ns::Notification& notification) {
-        if (auto page = weak.lock()) page->handleTweetNotification(notification);
-      },
+      ns::bindWeak(weak_from_this(), &ArtistDetailViewController::handleTweetNotification),
       tweetLabel_.get());
 
   int height = static_cast<int>(size.height + 12);
@@ -393,9 +376,7 @@ void ArtistDetailViewController::renderTwitterMessage(const ns::Value& status) {
   tweetTimeButton_->setAlpha(0);
   tweetTimeButton_->addTarget(
       this,
-      [weak = weakSelf()](ui::Control&) {
-        if (auto page = weak.lock()) page->handleTweetButtonClick();
-      },
+      ns::bindWeak(weak_from_this(), &ArtistDetailViewController::handleTweetButtonClick),
       ui::ControlEventTouchUpInside);
   height = static_cast<int>(height + buttonSize.height + 6);
 
@@ -445,15 +426,13 @@ void ArtistDetailViewController::handleTweetLink(const std::string& link) {
 }
 
 void ArtistDetailViewController::presentBrowser(const std::string& url) {
-  auto browser = zarn::inAppBrowser(url, [weak = weakSelf()] {
-    if (auto page = weak.lock()) page->closeModal();
-  });
+  auto browser = zarn::inAppBrowser(url, ns::bindWeak(weak_from_this(), &ArtistDetailViewController::closeModal));
   const auto own = navigationController();
   if (browser && own) own->presentViewController(browser, true);
 }
 
 void ArtistDetailViewController::openLinkLater(std::string link) {
-  linkTimer_ = ns::Timer::scheduledTimer(kLinkDelay, false, [weak = weakSelf(), link = std::move(link)](ns::Timer&) {
+  linkTimer_ = ns::Timer::scheduledTimer(kLinkDelay, false, [weak = ns::weakFrom(this), link = std::move(link)](ns::Timer&) {
     if (auto page = weak.lock()) page->handleTweetLink(link);
   });
 }

@@ -97,7 +97,6 @@ public:
   void videoCellVideoAddedToNewPlaylist() override;
 
 private:
-  std::weak_ptr<ArtistDetailViewController> weakSelf();
   void makeTitleView();
   void makeHeaderView();
   void makeOnTourBadge();

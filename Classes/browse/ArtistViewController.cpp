@@ -63,9 +63,7 @@ void ArtistViewController::loadView() {
       zarn::ZarnSegmentedControl::create(ui::Rect(0, 0, width, kSectionPickerHeight),
                                          ns::localizedString("all_artists"), ns::localizedString("emerging_artists"));
   const std::weak_ptr<ArtistViewController> weak = std::static_pointer_cast<ArtistViewController>(shared_from_this());
-  emergingToggle_->setTarget(weak, [weak](zarn::ZarnSegmentedControl& picker) {
-    if (const auto self = weak.lock()) self->sectionPickerControlValueChanged(picker);
-  });
+  emergingToggle_->setTarget(weak, ns::bindWeak(weak, &ArtistViewController::sectionPickerControlValueChanged));
   view()->addSubview(emergingToggle_);
 
   filterBar_ = ListFilterBar::create(std::dynamic_pointer_cast<ListFilterBarHost>(shared_from_this()),
@@ -88,9 +86,7 @@ void ArtistViewController::loadView() {
   scrollView_->addSubview(kivelTableView_);
 
   kivelHeaderImage_ = ui::ImageView::create(ui::Rect());
-  headerImageObservation_ = kivelHeaderImage_->observeImageChanges([weak](ui::ImageView& imageView) {
-    if (const auto self = weak.lock()) self->headerImageChanged(imageView);
-  });
+  headerImageObservation_ = kivelHeaderImage_->observeImageChanges(ns::bindWeak(weak, &ArtistViewController::headerImageChanged));
   kivelTableView_->setTableHeaderView(kivelHeaderImage_);
 }
 
@@ -116,9 +112,7 @@ void ArtistViewController::emergingShowArrived(const ns::Value& result) {
   kivelHandler_->setShow(show);
   zarn::setImageWithURL(kivelHeaderImage_, zarn::urlOf(show->headerImageUrl()), nullptr, false, kHeaderFadeDuration);
   const std::weak_ptr<ui::TableView> table = kivelTableView_;
-  ns::dispatchMain([table] {
-    if (const auto episodes = table.lock()) episodes->reloadData();
-  });
+  ns::dispatchMain(ns::bindWeak(table, &ui::TableView::reloadData));
 }
 
 void ArtistViewController::headerImageChanged(ui::ImageView& imageView) {

@@ -24,9 +24,7 @@ std::shared_ptr<CarouselItem> CarouselItem::create(ui::Rect frame) {
   const std::weak_ptr<CarouselItem> weak = item;
   item->orientationObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
       ui::UIDeviceOrientationDidChangeNotification, ns::bindWeak(weak, &CarouselItem::orientationChanged));
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
-    if (const auto self = weak.lock()) self->handleTap(recognizer);
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak, &CarouselItem::handleTap));
   tap->setDelegate(weak);
   item->addGestureRecognizer(tap);
   return item;

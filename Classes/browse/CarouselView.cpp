@@ -6,6 +6,7 @@
 #include "Classes/browse/CarouselInfoView.h"
 #include "Classes/browse/CarouselItem.h"
 #include "Classes/model/Carousel.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controls.h"
@@ -119,9 +120,7 @@ void CarouselView::fadeOutInfoView() {
         if (info) info->setAlpha(0);
         if (button) button->setAlpha(0);
       },
-      [weak = std::weak_ptr<ui::View>(shared_from_this())](bool) {
-        if (const auto self = std::static_pointer_cast<CarouselView>(weak.lock())) self->setInfo();
-      });
+      ns::bindWeak(std::weak_ptr<ui::View>(shared_from_this()), &CarouselView::setInfo));
 }
 
 void CarouselView::fadeInInfoView() {

@@ -6,6 +6,7 @@
 #include "Classes/shell/UIPullToReloadHeaderView.h"
 #include "Classes/shell/ZarnAlertView.h"
 #include "Classes/shell/ZarnTriangleView.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Label.h"
 
@@ -101,9 +102,7 @@ void ListFilterBar::addDimmingView() {
   dimming->setAlpha(kDimmingAlpha);
   dimming->setTag(kDimmingViewTag);
   const std::weak_ptr<ListFilterBar> weak = weak_from_this();
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-    if (const auto self = weak.lock()) self->dismissFilterPopover();
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak, &ListFilterBar::dismissFilterPopover));
   tap->setDelegate(weak);
   dimming->addGestureRecognizer(tap);
   host->filterBarContainer()->addSubview(dimming);
@@ -158,8 +157,20 @@ void ListFilterBar::genreButtonPressed() {
     dismiss(genreFilterPopover_);
     return;
   }
-  if (host_.expired()) return;
-  const auto genres = Genres::all();
+  if (host_.expired() || genresRequest_) return;  // a tap while the genres are on their way does nothing
+  const std::weak_ptr<ListFilterBar> weakBar = weak_from_this();
+  auto request = Genres::fetchAsync([weakBar](const std::vector<std::shared_ptr<Genre>>& genres) {
+    if (const auto self = weakBar.lock()) {
+      self->genresRequest_.reset();
+      self->showGenrePicker(genres);
+    }
+  });
+  // An answer given at once has already run; otherwise the request is held until it answers.
+  if (request.isPending()) genresRequest_ = std::move(request);
+}
+
+void ListFilterBar::showGenrePicker(const std::vector<std::shared_ptr<Genre>>& genres) {
+  if (host_.expired() || genreFilterPopover_) return;
   if (genres.empty()) {
     zarn::ZarnAlertView::create(ns::localizedString("GenresNotAvailable_Alert_Title"),
                                 ns::localizedString("GenresNotAvailable_Alert_Description"), {},

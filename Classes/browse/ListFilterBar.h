@@ -4,7 +4,9 @@
 // drop-down mark. A tap opens a single-choice picker in a popover under the button, over a faint
 // dimming view whose tap closes the pickers; a second tap on the button closes its picker. A new
 // choice sets the button's title and is handed to the host, which reports it and reloads; the
-// choice in force changes nothing. An empty genre list gets the "genres not available" alert.
+// choice in force changes nothing. The genre list is fetched off the main thread at the first tap
+// (the picker opens when it comes); an empty or failed list gets the "genres not available" alert,
+// and the next tap asks again.
 //
 // The bar also keeps the table's drag rules of these lists: the bar is hidden above the first row
 // after the first page, stays open when pulled down more than half its height, and pull-to-reload
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/api/RequestTask.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Popover.h"
@@ -106,6 +109,7 @@ private:
                                                        const ui::Button& anchor, bool animated);
   void sortChosen(const SortOption& option);
   void genreRowChosen(const std::shared_ptr<Genre>& genre);
+  void showGenrePicker(const std::vector<std::shared_ptr<Genre>>& genres);
   void dismiss(std::shared_ptr<ui::PopoverController>& popover);
 
   std::weak_ptr<ListFilterBarHost> host_;
@@ -118,4 +122,6 @@ private:
   std::shared_ptr<ui::PopoverController> sortFilterPopover_;
   std::shared_ptr<ui::PopoverController> genreFilterPopover_;
   std::uint32_t counter_ = 0;
+  // The genre list on its way.
+  std::optional<zarn::RequestTask> genresRequest_;
 };

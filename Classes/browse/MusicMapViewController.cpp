@@ -46,16 +46,12 @@ MusicMapViewController::~MusicMapViewController() {
   if (locationManager_) locationManager_->stopUpdatingLocation();
 }
 
-std::weak_ptr<MusicMapViewController> MusicMapViewController::weakSelf() {
-  return std::static_pointer_cast<MusicMapViewController>(shared_from_this());
-}
-
 // ----- Lifecycle -----------------------------------------------------------------------------------
 
 void MusicMapViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   first_ = true;
-  const auto self = weakSelf();
+  const auto self = ns::weakFrom(this);
 
   mapView_ = ui::MapView::create({0, 0, 320, view()->bounds().height()});
   mapView_->setMapType(ui::MapType::Hybrid);
@@ -68,9 +64,7 @@ void MusicMapViewController::viewDidLoad() {
   locationManager_->setDesiredAccuracy(sys::kLocationAccuracyBest);
 
   auto bookmarks =
-      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Bookmarks, this, [self](ui::BarButtonItem&) {
-        if (auto screen = self.lock()) screen->openLocationSelector();
-      });
+      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Bookmarks, this, ns::bindWeak(self, &MusicMapViewController::openLocationSelector));
   bookmarks->setTintColor(ui::Color::rgb255(77, 77, 77, 1));
   navigationItem()->setRightBarButtonItem(bookmarks);
 
@@ -92,7 +86,7 @@ void MusicMapViewController::viewWillAppear(bool animated) {
     nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kNavigationBarImage));
   }
   auto& center = ns::NotificationCenter::defaultCenter();
-  const auto self = weakSelf();
+  const auto self = ns::weakFrom(this);
   menuClosedObserver_ = center.addObserver(kLeftMenuClosedNotification, [self](const ns::Notification&) {
     if (auto screen = self.lock()) screen->view()->setUserInteractionEnabled(true);
   });
@@ -169,7 +163,7 @@ void MusicMapViewController::locationManagerDidFailWithError(sys::LocationManage
 
 void MusicMapViewController::showLocationAlert() {
   ui::AlertView::create(ns::localizedString("music_map_no_loc_service_alert_title"),
-                        ns::localizedString("music_map_no_loc_service_alert_msg"), weakSelf(),
+                        ns::localizedString("music_map_no_loc_service_alert_msg"), ns::weakFrom(this),
                         ns::localizedString("alert_button_ok"))
       ->show();
 }
@@ -268,7 +262,7 @@ void MusicMapViewController::loadTrendAsync(const MapBounds& bounds) {
   request->setReleaseWhenFinished(true);
   request->setUrl(
       ns::URL::parse(zarn::musicmap::trendingUrl(ZarnApiWrapper::sharedInstance().apiMusicMapsBaseUrl(), bounds)));
-  const auto self = weakSelf();
+  const auto self = ns::weakFrom(this);
   request->setSucceededBlock(ns::bindWeak(self, &MusicMapViewController::trendArrived));
   request->setErrorBlock(ns::bindWeak(self, &MusicMapViewController::trendFailed));
   trendingRequest_ = request->start();
@@ -298,14 +292,12 @@ void MusicMapViewController::detailButtonClicked() {
 
 void MusicMapViewController::openLocationSelector() {
   auto picker = LocationListViewController::create();
-  picker->setDelegate(weakSelf());
+  picker->setDelegate(ns::weakFrom(this));
   auto nav = zarn::RootNavigationController::create(picker);
   nav->navigationBar()->setBarStyle(ui::BarStyle::Black);
   picker->setTitle(ns::localizedString("location_select_title"));
-  const auto self = weakSelf();
-  auto cancel = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this, [self](ui::BarButtonItem&) {
-    if (auto screen = self.lock()) screen->closeModal();
-  });
+  const auto self = ns::weakFrom(this);
+  auto cancel = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this, ns::bindWeak(self, &MusicMapViewController::closeModal));
   cancel->setStyle(ui::BarButtonItemStyle::Bordered);
   picker->navigationItem()->setLeftBarButtonItem(cancel);
   nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kPickerNavigationBarImage));
@@ -337,13 +329,9 @@ void MusicMapViewController::locationListControllerDidChooseLocation(LocationLis
     setTitle(ns::localizedString("music_map_current_loc"));
   }
   // Neither step is cancelled by a later choice; both end with the screen.
-  const auto self = weakSelf();
-  ns::dispatchAfter(kWorldStepDelay, [self, location] {
-    if (auto screen = self.lock()) screen->animateToWorld(location);
-  });
-  ns::dispatchAfter(kPlaceStepDelay, [self, location] {
-    if (auto screen = self.lock()) screen->animateToPlace(location);
-  });
+  const auto self = ns::weakFrom(this);
+  ns::dispatchAfter(kWorldStepDelay, ns::bindWeak(self, &MusicMapViewController::animateToWorld, location));
+  ns::dispatchAfter(kPlaceStepDelay, ns::bindWeak(self, &MusicMapViewController::animateToPlace, location));
 }
 
 void MusicMapViewController::animateToWorld(const std::shared_ptr<Location>& location) {

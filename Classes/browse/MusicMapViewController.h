@@ -100,7 +100,6 @@ public:
   void locationManagerDidFailWithError(sys::LocationManager& manager, int code) override;
 
 private:
-  std::weak_ptr<MusicMapViewController> weakSelf();
   void showLocationAlert();
   void selectInitialAnnotation(const std::shared_ptr<ui::AnnotationView>& view);
   void popInRadar();

@@ -1,20 +1,18 @@
 #include "Classes/browse/NewsTableViewController.h"
 
+#include "Classes/browse/NewsRequests.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
-#include "platform/foundation/URLLoader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
-#include "platform/vendor/imagecache/Picture.h"
 
 namespace {
 
 constexpr double kSpinnerRise = 44;
-constexpr double kDownloadTimeout = 30;
 
 }  // namespace
 
@@ -68,24 +66,13 @@ void NewsTableViewController::showPicture(const std::shared_ptr<ui::ImageView>& 
   ui::View::animateWithDuration(kFadeDuration, [view] { view->setAlpha(1); });
 }
 
-std::shared_ptr<ui::Image> NewsTableViewController::downloadPicture(const ns::URL& url) {
-  ns::URLRequest request;
-  request.url = url.absoluteString();
-  request.timeout = kDownloadTimeout;
-  const ns::URLResponse response = ns::URLLoader::send(request);
-  if (response.error || response.statusCode < 200 || response.statusCode > 299) return nullptr;
-  imagecache::PictureSize size;
-  if (imagecache::readPictureHeader(response.body, size) != imagecache::PictureError::None) return nullptr;
-  return ui::Image::imageWithSize(ui::Size(size.width, size.height), 1, url.absoluteString());
-}
-
 void NewsTableViewController::startPictureDownload(const ns::URL& url,
                                                    std::function<void(std::shared_ptr<ui::Image>)> arrived) {
   setNumberOfActiveDispatchedThreads(activeDownloads_ + 1);
   const auto weak = std::weak_ptr<ui::ViewController>(shared_from_this());
   ns::dispatchGlobal(
       [weak, url, arrived = std::move(arrived)] {
-        auto picture = downloadPicture(url);
+        auto picture = news::downloadPicture(url);
         ns::dispatchMain([weak, url, arrived, picture = std::move(picture)] {
           const auto self = std::static_pointer_cast<NewsTableViewController>(weak.lock());
           if (!self) return;

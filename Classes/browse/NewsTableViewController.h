@@ -42,8 +42,6 @@ public:
   virtual void flushNewsArticleImagesFromMemory();
 
 protected:
-  // The picture at `url`, or null when the download failed. Runs on a global queue.
-  static std::shared_ptr<ui::Image> downloadPicture(const ns::URL& url);
   // Counts a download in flight, fetches `url` on a high-priority global queue and hands the
   // picture (null on failure) to `arrived` on the main queue, unless the screen is gone.
   void startPictureDownload(const ns::URL& url, std::function<void(std::shared_ptr<ui::Image>)> arrived);

@@ -49,10 +49,13 @@ std::shared_ptr<ui::TableViewCell> OriginalDetailsViewController::cellForDataIte
 
 void OriginalDetailsViewController::dataItemSelected(const Item& item) {
   const auto episode = std::dynamic_pointer_cast<Episode>(item);
-  if (!episode) return;
+  // One episode loads at a time: the rows wait under the cover.
+  if (!episode || overlay_.isShown()) return;
   AnalyticsManager::defaultManager().logShowSelectVideo();
   const auto table = tableView();
-  overlay_.show(*view(), table->contentOffset().y);
+  // The cover lies over the table's visible part: the table sits in the screen's container, so
+  // its scroll offset is no place in the container.
+  overlay_.show(*view(), table->frame().y());
   table->setScrollEnabled(false);
 
   const auto weak = weak_from_this();

@@ -1,11 +1,8 @@
 #include "Classes/browse/ReverseGeoParser.h"
 
-#include <fmt/format.h>
-
 #include "Classes/browse/Geocoding.h"
+#include "Classes/browse/GeocodingRequests.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
-#include "platform/foundation/URLLoader.h"
 
 namespace {
 
@@ -27,16 +24,7 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 
 std::map<std::string, std::string> ReverseGeoParser::getCityByLocation(ui::Coordinate coordinate) {
   zarn::geocoding::setNetworkActivityIndicator(true);
-  const auto url = ns::URL::parse(
-      fmt::format("{}/maps/geo?q={:f},{:f}&output=csv&sensor=false&key=", zarn::geocoding::csvGeocoderBaseUrl(),
-                  coordinate.latitude, coordinate.longitude));
-  std::optional<std::string> reply;
-  if (url) {
-    ns::URLRequest request;
-    request.url = url->absoluteString();
-    const auto response = ns::URLLoader::send(request);
-    if (response.statusCode != 0) reply = response.body;
-  }
+  const std::optional<std::string> reply = zarn::geocoding::reverseGeocodeCsv(coordinate);
   ns::logf("reverse geocoding reply: {}", reply.value_or(""));
   zarn::geocoding::setNetworkActivityIndicator(false);
   if (!reply) return {};

@@ -54,10 +54,6 @@ std::int64_t stillToLoad(std::int64_t total, std::size_t loaded) {
 
 }  // namespace
 
-std::weak_ptr<SearchViewController> SearchViewController::weakSelf() {
-  return std::static_pointer_cast<SearchViewController>(shared_from_this());
-}
-
 int SearchViewController::selectedTab() const {
   return segmentedControl_ ? segmentedControl_->selectedSegmentIndex() : kTabAll;
 }
@@ -114,9 +110,7 @@ void SearchViewController::initToolbarItems() {
   segmentedControl_->setHidden(true);
   segmentedControl_->addTarget(
       this,
-      [weak = weakSelf()](ui::Control&) {
-        if (auto screen = weak.lock()) screen->pageDidFinishLoading();
-      },
+      ns::bindWeak(weak_from_this(), &SearchViewController::pageDidFinishLoading),
       ui::ControlEventValueChanged);
   navigationItem()->setTitleView(segmentedControl_);
 }
@@ -126,7 +120,7 @@ void SearchViewController::initSearchBar() {
   if (!searchBar_) {
     searchBar_ = ui::SearchBar::create({0, 0, tableView()->bounds().width(), kSearchBarHeight});
     searchController_ = ui::SearchDisplayController::create(searchBar_, shared_from_this());
-    const auto self = weakSelf();
+    const auto self = ns::weakFrom(this);
     searchBar_->setDelegate(self);
     searchController_->setDelegate(self);
     searchController_->setSearchResultsDataSource(self);
@@ -153,7 +147,7 @@ void SearchViewController::viewWillAppear(bool animated) {
   analytics.logOpenSearch();
   ZarnBaseViewController::viewWillAppear(animated);
   if (!savedSearchTerm_ || savedSearchTerm_->empty()) {
-    focusTimer_ = ns::Timer::scheduledTimer(kFocusDelay, false, [weak = weakSelf()](ns::Timer&) {
+    focusTimer_ = ns::Timer::scheduledTimer(kFocusDelay, false, [weak = ns::weakFrom(this)](ns::Timer&) {
       if (auto screen = weak.lock()) screen->searchBar_->becomeFirstResponder();
     });
   }
@@ -174,7 +168,7 @@ void SearchViewController::viewDidUnload() {
 }
 
 void SearchViewController::onZarnTVBecomeLegit(const ns::Notification*) {
-  ui::View::animateWithDuration(kTVBarAdjustmentDuration, [weak = weakSelf()] {
+  ui::View::animateWithDuration(kTVBarAdjustmentDuration, [weak = ns::weakFrom(this)] {
     const auto screen = weak.lock();
     const auto host = BaseScreenHost::current();
     if (!screen || !host->isZarnTVLegit()) return;
@@ -198,7 +192,7 @@ bool SearchViewController::searchDisplayControllerShouldReloadTableForSearchStri
     return false;
   }
   if (const auto request = search::lookahead(term)) {
-    const auto weak = weakSelf();
+    const auto weak = ns::weakFrom(this);
     lookaheadRequests_.hold(
         request->startAsyncWithCompletion(ns::bindWeak(weak, &SearchViewController::lookaheadArrived),
                                           ns::bindWeak(weak, &SearchViewController::lookaheadFailed)));
@@ -258,7 +252,7 @@ void SearchViewController::playISRC(const std::string& isrc) {
   // Nothing to fetch for an empty code: the term ends here, as a failed fetch would end it.
   if (isrc.empty()) return;
   searchRequests_.hold(catalogue::video(isrc)->startAsyncWithCompletion(
-      ns::bindWeak(weakSelf(), &SearchViewController::isrcVideoArrived), [](const zarn::Error&) {}));
+      ns::bindWeak(weak_from_this(), &SearchViewController::isrcVideoArrived), [](const zarn::Error&) {}));
 }
 
 void SearchViewController::isrcVideoArrived(const ns::Value& result) {
@@ -286,9 +280,7 @@ void SearchViewController::getResults() {
   ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(true);
   showLoadingOverlay();
   segmentedControl_->setHidden(false);
-  resultsTimer_ = ns::Timer::scheduledTimer(kResultsDelay, false, [weak = weakSelf()](ns::Timer&) {
-    if (auto screen = weak.lock()) screen->loadPageAsync();
-  });
+  resultsTimer_ = ns::Timer::scheduledTimer(kResultsDelay, false, ns::bindWeak(weak_from_this(), &SearchViewController::loadPageAsync));
 }
 
 void SearchViewController::showLoadingOverlay() {
@@ -334,7 +326,7 @@ void SearchViewController::sendPage(Kind kind, const zarn::PageRequest& page) {
     pageFailed(kind, page, ZMRequest::errorForCode(0, "no search URL"));
     return;
   }
-  const auto weak = weakSelf();
+  const auto weak = ns::weakFrom(this);
   searchRequests_.hold(
       request->startAsyncWithCompletion(ns::bindWeak(weak, &SearchViewController::pageArrived, kind, page),
                                         ns::bindWeak(weak, &SearchViewController::pageFailed, kind, page)));
@@ -495,7 +487,7 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::resultCell(ui::TableVie
   if (kind == Kind::Videos) {
     auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(table.dequeueReusableCellWithIdentifier("VideoCell"));
     if (!cell) cell = zarn::VideoCell::create(ui::TableViewCellStyle::Subtitle, "VideoCell");
-    cell->setDelegate(weakSelf());
+    cell->setDelegate(ns::weakFrom(this));
     const auto& items = *videos_.data();
     if (index < items.size()) {
       cell->setEntity(items[index]);

@@ -113,7 +113,6 @@ public:
   void videoCellAddToPlaylistPressed(zarn::VideoCell& cell) override;
 
 private:
-  std::weak_ptr<SearchViewController> weakSelf();
   int selectedTab() const;
   bool isSuggestionTable(const ui::TableView& table) const;
   // The rows of a kind on the All tab: the results shown (at most five, never more than loaded).

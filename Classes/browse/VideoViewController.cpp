@@ -32,11 +32,18 @@ std::string popularHereText(std::string_view key, const std::vector<zarn::Format
 
 }  // namespace
 
-const std::vector<std::shared_ptr<Video>>& VideoViewController::videos() const {
-  static const std::vector<std::shared_ptr<Video>> none;
-  const auto it = arrayOfVideos_.find(0);
-  return it == arrayOfVideos_.end() ? none : it->second;
+VideoViewController::VideoViewController() : pages_(static_cast<std::size_t>(zarn::musicmap::kPageSize)) {
+  pages_.setEnableLoadMore(true);
+  pages_.setItemLimit(static_cast<std::size_t>(kMaximumVideos));
+  pages_.startWith({});
 }
+
+void VideoViewController::setArrayOfVideos(const VideoLists& lists) {
+  const auto shown = lists.find(0);
+  pages_.startWith(shown == lists.end() ? std::vector<std::shared_ptr<Video>>{} : shown->second);
+}
+
+const std::vector<std::shared_ptr<Video>>& VideoViewController::videos() const { return *pages_.data(); }
 
 void VideoViewController::viewDidLoad() {
   ZarnBaseViewController::viewDidLoad();
@@ -55,15 +62,10 @@ void VideoViewController::viewWillAppear(bool animated) {
 
 // ----- Rows ----------------------------------------------------------------------------------------
 
-int VideoViewController::rowCount() const { return static_cast<int>(videos().size()); }
-
-bool VideoViewController::offersMore() const {
-  const auto count = static_cast<std::int64_t>(videos().size());
-  return count >= 1 && count < kMaximumVideos;
-}
+int VideoViewController::rowCount() const { return static_cast<int>(pages_.itemCount()); }
 
 int VideoViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-  return rowCount() + (offersMore() ? 1 : 0);
+  return static_cast<int>(pages_.rowCount());
 }
 
 std::shared_ptr<ui::TableViewCell> VideoViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
@@ -89,7 +91,7 @@ std::shared_ptr<ui::TableViewCell> VideoViewController::moreCell(ui::TableView& 
   cell->countLabel()->setText(
       popularHereText("video_show_x_more", {std::min(zarn::musicmap::kPageSize, kMaximumVideos - count)}));
   cell->countDetailLabel()->setText(popularHereText("video_show_x_of_y", {count, kMaximumVideos}));
-  if (loadingPage_) cell->activityIndicator()->startAnimating();
+  if (pages_.moreRow() == zarn::MoreRow::Loading) cell->activityIndicator()->startAnimating();
   getMoreCell_ = cell;
   return cell;
 }
@@ -115,26 +117,23 @@ void VideoViewController::videoCellAddToPlaylistPressed(zarn::VideoCell& cell) {
 
 void VideoViewController::loadMore() {
   if (getMoreCell_) getMoreCell_->activityIndicator()->startAnimating();
-  if (loadingPage_) return;
-  loadingPage_ = true;
-  const auto offset = static_cast<std::int64_t>(videos().size());
-  auto request =
-      ZMRequest::requestWithRelativeURL(zarn::musicmap::mostViewedTodayPath(offset, zarn::musicmap::kPageSize));
+  const auto page = pages_.loadMorePressed();
+  if (!page) return;
+  auto request = ZMRequest::requestWithRelativeURL(zarn::musicmap::mostViewedTodayPath(
+      static_cast<std::int64_t>(page->offset), static_cast<std::int64_t>(page->max)));
   const auto weak =
       std::weak_ptr<VideoViewController>(std::static_pointer_cast<VideoViewController>(shared_from_this()));
-  requestScope().hold(request->startAsyncWithCompletion(ns::bindWeak(weak, &VideoViewController::pageArrived),
-                                                        ns::bindWeak(weak, &VideoViewController::pageFailed)));
+  requestScope().hold(request->startAsyncWithCompletion(ns::bindWeak(weak, &VideoViewController::pageArrived, *page),
+                                                        ns::bindWeak(weak, &VideoViewController::pageFailed, *page)));
 }
 
-void VideoViewController::pageArrived(const ns::Value& result) {
-  loadingPage_ = false;
-  auto& shown = list();
-  for (auto& video : catalogue::videosOf(result)) shown.push_back(std::move(video));
-  finishPage();
+void VideoViewController::pageArrived(const zarn::PageRequest& page, const ns::Value& result) {
+  const std::size_t records = result.is_array() ? result.size() : 0;
+  if (pages_.pageArrived(page, records, catalogue::videosOf(result))) finishPage();
 }
 
-void VideoViewController::pageFailed(const zarn::Error& error) {
-  loadingPage_ = false;
+void VideoViewController::pageFailed(const zarn::PageRequest& page, const zarn::Error& error) {
+  if (!pages_.pageFailed(page)) return;
   ns::logf("Request failed: Error Domain={} Code={} {}", error.domain(), error.code(),
            error.localizedDescription().value_or(""));
   finishPage();

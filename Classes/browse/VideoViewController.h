@@ -4,8 +4,9 @@
 // a by-video session; a row's add-to-playlist button opens the playlist picker; a last "more" row
 // appends a page of 25 from the catalogue's most-viewed-today list, until the list holds 200.
 //
-// One page request is in flight at a time: a tap on the "more" row while a page loads sends
-// nothing more. A failed page changes nothing (the "more" row stays, for another try).
+// The pages are a zarn::PagedList started with the callout's videos: one page request is in
+// flight at a time (a tap on the "more" row while a page loads sends nothing more), a short page
+// ends the paging, and a failed page changes nothing (the "more" row stays, for another try).
 //
 // Only the popular-here rendering mode (1) exists. Main thread only.
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Classes/api/ZarnError.h"
+#include "Classes/screens/PagedList.h"
 #include "Classes/screens/ZarnBaseViewController.h"
 #include "Classes/shell/GetMoreCell.h"
 #include "Classes/shell/VideoCell.h"
@@ -30,17 +32,16 @@ public:
 
   using VideoLists = std::map<std::int64_t, std::vector<std::shared_ptr<Video>>>;
 
-  VideoViewController() = default;
+  VideoViewController();
   static std::shared_ptr<VideoViewController> create() { return std::make_shared<VideoViewController>(); }
 
   std::int32_t renderingMode() const { return renderingMode_; }
   void setRenderingMode(std::int32_t mode) { renderingMode_ = mode; }
-  const VideoLists& arrayOfVideos() const { return arrayOfVideos_; }
-  void setArrayOfVideos(VideoLists lists) { arrayOfVideos_ = std::move(lists); }
-  // The list on show (list number 0).
+  // The list on show is list number 0; the others are not shown.
+  void setArrayOfVideos(const VideoLists& lists);
   const std::vector<std::shared_ptr<Video>>& videos() const;
   std::shared_ptr<zarn::GetMoreCell> getMoreCell() const { return getMoreCell_; }
-  bool isLoadingPage() const { return loadingPage_; }
+  bool isLoadingPage() const { return pages_.inFlight().has_value(); }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -56,15 +57,12 @@ public:
   void loadMore();
 
 private:
-  std::vector<std::shared_ptr<Video>>& list() { return arrayOfVideos_[0]; }
-  bool offersMore() const;
-  void pageArrived(const ns::Value& result);
-  void pageFailed(const zarn::Error& error);
+  void pageArrived(const zarn::PageRequest& page, const ns::Value& result);
+  void pageFailed(const zarn::PageRequest& page, const zarn::Error& error);
   void finishPage();
   std::shared_ptr<ui::TableViewCell> moreCell(ui::TableView& table);
 
   std::int32_t renderingMode_ = kRenderingModePopularHere;
-  VideoLists arrayOfVideos_;
+  zarn::PagedList<std::shared_ptr<Video>> pages_;
   std::shared_ptr<zarn::GetMoreCell> getMoreCell_;
-  bool loadingPage_ = false;
 };

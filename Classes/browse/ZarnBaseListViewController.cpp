@@ -80,9 +80,7 @@ void ZarnBaseListViewController::viewDidLoad() {
     const std::weak_ptr<ZarnBaseListViewController> weak =
         std::static_pointer_cast<ZarnBaseListViewController>(shared_from_this());
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withImage(
-        ui::Image::imageNamed(kSearchButtonImage), ui::BarButtonItemStyle::Plain, this, [weak](ui::BarButtonItem&) {
-          if (const auto self = weak.lock()) self->searchButtonPressed();
-        }));
+        ui::Image::imageNamed(kSearchButtonImage), ui::BarButtonItemStyle::Plain, this, ns::bindWeak(weak, &ZarnBaseListViewController::searchButtonPressed)));
   }
   if (!data()) requestData();
 }

@@ -1,6 +1,7 @@
 #include "Classes/browse/ZarnHomeViewController.h"
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/api/CatalogueRequests.h"
 #include "Classes/api/ZMRequest.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/browse/CarouselItem.h"
@@ -80,7 +81,7 @@ void ZarnHomeViewController::enterForeground(const ns::Notification&) {
 
 void ZarnHomeViewController::refreshContent() {
   ZarnBaseViewController::refreshContent();
-  const auto request = ZMRequest::requestWithRelativeURL(kCarouselPath);
+  const auto request = catalogue::carousel();
   if (!request) return;
   const auto weak =
       std::weak_ptr<ZarnHomeViewController>(std::static_pointer_cast<ZarnHomeViewController>(shared_from_this()));
@@ -95,16 +96,12 @@ void ZarnHomeViewController::carouselArrived(const ns::Value& result) {
     return;
   }
   carouselImages_.clear();
-  std::vector<std::shared_ptr<Carousel>> entries;
-  for (const auto& element : result) {
-    if (!element.is_object()) continue;
-    auto entry = Carousel::initFromDictionary(element);
-    if (!entry) continue;
+  std::vector<std::shared_ptr<Carousel>> entries = catalogue::carouselsOf(result);
+  for (const auto& entry : entries) {
     auto prefetch = ui::ImageView::create(ui::Rect());
     zarn::setImageWithURL(prefetch,
                           entry->imageUrlWithWidth(CarouselTile::carouselWidth(), CarouselTile::carouselHeight()));
     carouselImages_.push_back(std::move(prefetch));
-    entries.push_back(std::move(entry));
   }
   if (entries.empty()) return;
   carousels_ = std::move(entries);

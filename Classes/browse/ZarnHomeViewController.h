@@ -32,7 +32,6 @@ public:
   static constexpr int kTileTag = 2001;
   static constexpr int kSeparatorTag = 2002;
   static constexpr const char* kCellIdentifier = "carousel_cell_id";
-  static constexpr const char* kCarouselPath = "/v2/featured/carousel.json?extended=true";
   // Seconds after which an appearance, and an activation, fetch the carousel again.
   static constexpr double kAppearanceRefreshAge = 1200.0;
   static constexpr double kActivationRefreshAge = 1800.0;

@@ -1,13 +1,11 @@
 #include "Classes/browse/ZarnNewsDetailViewController.h"
 
-#include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/api/CatalogueRequests.h"
+#include "Classes/api/ZMRequest.h"
 #include "Classes/browse/NewsCells.h"
 #include "Classes/browse/NewsDataItem.h"
 #include "Classes/model/Video.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
-#include "platform/foundation/URL.h"
-#include "platform/foundation/URLLoader.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -16,17 +14,7 @@
 
 namespace {
 
-constexpr double kRequestTimeout = 30;
-
 ui::Font semibold(double size) { return ui::Font::fontWithName("ProximaNovaA-Semibold", size); }
-
-// The "result" list of a reply read as JSON (fragments allowed); null when there is none.
-ns::Value resultListOf(const ns::URLResponse& response) {
-  if (response.error || response.statusCode != 200) return nullptr;
-  const ns::JSONResult read = ns::readJSONLenient(response.body);
-  const ns::Value* result = read.value.is_object() ? ns::member(read.value, "result") : nullptr;
-  return result && result->is_array() ? *result : ns::Value();
-}
 
 }  // namespace
 
@@ -50,36 +38,21 @@ void ZarnNewsDetailViewController::viewWillAppear(bool animated) {
 }
 
 void ZarnNewsDetailViewController::fetchRelatedVideosForArtistWithID(const std::string& artistId) {
+  const auto request = catalogue::artistVideos(artistId, {.max = kRelatedVideosMax});
+  if (!request) return;
   setNumberOfActiveDispatchedThreads(numberOfActiveDispatchedThreads() + 1);
-  ns::URLRequest request;
-  request.url = ns::UrlBuilder(ZarnApiWrapper::sharedInstance().apiBaseUrl())
-                    .path("/v1/artist")
-                    .segment(artistId)
-                    .path("/videos.json")
-                    .query("max", kRelatedVideosMax)
-                    .string();
-  request.timeout = kRequestTimeout;
-  const auto weak = std::weak_ptr<ui::ViewController>(shared_from_this());
-  ns::dispatchGlobal(
-      [weak, request = std::move(request)] {
-        auto list = resultListOf(ns::URLLoader::send(request));
-        ns::dispatchMain([weak, list = std::move(list)] {
-          const auto self = std::static_pointer_cast<ZarnNewsDetailViewController>(weak.lock());
-          if (!self) return;
-          self->relatedVideosArrived(list);
-          self->setNumberOfActiveDispatchedThreads(self->numberOfActiveDispatchedThreads() - 1);
-        });
-      },
-      ns::QueuePriority::High);
+  const auto weak = std::weak_ptr<ZarnNewsDetailViewController>(
+      std::static_pointer_cast<ZarnNewsDetailViewController>(shared_from_this()));
+  requests_.hold(
+      request->startAsyncWithCompletion(ns::bindWeak(weak, &ZarnNewsDetailViewController::relatedVideosArrived),
+                                        ns::bindWeak(weak, &ZarnNewsDetailViewController::relatedVideosEnded)));
 }
 
-void ZarnNewsDetailViewController::relatedVideosArrived(const ns::Value& list) {
-  if (!list.is_array() || list.empty()) return;
-  related_.clear();
-  for (const auto& element : list) {
-    if (element.is_null()) continue;
-    if (auto video = Video::initFromDictionary(element)) related_.push_back(std::move(video));
-  }
+void ZarnNewsDetailViewController::relatedVideosArrived(const ns::Value& result) {
+  relatedVideosEnded();
+  auto videos = catalogue::videosOf(result);
+  if (videos.empty()) return;
+  related_ = std::move(videos);
   if (!isViewLoaded()) return;
   const auto table = tableView();
   std::vector<ui::IndexPath> inserted;
@@ -89,6 +62,10 @@ void ZarnNewsDetailViewController::relatedVideosArrived(const ns::Value& list) {
   table->reloadRowsAtIndexPaths({ui::IndexPath::forRow(1, 0)}, ui::TableViewRowAnimation::Automatic);
   table->insertRowsAtIndexPaths(inserted, ui::TableViewRowAnimation::Automatic);
   table->endUpdates();
+}
+
+void ZarnNewsDetailViewController::relatedVideosEnded() {
+  setNumberOfActiveDispatchedThreads(numberOfActiveDispatchedThreads() - 1);
 }
 
 int ZarnNewsDetailViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {

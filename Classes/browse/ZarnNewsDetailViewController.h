@@ -1,14 +1,14 @@
 #pragma once
 // One news article: a header row (picture, date, title), the body row (the whole text, and
 // "Related Videos" once there are some) and one row per related video of the article's artist,
-// fetched when the view loads: GET <apiBaseUrl>/v1/artist/<artist id>/videos.json?max=4, read on a
-// high-priority global queue and applied on the main queue. An empty or failed reply changes
-// nothing. Taps do nothing.
+// fetched when the view loads (catalogue::artistVideos, at most 4) and held until the screen goes
+// away. An empty or failed reply changes nothing. Taps do nothing.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes/api/RequestScope.h"
 #include "Classes/browse/NewsTableViewController.h"
 #include "platform/foundation/Value.h"
 
@@ -47,11 +47,14 @@ protected:
   void clearPictures() override { header_["artist_image"] = nullptr; }
 
 private:
-  void relatedVideosArrived(const ns::Value& list);
+  void relatedVideosArrived(const ns::Value& result);
+  // The fetch is over, whatever its answer: the activity indicator counts it no more.
+  void relatedVideosEnded();
 
   std::shared_ptr<NewsDataItem> item_;
   ns::Value header_;
   ns::Value body_;
   std::vector<std::shared_ptr<Video>> related_;
   double bodyHeight_ = 0;
+  zarn::RequestScope requests_;
 };

@@ -10,22 +10,6 @@ namespace zarn {
 
 namespace {
 
-// Stands in for the view as the download's delegate, holding it weakly; cancels find it by the view.
-template <class V>
-class RemoteImageLoad : public imagecache::WebImageManagerDelegate {
-public:
-  explicit RemoteImageLoad(const std::shared_ptr<V>& view)
-      : view_(view), identity_(static_cast<const ui::View*>(view.get())) {}
-  void webImageManagerDidFinishWithImage(const std::shared_ptr<ui::Image>& image) override {
-    if (auto view = view_.lock()) remoteImageDidFinish(view, image);
-  }
-  const void* delegateIdentity() const override { return identity_; }
-
-private:
-  std::weak_ptr<V> view_;
-  const void* identity_;
-};
-
 void addActivityIndicator(ui::View& view) {
   auto indicator = ui::ActivityIndicatorView::create(ui::ActivityIndicatorStyle::White);
   indicator->setTag(kRemoteImageActivityIndicatorTag);
@@ -46,6 +30,27 @@ void removeActivityIndicator(ui::View& view) {
     return;
   }
 }
+
+// Stands in for the view as the download's delegate, holding it weakly; cancels find it by the view.
+template <class V>
+class RemoteImageLoad : public imagecache::WebImageManagerDelegate {
+public:
+  explicit RemoteImageLoad(const std::shared_ptr<V>& view)
+      : view_(view), identity_(static_cast<const ui::View*>(view.get())) {}
+  void webImageManagerDidFinishWithImage(const std::shared_ptr<ui::Image>& image) override {
+    if (auto view = view_.lock()) remoteImageDidFinish(view, image);
+  }
+  // No picture (none at that address, none given): the view keeps what it shows, and its
+  // activity indicator stops.
+  void webImageManagerDidFailWithError(const imagecache::DownloadFailure&) override {
+    if (auto view = view_.lock()) removeActivityIndicator(*view);
+  }
+  const void* delegateIdentity() const override { return identity_; }
+
+private:
+  std::weak_ptr<V> view_;
+  const void* identity_;
+};
 
 void cancelLoad(ui::View& view) {
   removeActivityIndicator(view);

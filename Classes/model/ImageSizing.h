@@ -7,12 +7,13 @@
 
 namespace zarn {
 
-// `url` with `query` appended: after "?" when the URL has no query yet, else after "&".
+// `url` with `query` appended: after "?" when the URL has no query yet, else after "&"; always
+// before a "#fragment".
 std::string appendingQuery(const std::string& url, const std::string& query);
 
-// base?width=W&height=H&crop=auto&scale=both&quality=Q; absent when the base is absent.
+// base?width=W&height=H&crop=auto&scale=both&quality=Q; absent when the base is absent or empty.
 std::optional<std::string> sizedImageUrl(const std::optional<std::string>& base, int width, int height, int quality);
-// base?width=W&crop=auto&scale=both&quality=Q; absent when the base is absent.
+// base?width=W&crop=auto&scale=both&quality=Q; absent when the base is absent or empty.
 std::optional<std::string> widthSizedImageUrl(const std::optional<std::string>& base, int width, int quality);
 
 }  // namespace zarn

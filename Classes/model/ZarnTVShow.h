@@ -35,6 +35,13 @@ public:
   // no start.
   std::string startTimeString() const;
 
+  // Whether the show is on air at `now` with `next` after it: it has started (its start is not
+  // later than now) and `next` has not (no start, or a start not earlier than now), as the
+  // schedule's trimming counts them. The last show (no next) is never marked.
+  bool isOnAirBefore(const ZarnTVShow* next, ns::WallTime now) const {
+    return next && startTime_ && *startTime_ <= now && (!next->startTime_ || *next->startTime_ >= now);
+  }
+
 private:
   std::optional<std::string> showId_;
   std::optional<ns::WallTime> startTime_;

@@ -56,10 +56,6 @@ std::shared_ptr<ui::Button> headerButton(ui::Rect frame, const char* background,
 PostVideoViewController::PostVideoViewController(std::shared_ptr<Video> video, std::int64_t playbackType)
     : video_(std::move(video)), videoPlaybackType_(playbackType) {}
 
-std::weak_ptr<PostVideoViewController> PostVideoViewController::weakSelf() {
-  return std::static_pointer_cast<PostVideoViewController>(shared_from_this());
-}
-
 bool PostVideoViewController::showsVideos() const {
   return !subsection_ || subsection_->selectedSegmentIndex() == kSegmentVideos;
 }
@@ -86,7 +82,7 @@ void PostVideoViewController::viewDidLoad() {
 void PostVideoViewController::requestExtendedVideoInfo() {
   requestScope().hold(
       catalogue::video(*video_->isrc())
-          ->startAsyncWithCompletion(ns::bindWeak(weakSelf(), &PostVideoViewController::takeExtendedVideoInfo),
+          ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &PostVideoViewController::takeExtendedVideoInfo),
                                      [](const zarn::Error&) {}));
 }
 
@@ -135,9 +131,7 @@ void PostVideoViewController::makeHeaderView() {
   replayButton_->setContentVerticalAlignment(ui::ContentVerticalAlignment::Bottom);
   replayButton_->setTitleEdgeInsets({0, 0, 6, 62});
   replayButton_->titleLabel()->setTextAlignment(ui::TextAlignment::Right);
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([self = weakSelf()](ui::GestureRecognizer&) {
-    if (auto screen = self.lock()) screen->replay();
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak_from_this(), &PostVideoViewController::replay));
   tap->setNumberOfTapsRequired(1);
   replayButton_->addGestureRecognizer(tap);
   header->addSubview(replayButton_);
@@ -148,24 +142,18 @@ void PostVideoViewController::makeHeaderView() {
   itunesBuyButton_->setAlpha(kDisabledButtonAlpha);
   shareButton_ = headerButton({168, 47, 146, 33}, "btn-share.png", "Share_ShareVideo_Label");
   addToPlaylistButton_ = headerButton({168, 87, 146, 33}, "btn-add-to-playlist.png", "img_txt_add_to_playlist");
-  const auto weak = weakSelf();
+  const auto weak = ns::weakFrom(this);
   itunesBuyButton_->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->buyLinkPressed();
-      },
+      ns::bindWeak(weak, &PostVideoViewController::buyLinkPressed),
       ui::ControlEventTouchUpInside);
   shareButton_->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->shareButtonPressed();
-      },
+      ns::bindWeak(weak, &PostVideoViewController::shareButtonPressed),
       ui::ControlEventTouchUpInside);
   addToPlaylistButton_->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->addToPlaylistPressed();
-      },
+      ns::bindWeak(weak, &PostVideoViewController::addToPlaylistPressed),
       ui::ControlEventTouchUpInside);
   header->addSubview(itunesBuyButton_);
   header->addSubview(shareButton_);
@@ -180,9 +168,7 @@ void PostVideoViewController::makeHeaderView() {
   subsection_->setSelectedSegmentIndex(kSegmentVideos);
   subsection_->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->segmentChanged();
-      },
+      ns::bindWeak(weak, &PostVideoViewController::segmentChanged),
       ui::ControlEventValueChanged);
   header->addSubview(subsection_);
 
@@ -200,9 +186,7 @@ void PostVideoViewController::animateBuyLinks() {
     if (subsection_ && !showsVideos()) animateReload();
   }
   if (!extendedVideoInfo_->itunesBuyLink()) return;
-  ns::dispatchAfter(kBuyButtonDelay, [self = weakSelf()] {
-    if (auto screen = self.lock()) screen->enableBuyButton();
-  });
+  ns::dispatchAfter(kBuyButtonDelay, ns::bindWeak(weak_from_this(), &PostVideoViewController::enableBuyButton));
 }
 
 void PostVideoViewController::enableBuyButton() {
@@ -266,7 +250,7 @@ void PostVideoViewController::getRecommendationsAsync() {
   if (!video_ || !video_->isrc()) return;
   // The lists already on their way answer this appearance too.
   if (outstandingRequests_ > 0) return;
-  const auto weak = weakSelf();
+  const auto weak = ns::weakFrom(this);
   auto start = [&](const std::shared_ptr<ZMRequest>& request, ListTaker take) {
     requestScope().hold(
         request->startAsyncWithCompletion(ns::bindWeak(weak, &PostVideoViewController::listArrived, take),

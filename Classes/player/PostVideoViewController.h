@@ -98,7 +98,6 @@ public:
 private:
   bool showsVideos() const;
   const std::vector<std::shared_ptr<Video>>& listOfSection(int section) const;
-  std::weak_ptr<PostVideoViewController> weakSelf();
   void requestExtendedVideoInfo();
   void takeExtendedVideoInfo(const ns::Value& result);
   void animateBuyLinks();

@@ -7,6 +7,7 @@
 #include "Classes/model/Playlist.h"
 #include "Classes/model/StringHelpers.h"
 #include "Classes/model/Video.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -44,8 +45,6 @@ std::shared_ptr<TriviaView> TriviaView::loadFromInterfaceFile() {
   view->setUpBackButton();
   return view;
 }
-
-std::weak_ptr<TriviaView> TriviaView::weakSelf() { return std::static_pointer_cast<TriviaView>(shared_from_this()); }
 
 // What the interface file holds: every view but the back button.
 void TriviaView::layOutInterface() {
@@ -209,18 +208,14 @@ void TriviaView::stopLoadingIndicator() {
 }
 
 void TriviaView::start() {
-  ns::dispatchAfter(kFactoidDelay, [self = weakSelf()] {
-    if (auto view = self.lock()) view->showFactoid();
-  });
+  ns::dispatchAfter(kFactoidDelay, ns::bindWeak(weak_from_this(), &TriviaView::showFactoid));
 }
 
 void TriviaView::showFactoid() {
   factoidLabel_->setAlpha(1.0);
   ui::View::animateWithDuration(
       kFactoidFadeDuration, [label = factoidLabel_] { label->setAlpha(0); },
-      [self = weakSelf()](bool) {
-        if (auto view = self.lock()) view->fadeInFactoid();
-      });
+      ns::bindWeak(weak_from_this(), &TriviaView::fadeInFactoid));
 }
 
 void TriviaView::fadeInFactoid() {

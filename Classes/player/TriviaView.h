@@ -93,7 +93,6 @@ private:
   void fadeInFactoid();
   void setNowLoadingGroupHidden(bool hidden);
   void setPlaylistGroupHidden(bool hidden);
-  std::weak_ptr<TriviaView> weakSelf();
 
   std::weak_ptr<TriviaViewDelegate> delegate_;
   std::weak_ptr<Playlist> currentPlaylist_;

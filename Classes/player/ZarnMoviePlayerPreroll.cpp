@@ -6,6 +6,7 @@
 #include "Classes/model/Video.h"
 #include "Classes/player/AdCountdownBar.h"
 #include "Classes/player/PlayerSupport.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/View.h"
@@ -31,12 +32,8 @@ std::shared_ptr<ZarnMoviePlayerPreroll> ZarnMoviePlayerPreroll::create(std::weak
   auto preroll = std::make_shared<ZarnMoviePlayerPreroll>(std::move(host));
   std::weak_ptr<ZarnMoviePlayerPreroll> weak = preroll;
   auto& center = ns::NotificationCenter::defaultCenter();
-  preroll->inAppObservers_.push_back(center.addObserver(ads::kInAppViewOpen, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->inAppViewOpen();
-  }));
-  preroll->inAppObservers_.push_back(center.addObserver(ads::kInAppViewClose, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->inAppViewClose();
-  }));
+  preroll->inAppObservers_.push_back(center.addObserver(ads::kInAppViewOpen, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::inAppViewOpen)));
+  preroll->inAppObservers_.push_back(center.addObserver(ads::kInAppViewClose, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::inAppViewClose)));
   return preroll;
 }
 
@@ -82,12 +79,8 @@ void ZarnMoviePlayerPreroll::onReqComplete(const ns::Notification& notification)
   std::weak_ptr<ZarnMoviePlayerPreroll> weak = weak_from_this();
   slots_.observe(
       fwContext_,
-      [weak] {
-        if (auto self = weak.lock()) self->playNextPreroll();
-      },
-      [weak](const ns::Notification& n) {
-        if (auto self = weak.lock()) self->onRendererEvent(n);
-      });
+      ns::bindWeak(weak, &ZarnMoviePlayerPreroll::playNextPreroll),
+      ns::bindWeak(weak, &ZarnMoviePlayerPreroll::onRendererEvent));
   slots_.popNext()->play();
 }
 
@@ -119,13 +112,9 @@ void ZarnMoviePlayerPreroll::onRendererEvent(const ns::Notification& notificatio
   if (!playerView) return;
   std::weak_ptr<ZarnMoviePlayerPreroll> weak = weak_from_this();
   if (!countdownBar_) {
-    countdownBar_ = std::make_unique<AdCountdownBar>(playerView->bounds().width(), false, [weak] {
-      if (auto self = weak.lock()) self->adButtonPressed();
-    });
+    countdownBar_ = std::make_unique<AdCountdownBar>(playerView->bounds().width(), false, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::adButtonPressed));
   }
-  durationTimer_ = ns::Timer::scheduledTimer(kCountdownInterval, true, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->updateTimer();
-  });
+  durationTimer_ = ns::Timer::scheduledTimer(kCountdownInterval, true, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::updateTimer));
   countdownBar_->showOver(*playerView);
   host->sendPreloadViewToBack();
 }

@@ -9,6 +9,7 @@
 #include "Classes/session/ZMSession.h"
 #include "Classes/player/LastFMScrobbler.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/vendor/facebook/GraphRequest.h"
@@ -95,9 +96,7 @@ void ZarnMoviePlayerReports::updateStreamDebugInfo(StreamDebugView& panel, const
 void ZarnMoviePlayerReports::startBeacon(std::shared_ptr<Video> video) {
   beaconVideo_ = std::move(video);
   std::weak_ptr<ZarnMoviePlayerReports> weak = weak_from_this();
-  durationTimer_ = ns::Timer::scheduledTimer(kBeaconInterval, true, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->recordDurationToBeaconing();
-  });
+  durationTimer_ = ns::Timer::scheduledTimer(kBeaconInterval, true, ns::bindWeak(weak, &ZarnMoviePlayerReports::recordDurationToBeaconing));
 }
 
 void ZarnMoviePlayerReports::recordDurationToBeaconing() {
@@ -122,9 +121,7 @@ void ZarnMoviePlayerReports::startFacebookScrobbleTimer(std::shared_ptr<Video> v
   ns::log("Facebook Scrobble - Starting timer.");
   facebookVideo_ = std::move(video);
   std::weak_ptr<ZarnMoviePlayerReports> weak = weak_from_this();
-  facebookScrobbleTimer_ = ns::Timer::scheduledTimer(kFacebookWatchDelay, false, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->onFacebookScrobbleTimerComplete();
-  });
+  facebookScrobbleTimer_ = ns::Timer::scheduledTimer(kFacebookWatchDelay, false, ns::bindWeak(weak, &ZarnMoviePlayerReports::onFacebookScrobbleTimerComplete));
 }
 
 void ZarnMoviePlayerReports::onFacebookScrobbleTimerComplete() {

@@ -16,6 +16,7 @@
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/PlaylistCell.h"
 #include "Classes/shell/ZarnAlertManager.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -90,10 +91,7 @@ void FriendPlaylistViewController::viewDidLoad() {
   tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   const auto weak = weak_from_this();
   navigationItem()->setRightBarButtonItem(
-      zarn::barButtonItemWithImage(ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<FriendPlaylistViewController>(weak.lock()))
-          self->searchButtonPressed();
-      }));
+      zarn::barButtonItemWithImage(ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this, ns::bindWeak(weak, &FriendPlaylistViewController::searchButtonPressed)));
   customizeBackButtonAppearance();
   getPlaylists();
 }
@@ -286,11 +284,16 @@ void FriendPlaylistViewController::alertViewClickedButtonAtIndex(ui::AlertView& 
 
 void FriendPlaylistViewController::saveSelectedPlaylist() {
   const auto playlist = selectedPlaylist_;
-  requestScope().hold(
-      playlistrequests::fetch(playlist->playlistId().value_or(""))
-          ->startAsyncWithCompletion(
-              ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveArrived, playlist),
-              ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveFailed)));
+  const auto id = playlist ? playlist->playlistId() : std::nullopt;
+  if (!id || id->empty()) {
+    // No id, nothing to fetch: asking anyway would request "/v1/userplaylist/.json".
+    ns::log("***FriendPlaylistViewController: the playlist to save has no id.");
+    zarn::ZarnAlertManager::defaultManager().showContentNotAvailableAlert();
+    return;
+  }
+  requestScope().hold(playlistrequests::fetch(*id)->startAsyncWithCompletion(
+      ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveArrived, playlist),
+      ns::bindWeak(weak_from_this(), &FriendPlaylistViewController::videosToSaveFailed)));
 }
 
 void FriendPlaylistViewController::videosToSaveArrived(const std::shared_ptr<ZMPlaylist>& playlist,

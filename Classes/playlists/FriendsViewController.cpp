@@ -16,6 +16,7 @@
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/signin/FacebookSignInDecision.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -112,10 +113,7 @@ void FriendsViewController::viewDidLoad() {
   setTitle(ns::localizedString("Friends_screen_title"));
   const auto weak = weak_from_this();
   logoutObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
-      kFacebookLoggedOutNotification, [weak](const ns::Notification&) {
-        if (auto screen = std::static_pointer_cast<FriendsViewController>(weak.lock()))
-          screen->facebookLogoutObserved();
-      });
+      kFacebookLoggedOutNotification, ns::bindWeak(weak, &FriendsViewController::facebookLogoutObserved));
   tableView()->setContentOffset({0, kSearchBarHeight});
   searchResults_.clear();
   setEnableRefresh(true);
@@ -204,6 +202,8 @@ void FriendsViewController::postFriendsCount(int count) {
 }
 
 void FriendsViewController::facebookLogoutObserved() {
+  // A friends reply still on its way belongs to the account that left: it must fill nothing.
+  requestScope().cancelAll();
   closeReloadHeader(true);
   updateView();
   showLoggedoutView();
@@ -308,9 +308,7 @@ std::shared_ptr<ui::View> FriendsViewController::makeLoggedOutView() {
   const auto weak = weak_from_this();
   button->addTarget(
       this,
-      [weak](ui::Control&) {
-        if (auto screen = std::static_pointer_cast<FriendsViewController>(weak.lock())) screen->onLoginButtonClicked();
-      },
+      ns::bindWeak(weak, &FriendsViewController::onLoginButtonClicked),
       ui::ControlEventTouchUpInside);
 
   container->addSubview(heading);

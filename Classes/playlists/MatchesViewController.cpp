@@ -5,8 +5,8 @@
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/interface/RemoteImage.h"
 #include "Classes/model/Artist.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
-#include "Classes/playlists/MusicLibraryMatcherHolder.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
 #include "Classes/shell/ArtistCell.h"
 #include "Classes/shell/BarButtonItemHelpers.h"
 #include "Classes/shell/Navigator.h"
@@ -337,6 +337,7 @@ std::shared_ptr<ui::TableViewCell> MatchesViewController::fullScreenCell(const M
     }
     case MatchesPage::NoMatches:
     case MatchesPage::LibraryFailure:
+    case MatchesPage::ServiceFailure:
       // Only the failure page's heading reads from the left.
       if (matcher && matcher->status() == MusicLibraryMatcher::Failed)
         heading->setTextAlignment(ui::TextAlignment::Left);

@@ -30,6 +30,7 @@ void setProgressTexts(MatchesView& view, int runReason) {
 }
 
 MatchesPage emptyPageFor(const MatchesState& state) {
+  if (state.noMatcher) return MatchesPage::Unavailable;
   switch (state.status) {
     case Matcher::Running:
       return MatchesPage::Progress;
@@ -38,7 +39,8 @@ MatchesPage emptyPageFor(const MatchesState& state) {
     case Matcher::Finished:
       return state.libraryIsEmpty ? MatchesPage::EmptyLibrary : MatchesPage::NoMatches;
     case Matcher::Failed:
-      return state.failReason != Matcher::QueryFailed ? MatchesPage::NoMatches : MatchesPage::LibraryFailure;
+      // A failed request found nothing out: it is no answer that the artists have no videos.
+      return state.failReason != Matcher::QueryFailed ? MatchesPage::ServiceFailure : MatchesPage::LibraryFailure;
     default:
       return MatchesPage::Empty;
   }
@@ -54,6 +56,10 @@ std::string headingKeyOf(MatchesPage page) {
       return "Matches_EmptyResults_NoMatches";
     case MatchesPage::LibraryFailure:
       return "Matches_EmptyResults_LibraryFailure";
+    case MatchesPage::ServiceFailure:
+      return "Matches_EmptyResults_ServiceFailure";
+    case MatchesPage::Unavailable:
+      return "Matches_EmptyResults_Unavailable";
     default:
       return {};
   }
@@ -63,6 +69,7 @@ std::string headingKeyOf(MatchesPage page) {
 
 MatchesState MatchesState::of(const MusicLibraryMatcher* matcher, bool splashShowing) {
   MatchesState state{.splashShowing = splashShowing};
+  state.noMatcher = !matcher;
   if (!matcher) return state;
   state.status = matcher->status();
   state.failReason = matcher->failReason();

@@ -6,8 +6,9 @@
 //   no matches, Running                                     progress page
 //   no matches, Disabled                                    disabled page with the switch
 //   no matches, Finished                                    empty-library or no-matches page
-//   no matches, Failed                                      failure page
-//   no matches, Unknown or Cancelled (or no matcher)        empty page
+//   no matches, Failed                                      the library's or the service's failure page
+//   no matcher (the launch never reached the service)       unavailable page
+//   no matches, Unknown or Cancelled                        empty page
 //   matches, not Running, > 5 section titles, > 20 artists  sectioned list with the side index
 //   matches otherwise                                       flat list (under a header while
 //                                                           Running, or after a failure)
@@ -16,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 
 namespace zarn {
 
@@ -30,11 +31,23 @@ struct MatchesState {
   int progressPercent = 0;
   bool libraryIsEmpty = false;
   bool splashShowing = false;
+  bool noMatcher = false;
 
   static MatchesState of(const MusicLibraryMatcher* matcher, bool splashShowing);
 };
 
-enum class MatchesPage { Progress, Disabled, EmptyLibrary, NoMatches, LibraryFailure, Empty, Sections, List };
+enum class MatchesPage {
+  Progress,
+  Disabled,
+  EmptyLibrary,
+  NoMatches,
+  LibraryFailure,
+  ServiceFailure,
+  Unavailable,
+  Empty,
+  Sections,
+  List
+};
 
 struct MatchesView {
   static constexpr std::size_t kSectionsAboveArtists = 20;

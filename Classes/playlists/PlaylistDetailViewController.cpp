@@ -50,10 +50,6 @@ PlaylistDetailViewController::PlaylistDetailViewController(std::shared_ptr<Playl
   setPlaylist(playlist);
 }
 
-std::weak_ptr<PlaylistDetailViewController> PlaylistDetailViewController::weakSelf() {
-  return std::static_pointer_cast<PlaylistDetailViewController>(shared_from_this());
-}
-
 Playlist::Videos PlaylistDetailViewController::videos() const {
   return playlist_ ? playlist_->videos().value_or(Playlist::Videos{}) : Playlist::Videos{};
 }
@@ -80,7 +76,7 @@ void PlaylistDetailViewController::disableEditing() {
 // ----- Lifecycle ------------------------------------------------------------------------------------
 
 void PlaylistDetailViewController::viewDidLoad() {
-  playlistsObserver_ = zarn::observeOnMainThread(kPlaylistsHasBeenUpdatedNotification, weakSelf(),
+  playlistsObserver_ = zarn::observeOnMainThread(kPlaylistsHasBeenUpdatedNotification, ns::weakFrom(this),
                                                  &PlaylistDetailViewController::playlistsUpdatedObserved);
   ZarnBaseViewController::viewDidLoad();
   if (playlist_) setupHeaders();
@@ -123,9 +119,7 @@ void PlaylistDetailViewController::setupHeaders() {
   button_->setBackgroundImage(ui::Image::imageNamed(kPlayButtonImage));
   button_->addTarget(
       this,
-      [weak = weakSelf()](ui::Control&) {
-        if (const auto self = weak.lock()) self->startPlaylist();
-      },
+      ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::startPlaylist),
       ui::ControlEventTouchUpInside);
   header->addSubview(button_);
 
@@ -184,8 +178,8 @@ void PlaylistDetailViewController::getPlaylistVideos() {
   table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   auto request =
       ZarnRequest::requestWithRelativeUrl(catalogue::linkedPlaylistPath(playlist_->playlistId().value_or("")));
-  request->setSucceededBlock(ns::bindWeak(weakSelf(), &PlaylistDetailViewController::playlistArrived));
-  request->setErrorBlock(ns::bindWeak(weakSelf(), &PlaylistDetailViewController::playlistFailed));
+  request->setSucceededBlock(ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::playlistArrived));
+  request->setErrorBlock(ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::playlistFailed));
   requestScope().hold(request->start());
 }
 
@@ -228,7 +222,7 @@ void PlaylistDetailViewController::animateReload() {
 void PlaylistDetailViewController::refreshWithoutStoring() {
   requestScope().hold(
       playlistrequests::fetch(playlist_->playlistId().value_or(""))
-          ->startAsyncWithCompletion(ns::bindWeak(weakSelf(), &PlaylistDetailViewController::refreshArrived),
+          ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::refreshArrived),
                                      [](const zarn::Error&) {}));
 }
 
@@ -245,15 +239,53 @@ void PlaylistDetailViewController::refreshArrived(const ns::Value& result) {
 
 // ----- The store ------------------------------------------------------------------------------------
 
-void PlaylistDetailViewController::playlistsUpdatedObserved() {
-  if (isZarnList_ || !playlist_) return;
+std::shared_ptr<Playlist> PlaylistDetailViewController::storedPlaylist() const {
+  if (!playlist_) return nullptr;
   const auto id = playlist_->playlistId();
   for (const auto& stored : ZMPlaylistManager::defaultManager().mPlaylists()) {
-    if (stored->playlistId() != id) continue;
-    setPlaylist(stored);
-    tableView()->reloadData();
+    if (stored->playlistId() == id) return stored;
+  }
+  return nullptr;
+}
+
+void PlaylistDetailViewController::playlistsUpdatedObserved() {
+  if (isZarnList_ || !playlist_) return;
+  // The edit in progress is the person's: the stored list waits until Save or Cancel.
+  if (isEditing()) {
+    storeUpdateWaiting_ = true;
     return;
   }
+  storeUpdateWaiting_ = false;
+  if (const auto stored = storedPlaylist()) {
+    setPlaylist(stored);
+    tableView()->reloadData();
+  }
+}
+
+namespace {
+
+bool sameVideo(const std::shared_ptr<Video>& a, const std::shared_ptr<Video>& b) {
+  if (!a || !b) return a == b;
+  if (a->isrc() && b->isrc()) return *a->isrc() == *b->isrc();
+  return a == b;
+}
+
+bool holds(const Playlist::Videos& videos, const std::shared_ptr<Video>& video) {
+  return std::any_of(videos.begin(), videos.end(), [&](const auto& held) { return sameVideo(held, video); });
+}
+
+}  // namespace
+
+Playlist::Videos PlaylistDetailViewController::editedWithStoredAdditions() const {
+  auto edited = videos();
+  const auto stored = storeUpdateWaiting_ ? storedPlaylist() : nullptr;
+  if (!stored || !videosBeforeEdit_) return edited;
+  // What was added elsewhere while the person edited (Watch Later from the TV panel) is kept, after
+  // the person's order.
+  for (const auto& video : stored->videos().value_or(Playlist::Videos{})) {
+    if (!holds(*videosBeforeEdit_, video) && !holds(edited, video)) edited.push_back(video);
+  }
+  return edited;
 }
 
 // ----- Cells and rows --------------------------------------------------------------------------------
@@ -271,7 +303,7 @@ std::shared_ptr<ui::TableViewCell> PlaylistDetailViewController::tableViewCellFo
   if (path.row < 0 || static_cast<std::size_t>(path.row) >= shown.size()) return cell;
   const auto& video = shown[static_cast<std::size_t>(path.row)];
   cell->setEntity(video);
-  cell->setDelegate(weakSelf());
+  cell->setDelegate(ns::weakFrom(this));
   zarn::setImageWithURL(cell->imageView(), urlOf(video->imageUrl()), ui::Image::imageNamed("placeholder.png"));
   return cell;
 }
@@ -308,15 +340,11 @@ void PlaylistDetailViewController::setEditing(bool editing, bool animated) {
   const auto item = navigationItem();
   if (editing) {
     auto cancel = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this,
-                                                    [weak = weakSelf()](ui::BarButtonItem&) {
-                                                      if (const auto self = weak.lock()) self->cancelEditing();
-                                                    });
+                                                    ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::cancelEditing));
     cancel->setTintColor(ui::Color::rgb255(77, 77, 77));
     item->setLeftBarButtonItem(cancel);
     item->setRightBarButtonItem(
-        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this, [weak = weakSelf()](ui::BarButtonItem&) {
-          if (const auto self = weak.lock()) self->saveEditing();
-        }));
+        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::saveEditing)));
     videosBeforeEdit_ = videos();
     return;
   }
@@ -351,30 +379,30 @@ void PlaylistDetailViewController::tableViewCommitEditingStyle(ui::TableView& ta
     saveEditing();
     return;
   }
-  footerTimer_ = ns::Timer::scheduledTimer(kFooterAfterDeleteDelay, false, [weak = weakSelf()](ns::Timer&) {
-    if (const auto self = weak.lock()) self->renderCounterFooter();
-  });
+  footerTimer_ = ns::Timer::scheduledTimer(kFooterAfterDeleteDelay, false, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::renderCounterFooter));
 }
 
 void PlaylistDetailViewController::cancelEditing() {
   if (videosBeforeEdit_) playlist_->setVideos(*videosBeforeEdit_);
   videosBeforeEdit_.reset();
   setEditing(false, true);
-  afterEditingTimer_ = ns::Timer::scheduledTimer(kAfterEditingDelay, false, [weak = weakSelf()](ns::Timer&) {
-    if (const auto self = weak.lock()) self->pageDidFinishLoading();
-  });
+  if (storeUpdateWaiting_) playlistsUpdatedObserved();
+  afterEditingTimer_ = ns::Timer::scheduledTimer(kAfterEditingDelay, false, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::pageDidFinishLoading));
   updateEditButton();
 }
 
 void PlaylistDetailViewController::saveEditing() {
   editButtonItem()->setEnabled(false);
+  playlist_->setVideos(editedWithStoredAdditions());
+  storeUpdateWaiting_ = false;
   setEditing(false, true);
   customizeBackButtonAppearance();
   videosBeforeEdit_.reset();
+  tableView()->reloadData();
   // What is saved is taken now, and the store step is not the screen's: leaving the screen within
   // the delay loses no edit. Only going back after a removal needs the screen.
   auto saved = ZMPlaylist::copyOf(*playlist_);
-  ns::Timer::scheduledTimer(kAfterEditingDelay, false, [saved, weak = weakSelf()](ns::Timer&) {
+  ns::Timer::scheduledTimer(kAfterEditingDelay, false, [saved, weak = ns::weakFrom(this)](ns::Timer&) {
     auto& store = ZMPlaylistManager::defaultManager();
     if (saved->videoCount() >= 1) {
       store.updatePlaylist(saved, {}, {});

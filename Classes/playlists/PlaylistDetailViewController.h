@@ -87,7 +87,6 @@ public:
                                    const ui::IndexPath& path) override;
 
 private:
-  std::weak_ptr<PlaylistDetailViewController> weakSelf();
   Playlist::Videos videos() const;
   void setupHeaders();
   // The edit button is on while the list can be edited: a user list whose editing is on, with
@@ -101,7 +100,11 @@ private:
   // The refresh at load of a list that is not stored: its videos, shown only.
   void refreshWithoutStoring();
   void refreshArrived(const ns::Value& result);
+  // The store's list changed. In edit mode it waits: Cancel shows the stored list, Save stores the
+  // person's order with what was added meanwhile.
   void playlistsUpdatedObserved();
+  std::shared_ptr<Playlist> storedPlaylist() const;
+  Playlist::Videos editedWithStoredAdditions() const;
   void backToBrowsing();
 
   std::shared_ptr<Playlist> playlist_;
@@ -111,6 +114,7 @@ private:
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::Label> descriptionLabel_;
   std::optional<Playlist::Videos> videosBeforeEdit_;
+  bool storeUpdateWaiting_ = false;
   std::string screenNameForOpenEvent_;
   ns::ObserverToken playlistsObserver_;
   ns::TimerHandle footerTimer_;

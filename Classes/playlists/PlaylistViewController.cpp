@@ -12,6 +12,7 @@
 #include "Classes/shell/PlaylistCell.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/signin/ZarnLoginFormViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
@@ -32,10 +33,6 @@ bool isSocial(const ZMPlaylist& playlist) {
 
 }  // namespace
 
-std::weak_ptr<PlaylistViewController> PlaylistViewController::weakSelf() {
-  return std::static_pointer_cast<PlaylistViewController>(shared_from_this());
-}
-
 std::shared_ptr<ZMPlaylist> PlaylistViewController::playlistAt(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= playlists_.size()) return nullptr;
   return playlists_[static_cast<std::size_t>(row)];
@@ -44,9 +41,9 @@ std::shared_ptr<ZMPlaylist> PlaylistViewController::playlistAt(int row) const {
 // ----- Lifecycle ------------------------------------------------------------------------------------
 
 void PlaylistViewController::viewDidLoad() {
-  updatedObserver_ = zarn::observeOnMainThread(kPlaylistsHasBeenUpdatedNotification, weakSelf(),
+  updatedObserver_ = zarn::observeOnMainThread(kPlaylistsHasBeenUpdatedNotification, ns::weakFrom(this),
                                                &PlaylistViewController::playlistsUpdatedObserved);
-  loadingStateObserver_ = zarn::observeOnMainThread(kPlaylistsLoadingStateChangedNotification, weakSelf(),
+  loadingStateObserver_ = zarn::observeOnMainThread(kPlaylistsLoadingStateChangedNotification, ns::weakFrom(this),
                                                     &PlaylistViewController::playlistLoadingStateChanged);
   ZarnBaseViewController::viewDidLoad();
   // A row opens the rename form in edit mode.
@@ -126,9 +123,7 @@ std::shared_ptr<ui::View> PlaylistViewController::signInHeader() {
   title->setFont(ui::Font::fontWithName("ProximaNovaA-Semibold", 14));
   button->addTarget(
       this,
-      [weak = weakSelf()](ui::Control&) {
-        if (const auto self = weak.lock()) self->onLoginButtonClicked();
-      },
+      ns::bindWeak(weak_from_this(), &PlaylistViewController::onLoginButtonClicked),
       ui::ControlEventTouchUpInside);
   header->addSubview(button);
   return header;
@@ -179,9 +174,7 @@ void PlaylistViewController::updatePlaylistBadgeNumberForTheLeftMenuViewControll
 void PlaylistViewController::pullDownToReloadAction() {
   AnalyticsManager::defaultManager().logEvent("pullToreload", "Screen", "Playlists");
   ZMPlaylistManager::defaultManager().syncAllPlaylists();
-  pullHeaderTimer_ = ns::Timer::scheduledTimer(kPullHeaderCloseDelay, false, [weak = weakSelf()](ns::Timer&) {
-    if (const auto self = weak.lock()) self->pullDownToReloadActionFinished();
-  });
+  pullHeaderTimer_ = ns::Timer::scheduledTimer(kPullHeaderCloseDelay, false, ns::bindWeak(weak_from_this(), &PlaylistViewController::pullDownToReloadActionFinished));
 }
 
 void PlaylistViewController::pullDownToReloadActionFinished() {
@@ -247,14 +240,10 @@ void PlaylistViewController::editItem(const std::shared_ptr<ZMPlaylist>& playlis
   editController_->setTitle(ns::localizedString("playlist_edit_title"));
   editController_->setPlaylist(playlist);
   auto cancel =
-      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this, [weak = weakSelf()](ui::BarButtonItem&) {
-        if (const auto self = weak.lock()) self->cancelUpdate();
-      });
+      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this, ns::bindWeak(weak_from_this(), &PlaylistViewController::cancelUpdate));
   cancel->setStyle(ui::BarButtonItemStyle::Bordered);
   auto save =
-      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this, [weak = weakSelf()](ui::BarButtonItem&) {
-        if (const auto self = weak.lock()) self->commitUpdate();
-      });
+      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this, ns::bindWeak(weak_from_this(), &PlaylistViewController::commitUpdate));
   save->setStyle(ui::BarButtonItemStyle::Bordered);
   editController_->navigationItem()->setLeftBarButtonItem(cancel);
   editController_->navigationItem()->setRightBarButtonItem(save);

@@ -70,7 +70,6 @@ public:
                                    const ui::IndexPath& path) override;
 
 private:
-  std::weak_ptr<PlaylistViewController> weakSelf();
   void playlistsUpdatedObserved();
   void playlistLoadingStateChanged();
   std::shared_ptr<ui::View> signInHeader();

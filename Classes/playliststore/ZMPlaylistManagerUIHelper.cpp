@@ -8,6 +8,7 @@
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/ZarnActionSheet.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -177,9 +178,7 @@ void ZMPlaylistManagerUIHelper::fadeOutLabel(const std::shared_ptr<ui::Label>& l
   // The faded toast leaves its view, so that repeated additions do not pile up invisible labels.
   ui::View::animateWithDuration(
       kToastFadeSeconds, 0, ui::AnimationOptionCurveEaseOut, [label] { label->setAlpha(0); },
-      [weakLabel](bool) {
-        if (auto faded = weakLabel.lock()) faded->removeFromSuperview();
-      });
+      ns::bindWeak(weakLabel, &ui::Label::removeFromSuperview));
 }
 
 void ZMPlaylistManagerUIHelper::showLoadingIndicator(const std::string& text) {
@@ -261,9 +260,7 @@ void ZMPlaylistManagerUIHelper::showCallout(const std::string& text, const std::
   ui::View::animateWithDuration(
       kCalloutFadeSeconds, kCalloutVisibleSeconds, ui::AnimationOptionAllowAnimatedContent,
       [bubble] { bubble->setAlpha(0); },
-      [weakBubble](bool) {
-        if (auto faded = weakBubble.lock()) faded->removeFromSuperview();
-      });
+      ns::bindWeak(weakBubble, &ui::View::removeFromSuperview));
 }
 
 void ZMPlaylistManagerUIHelper::addVideoToZTVWatchLaterPlaylist(const std::shared_ptr<Video>& video, bool showCallout,

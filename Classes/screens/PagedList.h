@@ -24,6 +24,9 @@
 //   for the failed page again. A handled reply stamps `lastUpdated` with the clock's wall time.
 // - A load-more reply, even an empty one, removes the old "show more" row, appends its items'
 //   rows and a new "show more" row when one is offered again.
+// - A list can start with items another screen handed over (startWith): they count as a first
+//   page that was full, so the "show more" row asks for the records after them. An item limit
+//   ends the paging once the list holds that many, whatever the service has.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +69,8 @@ public:
   std::size_t batchSize() const { return batchSize_; }
   bool enableLoadMore() const { return enableLoadMore_; }
   void setEnableLoadMore(bool enable) { enableLoadMore_ = enable; }
+  // No "show more" row once this many items are held; none: no limit.
+  void setItemLimit(std::optional<std::size_t> limit) { itemLimit_ = limit; }
 
   // The items on show in the service's order; nothing until the first page arrives.
   const std::optional<std::vector<T>>& data() const { return data_; }
@@ -81,6 +86,7 @@ public:
 
   bool shouldShowLoadMore() const {
     if (!enableLoadMore_ || !data_ || data_->empty()) return false;
+    if (itemLimit_ && data_->size() >= *itemLimit_) return false;
     if (total_) return received_ < *total_;
     return latestBatchSize_ == static_cast<int>(batchSize_);
   }
@@ -92,6 +98,17 @@ public:
   // The item rows, and the "show more" row after them while it is offered.
   std::size_t rowCount() const { return itemCount() == 0 ? 0 : itemCount() + (shouldShowLoadMore() ? 1 : 0); }
   bool isMoreRow(std::size_t row) const { return shouldShowLoadMore() && row == itemCount(); }
+
+  // Holds `items` as the first page, a full one, received from elsewhere: a request in flight
+  // becomes stale, and the next page asked for starts after them.
+  void startWith(std::vector<T> items) {
+    inFlight_.reset();
+    failed_.reset();
+    total_.reset();
+    received_ = items.size();
+    latestBatchSize_ = static_cast<int>(batchSize_);
+    data_ = std::move(items);
+  }
 
   // The first page, unless the list holds items already or a first page is in flight.
   std::optional<PageRequest> requestData() {
@@ -161,6 +178,7 @@ private:
 
   std::size_t batchSize_;
   bool enableLoadMore_ = false;
+  std::optional<std::size_t> itemLimit_;
   std::optional<std::vector<T>> data_;
   int latestBatchSize_ = -1;
   std::size_t received_ = 0;  // records received over the pages held

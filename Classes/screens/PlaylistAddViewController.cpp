@@ -1,5 +1,6 @@
 #include "Classes/screens/PlaylistAddViewController.h"
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationItem.h"
@@ -34,9 +35,7 @@ void PlaylistAddViewController::viewWillAppear(bool animated) {
   descriptionField_->setText(playlist_ ? playlist_->playlistDescription().value_or("") : "");
   if (const auto commit = navigationItem()->rightBarButtonItem()) commit->setEnabled(false);
   const std::weak_ptr<ui::TextField> field = titleField_;
-  focusTimer_ = ns::Timer::scheduledTimer(kFocusDelay, false, [field](ns::Timer&) {
-    if (const auto f = field.lock()) f->becomeFirstResponder();
-  });
+  focusTimer_ = ns::Timer::scheduledTimer(kFocusDelay, false, ns::bindWeak(field, &ui::TextField::becomeFirstResponder));
   ui::Application::sharedApplication().setStatusBarHidden(false, true);
 }
 

@@ -3,10 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "Classes/model/DeviceTraits.h"
-#include "Classes/interface/StandardAlerts.h"
-#include "Classes/model/StringExtras.h"
+#include "Classes/api/AccountRequests.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/interface/StandardAlerts.h"
+#include "Classes/model/DeviceTraits.h"
+#include "Classes/model/StringExtras.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Encoding.h"
@@ -78,7 +79,7 @@ std::pair<std::string_view, std::optional<std::string_view>> splitOnce(std::stri
 }  // namespace
 
 std::string ZMAuthentication::requestPath() {
-  return ns::UrlBuilder("/v2/authentication.json")
+  return ns::UrlBuilder(accountrequests::authenticationPath())
       .query("v", ns::Bundle::mainBundle().shortVersionString())
       .query("p", zarn::DeviceTraits::isTabletIdiom() ? "iPad" : "iPhone")
       .string();

@@ -4,12 +4,14 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Classes/api/AccountRequests.h"
 #include "Classes/api/ZMError.h"
 #include "Classes/api/ZMRequest.h"
 #include "Classes/model/CollectionHelpers.h"
 #include "Classes/session/ZMEmailUser.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
@@ -75,10 +77,17 @@ bool refusedExplicitly(const ns::Value& reply) {
   return success && !success->is_null() && !ns::boolValue(*success);
 }
 
-// The service's refusal: "error_code" (0 when absent) and "message".
+// What a refusal says: the service's "message", else the server-error text, so that a refusal
+// never passes unseen.
+std::string refusalMessage(const ns::Value& reply) {
+  const auto message = ns::stringForKey(reply, "message");
+  return message && !message->empty() ? *message : ns::localizedString("alert_msg_server_error");
+}
+
+// The service's refusal: "error_code" (0 when absent) and its message.
 zarn::Error refusalError(const ns::Value& reply) {
   const std::int64_t code = std::max<std::int64_t>(0, ns::integerForKey(reply, "error_code"));
-  return ZMError::errorWithCode(code, ns::stringForKey(reply, "message"));
+  return ZMError::errorWithCode(code, refusalMessage(reply));
 }
 
 // A flag of the availability replies: JSON true, false or a number.
@@ -116,13 +125,16 @@ struct AccountCall {
       failureBlock(refusalError(reply));
       return;
     }
-    deleteStoredUser();
     const ns::Value* record = ns::member(reply, "result");
-    if (record && record->is_object()) {
-      storeUser(*record);
-    } else {
-      logFailure(std::string(name()) + " reply holds no user record.");
+    const bool hasRecord = record && record->is_object();
+    if (!hasRecord) logFailure(std::string(name()) + " reply holds no user record.");
+    if (!hasRecord && kind == Kind::SignIn) {
+      // Nobody to sign in: what is stored stays as it was.
+      failureBlock(ZMError::apiRequestNullResultError());
+      return;
     }
+    deleteStoredUser();
+    if (hasRecord) storeUser(*record);
     if (const auto fbid = ns::stringForKey(record, "fbid"); fbid && recordsFacebookLink) {
       ZMSession::sharedInstance().setFacebookAccount(fbid, email);
     }
@@ -200,7 +212,8 @@ void startLinkCall(const std::shared_ptr<ZMRequest>& request, std::string_view d
           (*done)(true, std::nullopt);
           return;
         }
-        (*done)(false, zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code")));
+        (*done)(false,
+                zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code"), refusalMessage(reply)));
       },
       [domain, done](const zarn::Error& error) {
         logFailure(std::string(domain) + " failed: " + error.localizedDescription().value_or("no description"));
@@ -217,8 +230,7 @@ void ZMEmailSession::isUsernameAvailable(const std::string& username, Availabili
                                      {"The error block", bool(errorBlock)}})) {
     return;
   }
-  auto request = accountRequest(
-      ns::UrlBuilder("/v1/user/IsUsernameAvailable.json").query("username", username).string(), kApiProxy);
+  auto request = accountRequest(accountrequests::usernameAvailablePath(username), kApiProxy);
   auto failure = std::make_shared<ErrorBlock>(std::move(errorBlock));
   request->startAsyncWithCompletion(
       [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
@@ -242,8 +254,7 @@ void ZMEmailSession::isEmailAvailable(const std::string& email, EmailAvailabilit
                                           {"The error block", bool(errorBlock)}})) {
     return;
   }
-  auto request =
-      accountRequest(ns::UrlBuilder("/v1/user/IsEmailAvailable.json").query("email", email).string(), kApiProxy);
+  auto request = accountRequest(accountrequests::emailAvailablePath(email), kApiProxy);
   auto failure = std::make_shared<ErrorBlock>(std::move(errorBlock));
   request->startAsyncWithCompletion(
       [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
@@ -272,12 +283,10 @@ void ZMEmailSession::registerWithUsername(const std::string& username, const ns:
                           {"The user name", !username.empty()},
                           {"The password", !password.empty()},
                           {"The e-mail address", !email.empty()},
-                          {"The birthday", !birthday.empty()},
-                          {"The first name", !firstName.empty()},
-                          {"The last name", !lastName.empty()}})) {
+                          {"The birthday", !birthday.empty()}})) {
     return;
   }
-  auto request = accountRequest("/v1/user/register.json", kSecure | kApiProxy | kPrivateKey | kFullResult);
+  auto request = accountRequest(accountrequests::registerPath(), kSecure | kApiProxy | kPrivateKey | kFullResult);
   request->setHttpVerb("POST");
   request->setContentType(std::string(kFormContentType));
   request->setPostData(formBody({{"username", email},
@@ -303,7 +312,8 @@ void ZMEmailSession::loginWithEmail(const std::string& email, const ns::Secret& 
     return;
   }
   // A refused sign-in comes with an HTTP error status and the service's reasons in the body.
-  auto request = accountRequest("/v1/user/login.json", kSecure | kApiProxy | kPrivateKey | kFullResult | kIgnoreStatus);
+  auto request =
+      accountRequest(accountrequests::loginPath(), kSecure | kApiProxy | kPrivateKey | kFullResult | kIgnoreStatus);
   request->setHttpVerb("POST");
   request->setContentType(std::string(kFormContentType));
   request->setPostData(formBody({{"username", email}, {"password", password.reveal()}}));
@@ -319,9 +329,8 @@ void ZMEmailSession::resetPasswordForEmail(const std::string& email, SuccessBloc
                                     {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(
-      accountRequest(ns::UrlBuilder("/v1/user/ResetPassword.json").query("email", email).string(), kApiProxy),
-      "Password reset", std::move(successBlock), std::move(failureBlock));
+  startPlainCall(accountRequest(accountrequests::resetPasswordPath(email), kApiProxy), "Password reset",
+                 std::move(successBlock), std::move(failureBlock));
 }
 
 void ZMEmailSession::resendVerificationForEmail(const std::string& email, SuccessBlock successBlock,
@@ -331,17 +340,15 @@ void ZMEmailSession::resendVerificationForEmail(const std::string& email, Succes
                                          {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(
-      accountRequest(ns::UrlBuilder("/v1/user/ResendVerification.json").query("email", email).string(), kApiProxy),
-      "Verification mail", std::move(successBlock), std::move(failureBlock));
+  startPlainCall(accountRequest(accountrequests::resendVerificationPath(email), kApiProxy), "Verification mail",
+                 std::move(successBlock), std::move(failureBlock));
 }
 
 void ZMEmailSession::linkFBAccount(const std::optional<std::string>&, const ns::Secret& accessToken,
                                    LinkCompletion completion) {
   if (refuse("link the Facebook account", {{"The completion", bool(completion)}})) return;
-  auto request =
-      accountRequest(ns::UrlBuilder("/v1/user/LinkAccount.json").query("facebookToken", accessToken.reveal()).string(),
-                     kSecure | kApiProxy | kSessionToken | kFullResult);
+  auto request = accountRequest(accountrequests::linkFacebookPath(accessToken.reveal()),
+                                kSecure | kApiProxy | kSessionToken | kFullResult);
   request->setContentType(std::string(kFormContentType));
   startLinkCall(request, kLinkFacebookErrorDomain, std::move(completion));
 }
@@ -349,7 +356,7 @@ void ZMEmailSession::linkFBAccount(const std::optional<std::string>&, const ns::
 void ZMEmailSession::unlinkFBAccount(const std::optional<std::string>&, LinkCompletion completion) {
   if (refuse("unlink the Facebook account", {{"The completion", bool(completion)}})) return;
   auto request =
-      accountRequest("/v1/user/UnlinkAccount.json?provider=1", kSecure | kApiProxy | kSessionToken | kFullResult);
+      accountRequest(accountrequests::unlinkFacebookPath(), kSecure | kApiProxy | kSessionToken | kFullResult);
   request->setContentType(std::string(kFormContentType));
   startLinkCall(request, kUnlinkFacebookErrorDomain, std::move(completion));
 }
@@ -363,11 +370,8 @@ void ZMEmailSession::linkFacebookAccountWithSessionToken(const ns::Secret& sessi
                                            {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(
-      accountRequest(
-          ns::UrlBuilder("/v1/user/LinkAccount.json").query("facebookToken", fbAccessToken.reveal()).string(),
-          kApiProxy | kSessionToken),
-      "Facebook link", std::move(successBlock), std::move(failureBlock));
+  startPlainCall(accountRequest(accountrequests::linkFacebookPath(fbAccessToken.reveal()), kApiProxy | kSessionToken),
+                 "Facebook link", std::move(successBlock), std::move(failureBlock));
 }
 
 void ZMEmailSession::unlinkFacebookAccountWithSessionToken(const ns::Secret& sessionToken, SuccessBlock successBlock,
@@ -377,7 +381,7 @@ void ZMEmailSession::unlinkFacebookAccountWithSessionToken(const ns::Secret& ses
                                              {"The failure block", bool(failureBlock)}})) {
     return;
   }
-  startPlainCall(accountRequest("/v1/user/UnlinkAccount.json?provider=1", kApiProxy | kSessionToken), "Facebook unlink",
+  startPlainCall(accountRequest(accountrequests::unlinkFacebookPath(), kApiProxy | kSessionToken), "Facebook unlink",
                  std::move(successBlock), std::move(failureBlock));
 }
 

@@ -3,13 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/api/AccountRequests.h"
 #include "Classes/api/CoreAnalytics.h"
+#include "Classes/api/ZMError.h"
+#include "Classes/api/ZMRequest.h"
 #include "Classes/interface/StandardAlerts.h"
 #include "Classes/model/SystemVersion.h"
-#include "Classes/api/ZMError.h"
 #include "Classes/session/ZMFacebookUser.h"
-#include "Classes/api/ZMRequest.h"
 #include "Classes/session/ZMSession.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -128,10 +130,7 @@ bool ZMFacebookConnection::openSessionWithAllowLoginUI(bool allowLoginUI) {
   profileRequest_.cancel();
   return activeSession().openActiveSessionWithReadPermissions(
       kReadPermissions, allowLoginUI,
-      [weak = weak_from_this()](facebook::Session& session, facebook::SessionState state,
-                                const std::optional<facebook::Error>& error) {
-        if (const auto self = weak.lock()) self->sessionStateChanged(session, state, error);
-      });
+      ns::bindWeak(weak_from_this(), &ZMFacebookConnection::sessionStateChanged));
 }
 
 void ZMFacebookConnection::sessionStateChanged(facebook::Session& session, facebook::SessionState state,
@@ -168,9 +167,7 @@ void ZMFacebookConnection::sessionDidOpen(facebook::Session& session) {
 
   profileRequest_ =
       facebook::GraphRequest::requestForMe(facebookAccessToken_)
-          .start([weak = weak_from_this()](const ns::Value& result, const std::optional<facebook::Error>& error) {
-            if (const auto self = weak.lock()) self->profileRequestDidFinish(result, error);
-          });
+          .start(ns::bindWeak(weak_from_this(), &ZMFacebookConnection::profileRequestDidFinish));
 }
 
 void ZMFacebookConnection::profileRequestDidFinish(const ns::Value& result,
@@ -328,7 +325,7 @@ bool ZMFacebookConnection::acceptSessionReply(const ns::Value& reply) {
 }
 
 void ZMFacebookConnection::authenticationFromFacebookWithCompletion(AuthenticationCompletion completion) {
-  auto request = ZMRequest::requestWithRelativeURL("/v1/user/facebookAuthentication.json");
+  auto request = ZMRequest::requestWithRelativeURL(accountrequests::facebookAuthenticationPath());
   request->setHttpVerb("POST");
   request->setUseApiProxy(true);
   request->setAddMediaAPIKeyHeader(true);
@@ -364,7 +361,7 @@ void ZMFacebookConnection::authenticationFromFacebookWithCompletion(Authenticati
 }
 
 void ZMFacebookConnection::loginFromFacebookWithCompletion(LoginCompletion completion) {
-  auto request = ZMRequest::requestWithRelativeURL("/v1/user/facebookauth.json");
+  auto request = ZMRequest::requestWithRelativeURL(accountrequests::facebookAuthPath());
   request->setHttpVerb("POST");
   // The token travels only to the secure base.
   request->setSecure(true);

@@ -3,12 +3,13 @@
 // alerts and stores the country code as ZMAuthentication does. The rest of the wrapper sits below
 // the session and lives in ZarnApiOperations.cpp and ZarnApiCatalogue.cpp.
 
-#include "Classes/interface/StandardAlerts.h"
-#include "Classes/session/ZMAuthentication.h"
-#include "Classes/session/ZMSession.h"
+#include "Classes/api/AccountRequests.h"
 #include "Classes/api/ZarnApiReading.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/api/ZarnRequest.h"
+#include "Classes/interface/StandardAlerts.h"
+#include "Classes/session/ZMAuthentication.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/system/Reachability.h"
 
 using zarn::api::reading;
@@ -18,12 +19,12 @@ void ZarnApiWrapper::getUserSessionWithFacebookId(std::string_view, SuccessBlock
                                                   FailureBlock failureBlock, bool async) const {
   const ns::Value body = {
       {"accessToken", ZMSession::sharedInstance().facebookConnection().facebookAccessToken().reveal()}};
-  fetchDataFrom("/v1/user/facebookauth.json", body, "POST", false, true, true,
+  fetchDataFrom(accountrequests::facebookAuthPath(), body, "POST", false, true, true,
                 reading(std::move(successBlock), replyOrEmptyDictionary), std::move(failureBlock), async);
 }
 
 bool ZarnApiWrapper::handleAuthentication(std::string_view version, int networkStatus) const {
-  auto request = ZarnRequest::requestWithRelativeUrl("/v2/authentication.json");
+  auto request = ZarnRequest::requestWithRelativeUrl(accountrequests::authenticationPath());
   request->setReleaseWhenFinished(false);
   request->setPostData(ns::Value{{"v", version}, {"p", "iPad"}});
   request->setPostDataEncoding(ZarnRequest::kFormEncoding);

@@ -27,6 +27,7 @@ void ZMSocialActivityActionSheet::buildGrid() {
     auto button = ui::Button::create(ui::Rect(0, 0, kIconSize, kIconSize));
     button->setImage(zarn::imageForActivity(activity));
     button->setTag(kIconTagBase + static_cast<int>(i));
+    button->setAccessibilityLabel(zarn::titleForActivity(activity));
     button->layer().cornerRadius = 4.0;
     button->setClipsToBounds(true);
     button->addTarget(

@@ -11,6 +11,7 @@
 #include "Classes/sharing/ShareActivities.h"
 #include "Classes/sharing/ShareLinkFetch.h"
 #include "Classes/shell/ShellNotifications.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -116,7 +117,7 @@ void ZMSocialShareManager::share(const zarn::ShareSubject& subject, std::string_
     AnalyticsManager::defaultManager().logEvent(
         "twitter_tweet", "Subject", subject.kind == zarn::ShareSubjectKind::Playlist ? "Playlist" : "Video", true);
   }
-  auto send = [weak = weakSelf(), subject, type = std::string(activityType), completion = std::move(completion),
+  auto send = [weak = ns::weakFrom(this), subject, type = std::string(activityType), completion = std::move(completion),
                failed = std::move(failed)] {
     if (const auto self = weak.lock()) self->sendShare(subject, type, completion, failed);
   };
@@ -146,7 +147,7 @@ void ZMSocialShareManager::sendShare(const zarn::ShareSubject& subject, const st
 void ZMSocialShareManager::shareOnFacebook(const ns::Value& params, CompletionBlock completion, FailedBlock failed) {
   ZMSession& session = ZMSession::sharedInstance();
   if (!session.isConnectedToFacebook()) {
-    session.connectToFacebook([weak = weakSelf(), params, completion, failed](bool connected, int) {
+    session.connectToFacebook([weak = ns::weakFrom(this), params, completion, failed](bool connected, int) {
       const auto self = weak.lock();
       if (connected && self) self->shareOnFacebook(params, completion, failed);
     });
@@ -156,7 +157,7 @@ void ZMSocialShareManager::shareOnFacebook(const ns::Value& params, CompletionBl
   const auto& permissions = facebookSession.permissions();
   if (std::find(permissions.begin(), permissions.end(), kPublishPermission) == permissions.end()) {
     facebookSession.requestNewPublishPermissions({std::string(kPublishPermission)}, facebook::DefaultAudience::Friends,
-                                                 [weak = weakSelf(), params, completion, failed](
+                                                 [weak = ns::weakFrom(this), params, completion, failed](
                                                      facebook::Session&, const std::optional<facebook::Error>& error) {
                                                    if (error) {
                                                      ns::logf("facebook error: {}", error->localizedDescription);
@@ -193,7 +194,7 @@ void ZMSocialShareManager::postToFacebookWall(const ns::Value& params, Completio
     ns::logf("***ZMSocialShareManager: no Facebook dialog could be opened.");
     return;
   }
-  legacy->dialog("stream.publish", params, weakSelf());
+  legacy->dialog("stream.publish", params, ns::weakFrom(this));
 }
 
 // --- Twitter -------------------------------------------------------------------------------------
@@ -201,14 +202,14 @@ void ZMSocialShareManager::postToFacebookWall(const ns::Value& params, Completio
 bool ZMSocialShareManager::isTwitterAvailable() {
   if (!ui::TweetComposeViewController::isAvailable()) {
     showAlert(ns::localizedString("tw_alert_os_5"), ns::localizedString("tw_alert_os_5_msg"),
-              ns::localizedString("alert_button_ok"), weakSelf());
+              ns::localizedString("alert_button_ok"), ns::weakFrom(this));
     AnalyticsManager::defaultManager().logEvent("twitter_failed", "Reason", "OldOS");
     return false;
   }
   if (!ui::TweetComposeViewController::canSendTweet()) {
     AnalyticsManager::defaultManager().logEvent("twitter_failed", "Reason", "NotSetup");
     showAlert(ns::localizedString("tw_not_work_alert_title"), ns::localizedString("tw_not_work_alert_msg"),
-              ns::localizedString("alert_button_ok"), weakSelf());
+              ns::localizedString("alert_button_ok"), ns::weakFrom(this));
     return false;
   }
   return true;
@@ -261,7 +262,7 @@ void ZMSocialShareManager::shareViaEmail(const ns::Value& params, CompletionBloc
   auto composer = std::make_shared<ui::MailComposeViewController>();
   composer->setSubject(ns::stringForKey(params, "subject").value_or(""));
   composer->setMessageBody(ns::stringForKey(params, "body").value_or(""), false);
-  composer->setMailComposeDelegate(weakSelf());
+  composer->setMailComposeDelegate(ns::weakFrom(this));
   const auto presenter = composerPresenter();
   if (!presenter) {
     ns::logf("***ZMSocialShareManager: no screen to show the mail composer on.");
@@ -278,7 +279,7 @@ void ZMSocialShareManager::shareViaSMS(const ns::Value& params, CompletionBlock 
   }
   auto composer = std::make_shared<ui::MessageComposeViewController>();
   composer->setBody(ns::stringForKey(params, "message").value_or(""));
-  composer->setMessageComposeDelegate(weakSelf());
+  composer->setMessageComposeDelegate(ns::weakFrom(this));
   const auto presenter = composerPresenter();
   if (!presenter) {
     ns::logf("***ZMSocialShareManager: no screen to show the message composer on.");
@@ -309,7 +310,7 @@ void ZMSocialShareManager::shareViaGooglePlus(const ns::Value& params, Completio
   // On the phone the system sheet is still up: sign in only once it has gone.
   const auto presenter = presentingViewControllerPhone_;
   if (presenter && presenter->presentedViewController()) {
-    presenter->dismissViewControllerAnimated(true, [weak = weakSelf(), url = *url, completion, failed] {
+    presenter->dismissViewControllerAnimated(true, [weak = ns::weakFrom(this), url = *url, completion, failed] {
       const auto self = weak.lock();
       if (!self) return;
       self->presentingViewControllerPhone_.reset();

@@ -163,7 +163,6 @@ private:
   SharePresentation presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size, const ui::Rect& anchor,
                                    const std::shared_ptr<ui::View>& anchorView, unsigned arrows);
   void continueGooglePlusShare(const ns::URL& url, CompletionBlock completion, FailedBlock failed);
-  std::weak_ptr<ZMSocialShareManager> weakSelf() { return weak_from_this(); }
 
   std::shared_ptr<ui::ViewController> presentingViewControllerPhone_;
   std::shared_ptr<ui::PopoverController> popover_;

@@ -13,6 +13,7 @@
 #include "Classes/sharing/ZMSocialActivityActionSheet.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/ZarnActionSheet.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/system/AccountStore.h"
@@ -128,7 +129,7 @@ SharePresentation ZMSocialShareManager::presentShareInterface(const zarn::ShareS
     // meanwhile gets none.
     zarn::fetchShareLinks(
         subject, {},
-        [weak = weakSelf(), subject, anchor, weakAnchorView = std::weak_ptr<ui::View>(anchorView),
+        [weak = ns::weakFrom(this), subject, anchor, weakAnchorView = std::weak_ptr<ui::View>(anchorView),
          weakController = std::weak_ptr<ui::ViewController>(controller), hadController = bool(controller),
          completion = std::move(completion), failed = std::move(failed)] {
           const auto self = weak.lock();
@@ -138,7 +139,7 @@ SharePresentation ZMSocialShareManager::presentShareInterface(const zarn::ShareS
         });
     return {};
   }
-  auto onPick = [weak = weakSelf(), subject, completion, failed](const std::string& activityType) {
+  auto onPick = [weak = ns::weakFrom(this), subject, completion, failed](const std::string& activityType) {
     if (const auto self = weak.lock()) self->share(subject, activityType, completion, failed);
   };
   if (onTablet()) {
@@ -152,7 +153,7 @@ SharePresentation ZMSocialShareManager::presentShareInterface(const zarn::ShareS
   }
   std::vector<std::string> activities(zarn::kShareActivityTypes.begin(), zarn::kShareActivityTypes.end());
   std::weak_ptr<ui::ActionSheetDelegate> delegate;
-  if (subject.kind != zarn::ShareSubjectKind::TVChannel) delegate = weakSelf();
+  if (subject.kind != zarn::ShareSubjectKind::TVChannel) delegate = ns::weakFrom(this);
   auto sheet = ZMSocialActivityActionSheet::create(std::move(activities), delegate, "Cancel");
   sheet->setActivityButtonTapped(std::move(onPick));
   sheet->showInView(view);
@@ -170,7 +171,7 @@ SharePresentation ZMSocialShareManager::presentSystemSheet(const zarn::ShareSubj
                                    std::string(ui::ActivityTypeCopyToPasteboard)});
   const bool tablet = onTablet();
   const bool tvChannel = subject.kind == zarn::ShareSubjectKind::TVChannel;
-  sheet->setCompletionHandler([weak = weakSelf(), weakSheet = std::weak_ptr<ui::ActivityViewController>(sheet), tablet,
+  sheet->setCompletionHandler([weak = ns::weakFrom(this), weakSheet = std::weak_ptr<ui::ActivityViewController>(sheet), tablet,
                                tvChannel, completion, failed](const std::optional<std::string>&, bool completed) {
     const auto self = weak.lock();
     if (!self) return;
@@ -209,7 +210,7 @@ SharePresentation ZMSocialShareManager::presentPopover(std::shared_ptr<ui::ViewC
                                                        const std::shared_ptr<ui::View>& anchorView, unsigned arrows) {
   auto popover = ui::PopoverController::create(std::move(content));
   popover->setPopoverContentSize(size);
-  popover->setDelegate(weakSelf());
+  popover->setDelegate(ns::weakFrom(this));
   if (popover_ && popover_->isPopoverVisible()) popover_->dismissPopoverAnimated(false);
   popover_ = popover;
   popover->presentPopoverFromRect(anchor, anchorView, arrows, true);
@@ -222,7 +223,7 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
                                                         const std::shared_ptr<ui::ViewController>& controller,
                                                         CompletionBlock completion, FailedBlock failed) {
   if (!view) return;
-  auto sheet = zarn::ZarnActionSheet::create(std::string(5, '\n'), weakSelf());
+  auto sheet = zarn::ZarnActionSheet::create(std::string(5, '\n'), ns::weakFrom(this));
   auto holder = std::make_shared<ui::View>(ui::Rect(0, 0, view->bounds().width(), 100));
   holder->setUserInteractionEnabled(true);
   sheet->addSubview(holder);
@@ -232,6 +233,7 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
   auto playlistButton = ui::Button::create(playlistFrame);
   playlistButton->setBackgroundImage(ui::Image::imageNamed("playlist-background-clean.png"));
   playlistButton->addSubview(createPlaylistCollage(playlist, ui::Rect(0, 0, 117, 65)));
+  playlistButton->setAccessibilityLabel(ns::localizedString("Share_SharePlaylist_Label"));
   holder->addSubview(playlistButton);
   holder->addSubview(chooserCaption("Share_SharePlaylist_Label", playlistFrame));
 
@@ -241,18 +243,19 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
   videoButton->setBackgroundImage(ui::Image::imageNamed("placeholder.png"));
   if (video) zarn::setImageWithURL(videoButton, zarn::urlOf(video->imageUrl()));
   addFrameBorder(*videoButton);
+  videoButton->setAccessibilityLabel(ns::localizedString("Share_ShareVideo_Label"));
   holder->addSubview(videoButton);
   holder->addSubview(chooserCaption("Share_ShareVideo_Label", videoFrame));
 
   onTap(*playlistButton, sheet,
-        [weak = weakSelf(), playlist, weakView = std::weak_ptr<ui::View>(view), fromRect, controller, completion,
+        [weak = ns::weakFrom(this), playlist, weakView = std::weak_ptr<ui::View>(view), fromRect, controller, completion,
          failed] {
           const auto self = weak.lock();
           if (self)
             self->onShareButtonTappedWithPlaylist(playlist, weakView.lock(), fromRect, controller, completion, failed);
         });
   onTap(*videoButton, sheet,
-        [weak = weakSelf(), video, weakView = std::weak_ptr<ui::View>(view), controller, completion, failed] {
+        [weak = ns::weakFrom(this), video, weakView = std::weak_ptr<ui::View>(view), controller, completion, failed] {
           const auto self = weak.lock();
           if (self) self->onShareButtonTappedWithVideo(video, weakView.lock(), controller, completion, failed);
         });

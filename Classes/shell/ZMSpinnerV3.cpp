@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace zarn {
@@ -76,9 +77,7 @@ void ZMSpinnerV3::fadeOut(bool animated) {
   std::weak_ptr<ui::View> weak = weak_from_this();
   ui::View::animateWithDuration(
       kFadeDuration, [this] { setAlpha(0); },
-      [weak](bool) {
-        if (auto self = std::static_pointer_cast<ZMSpinnerV3>(weak.lock())) self->dismissIfAsked();
-      });
+      ns::bindWeak(weak, &ZMSpinnerV3::dismissIfAsked));
 }
 
 void ZMSpinnerV3::dismissIfAsked() {

@@ -56,7 +56,8 @@ void ZarnSegmentedControl::drawRect(const ui::Rect&) {
   context->fillRect(ui::Rect(w / 2 - d / 2, 0.2 * h, d, 0.6 * h));
 }
 
-void ZarnSegmentedControl::touchesBeganAt(ui::Point point) {
+void ZarnSegmentedControl::touchesBegan(const ui::Touch& touch) {
+  const ui::Point point = touch.locationInView(this);
   setSelectedSegmentIndex(point.x < bounds().width() / 2 ? 0 : 1);
   auto keep = weak_from_this().lock();
   if (auto target = target_.lock(); target && action_) action_(*this);

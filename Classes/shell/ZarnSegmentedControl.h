@@ -37,8 +37,11 @@ public:
   const std::optional<std::string>& title2() const { return title2_; }
 
   void drawRect(const ui::Rect& rect) override;
-  // A person's touch at `point` (in the control's coordinates).
-  void touchesBeganAt(ui::Point point);
+  // A person's touch selects the half it lands on as the finger goes down.
+  void touchesBegan(const ui::Touch& touch) override;
+  void touchesMoved(const ui::Touch&) override {}
+  void touchesEnded(const ui::Touch&) override {}
+  void touchesCancelled(const ui::Touch&) override {}
 
 private:
   std::weak_ptr<void> target_;

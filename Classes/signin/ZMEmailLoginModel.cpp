@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Classes/api/ZMError.h"
+#include "Classes/model/TextUnits.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/signin/ZMEmailValidation.h"
-#include "platform/ui/TextMetrics.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool refusedEmpty(std::initializer_list<bool> empties, const SignInCompletion& c
 
 }  // namespace
 
-std::size_t passwordLength(const ns::Secret& password) { return ui::decodeUtf8(password.reveal()).size(); }
+std::size_t passwordLength(const ns::Secret& password) { return zarn::utf16Length(password.reveal()); }
 
 bool ZMEmailLoginModel::validateEmail(std::string_view email) const { return ZMEmailValidation::validateEmail(email); }
 

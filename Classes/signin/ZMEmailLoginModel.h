@@ -25,5 +25,6 @@ public:
   void resendVerificationWithEmail(const std::string& email, SignInCompletion completion);
 };
 
-// How many characters (code points) a password has.
+// How many characters a password has, counted as the platform counts them (UTF-16 units: an
+// emoji counts two).
 std::size_t passwordLength(const ns::Secret& password);

@@ -100,7 +100,8 @@ void ZMEmailRegistrationModel::registerUser(const std::string& firstName, const 
                                             const std::optional<ns::WallTime>& dateOfBirth, const ns::Secret& fbToken,
                                             SignInCompletion completion) {
   const auto birthday = stringFromDate(dateOfBirth);
-  if (firstName.empty() || lastName.empty() || email.empty() || password.empty() || !birthday || birthday->empty()) {
+  // The names may be empty: Facebook does not always give them, and the sign-up screen checks its own.
+  if (email.empty() || password.empty() || !birthday || birthday->empty()) {
     if (completion) {
       const auto error = ZMError::invalidArgumentsError();
       completion(false, error.code(), error);

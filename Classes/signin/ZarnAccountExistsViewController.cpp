@@ -30,7 +30,7 @@ void ZarnAccountExistsViewController::viewDidLoad() {
   using zarn::signin::TitleColour;
   ZarnRegistrationBaseViewController::viewDidLoad();
   const ui::Float width = viewWidth();
-  auto weak = weakAs<ZarnAccountExistsViewController>();
+  auto weak = ns::weakFrom(this);
   setTitleLabelsOffsetY(zarn::signin::kFirstTitleTop);
 
   firstTitle_ = zarn::signin::addTitleLine(*scrollView(), ns::localizedString("registartion_already_have_an_account"),
@@ -107,7 +107,7 @@ void ZarnAccountExistsViewController::showFieldError(const std::shared_ptr<ui::V
         first->setAlpha(0);
         second->setAlpha(0);
       },
-      [weak = weakAs<ZarnAccountExistsViewController>(), weakField = std::weak_ptr<ui::View>(field), message](bool) {
+      [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field), message](bool) {
         const auto self = weak.lock();
         const auto field = weakField.lock();
         if (self && field) self->animateInErrorMessagesForField(field, message);
@@ -121,7 +121,7 @@ void ZarnAccountExistsViewController::onLoginButtonTapped() {
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_login"));
   emailLoginModel_.loginWithUsername(
       emailField_->text(), ns::Secret(passwordField_->text()),
-      ns::bindWeak(weakAs<ZarnAccountExistsViewController>(), &ZarnAccountExistsViewController::loginFinished));
+      ns::bindWeak(weak_from_this(), &ZarnAccountExistsViewController::loginFinished));
 }
 
 void ZarnAccountExistsViewController::loginFinished(bool success, std::int64_t,
@@ -135,11 +135,11 @@ void ZarnAccountExistsViewController::loginFinished(bool success, std::int64_t,
   if (needsLinkFBAccount_) {
     // The indicator stays up until the link ends, however it ends.
     ZMSession::sharedInstance().linkFacebookAccount(
-        ns::bindWeak(weakAs<ZarnAccountExistsViewController>(), &ZarnAccountExistsViewController::linkFinished));
+        ns::bindWeak(weak_from_this(), &ZarnAccountExistsViewController::linkFinished));
     return;
   }
   dismissLoadingIndicator();
-  showPostLoginOrLeave(!skipPostLoginView_, ZarnPostLoginViewController::kAfterLogin);
+  showPostLoginOrLeave(true, ZarnPostLoginViewController::kAfterLogin);
 }
 
 void ZarnAccountExistsViewController::linkFinished(bool success, int, const std::optional<zarn::Error>& error) {
@@ -148,7 +148,7 @@ void ZarnAccountExistsViewController::linkFinished(bool success, int, const std:
     showRefusal(error);
     return;
   }
-  if (!showPostLoginOrLeave(!skipPostLoginView_, ZarnPostLoginViewController::kAfterLogin)) {
+  if (!showPostLoginOrLeave(true, ZarnPostLoginViewController::kAfterLogin)) {
     AnalyticsManager::defaultManager().logFbLoginSuccess();
   }
 }
@@ -164,7 +164,7 @@ void ZarnAccountExistsViewController::onMaybeButtonTapped() {
 }
 
 void ZarnAccountExistsViewController::onForgotPasswordTapped() {
-  pushScreen(ZarnForgotPasswordViewController::create());
+  pushContinuingFlow(ZarnForgotPasswordViewController::create());
 }
 
 bool ZarnAccountExistsViewController::textFieldShouldReturn(ui::TextField& field) {

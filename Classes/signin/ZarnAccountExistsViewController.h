@@ -46,10 +46,6 @@ public:
   // A successful log-in goes on to link the Facebook account the person signed in with.
   bool needsLinkFBAccount() const { return needsLinkFBAccount_; }
   void setNeedsLinkFBAccount(bool value) { needsLinkFBAccount_ = value; }
-  // Success never shows the post-login screen.
-  bool skipPostLoginView() const { return skipPostLoginView_; }
-  void setSkipPostLoginView(bool value) { skipPostLoginView_ = value; }
-
   const std::shared_ptr<FieldWithSpacing>& emailField() const { return emailField_; }
   const std::shared_ptr<FieldWithSpacing>& passwordField() const { return passwordField_; }
   const std::shared_ptr<LabelButtonHalfRight>& forgot() const { return forgot_; }
@@ -82,7 +78,6 @@ private:
 
   std::optional<std::string> email_;
   bool needsLinkFBAccount_ = false;
-  bool skipPostLoginView_ = false;
   ZMEmailLoginModel emailLoginModel_;
   std::shared_ptr<LabelWithLineSpacing> firstTitle_;
   std::shared_ptr<LabelWithLineSpacing> secondTitle_;

@@ -36,7 +36,7 @@ void ZarnCreatePasswordViewController::viewDidLoad() {
   using zarn::signin::TitleColour;
   ZarnRegistrationBaseViewController::viewDidLoad();
   const ui::Float width = viewWidth();
-  auto weak = weakAs<ZarnCreatePasswordViewController>();
+  auto weak = ns::weakFrom(this);
   setTitleLabelsOffsetY(zarn::signin::kFirstTitleTop);
   setErrorAnimatingDistance(-60);
 
@@ -125,7 +125,7 @@ void ZarnCreatePasswordViewController::showFieldError(const std::shared_ptr<ui::
     return;
   }
   fadeTitles(0, kTitlesOut,
-             [weak = weakAs<ZarnCreatePasswordViewController>(), weakField = std::weak_ptr<ui::View>(field), message] {
+             [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field), message] {
                const auto self = weak.lock();
                const auto field = weakField.lock();
                if (self && field) self->animateInErrorMessagesForField(field, message);
@@ -137,7 +137,7 @@ void ZarnCreatePasswordViewController::showFieldError(const std::shared_ptr<ui::
 void ZarnCreatePasswordViewController::onSignupButtonTapped() {
   resignScrollViewResponders();
   if (!checkAllFields()) return;
-  animateOutErrorMessageWithCompletion([weak = weakAs<ZarnCreatePasswordViewController>()] {
+  animateOutErrorMessageWithCompletion([weak = ns::weakFrom(this)] {
     if (const auto self = weak.lock()) self->fadeTitles(1, kTitlesBack);
   });
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
@@ -145,15 +145,17 @@ void ZarnCreatePasswordViewController::onSignupButtonTapped() {
   auto& session = ZMSession::sharedInstance();
   const auto facebookUser = session.facebookUserInfo();
   std::string firstName, lastName;
-  std::string birthday(kDefaultBirthday);
+  std::optional<ns::WallTime> birthday;
   if (facebookUser) {
     firstName = facebookUser->firstName.value_or("");
     lastName = facebookUser->lastName.value_or("");
-    if (facebookUser->birthday) birthday = *facebookUser->birthday;
+    if (facebookUser->birthday) birthday = facebookBirthday(*facebookUser->birthday);
   }
+  // A birthday Facebook gives without its year ("12/31") names no date: it counts as none given.
+  if (!birthday) birthday = facebookBirthday(kDefaultBirthday);
   registrationModel_.registerUser(firstName, lastName, emailField_->text(), ns::Secret(passwordField_->text()),
-                                  facebookBirthday(birthday), session.facebookAccessToken(),
-                                  ns::bindWeak(weakAs<ZarnCreatePasswordViewController>(),
+                                  birthday, session.facebookAccessToken(),
+                                  ns::bindWeak(weak_from_this(),
                                                &ZarnCreatePasswordViewController::registrationFinished));
 }
 
@@ -167,7 +169,7 @@ void ZarnCreatePasswordViewController::registrationFinished(bool success, std::i
   ns::log("REGISTRATION SUCCESS");
   ZMSession::sharedInstance().setIsCurrentUserLegacyFBUser(false);
   AnalyticsManager::defaultManager().logFbSignupSuccess();
-  showPostLoginOrLeave(!skipPostLoginView_, ZarnPostLoginViewController::kAfterSignup);
+  showPostLoginOrLeave(true, ZarnPostLoginViewController::kAfterSignup);
 }
 
 // ---- The other ways on ----

@@ -33,10 +33,6 @@ public:
     return std::make_shared<ZarnCreatePasswordViewController>();
   }
 
-  // Success never shows the post-login screen.
-  bool skipPostLoginView() const { return skipPostLoginView_; }
-  void setSkipPostLoginView(bool value) { skipPostLoginView_ = value; }
-
   const std::shared_ptr<FieldWithSpacing>& emailField() const { return emailField_; }
   const std::shared_ptr<FieldWithSpacing>& passwordField() const { return passwordField_; }
   const std::shared_ptr<FieldWithSpacing>& confirmPwField() const { return confirmPwField_; }
@@ -64,7 +60,6 @@ private:
   void showFieldError(const std::shared_ptr<ui::View>& field, const std::string& message);
   void fadeTitles(double alpha, ns::TimeInterval duration, std::function<void()> then = {});
 
-  bool skipPostLoginView_ = false;
   ZMEmailRegistrationModel registrationModel_;
   std::shared_ptr<LabelWithLineSpacing> firstTitle_;
   std::shared_ptr<LabelWithLineSpacing> secondTitle_;

@@ -22,7 +22,7 @@ void ZarnForgotPasswordViewController::viewDidLoad() {
   using zarn::signin::TitleColour;
   ZarnRegistrationBaseViewController::viewDidLoad();
   const ui::Float width = viewWidth();
-  auto weak = weakAs<ZarnForgotPasswordViewController>();
+  auto weak = ns::weakFrom(this);
 
   firstTitle_ = zarn::signin::addTitleLine(*scrollView(), ns::localizedString("registration_forgot_password"),
                                            TitleColour::First, width, zarn::signin::kFirstTitleTop);
@@ -78,7 +78,7 @@ void ZarnForgotPasswordViewController::showFieldError(const std::string& message
     animateInErrorMessagesForField(emailField_, message);
     return;
   }
-  fadeTitles(0, kTitlesOut, [weak = weakAs<ZarnForgotPasswordViewController>(), message] {
+  fadeTitles(0, kTitlesOut, [weak = ns::weakFrom(this), message] {
     if (auto self = weak.lock()) self->animateInErrorMessagesForField(self->emailField_, message);
   });
 }
@@ -86,13 +86,13 @@ void ZarnForgotPasswordViewController::showFieldError(const std::string& message
 void ZarnForgotPasswordViewController::onSubmitButtonTapped() {
   ns::log(ns::LogLevel::Debug, "submitButtonTapped");
   if (!checkAllFields()) return;
-  animateOutErrorMessageWithCompletion([weak = weakAs<ZarnForgotPasswordViewController>()] {
+  animateOutErrorMessageWithCompletion([weak = ns::weakFrom(this)] {
     if (auto self = weak.lock()) self->fadeTitles(1, kTitlesBack);
   });
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
   loginModel_.resetPasswordWithEmail(
       emailField_->text(),
-      ns::bindWeak(weakAs<ZarnForgotPasswordViewController>(), &ZarnForgotPasswordViewController::resetFinished));
+      ns::bindWeak(weak_from_this(), &ZarnForgotPasswordViewController::resetFinished));
 }
 
 void ZarnForgotPasswordViewController::resetFinished(bool success, std::int64_t,
@@ -106,7 +106,7 @@ void ZarnForgotPasswordViewController::resetFinished(bool success, std::int64_t,
 }
 
 void ZarnForgotPasswordViewController::handleLoginSuccess() {
-  pushScreen(ZarnPostResetPasswordViewController::create());
+  pushContinuingFlow(ZarnPostResetPasswordViewController::create());
 }
 
 void ZarnForgotPasswordViewController::onMaybeButtonTapped() {

@@ -39,7 +39,7 @@ std::shared_ptr<ui::Label> addSmallLabel(ui::View& container, std::string_view k
 void ZarnLoginFormViewController::viewDidLoad() {
   ZarnRegistrationBaseViewController::viewDidLoad();
   const ui::Float width = viewWidth();
-  auto weak = weakAs<ZarnLoginFormViewController>();
+  auto weak = ns::weakFrom(this);
 
   heading_ = addSmallLabel(*scrollView(), "registartion_login_with_email", 16);
   heading_->setTag(kHeadingTag);
@@ -143,7 +143,7 @@ void ZarnLoginFormViewController::showFieldError(const std::shared_ptr<ui::View>
     animateInErrorMessagesForField(field, message);
     return;
   }
-  auto weak = weakAs<ZarnLoginFormViewController>();
+  auto weak = ns::weakFrom(this);
   auto weakField = std::weak_ptr<ui::View>(field);
   ui::View::animateWithDuration(
       kHeadingFade, [heading = heading_] { heading->setAlpha(0); },
@@ -162,7 +162,7 @@ void ZarnLoginFormViewController::onLoginButtonTapped() {
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_login"));
   loginModel_.loginWithUsername(
       emailField_->text(), ns::Secret(passwordField_->text()),
-      ns::bindWeak(weakAs<ZarnLoginFormViewController>(), &ZarnLoginFormViewController::loginFinished));
+      ns::bindWeak(weak_from_this(), &ZarnLoginFormViewController::loginFinished));
 }
 
 void ZarnLoginFormViewController::loginFinished(bool success, std::int64_t code,
@@ -196,7 +196,7 @@ void ZarnLoginFormViewController::alertViewDidDismissWithButtonIndex(ui::AlertVi
   showLoadingIndicatorWithMessage(std::nullopt);
   loginModel_.resendVerificationWithEmail(
       emailField_->text(),
-      ns::bindWeak(weakAs<ZarnLoginFormViewController>(), &ZarnLoginFormViewController::resendFinished));
+      ns::bindWeak(weak_from_this(), &ZarnLoginFormViewController::resendFinished));
 }
 
 void ZarnLoginFormViewController::resendFinished(bool success, std::int64_t, const std::optional<zarn::Error>& error) {
@@ -219,7 +219,7 @@ void ZarnLoginFormViewController::handleLoginSuccess() {
 
 void ZarnLoginFormViewController::onFacebookButtonTapped() {
   AnalyticsManager::defaultManager().logInitiateFbSignup();
-  animateOutErrorMessageWithCompletion([weak = weakAs<ZarnLoginFormViewController>()] {
+  animateOutErrorMessageWithCompletion([weak = ns::weakFrom(this)] {
     if (auto self = weak.lock()) self->heading_->setAlpha(1);
   });
   dismissFirstResponders();
@@ -227,26 +227,21 @@ void ZarnLoginFormViewController::onFacebookButtonTapped() {
   continueFacebookSignIn();
 }
 
-void ZarnLoginFormViewController::onMaybeButtonTapped() {
-  auto nav = navigationController();
-  if (!nav) return;
-  if (isFromSetting()) {
-    nav->popToRootViewControllerAnimated(true);
-  } else {
-    nav->dismissViewControllerAnimated(true);
-  }
-}
+// However the form was reached: a presented flow closes, a stack of the application (settings,
+// playlists, friends) goes back to its root.
+void ZarnLoginFormViewController::onMaybeButtonTapped() { leaveSignInFlow(); }
 
-void ZarnLoginFormViewController::onForgotPasswordTapped() { pushScreen(ZarnForgotPasswordViewController::create()); }
+void ZarnLoginFormViewController::onForgotPasswordTapped() {
+  pushContinuingFlow(ZarnForgotPasswordViewController::create());
+}
 
 void ZarnLoginFormViewController::onSignupTapped() {
   auto signup = ZarnSignupViewController::create();
-  signup->setIsFromSetting(isFromSetting());
   if (loginSuccessUIBehavior_ == kLoginSuccessMayShowPostLogin ||
       loginSuccessUIBehavior_ == kLoginSuccessNeverShowsPostLogin) {
     signup->setSignupSuccessUIBehavior(loginSuccessUIBehavior_);
   }
-  pushScreen(signup);
+  pushContinuingFlow(signup);
 }
 
 void ZarnLoginFormViewController::dismissFirstResponders() {

@@ -7,13 +7,13 @@
 // | opener                                        | isFromSetting | loginSuccessUIBehavior |
 // |-----------------------------------------------|---------------|------------------------|
 // | the landing screen's already-have-an-account  | false         | 0                      |
-// | the reset confirmation, with no form on stack | false         | 0                      |
+// | the reset confirmation, with no form on stack | its own       | 0 (skipPostLoginView kept) |
 // | the settings screen                           | true          | 0                      |
 // | the playlists screen's sign-in button         | true          | 1                      |
 //
 // After a login, the one-time post-login screen follows only for behaviour 0, from inside the
 // sign-in flow, to a person who has not seen it; otherwise the flow is dismissed (presented) or
-// its stack popped to the root (settings, playlists). A Facebook sign-in never shows it.
+// its stack popped to the root (settings, playlists, friends). A Facebook sign-in never shows it.
 // Main thread only.
 
 #include <cstdint>
@@ -66,7 +66,7 @@ public:
   void onLoginButtonTapped();
   void handleLoginSuccess();
   void onFacebookButtonTapped() override;
-  // From settings or playlists: back to that stack's root; inside the flow: the flow closes.
+  // A presented flow closes; on a stack of the application, back to that stack's root.
   void onMaybeButtonTapped() override;
   void onForgotPasswordTapped();
   void onSignupTapped();

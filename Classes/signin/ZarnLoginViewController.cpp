@@ -21,7 +21,7 @@ void ZarnLoginViewController::viewDidLoad() {
   using zarn::signin::TitleColour;
   ZarnRegistrationBaseViewController::viewDidLoad();
   const ui::Float width = viewWidth();
-  auto weak = weakAs<ZarnLoginViewController>();
+  auto weak = ns::weakFrom(this);
 
   firstTitle_ = zarn::signin::addTitleLine(*scrollView(), ns::localizedString("registration_create_an_account"),
                                            TitleColour::First, width, zarn::signin::kFirstTitleTop);

@@ -37,5 +37,7 @@ void ZarnPostResetPasswordViewController::onMaybeButtonTapped() {
       return;
     }
   }
-  pushScreen(ZarnLoginFormViewController::create());
+  // The new form goes on the way the flow was entered: from a stack of the application it leaves
+  // back to that stack's root, and a way in that skips the post-login screen still skips it.
+  pushContinuingFlow(ZarnLoginFormViewController::create());
 }

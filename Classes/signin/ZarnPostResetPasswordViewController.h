@@ -1,6 +1,7 @@
 #pragma once
 // The reset confirmation: thanks, and a look at the mail. Its continue button goes back to the
-// login form on the stack, or pushes a new one when there is none. Main thread only.
+// login form on the stack, or pushes a new one when there is none, which keeps the way the flow
+// was entered (isFromSetting, skipPostLoginView). Main thread only.
 
 #include <memory>
 

@@ -7,6 +7,7 @@
 #include "Classes/signin/ZarnAccountExistsViewController.h"
 #include "Classes/signin/ZarnCreatePasswordViewController.h"
 #include "Classes/signin/ZarnRegistrationBaseViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -34,7 +35,7 @@ void ZarnRegistrationBaseViewController::showErrorAlert(const std::string& messa
 }
 
 void ZarnRegistrationBaseViewController::continueFacebookSignIn() {
-  auto weak = weakAs<ZarnRegistrationBaseViewController>();
+  auto weak = ns::weakFrom(this);
   ZMSession::sharedInstance().connectToFacebook([weak](bool, int status) {
     auto self = weak.lock();
     if (!self) return;
@@ -68,16 +69,13 @@ void ZarnRegistrationBaseViewController::continueFacebookSignIn() {
                    flags.foundEmail, flags.validFacebookToken, flags.isLegacy, flags.hasUser);
           switch (flags.next()) {
             case zarn::FbSignInNext::CreatePassword: {
-              auto screen = ZarnCreatePasswordViewController::create();
-              screen->setIsFromSetting(self->isFromSetting());
-              self->pushScreen(screen);
+              self->pushContinuingFlow(ZarnCreatePasswordViewController::create());
               break;
             }
             case zarn::FbSignInNext::AccountExists: {
               auto screen = ZarnAccountExistsViewController::initWithEmail(identity.emailAddress);
-              screen->setIsFromSetting(self->isFromSetting());
               screen->setNeedsLinkFBAccount(true);
-              self->pushScreen(screen);
+              self->pushContinuingFlow(screen);
               break;
             }
             case zarn::FbSignInNext::Alert:

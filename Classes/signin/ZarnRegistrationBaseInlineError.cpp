@@ -8,6 +8,7 @@
 #include "Classes/signin/SignInStyle.h"
 #include "Classes/signin/TitleLine.h"
 #include "Classes/signin/ZarnRegistrationBaseViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TextField.h"
@@ -78,12 +79,15 @@ void ZarnRegistrationBaseViewController::animateInErrorMessagesForField(const st
   }
   animateErrorAgainWithCompletion();
   if (erroredField_.lock() == field && errorMessage_ == message) return;
+  // The move belongs to the error shown now: once that one is cleared, the move is dropped.
   ns::RunLoop::main().postDelayed(
-      kMoveDelay, [weak = weakAs<ZarnRegistrationBaseViewController>(), weakField = std::weak_ptr<ui::View>(field),
-                   message, completion = std::move(completion)]() mutable {
+      kMoveDelay, [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field),
+                   message, shown = shownErrorCount_, completion = std::move(completion)]() mutable {
         const auto self = weak.lock();
         const auto field = weakField.lock();
-        if (self && field) self->changeErrorMessageToField(field, message, std::move(completion));
+        if (self && field && self->shownErrorCount_ == shown && self->errorState_ == InlineErrorState::Shown) {
+          self->changeErrorMessageToField(field, message, std::move(completion));
+        }
       });
 }
 
@@ -179,12 +183,13 @@ void ZarnRegistrationBaseViewController::animateErrorAgainWithCompletion(Complet
 void ZarnRegistrationBaseViewController::animateOutErrorMessageWithCompletion(Completion completion) {
   if (errorState_ != InlineErrorState::Shown) return;
   errorState_ = InlineErrorState::Disappearing;
+  ++shownErrorCount_;
   std::vector<std::shared_ptr<ui::View>> labels;
   for (int tag : {kFirstErrorTitleTag, kSecondErrorTitleTag, kFieldErrorLabelTag}) {
     if (auto label = scrollView_->viewWithTag(tag)) labels.push_back(label);
   }
   const auto field = erroredField_.lock();
-  auto weak = weakAs<ZarnRegistrationBaseViewController>();
+  auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(
       kFadeOutDuration,
       [labels, field] {

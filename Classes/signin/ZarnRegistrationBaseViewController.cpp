@@ -11,6 +11,7 @@
 #include "Classes/signin/LabelButtonHalfRight.h"
 #include "Classes/signin/SignInStyle.h"
 #include "Classes/signin/ZarnPostLoginViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/ui/Application.h"
@@ -51,7 +52,7 @@ void ZarnRegistrationBaseViewController::viewDidLoad() {
   page->addSubview(spinner_);
 
   auto& center = ns::NotificationCenter::defaultCenter();
-  auto weak = weakAs<ZarnRegistrationBaseViewController>();
+  auto weak = ns::weakFrom(this);
   keyboardDidShow_ = center.addObserver(ui::UIKeyboardDidShowNotification, [weak](const ns::Notification&) {
     if (auto self = weak.lock()) self->onKeyboardDidShow();
   });
@@ -113,9 +114,7 @@ ui::Float ZarnRegistrationBaseViewController::drawFacebookLoginButtonAtY(ui::Flo
   button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
   button->addTarget(
       this,
-      [weak = weakAs<ZarnRegistrationBaseViewController>()](ui::Control&) {
-        if (auto self = weak.lock()) self->onFacebookButtonTapped();
-      },
+      ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onFacebookButtonTapped),
       ui::ControlEventTouchUpInside);
 
   const ui::Float titleWidth =
@@ -130,9 +129,7 @@ ui::Float ZarnRegistrationBaseViewController::drawFacebookLoginButtonAtY(ui::Flo
 
 ui::Float ZarnRegistrationBaseViewController::drawMaybeButtonAtY(ui::Float y) {
   maybeButton_ = addFormButton("gray_cancel_button", ns::localizedString("registration_back"),
-                               [weak = weakAs<ZarnRegistrationBaseViewController>()] {
-                                 if (auto self = weak.lock()) self->onMaybeButtonTapped();
-                               });
+                               ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onMaybeButtonTapped));
   const ui::Size size = maybeButton_->frame().size;
   maybeButton_->setFrame(ui::Rect((view()->bounds().width() - size.width) / 2, y, size.width, size.height));
   growContentHeightTo(y + size.height);
@@ -192,8 +189,16 @@ void ZarnRegistrationBaseViewController::pushScreen(std::shared_ptr<ui::ViewCont
   if (auto nav = navigationController()) nav->pushViewController(std::move(screen), true);
 }
 
+void ZarnRegistrationBaseViewController::pushContinuingFlow(
+    const std::shared_ptr<ZarnRegistrationBaseViewController>& screen) {
+  screen->setIsFromSetting(isFromSetting_);
+  screen->setSkipPostLoginView(skipPostLoginView_);
+  pushScreen(screen);
+}
+
 bool ZarnRegistrationBaseViewController::showPostLoginOrLeave(bool openerAllowsPostLogin, unsigned messageType) {
-  if (openerAllowsPostLogin && !ZMSession::sharedInstance().hasShownPostLoginScreen() && !isFromSetting()) {
+  if (openerAllowsPostLogin && !skipPostLoginView_ && !ZMSession::sharedInstance().hasShownPostLoginScreen() &&
+      !isFromSetting()) {
     auto postLogin = ZarnPostLoginViewController::create();
     postLogin->setMessageType(messageType);
     pushScreen(postLogin);
@@ -235,7 +240,7 @@ void ZarnRegistrationBaseViewController::dismissLoadingIndicator() { spinner_->s
 void ZarnRegistrationBaseViewController::onKeyboardDidShow() {
   if (!isViewLoaded()) return;
   const ui::Rect bounds = view()->bounds();
-  auto weak = weakAs<ZarnRegistrationBaseViewController>();
+  auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(
       kKeyboardAnimation, 0, ui::AnimationOptionAllowAnimatedContent,
       [this, bounds] { scrollView_->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height() - kKeyboardHeight)); },

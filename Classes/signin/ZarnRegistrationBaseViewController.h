@@ -14,7 +14,8 @@
 // - shown, asked for the same field and message: the titles bounce (six chained steps), nothing
 //   else, and the completion given is not called;
 // - shown, asked for another field or message: the bounce, and 0.3 s later the message moves
-//   above the new field, the old border turns grey and the new one pink;
+//   above the new field, the old border turns grey and the new one pink (unless the error is
+//   cleared meanwhile: then nothing comes back);
 // - shown -> disappearing -> none: the labels fade out (0.2 s), are removed, and the controls keep
 //   the places the error gave them (0.2 s more). An error asked for while it disappears comes up
 //   once the disappearance has finished.
@@ -67,6 +68,10 @@ public:
   // True when a screen inside the application (settings, playlists) opened the flow.
   bool isFromSetting() const { return isFromSetting_; }
   void setIsFromSetting(bool value) { isFromSetting_ = value; }
+  // True when the way into the flow never shows the post-login screen (the friends screen's
+  // Facebook sign-in). Every screen the flow moves on to keeps both settings.
+  bool skipPostLoginView() const { return skipPostLoginView_; }
+  void setSkipPostLoginView(bool value) { skipPostLoginView_ = value; }
 
   // ---- The inline error ----
   InlineErrorState inlineErrorState() const { return errorState_; }
@@ -125,12 +130,15 @@ protected:
   ui::Float relayTitlesAndFields(ui::View& firstTitle, ui::View& secondTitle, ui::Float x,
                                  std::initializer_list<std::shared_ptr<ui::View>> fields);
   // The navigation controller of the flow is dismissed when it was presented, else popped to its
-  // root: how every success and most ways out leave the sign-in screens.
+  // root: how every success and most ways out leave the sign-in screens, whichever stack they are on.
   void leaveSignInFlow();
   void pushScreen(std::shared_ptr<ui::ViewController> screen);
+  // Pushes the next screen of the flow with this one's isFromSetting and skipPostLoginView.
+  void pushContinuingFlow(const std::shared_ptr<ZarnRegistrationBaseViewController>& screen);
   // After a first sign-up or log-in: the one-time post-login screen thanks the person (for
-  // `messageType`) when the opener allows it, the person has not seen it yet and the flow was not
-  // opened from inside the application; otherwise the flow is left. True when the screen came.
+  // `messageType`) when the opener allows it, the way in does not skip it, the person has not seen
+  // it yet and the flow was not opened from inside the application; otherwise the flow is left.
+  // True when the screen came.
   bool showPostLoginOrLeave(bool openerAllowsPostLogin, unsigned messageType);
   // Every control of the scroll view gives up the keyboard.
   void resignScrollViewResponders();
@@ -161,12 +169,6 @@ protected:
   // The flow's error alert: the localised "registration_field_check_error_title", `message` and OK.
   void showErrorAlert(const std::string& message, int tag = 0);
 
-  // The weak handle of this screen as its own class, for blocks that outlive a call.
-  template <class Screen>
-  std::weak_ptr<Screen> weakAs() {
-    return std::static_pointer_cast<Screen>(shared_from_this());
-  }
-
 private:
   struct PendingError {
     std::weak_ptr<ui::View> field;
@@ -182,6 +184,7 @@ private:
   std::shared_ptr<ui::Button> facebookButton_;
   std::shared_ptr<ui::Button> maybeButton_;
   bool isFromSetting_ = false;
+  bool skipPostLoginView_ = false;
 
   InlineErrorState errorState_ = InlineErrorState::None;
   std::weak_ptr<ui::View> erroredField_;
@@ -194,6 +197,8 @@ private:
   ui::Float titleLabelsHeight_ = 0;
   ui::Float errorAnimatingDistance_ = 0;
   std::optional<PendingError> pendingError_;
+  // Grows each time a shown error starts to go: a move asked for before then is dropped.
+  unsigned shownErrorCount_ = 0;
 
   ns::ObserverToken keyboardDidShow_;
   ns::ObserverToken keyboardWillHide_;

@@ -1,5 +1,7 @@
 #include "Classes/signin/ZarnSignupViewController.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Classes/analytics/AnalyticsManager.h"
@@ -76,7 +78,7 @@ void ZarnSignupViewController::viewDidLoad() {
 
   signupButton_ =
       addFormButton("blue_login_button", ns::localizedString("registration_email_signup_button"),
-                    ns::bindWeak(weakAs<ZarnSignupViewController>(), &ZarnSignupViewController::onSignupButtonTapped));
+                    ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onSignupButtonTapped));
   zarn::setOrigin(*signupButton_,
                   ui::Point{(width - zarn::width(*signupButton_)) / 2, zarn::bottom(*dobBaseView_) + kGap});
 
@@ -125,7 +127,7 @@ std::shared_ptr<ui::Button> ZarnSignupViewController::addDateButton(std::string_
   button->sizeToFit();
   button->addTarget(
       this,
-      [weak = weakAs<ZarnSignupViewController>(), action](ui::Control&) {
+      [weak = ns::weakFrom(this), action](ui::Control&) {
         if (const auto self = weak.lock()) ((*self).*action)();
       },
       ui::ControlEventTouchUpInside);
@@ -170,9 +172,7 @@ void ZarnSignupViewController::makeDatePicker() {
   backviewForPicker_->setBackgroundColor(ui::Color::blackColor().withAlpha(0.5));
   backviewForPicker_->setAlpha(0);
   pickerTap_ = std::make_shared<ui::TapGestureRecognizer>();
-  pickerTap_->addTarget(this, [weak = weakAs<ZarnSignupViewController>()](ui::GestureRecognizer& recognizer) {
-    if (const auto self = weak.lock()) self->onTapGestureRecognized(recognizer);
-  });
+  pickerTap_->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onTapGestureRecognized));
   backviewForPicker_->addGestureRecognizer(pickerTap_);
   view()->insertSubviewAbove(backviewForPicker_, scrollView());
 
@@ -190,9 +190,7 @@ void ZarnSignupViewController::makeDatePicker() {
   if (start) datePicker_->setDate(*start);
   datePicker_->addTarget(
       this,
-      [weak = weakAs<ZarnSignupViewController>()](ui::Control&) {
-        if (const auto self = weak.lock()) self->onDatePickerChanged();
-      },
+      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onDatePickerChanged),
       ui::ControlEventValueChanged);
   backviewForPicker_->addSubview(datePicker_);
 }
@@ -211,8 +209,10 @@ void ZarnSignupViewController::bringUpDatePicker() {
         zarn::setTop(*datePicker_, bounds.height() - zarn::height(*datePicker_));
         const ui::Float scrollHeight = bounds.height() - kKeyboardHeight;
         scrollView()->setFrame(ui::Rect(0, 0, bounds.width(), scrollHeight));
-        scrollView()->setContentOffset(
-            ui::Point{0, scrollView()->contentSize().height - scrollHeight - kPickerScrollMargin});
+        // A form shorter than the page (a tablet's) has nothing to scroll: it stays at its top.
+        const ui::Float hidden = scrollView()->contentSize().height - scrollHeight;
+        const ui::Float offset = std::clamp<ui::Float>(hidden - kPickerScrollMargin, 0, std::max<ui::Float>(hidden, 0));
+        scrollView()->setContentOffset(ui::Point{0, offset});
       },
       [](bool) {});
 }
@@ -285,8 +285,22 @@ bool ZarnSignupViewController::checkAllFields() {
   return false;
 }
 
+// The form is taller than a phone's screen: the person who scrolled down to the sign-up button
+// is brought to the field and its message, wherever they are.
 void ZarnSignupViewController::showFieldError(const std::shared_ptr<ui::View>& field, std::string_view messageKey) {
-  animateInErrorMessagesForField(field, ns::localizedString(messageKey));
+  const auto weak = ns::weakFrom(this);
+  animateInErrorMessagesForField(field, ns::localizedString(messageKey), [weak] {
+    if (const auto self = weak.lock()) self->revealFieldError();
+  });
+  revealFieldError();
+}
+
+void ZarnSignupViewController::revealFieldError() {
+  const auto field = erroredField();
+  if (!field) return;
+  ui::Rect shown = field->frame();
+  if (const auto label = fieldErrorLabel()) shown = shown.unionWith(label->frame());
+  scrollView()->scrollRectToVisible(shown, true);
 }
 
 // ---- Submission ----
@@ -299,7 +313,7 @@ void ZarnSignupViewController::onSignupButtonTapped() {
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
   registrationModel_.checkEmailAvailability(
       emailField_->text(),
-      ns::bindWeak(weakAs<ZarnSignupViewController>(), &ZarnSignupViewController::availabilityChecked));
+      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::availabilityChecked));
 }
 
 void ZarnSignupViewController::availabilityChecked(bool success, std::int64_t status,
@@ -319,8 +333,7 @@ void ZarnSignupViewController::availabilityChecked(bool success, std::int64_t st
     case ZMEmailRegistrationModel::kEmailUsedByBoth: {
       dismissLoadingIndicator();
       auto exists = ZarnAccountExistsViewController::initWithEmail(emailField_->text());
-      exists->setIsFromSetting(isFromSetting());
-      pushScreen(exists);
+      pushContinuingFlow(exists);
       return;
     }
     default:
@@ -334,7 +347,7 @@ void ZarnSignupViewController::registerAccount() {
   registrationModel_.registerUser(
       firstnameField_->text(), lastnameField_->text(), emailField_->text(), ns::Secret(passwordField_->text()),
       pickedDate(), ns::Secret(),
-      ns::bindWeak(weakAs<ZarnSignupViewController>(), &ZarnSignupViewController::registrationFinished));
+      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::registrationFinished));
 }
 
 void ZarnSignupViewController::registrationFinished(bool success, std::int64_t,

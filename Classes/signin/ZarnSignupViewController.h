@@ -92,6 +92,8 @@ private:
   std::shared_ptr<ui::Button> addDateButton(std::string_view titleKey, void (ZarnSignupViewController::*action)());
   void makeDatePicker();
   void showFieldError(const std::shared_ptr<ui::View>& field, std::string_view messageKey);
+  // Scrolls the errored field and its message into the visible part.
+  void revealFieldError();
   void availabilityChecked(bool success, std::int64_t status, const std::optional<zarn::Error>& error);
   void registerAccount();
   void registrationFinished(bool success, std::int64_t code, const std::optional<zarn::Error>& error);

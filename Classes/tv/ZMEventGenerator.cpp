@@ -80,8 +80,11 @@ void ZMEventGenerator::alertViewClickedButtonAtIndex(ui::AlertView& alert, int b
 
 bool ZMEventGenerator::ensureStore() {
   if (!store_) store_ = sys::EventStore::create();
-  if (!store_) ns::log(ns::LogLevel::Error, "ZMEventGenerator: the event store cannot be opened");
-  return store_ != nullptr;
+  if (store_) return true;
+  // The person answered "Yes": a reminder that cannot be written is told, not dropped.
+  ns::log(ns::LogLevel::Error, "ZMEventGenerator: the event store cannot be opened");
+  showFailureAlert();
+  return false;
 }
 
 void ZMEventGenerator::createEventForShowiOS5(const std::shared_ptr<const ZarnTVShow>& show) {

@@ -1,10 +1,13 @@
 #include "Classes/tv/ZarnTVCoordinator.h"
 
 #include "Classes/api/ZMRequest.h"
+#include "Classes/model/EntityReadings.h"
 #include "Classes/model/TimeHelpers.h"
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/session/ZMSession.h"
+#include "Classes/tv/TVRequests.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
@@ -13,9 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kHLSName = "HTTP Live Streaming";
-constexpr std::string_view kSmoothName = "SmoothStreaming";
-constexpr std::string_view kWifiMarker = "_500_wifi";
 // The error of a renditions reply that names no stream this client may open.
 constexpr std::int64_t kNoStreamCode = -2;
 
@@ -25,12 +25,7 @@ bool hasStarted(const ns::Value& show, ns::WallTime now) {
   return start && *start <= now;
 }
 
-std::string withoutWifiMarker(std::string url) {
-  for (auto at = url.find(kWifiMarker); at != std::string::npos; at = url.find(kWifiMarker, at)) {
-    url.erase(at, kWifiMarker.size());
-  }
-  return url;
-}
+std::string errorText(const zarn::Error& error) { return error.localizedDescription().value_or(""); }
 
 }  // namespace
 
@@ -76,61 +71,60 @@ ns::Value ZarnTVCoordinator::remainingShows(const ns::Value& shows, ns::WallTime
 }
 
 void ZarnTVCoordinator::refetchTVScheduleWithSuccessBlock(ScheduleSuccess success, ScheduleFailure failure) {
-  auto request = ZMRequest::requestWithRelativeURL("/v1/featured/tvschedule.json");
-  std::weak_ptr<ZarnTVCoordinator> weak = weak_from_this();
-  request->startAsyncWithCompletion(
-      [weak, success, failure](const ns::Value& result) {
-        if (auto self = weak.lock()) self->scheduleFetched(result, success, failure);
-      },
-      [weak, failure](const zarn::Error& error) {
-        ns::logf(ns::LogLevel::Warning, "TV schedule request failed: {}", error.localizedDescription().value_or(""));
-        if (weak.lock() && failure) failure();
-      });
+  // One fetch at a time: a newer one supersedes the fetch in flight, whose reply could otherwise
+  // replace the newer schedule, and that call ends as a failure.
+  scheduleFetch_.cancel();
+  if (auto superseded = std::exchange(scheduleFailure_, nullptr)) superseded();
+  scheduleFailure_ = std::move(failure);
+  scheduleFetch_ = tvrequests::schedule()->startAsyncWithCompletion(
+      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::scheduleFetched, std::move(success)),
+      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::scheduleFetchFailed));
 }
 
-void ZarnTVCoordinator::scheduleFetched(const ns::Value& result, const ScheduleSuccess& success,
-                                        const ScheduleFailure& failure) {
-  const ns::Value* shows = result.is_array() && !result.empty() ? ns::member(result.front(), "shows") : nullptr;
-  if (!shows || !shows->is_array() || shows->empty()) {
+void ZarnTVCoordinator::scheduleFetchFailed(const zarn::Error& error) {
+  ns::logf(ns::LogLevel::Warning, "TV schedule request failed: {}", errorText(error));
+  if (auto failure = std::exchange(scheduleFailure_, nullptr)) failure();
+}
+
+void ZarnTVCoordinator::scheduleFetched(const ScheduleSuccess& success, const ns::Value& result) {
+  auto failure = std::exchange(scheduleFailure_, nullptr);
+  const auto shows = tvrequests::scheduleShowsOf(result);
+  if (!shows) {
     ns::log(ns::LogLevel::Warning, "TV schedule reply holds no shows");
     if (failure) failure();
     return;
   }
   const ns::Value remaining = remainingShows(*shows, ns::Clock::current().now());
-  saveSchedule(remaining);
+  if (!saveSchedule(remaining)) {
+    // Nothing changed on disk: the schedule shown stays, and the fetch counts as failed.
+    ns::log(ns::LogLevel::Warning, "TV schedule could not be stored; the stored one stays");
+    if (failure) failure();
+    return;
+  }
   ns::logf(ns::LogLevel::Debug, "TV schedule stored: {} shows", remaining.size());
   ns::NotificationCenter::defaultCenter().post(kZarnTVScheduleUpdatedNotification);
-  if (!success) return;
-  Shows records;
-  for (const auto& show : remaining) {
-    if (auto record = ZarnTVShow::initFromDictionary(show)) records.push_back(std::move(record));
-  }
-  success(records);
+  if (success) success(zarn::entitiesOf<ZarnTVShow>(remaining));
 }
 
 void ZarnTVCoordinator::restartScheduleUpdateTimer() {
   scheduleUpdateTimer_.invalidate();
-  std::weak_ptr<ZarnTVCoordinator> weak = weak_from_this();
-  refetchTVScheduleWithSuccessBlock(
-      [weak](const Shows& remaining) {
-        auto self = weak.lock();
-        if (!self) return;
-        const auto now = ns::Clock::current().now();
-        // The next start strictly after now: a show starting this instant is the one on air, and
-        // re-arming for it would fetch again at once, endlessly while time stands still.
-        for (const auto& show : remaining) {
-          if (show->startTime() && *show->startTime() > now) {
-            self->armRefresh(ns::toSeconds(*show->startTime() - now));
-            return;
-          }
-        }
-        // Every show has started: the next refresh comes with the next return to the active state.
-        self->scheduleUpdateTimer_.invalidate();
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->armRefresh(kRetryDelay);
-      });
+  refetchTVScheduleWithSuccessBlock(ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::armRefreshAtNextStart),
+                                    ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::armRefresh, kRetryDelay));
   requestWiFiOnlyLimitationStatusWithCompletionHandler(nullptr);
+}
+
+void ZarnTVCoordinator::armRefreshAtNextStart(const Shows& remaining) {
+  const auto now = ns::Clock::current().now();
+  // The next start strictly after now: a show starting this instant is the one on air, and
+  // re-arming for it would fetch again at once, endlessly while time stands still.
+  for (const auto& show : remaining) {
+    if (show->startTime() && *show->startTime() > now) {
+      armRefresh(ns::toSeconds(*show->startTime() - now));
+      return;
+    }
+  }
+  // Every show has started: the next refresh comes with the next return to the active state.
+  scheduleUpdateTimer_.invalidate();
 }
 
 void ZarnTVCoordinator::armRefresh(double seconds) {
@@ -142,20 +136,13 @@ void ZarnTVCoordinator::armRefresh(double seconds) {
   });
 }
 
-void ZarnTVCoordinator::saveSchedule(const ns::Value& shows) {
+bool ZarnTVCoordinator::saveSchedule(const ns::Value& shows) {
   auto& defaults = ns::UserDefaults::standard();
-  defaults.setObject(shows, kZarnTVScheduleKey);
-  defaults.synchronize();
+  return defaults.setObject(shows, kZarnTVScheduleKey) && defaults.synchronize();
 }
 
 ZarnTVCoordinator::Shows ZarnTVCoordinator::schedule() const {
-  Shows shows;
-  const ns::Value stored = ns::UserDefaults::standard().arrayForKey(kZarnTVScheduleKey);
-  if (!stored.is_array()) return shows;
-  for (const auto& dictionary : stored) {
-    if (auto show = ZarnTVShow::initFromDictionary(dictionary)) shows.push_back(std::move(show));
-  }
-  return shows;
+  return zarn::entitiesOf<ZarnTVShow>(ns::UserDefaults::standard().arrayForKey(kZarnTVScheduleKey));
 }
 
 std::shared_ptr<const ZarnTVShow> ZarnTVCoordinator::getCurrentShow() const {
@@ -165,75 +152,51 @@ std::shared_ptr<const ZarnTVShow> ZarnTVCoordinator::getCurrentShow() const {
 }
 
 void ZarnTVCoordinator::updateStreamUrlWithCompletionHandler(StreamUrlHandler handler) {
-  auto request = ZMRequest::requestWithRelativeURL(
-      ns::UrlBuilder("/v3/video/renditions").segment(kChannelId).path(".json").string());
-  request->setAddMediaAPIKeyHeader(true);
-  std::weak_ptr<ZarnTVCoordinator> weak = weak_from_this();
-  request->startAsyncWithCompletion(
-      [weak, handler](const ns::Value& result) {
-        auto self = weak.lock();
-        if (!self) return;
-        const ns::Value* renditions = result.is_object() ? ns::member(result, "renditions") : nullptr;
-        if (renditions && renditions->is_array() && self->chooseStream(*renditions)) {
-          if (handler) handler(true, std::nullopt, ns::URL::parse(*self->streamUrl_));
-          return;
-        }
-        ns::log(ns::LogLevel::Warning, "TV renditions name no stream this player can open");
-        if (handler) handler(false, ZMRequest::errorForCode(kNoStreamCode, "The channel has no stream to open."), {});
-      },
-      [weak, handler](const zarn::Error& error) {
-        ns::logf(ns::LogLevel::Warning, "TV renditions request failed: {}", error.localizedDescription().value_or(""));
-        if (weak.lock() && handler) handler(false, error, {});
-      });
+  requests_.hold(tvrequests::channelRenditions()->startAsyncWithCompletion(
+      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::renditionsArrived, handler),
+      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::renditionsFailed, handler)));
 }
 
-bool ZarnTVCoordinator::chooseStream(const ns::Value& renditions) {
-  for (const auto& rendition : renditions) {
-    const auto name = ns::stringForKey(rendition, "name");
-    if (name != kHLSName && name != kSmoothName) continue;
-    std::string url = ns::stringForKey(rendition, "url").value_or("");
-    if (name == kHLSName) url = withoutWifiMarker(std::move(url));
-    const auto parsed = ns::URL::parse(url);
-    if (!parsed || !parsed->isHttp()) {
-      // Only web addresses go to a player.
-      ns::logf(ns::LogLevel::Warning, "TV rendition \"{}\" passed over: its address is not http or https", *name);
-      continue;
-    }
-    streamUrl_ = parsed->absoluteString();
-    const bool hls = name == kHLSName;
-    streamType_ = hls ? kStreamTypeHLS : kStreamTypeSmooth;
-    playerType_ = hls ? kPlayerTypeAV : kPlayerTypeSmooth;
-    return true;
+void ZarnTVCoordinator::renditionsArrived(const StreamUrlHandler& handler, const ns::Value& result) {
+  const auto stream = tvrequests::channelStreamOf(result);
+  if (!stream) {
+    ns::log(ns::LogLevel::Warning, "TV renditions name no stream this player can open");
+    if (handler) handler(false, ZMRequest::errorForCode(kNoStreamCode, "The channel has no stream to open."), {});
+    return;
   }
-  return false;
+  streamUrl_ = stream->url;
+  streamType_ = stream->smoothStreaming ? kStreamTypeSmooth : kStreamTypeHLS;
+  playerType_ = stream->smoothStreaming ? kPlayerTypeSmooth : kPlayerTypeAV;
+  if (handler) handler(true, std::nullopt, ns::URL::parse(*streamUrl_));
+}
+
+void ZarnTVCoordinator::renditionsFailed(const StreamUrlHandler& handler, const zarn::Error& error) {
+  ns::logf(ns::LogLevel::Warning, "TV renditions request failed: {}", errorText(error));
+  if (handler) handler(false, error, {});
 }
 
 void ZarnTVCoordinator::requestWiFiOnlyLimitationStatusWithCompletionHandler(WiFiRuleHandler handler) {
-  auto request = ZMRequest::requestWithRelativeURL(
-      ns::UrlBuilder("/v1/wifiauthentication.json").query("v", ns::Bundle::mainBundle().shortVersionString()).string());
-  request->setReturnFullResultInSuccessBlock(true);
-  std::weak_ptr<ZarnTVCoordinator> weak = weak_from_this();
-  request->startAsyncWithCompletion(
-      [weak, handler](const ns::Value& reply) {
-        if (auto self = weak.lock()) self->wifiRuleAnswered(reply, handler);
-      },
-      [weak, handler](const zarn::Error& error) {
-        ns::logf(ns::LogLevel::Warning, "Wi-Fi rule request failed: {}", error.localizedDescription().value_or(""));
-        if (weak.lock() && handler) handler(false, error, false);
-      });
+  requests_.hold(
+      tvrequests::wifiRule(ns::Bundle::mainBundle().shortVersionString())
+          ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleAnswered, handler),
+                                     ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleFailed, handler)));
 }
 
-void ZarnTVCoordinator::wifiRuleAnswered(const ns::Value& reply, const WiFiRuleHandler& handler) {
-  const bool succeeded = reply.is_object() && ns::boolForKey(reply, "success");
-  if (!succeeded) {
+void ZarnTVCoordinator::wifiRuleFailed(const WiFiRuleHandler& handler, const zarn::Error& error) {
+  ns::logf(ns::LogLevel::Warning, "Wi-Fi rule request failed: {}", errorText(error));
+  if (handler) handler(false, error, false);
+}
+
+void ZarnTVCoordinator::wifiRuleAnswered(const WiFiRuleHandler& handler, const ns::Value& reply) {
+  const auto required = tvrequests::wifiRuleOf(reply);
+  if (!required) {
     ns::log(ns::LogLevel::Warning, "Wi-Fi rule reply was not a success; the rule stays as it was");
     if (handler) handler(false, std::nullopt, false);
     return;
   }
-  const bool required = ns::boolForKey(reply, "result");
-  if (required != isWifiRequiredForZarnTV_) {
-    isWifiRequiredForZarnTV_ = required;
+  if (*required != isWifiRequiredForZarnTV_) {
+    isWifiRequiredForZarnTV_ = *required;
     ns::NotificationCenter::defaultCenter().post(kZarnTVWiFiOnlyLimitationStatusHasChangedNotification);
   }
-  if (handler) handler(true, std::nullopt, required);
+  if (handler) handler(true, std::nullopt, *required);
 }

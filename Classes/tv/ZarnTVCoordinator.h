@@ -24,7 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes/api/RequestScope.h"
+#include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
+#include "Classes/tv/TVRequests.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
@@ -39,7 +42,7 @@ inline constexpr std::string_view kZarnTVScheduleKey = "kZarnTVSchedule";
 
 class ZarnTVCoordinator : public std::enable_shared_from_this<ZarnTVCoordinator> {
 public:
-  static constexpr std::string_view kChannelId = "TIZRNSTRUS00";
+  static constexpr std::string_view kChannelId = tvrequests::kChannelId;
   static constexpr double kPullUpBarHeight = 50.0;
   static constexpr double kRetryDelay = 30.0;
   // streamType
@@ -69,15 +72,18 @@ public:
   bool isZarnTVLegit() const;
   double pullUpBarHeight() const { return kPullUpBarHeight; }
 
-  // Fetches the schedule; on a usable reply stores the show on air and those to come, posts
-  // kZarnTVScheduleUpdatedNotification and passes them to `success`. A failed request or a reply
-  // without shows stores and posts nothing and runs `failure`. Either block may be empty.
+  // Fetches the schedule; on a usable reply stores the show on air and those to come (their null
+  // members left out), posts kZarnTVScheduleUpdatedNotification and passes them to `success`. A
+  // failed request, a reply without shows or a schedule the defaults refuse stores and posts
+  // nothing and runs `failure`. One fetch is in flight at a time: a newer call supersedes it, and
+  // the superseded call runs its `failure`. Either block may be empty.
   void refetchTVScheduleWithSuccessBlock(ScheduleSuccess success, ScheduleFailure failure);
   // Drops the held refresh timer, fetches the schedule and arms the next refresh; then asks for the
   // Wi-Fi rule.
   void restartScheduleUpdateTimer();
-  // Replaces the stored schedule with `shows` (an array of show dictionaries).
-  void saveSchedule(const ns::Value& shows);
+  // Replaces the stored schedule with `shows` (an array of show dictionaries); false, with the
+  // stored one kept, when the defaults cannot hold or write it.
+  bool saveSchedule(const ns::Value& shows);
   // The stored shows (dictionaries that are no show skipped); empty when nothing is stored.
   Shows schedule() const;
   // The first stored show, or none.
@@ -109,9 +115,13 @@ private:
   // Creation: the first refresh, the stream address, the return-to-active observation.
   void start();
   void armRefresh(double seconds);
-  void scheduleFetched(const ns::Value& result, const ScheduleSuccess& success, const ScheduleFailure& failure);
-  bool chooseStream(const ns::Value& renditions);
-  void wifiRuleAnswered(const ns::Value& reply, const WiFiRuleHandler& handler);
+  void armRefreshAtNextStart(const Shows& remaining);
+  void scheduleFetched(const ScheduleSuccess& success, const ns::Value& result);
+  void scheduleFetchFailed(const zarn::Error& error);
+  void renditionsArrived(const StreamUrlHandler& handler, const ns::Value& result);
+  void renditionsFailed(const StreamUrlHandler& handler, const zarn::Error& error);
+  void wifiRuleAnswered(const WiFiRuleHandler& handler, const ns::Value& reply);
+  void wifiRuleFailed(const WiFiRuleHandler& handler, const zarn::Error& error);
 
   ns::TimerHandle scheduleUpdateTimer_;
   std::optional<std::string> streamUrl_;
@@ -119,4 +129,8 @@ private:
   int playerType_ = kPlayerTypeAV;
   bool isWifiRequiredForZarnTV_ = false;
   ns::ObserverToken didBecomeActive_;
+  // The schedule fetch in flight and the failure its caller gave.
+  zarn::RequestTask scheduleFetch_;
+  ScheduleFailure scheduleFailure_;
+  zarn::RequestScope requests_;
 };

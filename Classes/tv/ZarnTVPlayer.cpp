@@ -8,6 +8,7 @@
 #include "Classes/session/ZarnTestUser.h"
 #include "Classes/tv/ContainerView.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/system/Reachability.h"
@@ -111,24 +112,34 @@ void ZarnTVPlayer::playContent() {
     if (const auto& url = coordinator.streamUrl()) {
       openStream(*url);
     } else {
-      std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
       coordinator.updateStreamUrlWithCompletionHandler(
-          [weak, opening](bool succeeded, const std::optional<zarn::Error>&, const std::optional<ns::URL>& url) {
-            auto self = weak.lock();
-            // A later opening or the stream's close made this answer moot.
-            if (!self || opening != self->openingGeneration_) return;
-            if (succeeded && url) {
-              self->openStream(url->absoluteString());
-              return;
-            }
-            // No address (a failed request, or no rendition to open) is a failure.
-            self->removeBufferingIndicator();
-            self->showNoConnectionMessage(false);
-          });
+          ns::bindWeak(weak_from_this(), &ZarnTVPlayer::streamAddressAnswered, opening));
     }
     startStreamInfoUpdates();
   }
   if (showZarnTVLogo_ && logo_) movieContainerView_->bringSubviewToFront(logo_);
+}
+
+void ZarnTVPlayer::streamAddressAnswered(std::uint64_t opening, bool succeeded, const std::optional<zarn::Error>&,
+                                         const std::optional<ns::URL>& url) {
+  // A later opening or the stream's close made this answer moot.
+  if (opening != openingGeneration_) return;
+  if (succeeded && url) {
+    openStream(url->absoluteString());
+    return;
+  }
+  // No address (a failed request, or no rendition to open) is a failure.
+  removeBufferingIndicator();
+  showNoConnectionMessage(false);
+}
+
+void ZarnTVPlayer::retry() {
+  // A session the Wi-Fi rule ended starts again, so that docking ends what Retry opens.
+  if (!sessionRunning_) {
+    startTVPlayer();
+    return;
+  }
+  playContent();
 }
 
 void ZarnTVPlayer::openStream(const std::string& url) {
@@ -160,6 +171,7 @@ void ZarnTVPlayer::dropWrapper() {
 void ZarnTVPlayer::stop() {
   killPreroll();
   ++openingGeneration_;
+  stallLimit_.invalidate();
   if (moviePlayer_) {
     auto wrapper = std::move(moviePlayer_);
     moviePlayer_.reset();
@@ -217,6 +229,10 @@ void ZarnTVPlayer::fatalError(ZarnTVAVPlayer& wrapper) {
 void ZarnTVPlayer::beginPlaybackStall(ZarnTVAVPlayer& wrapper) {
   if (&wrapper != moviePlayer_.get()) return;
   showBufferingIndicator();
+  // A server that went away would leave the buffering up for ever: past the limit the stream is
+  // given up and Retry offered.
+  stallLimit_ =
+      ns::Timer::scheduledTimer(kStallLimit, false, ns::bindWeak(weak_from_this(), &ZarnTVPlayer::stallLasted));
   if (currentVideo_) {
     AnalyticsManager::defaultManager().logBufferTV(shared_from_this(), currentVideo_,
                                                    ZarnTVCoordinator::defaultCoordinator().getCurrentShow());
@@ -225,7 +241,16 @@ void ZarnTVPlayer::beginPlaybackStall(ZarnTVAVPlayer& wrapper) {
 
 void ZarnTVPlayer::endPlaybackStall(ZarnTVAVPlayer& wrapper) {
   if (&wrapper != moviePlayer_.get()) return;
+  stallLimit_.invalidate();
   removeBufferingIndicator();
+}
+
+void ZarnTVPlayer::stallLasted(ns::Timer&) {
+  if (!moviePlayer_) return;
+  ns::logf(ns::LogLevel::Warning, "TV stream stalled for {} s; it is closed", kStallLimit);
+  removeBufferingIndicator();
+  stop();
+  showNoConnectionMessage(false);
 }
 
 void ZarnTVPlayer::receivedTimedMetadata(ZarnTVAVPlayer& wrapper, const std::vector<media::MetadataItem>& items) {

@@ -40,12 +40,14 @@
 #include "Classes/ads/FreeWheelAdManager.h"
 #include "Classes/analytics/TVStreamReadings.h"
 #include "Classes/api/RequestTask.h"
+#include "Classes/api/ZarnError.h"
 #include "Classes/player/AdCountdownBar.h"
 #include "Classes/player/AdSlotQueue.h"
 #include "Classes/tv/ContainerView.h"
 #include "Classes/tv/ZarnTVAVPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URL.h"
 
 class StreamDebugView;
 class Video;
@@ -83,6 +85,8 @@ public:
   static constexpr double kCountdownInterval = 0.25;
   static constexpr float kInitialVolume = 0.9F;
   static constexpr double kStreamInfoInterval = 0.5;
+  // A stall this long (fifteen of the channel's 2 s segments) gives the stream up.
+  static constexpr double kStallLimit = 30.0;
   // A failed lookup is tried again this many times, after 2, 4, 8 s.
   static constexpr int kLookupRetries = 3;
   static constexpr double kFirstLookupRetryDelay = 2.0;
@@ -119,8 +123,10 @@ public:
   // Ends the running session; nothing when none runs.
   void stopTVPlayer();
   bool isSessionRunning() const { return sessionRunning_; }
-  // Checks and opens the stream; the Retry button and the end of every ad break come here.
+  // Checks and opens the stream; the end of every ad break comes here.
   void playContent();
+  // The Retry button: opens the stream again, within a new session when none runs.
+  void retry();
   // How many times the stream was asked to open.
   int contentOpenings() const { return contentOpenings_; }
   // Closes the stream; any ad break ends first. The views on show stay.
@@ -216,6 +222,9 @@ public:
 
 private:
   void openStream(const std::string& url);
+  void streamAddressAnswered(std::uint64_t opening, bool succeeded, const std::optional<zarn::Error>& error,
+                             const std::optional<ns::URL>& url);
+  void stallLasted(ns::Timer& timer);
   void dropWrapper();
   void startStreamInfoUpdates();
   void updateStreamInfo();
@@ -224,6 +233,7 @@ private:
   void startBreak();
   void lookUp(const std::string& isrc, int attempt);
   void videoFound(const std::string& isrc, const ns::Value& result);
+  void lookupFailed(const std::string& isrc, int attempt, const zarn::Error& error);
 
   std::weak_ptr<ZarnTVPlayerDelegate> delegate_;
   std::weak_ptr<ui::View> baseView_;
@@ -241,6 +251,7 @@ private:
   std::shared_ptr<ui::ImageView> logo_;
   std::shared_ptr<StreamDebugView> streamBitratesInfoView_;
   ns::TimerHandle streamInfoUpdateTimer_;
+  ns::TimerHandle stallLimit_;
   // The stream-address update asked for by the last opening; a newer opening drops its answer.
   std::uint64_t openingGeneration_ = 0;
 

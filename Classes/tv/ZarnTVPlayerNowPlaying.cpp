@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/api/CatalogueRequests.h"
 #include "Classes/api/ZMRequest.h"
 #include "Classes/model/Video.h"
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/tv/ContainerView.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPlayer.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextCase.h"
@@ -93,30 +95,25 @@ void ZarnTVPlayer::getVideoDataWithIsrc(const std::string& isrc) {
 
 void ZarnTVPlayer::lookUp(const std::string& isrc, int attempt) {
   lookupRetries_.erase(isrc);
-  auto request = ZMRequest::requestWithRelativeURL(
-      ns::UrlBuilder("/v1/video").segment(isrc).path(".json").query("extended", "true").string());
-  if (!request) return;
+  lookups_[isrc] = catalogue::video(isrc)->startAsyncWithCompletion(
+      ns::bindWeak(weak_from_this(), &ZarnTVPlayer::videoFound, isrc),
+      ns::bindWeak(weak_from_this(), &ZarnTVPlayer::lookupFailed, isrc, attempt));
+}
+
+void ZarnTVPlayer::lookupFailed(const std::string& isrc, int attempt, const zarn::Error& error) {
+  lookups_.erase(isrc);
+  const bool reachable = sys::Reachability::reachabilityForInternetConnection()->isReachable();
+  if (!reachable || attempt >= kLookupRetries || wantedISRC_ != isrc) {
+    ns::logf(ns::LogLevel::Warning, "TV video lookup of {} given up: {}", isrc,
+             error.localizedDescription().value_or(""));
+    return;
+  }
+  // 2, 4, 8 s: a catalogue that lacks the video is not asked without pause.
+  const double delay = kFirstLookupRetryDelay * std::pow(2.0, attempt);
   std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
-  lookups_[isrc] = request->startAsyncWithCompletion(
-      [weak, isrc](const ns::Value& result) {
-        if (auto self = weak.lock()) self->videoFound(isrc, result);
-      },
-      [weak, isrc, attempt](const zarn::Error& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->lookups_.erase(isrc);
-        const bool reachable = sys::Reachability::reachabilityForInternetConnection()->isReachable();
-        if (!reachable || attempt >= kLookupRetries || self->wantedISRC_ != isrc) {
-          ns::logf(ns::LogLevel::Warning, "TV video lookup of {} given up: {}", isrc,
-                   error.localizedDescription().value_or(""));
-          return;
-        }
-        // 2, 4, 8 s: a catalogue that lacks the video is not asked without pause.
-        const double delay = kFirstLookupRetryDelay * std::pow(2.0, attempt);
-        self->lookupRetries_[isrc] = ns::Timer::scheduledTimer(delay, false, [weak, isrc, attempt](ns::Timer&) {
-          if (auto self = weak.lock()) self->lookUp(isrc, attempt + 1);
-        });
-      });
+  lookupRetries_[isrc] = ns::Timer::scheduledTimer(delay, false, [weak, isrc, attempt](ns::Timer&) {
+    if (auto self = weak.lock()) self->lookUp(isrc, attempt + 1);
+  });
 }
 
 void ZarnTVPlayer::videoFound(const std::string& isrc, const ns::Value& result) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace {
 
@@ -85,8 +86,9 @@ void ZarnTVPlayer::showNoConnectionMessage(bool wifiCause) {
     message->setBackgroundColor(ui::Color::clearColor());
     message->setNumberOfLines(0);
     message->setTextAlignment(ui::TextAlignment::Center);
+    // Sized by its text within the width and 65 points, over as many lines as it takes.
     const double width = (base ? base->bounds().width() : movieContainerView_->bounds().width()) - 20;
-    const ui::Size fitted = message->sizeThatFits({width, 65});
+    const ui::Size fitted = ui::sizeWithFont(message->text(), message->font(), {width, 65});
     message->setFrame({0, 0, std::min(fitted.width, width), std::min(fitted.height, 65.0)});
     message->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight |
                                  ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
@@ -103,7 +105,7 @@ void ZarnTVPlayer::showNoConnectionMessage(bool wifiCause) {
     retry->addTarget(
         this,
         [weak](ui::Control&) {
-          if (auto self = weak.lock()) self->playContent();
+          if (auto self = weak.lock()) self->retry();
         },
         ui::ControlEventTouchUpInside);
     view->addSubview(retry);

@@ -63,6 +63,10 @@ void ZarnTVPullUpViewController::viewDidLoad() {
 
 void ZarnTVPullUpViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  observeLeftMenu();
+}
+
+void ZarnTVPullUpViewController::observeLeftMenu() {
   leftMenuObservers_.clear();
   leftMenuObservers_.push_back(observe(kLeftMenuExpendedNotification, &ZarnTVPullUpViewController::leftMenuOpened));
   leftMenuObservers_.push_back(observe(kLeftMenuClosedNotification, &ZarnTVPullUpViewController::leftMenuClosed));
@@ -111,6 +115,7 @@ void ZarnTVPullUpViewController::moveUpToTop(bool animated) {
   if (!super) return;
   // A stop requested by a docking just before must not end the session this opening resumes.
   pendingStop_.invalidate();
+  ++moveGeneration_;
   zarnTVPlayer_->resumeTVPlayer();
   super->bringSubviewToFront(panel);
   registerAsAppListener();
@@ -153,6 +158,9 @@ void ZarnTVPullUpViewController::zarnTVBarDidMoveToTop() {
 // Docking and hiding -------------------------------------------------------------------------------
 
 void ZarnTVPullUpViewController::zarnTVBarWillMoveToBottom() {
+  // TV-out stops while its observers still listen, so that the picture comes back from the
+  // external window before the panel stops following it.
+  ZARNTVOutManager::defaultManager().stopTVOut();
   tvOutObservers_.clear();
   header_->setShowTicker(true);
   if (auto main = zarn::navigator()->mainWindow()) main->makeKeyAndVisible();
@@ -160,7 +168,9 @@ void ZarnTVPullUpViewController::zarnTVBarWillMoveToBottom() {
   auto panel = view();
   panel->removeFromSuperview();
   if (auto host = hostController()) host->view()->addSubview(panel);
-  ZARNTVOutManager::defaultManager().stopTVOut();
+  // Leaving its window made the panel disappear; back on the host screen it follows the left
+  // menu again, as after an installation.
+  observeLeftMenu();
 }
 
 void ZarnTVPullUpViewController::scheduleStop() {
@@ -182,6 +192,7 @@ void ZarnTVPullUpViewController::moveDownTo(double offsetFromBottom, bool animat
 
 void ZarnTVPullUpViewController::slideTo(const ui::Rect& target, bool animated, Completion completion) {
   auto panel = view();
+  const auto move = ++moveGeneration_;
   if (!animated) {
     panel->setFrame(target);
     header_->setShowPullUpButton(true);
@@ -190,19 +201,23 @@ void ZarnTVPullUpViewController::slideTo(const ui::Rect& target, bool animated, 
   }
   ui::View::animateWithDuration(
       kMoveDuration, [panel, target] { panel->setFrame(target); },
-      [weak = weakSelf(), completion = std::move(completion)](bool) {
-        if (auto self = weak.lock()) self->header_->setShowPullUpButton(true);
+      [weak = weakSelf(), move, completion = std::move(completion)](bool) {
+        // A move begun meanwhile (an opening, say) owns the button now.
+        if (auto self = weak.lock(); self && self->moveGeneration_ == move) self->header_->setShowPullUpButton(true);
         if (completion) completion();
       });
 }
 
 void ZarnTVPullUpViewController::moveDownToBottom(bool animated, Completion completion) {
+  // Full screen keeps the panel's view out of its window: it is left first.
+  leaveFullScreenAtOnce();
   if (!view()->superview()) return;
   scheduleStop();
   moveDownTo(header_->frame().height(), animated, std::move(completion));
 }
 
 void ZarnTVPullUpViewController::moveDownToCompletelyHide(bool animated, Completion completion) {
+  leaveFullScreenAtOnce();
   if (!view()->superview()) return;
   ZARNTVOutManager::defaultManager().stopTVOut();
   scheduleStop();
@@ -262,6 +277,7 @@ void ZarnTVPullUpViewController::handlePan(ui::PanGestureRecognizer& pan) {
         return;
       }
       pendingStop_.invalidate();
+      ++moveGeneration_;
       header_->setShowPullUpButton(false);
       ui::View::animateWithDuration(
           kMoveDuration,
@@ -275,7 +291,8 @@ void ZarnTVPullUpViewController::handlePan(ui::PanGestureRecognizer& pan) {
             auto self = weak.lock();
             if (!self) return;
             self->zarnTVBarDidMoveToTop();
-            if (self->zarnTVPlayer_->state() == ZarnTVPlayer::kStateClosed) {
+            // A running session (its stream, or an ad break with the stream closed) goes on.
+            if (!self->zarnTVPlayer_->isSessionRunning()) {
               self->registerAsAppListener();
               self->zarnTVPlayer_->startTVPlayer();
               self->setupTVPlayerVolume();
@@ -307,9 +324,11 @@ void ZarnTVPullUpViewController::appDidBecomeActive() {
   window->setRootViewController(self());
   window->makeKeyAndVisible();
   if (rotationHelper_) {
-    // Full screen survives a trip to the background: the landscape controller comes up again.
+    // Full screen survives a trip to the background: the landscape controller comes up again,
+    // with the status bar hidden before it is turned, so that it fills the screen.
     auto helper = rotationHelper_;
     dismissViewControllerAnimated(false);
+    ui::Application::sharedApplication().setStatusBarHidden(true, false);
     presentViewController(helper, false);
   }
 }

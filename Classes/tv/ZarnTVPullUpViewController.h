@@ -22,10 +22,12 @@
 // button, which also docks); with an external screen attached the picture plays there and the
 // mini player shows a "TV connected" placard.
 //
-// Every move does nothing (its completion does not run either) while the panel's view is in no
-// superview. Completions run before the call returns when not animated, at the animation's end
-// otherwise. Main thread only.
+// Docking or hiding from full screen leaves full screen first. Otherwise every move does nothing
+// (its completion does not run either) while the panel's view is in no superview. Completions
+// run before the call returns when not animated, at the animation's end otherwise. Main thread
+// only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -162,6 +164,7 @@ private:
   void slideTo(const ui::Rect& target, bool animated, Completion completion);
   void handlePan(ui::PanGestureRecognizer& pan);
   void onHeaderExpandButtonTapped();
+  void observeLeftMenu();
   void leftMenuOpened();
   void leftMenuClosed();
   void registerAsAppListener();
@@ -180,6 +183,8 @@ private:
 
   // Full screen and the external screen.
   void presentRotationHelperIfMissing();
+  // Back to the mini player, when in full screen.
+  void leaveFullScreenAtOnce();
   void animateToFullScreen(std::function<void()> then);
   void animateToMiniPlayer(std::function<void()> then);
   void movieContainerViewWillAnimateToFullScreen();
@@ -201,6 +206,8 @@ private:
   std::shared_ptr<ui::PinchGestureRecognizer> pinch_;
   double dragStartY_ = 0;
   ns::TimerHandle pendingStop_;
+  // Counts the panel's moves: a slide's end changes the bar's button only while it is the newest.
+  std::uint64_t moveGeneration_ = 0;
 
   ui::Rect miniPlayerFrame_;
   std::shared_ptr<ui::View> movieContainerView_;

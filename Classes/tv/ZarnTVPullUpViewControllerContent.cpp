@@ -34,9 +34,6 @@ const ui::Color kStartGrey = ui::Color::rgb(0.6, 0.6, 0.6);
 const ui::Color kLiveRed = ui::Color::rgb(1.0, 0, 49.0 / 255);
 constexpr const char* kPromotionalSpotsLabel = "ZARNTVSPOTS";
 
-bool hasStarted(const ZarnTVShow& show, ns::WallTime now) { return show.startTime() && *show.startTime() <= now; }
-bool hasNotStarted(const ZarnTVShow& show, ns::WallTime now) { return !show.startTime() || *show.startTime() >= now; }
-
 }  // namespace
 
 void ZarnTVPullUpViewController::setupContent() {
@@ -195,7 +192,7 @@ void ZarnTVPullUpViewController::fillScheduleCell(ui::TableViewCell& cell, int r
   start->setTextColor(kStartGrey);
   start->setText(show->startTimeString());
   const auto next = static_cast<std::size_t>(row) + 1;
-  if (hasStarted(*show, now) && next < schedules_.size() && hasNotStarted(*schedules_[next], now)) {
+  if (show->isOnAirBefore(next < schedules_.size() ? schedules_[next].get() : nullptr, now)) {
     start->setTextColor(kLiveRed);
     start->setText(ns::localizedString("Live Now"));
   }

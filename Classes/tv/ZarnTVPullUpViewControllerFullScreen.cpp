@@ -96,12 +96,18 @@ void ZarnTVPullUpViewController::toggleFullScreen() {
     animateToMiniPlayer({});
     return;
   }
+  // The landscape controller is presented while the interface is still portrait, so that the
+  // presentation turns it; the status bar then takes the side the device is held on.
+  app().setStatusBarHidden(true, false);
+  presentRotationHelperIfMissing();
   const bool deviceRight = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::LandscapeRight;
   app().setStatusBarOrientation(
       deviceRight ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::LandscapeRight, true);
-  app().setStatusBarHidden(true, false);
-  presentRotationHelperIfMissing();
   animateToFullScreen({});
+}
+
+void ZarnTVPullUpViewController::leaveFullScreenAtOnce() {
+  if (rotationHelper_ || isFullScreen()) animateToMiniPlayer({});
 }
 
 void ZarnTVPullUpViewController::onExitButtonTapped() {

@@ -45,13 +45,6 @@ std::shared_ptr<ui::Label> textLabel(const std::string& text, const ui::Font& fo
   return label;
 }
 
-// The show started by `now` while the one after it has not: what is on air. A show without a start
-// cannot say either.
-bool isOnAir(const ZarnTVShow& show, const ZarnTVShow* next, ns::WallTime now) {
-  if (!next || !show.startTime() || !next->startTime()) return false;
-  return *show.startTime() <= now && *next->startTime() >= now;
-}
-
 }  // namespace
 
 const ZarnTVScheduleHeader::Metrics& ZarnTVScheduleHeader::metrics() {
@@ -136,7 +129,7 @@ void ZarnTVScheduleHeader::rebuildTiles() {
       scrollView_->addSubview(mark);
     }
     const ZarnTVShow* next = i + 1 < laidOutShows_.size() ? laidOutShows_[i + 1].get() : nullptr;
-    if (isOnAir(show, next, now)) {
+    if (show.isOnAirBefore(next, now)) {
       const std::string live = ns::localizedString("Live Now");
       start->setTextColor(liveRed());
       start->setText(live);

@@ -22,6 +22,12 @@
 //                                     ns::bindWeak(weak_from_this(), &ArtistScreen::videosFailed));
 //   request->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ArtistScreen::reload),  // ()
 //                                     ...);
+//
+// ns::weakFrom(this): the weak handle of an object as its own class, where weak_from_this() gives
+// the class that derives from std::enable_shared_from_this: for a delegate it hands over, or a
+// block that must see it as itself.
+//
+//   cell->setDelegate(ns::weakFrom(this));
 
 #include <cstddef>
 #include <functional>
@@ -44,8 +50,9 @@ class OnceCallback<R(Args...)> {
 public:
   OnceCallback() = default;
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, OnceCallback> && std::is_invocable_r_v<R, F&, Args...>)
-  OnceCallback(F&& f) : callable_(std::make_unique<Holder<std::decay_t<F>>>(std::forward<F>(f))) {}
+  requires(!std::is_same_v<std::remove_cvref_t<F>, OnceCallback> && std::is_invocable_r_v<R, F&, Args...>)
+      OnceCallback(F&& f)
+      : callable_(std::make_unique<Holder<std::decay_t<F>>>(std::forward<F>(f))) {}
 
   OnceCallback(OnceCallback&& other) noexcept
       : callable_(std::move(other.callable_)), ran_(std::exchange(other.ran_, false)) {}
@@ -154,6 +161,14 @@ constexpr std::size_t leadingArgumentsTaken() {
   }
 }
 
+// Calls `operation` on `target` with the bound values and the leading `I...` of the caller's.
+template <class Member, class T, class Bound, class Given, std::size_t... I>
+void invokeWithLeading(Member operation, T& target, const Bound& bound, Given&& given, std::index_sequence<I...>) {
+  std::apply(
+      [&](const auto&... values) { std::invoke(operation, target, values..., std::get<I>(std::move(given))...); },
+      bound);
+}
+
 template <class Member, class T, class BoundTypes, class... Args>
 constexpr std::size_t argumentsTaken() {
   constexpr std::size_t taken = leadingArgumentsTaken<Member, T, BoundTypes, Types<Args...>, sizeof...(Args)>();
@@ -166,7 +181,7 @@ constexpr std::size_t argumentsTaken() {
 // many leading ones as the operation takes), while the receiver lives; once it is gone the call
 // does nothing. The operation's result, if it has one, is dropped.
 template <class Receiver, class Member, class... Bound>
-  requires std::is_member_function_pointer_v<Member>
+requires std::is_member_function_pointer_v<Member>
 auto bindWeak(const Receiver& receiver, Member operation, Bound&&... bound) {
   using T = typename detail::MemberClass<Member>::type;
   using BoundTypes = detail::Types<std::decay_t<Bound>...>;
@@ -176,15 +191,16 @@ auto bindWeak(const Receiver& receiver, Member operation, Bound&&... bound) {
     if (!strong) return;
     const std::shared_ptr<T> target = detail::receiverAs<T>(strong);
     constexpr std::size_t taken = detail::argumentsTaken<Member, T, BoundTypes, decltype(args)...>();
-    auto given = std::forward_as_tuple(std::forward<decltype(args)>(args)...);
-    std::apply(
-        [&](const auto&... values) {
-          [&]<std::size_t... I>(std::index_sequence<I...>) {
-            std::invoke(operation, *target, values..., std::get<I>(std::move(given))...);
-          }(std::make_index_sequence<taken>{});
-        },
-        bound);
+    detail::invokeWithLeading(operation, *target, bound, std::forward_as_tuple(std::forward<decltype(args)>(args)...),
+                              std::make_index_sequence<taken>{});
   };
+}
+
+// The weak handle of `self` as its own class. `self` derives from std::enable_shared_from_this
+// (through a base) and is owned by a std::shared_ptr.
+template <class T>
+std::weak_ptr<T> weakFrom(T* self) {
+  return std::static_pointer_cast<T>(self->shared_from_this());
 }
 
 }  // namespace ns

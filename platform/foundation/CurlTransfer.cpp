@@ -31,11 +31,15 @@ std::string_view trim(std::string_view s) {
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
-  auto& headers = static_cast<Transfer*>(context)->response.headers;
+  auto& transfer = *static_cast<Transfer*>(context);
+  auto& headers = transfer.response.headers;
   const size_t n = size * count;
   std::string_view line(data, n);
   if (line.rfind("HTTP/", 0) == 0) {
     headers.clear();  // a new response begins (an interim reply came before)
+    transfer.headerBlockEnded = false;
+  } else if (line == "\r\n" || line == "\n") {
+    transfer.headerBlockEnded = true;
   } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
     headers.back().second += ' ';
     headers.back().second += trim(line);  // a folded continuation line
@@ -216,7 +220,11 @@ void configure(Handle& handle, Transfer& transfer, curl_slist* headers, char* er
 URLResponse finish(CURL* curl, CURLcode code, Transfer& transfer, const char* errorBuffer) {
   URLResponse response = std::move(transfer.response);
   response.url = transfer.request.url;
-  if (code == CURLE_OK) {
+  if (code == CURLE_OK && !transfer.headerBlockEnded) {
+    // A status line and part of the headers, then the connection closed: no response came.
+    response = URLResponse::failure(makeURLError(URLErrorCode::ConnectionLost, "the header block was cut off"),
+                                    transfer.request.url);
+  } else if (code == CURLE_OK) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.statusCode = static_cast<int>(status);

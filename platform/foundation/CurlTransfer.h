@@ -26,6 +26,9 @@ struct Transfer {
   URLResponse response;
   bool tooLarge = false;
   bool watchCancel = false;
+  // The blank line that ends the last response's header block arrived: without it the reply was
+  // cut off, whatever curl says.
+  bool headerBlockEnded = false;
 };
 
 // An easy handle and the options it was last given. The options every transfer shares are set

@@ -40,6 +40,41 @@ std::optional<std::int32_t> secondsFrom2001(const Value& date) {
   return static_cast<std::int32_t>(seconds);
 }
 
+// Whether `v` has a property-list form, without writing it: the same refusals, with the same
+// reasons, as the writer below.
+bool checkForm(const Value& v, std::size_t depth, std::string* error) {
+  if (depth > kMaximumNestingDepth) return fail(error, "nested too deeply");
+  if (isDateValue(v)) return secondsFrom2001(v) || fail(error, "date out of the property-list range");
+  switch (v.type()) {
+    case Value::value_t::null:
+      return fail(error, "null has no property-list form");
+    case Value::value_t::number_unsigned:
+      return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
+             fail(error, "integer above the property-list range");
+    case Value::value_t::string:
+      return !hasNul(v.get_ref<const std::string&>()) || fail(error, "text holds a NUL character");
+    case Value::value_t::array:
+      for (const auto& item : v) {
+        if (!checkForm(item, depth + 1, error)) return false;
+      }
+      return true;
+    case Value::value_t::object:
+      for (const auto& [key, item] : v.items()) {
+        if (hasNul(key)) return fail(error, "key holds a NUL character");
+        if (!checkForm(item, depth + 1, error)) return false;
+      }
+      return true;
+    case Value::value_t::boolean:
+    case Value::value_t::number_integer:
+    case Value::value_t::number_float:
+    case Value::value_t::binary:
+      return true;
+    case Value::value_t::discarded:
+      break;
+  }
+  return fail(error, "value has no property-list form");
+}
+
 // Writes the XML form of a value straight into one text, in the layout libplist gives it (a tab per
 // level; data as Base64 lines narrowing with depth): building libplist's node tree first costs
 // several times the writing, which matters for the playlist file (megabytes, written on every edit).
@@ -277,6 +312,8 @@ void appendUTF8(std::string& text, std::uint32_t code) {
 }
 
 }  // namespace plist
+
+bool hasPropertyListForm(const Value& value, std::string* error) { return checkForm(value, 0, error); }
 
 std::optional<std::string> propertyListXML(const Value& value, std::string* error) {
   XMLWriter writer(error);

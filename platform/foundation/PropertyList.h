@@ -40,6 +40,10 @@ std::optional<std::string> dataFromValue(const Value& v);  // nullopt unless a b
 // values than it has bytes.
 std::optional<Value> parsePropertyList(std::string_view bytes, std::string* error = nullptr);
 
+// Whether `value` can be written as a property list; when not, false with the writer's reason in
+// `error`. Walks the value without writing it.
+bool hasPropertyListForm(const Value& value, std::string* error = nullptr);
+
 // Writes `value` as an XML property list. nullopt, with the reason in `error`, when the value holds
 // something a property list cannot (null, a date out of range, an unsigned integer above 2^63-1).
 std::optional<std::string> propertyListXML(const Value& value, std::string* error = nullptr);

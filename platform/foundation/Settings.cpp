@@ -1,6 +1,8 @@
 #include "platform/foundation/Settings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <cstdlib>
 #include <mutex>
 
@@ -73,6 +75,39 @@ std::vector<std::string> Settings::baseUrlKeys() {
     }
   }
   return keys;
+}
+
+std::vector<std::string> Settings::pointAtService(std::string_view serviceUrl) {
+  while (serviceUrl.ends_with('/')) serviceUrl.remove_suffix(1);
+  const auto afterScheme = [](std::string_view url) -> std::optional<std::string_view> {
+    for (std::string_view scheme : {"http://", "https://"}) {
+      if (url.size() > scheme.size() && equalsIgnoringCase(url.substr(0, scheme.size()), scheme)) {
+        return url.substr(scheme.size());
+      }
+    }
+    return std::nullopt;
+  };
+  const std::string_view authority = afterScheme(serviceUrl).value_or(serviceUrl);
+  const auto baseUrls = baseUrlKeys();
+  std::vector<std::string> changed;
+  const Value settings = all();
+  for (const auto& [key, value] : settings.items()) {
+    if (!value.is_string()) continue;
+    const std::string text = value.get<std::string>();
+    std::optional<std::string> redirected;
+    if (std::find(baseUrls.begin(), baseUrls.end(), key) != baseUrls.end()) {
+      redirected = std::string(serviceUrl);
+    } else if (const auto rest = afterScheme(text)) {
+      const std::size_t slash = rest->find_first_of("/?#");
+      redirected = std::string(serviceUrl) + std::string(slash == std::string_view::npos ? "" : rest->substr(slash));
+    } else if (key.size() > 4 && std::string_view(key).ends_with("Host")) {
+      redirected = std::string(authority);
+    }
+    if (!redirected) continue;
+    set(key, *redirected);
+    changed.push_back(key);
+  }
+  return changed;
 }
 
 void Settings::set(std::string_view key, Value value) {

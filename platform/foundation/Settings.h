@@ -22,6 +22,12 @@ public:
   // The names of every setting that holds a base URL (ending in "BaseUrl", in any case).
   static std::vector<std::string> baseUrlKeys();
 
+  // Points every setting that names a host the application talks to or opens at `serviceUrl`
+  // ("http://127.0.0.1:8765"): a base URL ("...BaseUrl") becomes it, another web address keeps its
+  // path and query on it, and a host the application opens (a key ending in "Host") becomes its
+  // host and port. Gives the keys it changed.
+  static std::vector<std::string> pointAtService(std::string_view serviceUrl);
+
   // Overrides one member for the rest of the process (the device shell's options).
   static void set(std::string_view key, Value value);
   // Overrides one member for the rest of the test (cleared by the test environment's reset).

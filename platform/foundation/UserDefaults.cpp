@@ -76,7 +76,7 @@ bool UserDefaults::changeLocked(const Value& value, std::string_view key, bool& 
     return true;
   }
   std::string reason;
-  if (!propertyListXML(value, &reason)) {
+  if (!hasPropertyListForm(value, &reason)) {
     logf(LogLevel::Error, "UserDefaults: nothing stored under \"{}\": {}", key, reason);
     stored = false;
     return false;

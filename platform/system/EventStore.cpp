@@ -1,8 +1,14 @@
 #include "platform/system/EventStore.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/Value.h"
@@ -20,8 +26,54 @@ const char* typeName(EntityType type) { return type == EntityType::Event ? "even
 
 EntityType typeNamed(const std::string& name) { return name == "reminder" ? EntityType::Reminder : EntityType::Event; }
 
+constexpr std::string_view kIdentifierPrefix = "entry-";
+
 std::int64_t ticks(ns::WallTime time) { return time.time_since_epoch().count(); }
-ns::WallTime timeOf(const ns::Value& ticks) { return ns::WallTime(ns::WallTime::duration(ticks.get<std::int64_t>())); }
+
+// What the file holds that does not read as this store wrote it.
+struct Damaged : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const ns::Value& required(const ns::Value& v, const char* key) {
+  const ns::Value* found = ns::member(v, key);
+  if (!found) throw Damaged(std::string("no \"") + key + "\"");
+  return *found;
+}
+
+std::string textOf(const ns::Value& v, const char* key) {
+  const auto& found = required(v, key);
+  if (!found.is_string()) throw Damaged(std::string("\"") + key + "\" is no text");
+  return found.get<std::string>();
+}
+
+std::optional<std::string> optionalTextOf(const ns::Value& v, const char* key) {
+  if (!ns::hasMember(v, key)) return std::nullopt;
+  return textOf(v, key);
+}
+
+// A whole number of the 64-bit range, as written; a fraction, an exponent beyond it (1e300) or
+// anything else is damage.
+std::int64_t integerOf(const ns::Value& v, const char* what) {
+  if (v.is_number_integer() && !(v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX))) {
+    return v.get<std::int64_t>();
+  }
+  throw Damaged(std::string(what) + " is no 64-bit whole number");
+}
+
+ns::WallTime timeOf(const ns::Value& ticks, const char* what) {
+  return ns::WallTime(ns::WallTime::duration(integerOf(ticks, what)));
+}
+
+// The number of an identifier this store gave ("entry-<n>"), if it is one.
+std::optional<std::int64_t> identifierNumber(const std::string& identifier) {
+  if (!identifier.starts_with(kIdentifierPrefix)) return std::nullopt;
+  const std::string_view digits = std::string_view(identifier).substr(kIdentifierPrefix.size());
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return number;
+}
 
 ns::Value toValue(const CalendarItem& item) {
   ns::Value v = {{"type", typeName(item.type)},
@@ -38,16 +90,19 @@ ns::Value toValue(const CalendarItem& item) {
 }
 
 CalendarItem itemOf(const ns::Value& v) {
+  if (!v.is_object()) throw Damaged("an entry is no dictionary");
   CalendarItem item;
-  item.type = typeNamed(v.at("type").get<std::string>());
-  item.identifier = v.at("identifier").get<std::string>();
-  item.calendar = v.at("calendar").get<std::string>();
-  item.title = v.at("title").get<std::string>();
-  if (v.contains("notes")) item.notes = v.at("notes").get<std::string>();
-  if (v.contains("url")) item.url = v.at("url").get<std::string>();
-  if (v.contains("start")) item.startDate = timeOf(v.at("start"));
-  if (v.contains("end")) item.endDate = timeOf(v.at("end"));
-  for (const auto& alarm : v.at("alarms")) item.alarms.push_back(timeOf(alarm));
+  item.type = typeNamed(textOf(v, "type"));
+  item.identifier = textOf(v, "identifier");
+  item.calendar = textOf(v, "calendar");
+  item.title = textOf(v, "title");
+  item.notes = optionalTextOf(v, "notes");
+  item.url = optionalTextOf(v, "url");
+  if (ns::hasMember(v, "start")) item.startDate = timeOf(required(v, "start"), "a start");
+  if (ns::hasMember(v, "end")) item.endDate = timeOf(required(v, "end"), "an end");
+  const auto& alarms = required(v, "alarms");
+  if (!alarms.is_array()) throw Damaged("\"alarms\" is no list");
+  for (const auto& alarm : alarms) item.alarms.push_back(timeOf(alarm, "an alarm"));
   return item;
 }
 
@@ -59,6 +114,11 @@ struct EventStore::State {
   std::optional<std::string> defaultReminders;
   std::vector<CalendarItem> items;
   std::int64_t nextIdentifier = 1;
+
+  // One default calendar of each kind and no entry.
+  void startAfresh();
+  // The state the file's value holds; throws Damaged for what does not read.
+  void read(const ns::Value& v);
 };
 
 EventStoreScript EventStore::system() { return script().get(); }
@@ -98,32 +158,70 @@ std::shared_ptr<EventStore> EventStore::open(const ns::Path& file) {
 
 EventStore::EventStore(ns::Path file) : file_(std::move(file)), state_(std::make_shared<State>()) {}
 
+void EventStore::State::startAfresh() {
+  *this = State{};
+  calendars = {{"calendar", "Calendar", EntityType::Event}, {"reminders", "Reminders", EntityType::Reminder}};
+  defaultEvents = "calendar";
+  defaultReminders = "reminders";
+}
+
+void EventStore::State::read(const ns::Value& v) {
+  if (!v.is_object()) throw Damaged("the file is no dictionary");
+  const auto& calendarList = required(v, "calendars");
+  if (!calendarList.is_array()) throw Damaged("\"calendars\" is no list");
+  for (const auto& c : calendarList) {
+    if (!c.is_object()) throw Damaged("a calendar is no dictionary");
+    calendars.push_back({textOf(c, "identifier"), textOf(c, "title"), typeNamed(textOf(c, "type"))});
+  }
+  defaultEvents = optionalTextOf(v, "defaultEvents");
+  defaultReminders = optionalTextOf(v, "defaultReminders");
+  const auto& itemList = required(v, "items");
+  if (!itemList.is_array()) throw Damaged("\"items\" is no list");
+  for (const auto& item : itemList) items.push_back(itemOf(item));
+  // The counter never gives an identifier an entry already has, whatever the file says.
+  nextIdentifier = std::max<std::int64_t>(integerOf(required(v, "nextIdentifier"), "\"nextIdentifier\""), 1);
+  for (const auto& item : items) {
+    const auto number = identifierNumber(item.identifier);
+    if (!number || *number < nextIdentifier) continue;
+    if (*number == INT64_MAX) throw Damaged("an identifier leaves no identifier to give");
+    nextIdentifier = *number + 1;
+  }
+}
+
 bool EventStore::load() {
   ns::removeInterruptedWrites(file_);
-  const auto bytes = ns::readFile(file_);
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
+  const auto bytes = exists ? ns::readFile(file_) : std::nullopt;
   std::lock_guard lock(mutex_);
-  if (!bytes) {
-    state_->calendars = {{"calendar", "Calendar", EntityType::Event}, {"reminders", "Reminders", EntityType::Reminder}};
-    state_->defaultEvents = "calendar";
-    state_->defaultReminders = "reminders";
-    return true;
-  }
-  try {
-    const auto v = ns::Value::parse(*bytes);
-    for (const auto& c : v.at("calendars")) {
-      state_->calendars.push_back({c.at("identifier").get<std::string>(), c.at("title").get<std::string>(),
-                                   typeNamed(c.at("type").get<std::string>())});
+  state_->startAfresh();
+  if (!exists) return true;
+  std::string reason = "it cannot be read";
+  if (bytes) {
+    const auto parsed = ns::readJSON(*bytes);
+    if (parsed) {
+      try {
+        State read;
+        read.read(parsed.value);
+        *state_ = std::move(read);
+        return true;
+      } catch (const Damaged& damage) {
+        reason = damage.what();
+      }
+    } else {
+      reason = parsed.error;
     }
-    if (v.contains("defaultEvents")) state_->defaultEvents = v.at("defaultEvents").get<std::string>();
-    if (v.contains("defaultReminders")) state_->defaultReminders = v.at("defaultReminders").get<std::string>();
-    for (const auto& item : v.at("items")) state_->items.push_back(itemOf(item));
-    state_->nextIdentifier = v.at("nextIdentifier").get<std::int64_t>();
-    return true;
-  } catch (const std::exception& error) {
-    ns::logf(ns::LogLevel::Error, "EventStore: {} cannot be read ({}); it is left as it is", file_.string(),
-             error.what());
-    return false;
   }
+  // Like the other stores: the damaged file is kept aside, never overwritten, and the store starts
+  // afresh. A file that cannot be moved leaves no store.
+  if (const auto aside = ns::moveDamagedFileAside(file_)) {
+    ns::logf(ns::LogLevel::Error, "EventStore: {} is damaged ({}); moved it to {} and started afresh", file_.string(),
+             reason, aside->string());
+    return true;
+  }
+  ns::logf(ns::LogLevel::Error, "EventStore: {} is damaged ({}) and cannot be moved aside; it is left as it is",
+           file_.string(), reason);
+  return false;
 }
 
 bool EventStore::writeLocked() const {
@@ -213,8 +311,13 @@ std::optional<std::string> EventStore::saveItem(CalendarItem& item) {
     return c.identifier == item.calendar && c.type == item.type;
   });
   if (!known) return std::string("The entry has no calendar.");
+  if (item.identifier.empty() && state_->nextIdentifier == INT64_MAX) {
+    return std::string("The calendar has no identifier left for a new entry.");
+  }
   const auto previous = *state_;
-  if (item.identifier.empty()) item.identifier = "entry-" + std::to_string(state_->nextIdentifier++);
+  if (item.identifier.empty()) {
+    item.identifier = std::string(kIdentifierPrefix) + std::to_string(state_->nextIdentifier++);
+  }
   auto found = std::find_if(state_->items.begin(), state_->items.end(),
                             [&item](const CalendarItem& i) { return i.identifier == item.identifier; });
   if (found != state_->items.end()) {

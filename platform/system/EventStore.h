@@ -4,7 +4,10 @@
 //
 // A store keeps its entries (and its calendars) in one JSON file, home/Library/Calendars/entries.json,
 // written atomically on every save or removal, so a new store reads back what an earlier one wrote.
-// A file that cannot be read is never overwritten: the store cannot be made (create() gives none).
+// The file is read with the platform's JSON reader and checked whole (texts, lists, whole 64-bit
+// times); a file that does not read is never overwritten: like the other stores, it is moved aside
+// ("<file>.damaged-<seconds>") and the store starts afresh (when it cannot be moved, create() gives
+// none). New entries are numbered past every entry of the file, whatever its counter says.
 // A fresh file holds one default calendar of each kind: "Calendar" for events, "Reminders" for
 // reminders.
 //

@@ -262,7 +262,11 @@ std::optional<InterfaceOrientation> ApplicationLifecycle::turnInterfaceForPresen
   unsigned allowed = controller.supportedInterfaceOrientations();
   if (auto d = app.delegate()) allowed &= d->applicationSupportedInterfaceOrientationsForWindow(app, &window);
   const InterfaceOrientation current = app.statusBarOrientation();
-  if (allowed == 0 || (allowed & maskOf(current)) != 0) return std::nullopt;
+  if (allowed == 0 || (allowed & maskOf(current)) != 0) {
+    // The interface stays as it is, turned or not: the controller comes up in its geometry.
+    if (current != InterfaceOrientation::Portrait) applyOrientation(*controller.view(), window, current);
+    return std::nullopt;
+  }
   InterfaceOrientation target = controller.preferredInterfaceOrientationForPresentation();
   if ((allowed & maskOf(target)) == 0) {
     for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,

@@ -232,7 +232,9 @@ public:
   // A full-window controller comes up in `window`: when neither it nor the delegate (for the
   // window) allows the interface's orientation, the interface turns to the controller's preferred
   // orientation for presentation (the first allowed one when that is not allowed either) and the
-  // controller's view takes that geometry. Answers the orientation turned from, if it turned.
+  // controller's view takes that geometry; when the interface's orientation is allowed, the view
+  // takes that orientation's geometry (turned already by an earlier status bar change, whatever
+  // order a caller set them in). Answers the orientation turned from, if it turned.
   static std::optional<InterfaceOrientation> turnInterfaceForPresentation(ViewController& controller, Window& window);
 };
 

@@ -137,6 +137,7 @@ void collect(const std::shared_ptr<View>& view, bool outOfReach, std::vector<Tou
       t.kind = Touchable::Kind::Field;
       t.text = field->placeholder();
     }
+    if (!control->accessibilityLabel().empty()) t.alsoShows.push_back(control->accessibilityLabel());
     labelTexts(control, t.alsoShows);
     place(std::move(t), *control, control->bounds(), outOfReach, out);
     return;
@@ -193,6 +194,7 @@ void collect(const std::shared_ptr<View>& view, bool outOfReach, std::vector<Tou
       t.item = item;
       t.text = item->title();
       t.at = *point;
+      if (!item->accessibilityLabel().empty()) t.alsoShows.push_back(item->accessibilityLabel());
       out.push_back(std::move(t));
     }
   }
@@ -228,6 +230,25 @@ void collectTagged(const std::shared_ptr<View>& view, int tag, std::vector<Touch
   t.kind = Touchable::Kind::View;
   t.view = view;
   place(std::move(t), *view, view->bounds(), true, out);
+}
+
+// The controls a sheet's owner added to it beside its own buttons (a grid of icons), in order.
+void collectPanelControls(const ButtonPanel& panel, const std::shared_ptr<View>& view, std::vector<Touchable>& out) {
+  if (!shows(*view) || !view->isUserInteractionEnabled()) return;
+  if (auto control = std::dynamic_pointer_cast<Control>(view); control && view.get() != &panel) {
+    for (int i = 0; i < panel.numberOfButtons(); ++i) {
+      if (panel.buttonAtIndex(i) == control) return;
+    }
+    Touchable t;
+    t.kind = Touchable::Kind::Control;
+    t.control = control;
+    if (auto button = std::dynamic_pointer_cast<Button>(control)) t.text = button->currentTitle();
+    if (!control->accessibilityLabel().empty()) t.alsoShows.push_back(control->accessibilityLabel());
+    labelTexts(control, t.alsoShows);
+    place(std::move(t), *control, control->bounds(), false, out);
+    return;
+  }
+  for (const auto& subview : view->subviews()) collectPanelControls(panel, subview, out);
 }
 
 int tagOf(const Touchable& t) {
@@ -266,6 +287,7 @@ std::vector<Touchable> everyTouchable(bool outOfReach) {
       t.text = panel->buttonTitleAtIndex(i);
       out.push_back(std::move(t));
     }
+    collectPanelControls(*panel, panel, out);
     return out;
   }
   if (!touchesReachTheApplication()) return out;

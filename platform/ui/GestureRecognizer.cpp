@@ -120,16 +120,21 @@ void PanGestureRecognizer::cancel() {
   drag->cancel();
 }
 
-bool SwipeGestureRecognizer::matches() const {
+unsigned SwipeGestureRecognizer::heading() const {
   const double dx = translation_.x, dy = translation_.y;
-  const bool horizontal = std::abs(dx) >= std::abs(dy);
-  if (horizontal && std::abs(dx) >= kMinimumDistance) {
-    return (direction_ & (dx > 0 ? SwipeDirectionRight : SwipeDirectionLeft)) != 0;
-  }
-  if (!horizontal && std::abs(dy) >= kMinimumDistance) {
-    return (direction_ & (dy > 0 ? SwipeDirectionDown : SwipeDirectionUp)) != 0;
-  }
-  return false;
+  if (dx == 0 && dy == 0) return 0;
+  if (std::abs(dx) >= std::abs(dy)) return dx > 0 ? SwipeDirectionRight : SwipeDirectionLeft;
+  return dy > 0 ? SwipeDirectionDown : SwipeDirectionUp;
+}
+
+bool SwipeGestureRecognizer::matches() const {
+  const double distance = std::max(std::abs(translation_.x), std::abs(translation_.y));
+  return distance >= kMinimumDistance && (directionsForThisTouch() & heading()) != 0;
+}
+
+bool SwipeGestureRecognizer::isUnderway() const {
+  const double distance = std::max(std::abs(translation_.x), std::abs(translation_.y));
+  return distance < kMinimumDistance && (directionsForThisTouch() & heading()) != 0;
 }
 
 bool LongPressGestureRecognizer::press(Point location, ns::TimeInterval duration) {

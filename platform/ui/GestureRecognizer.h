@@ -153,10 +153,19 @@ public:
   using GestureRecognizer::GestureRecognizer;
   unsigned direction() const { return direction_; }
   void setDirection(unsigned direction) { direction_ = direction; }
-  // The arbitration's rule: the movement so far is a swipe in one of the directions.
+  // The arbitration's rules: the movement so far is a swipe in one of the directions; the movement
+  // so far heads along one of them without being a swipe yet (while it does, the recognizers of the
+  // views around this one's view wait: a short swipe is not taken by a pan around it).
   bool matches() const;
+  bool isUnderway() const;
+
+protected:
+  // The directions this touch may swipe in (by default the set direction).
+  virtual unsigned directionsForThisTouch() const { return direction_; }
 
 private:
+  // The direction the movement so far heads in (0 while it has not moved).
+  unsigned heading() const;
   unsigned direction_ = SwipeDirectionRight;
 };
 

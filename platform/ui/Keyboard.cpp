@@ -83,7 +83,14 @@ bool Keyboard::type(TextField& field, const std::string& characters) { return fi
 
 bool Keyboard::backspace(TextField& field) { return field.deleteBackward(); }
 
-bool Keyboard::clear(TextField& field) { return field.clear(); }
+bool Keyboard::clear(TextField& field) {
+  // With no clear button on show, a person holds the delete key down until the field is empty.
+  const auto mode = field.clearButtonMode();
+  if (mode == TextFieldViewMode::Always || mode == TextFieldViewMode::WhileEditing) return field.clear();
+  bool deleted = false;
+  while (!field.text().empty() && field.deleteBackward()) deleted = true;
+  return deleted && field.text().empty();
+}
 
 namespace {
 

@@ -10,7 +10,8 @@
 // screen: the left one for LandscapeRight, the right one for LandscapeLeft).
 //
 // Its keys act on the text field being edited, as a person's presses do: type appends, backspace
-// deletes the last character, the clear button empties the field, and the return key runs the
+// deletes the last character, clear empties the field (its clear button when it shows one, else the
+// delete key held down), and the return key runs the
 // field's should-return delegate (the search key of a search bar's field tells the bar's delegate
 // that the search button was pressed).
 

@@ -9,24 +9,47 @@ namespace ui {
 
 namespace {
 
-std::string systemItemTitle(BarButtonSystemItem item) {
+struct SystemItemLook {
+  std::string title;            // a titled item
+  std::string name;             // what an image item is called
+};
+
+// The platform shows its words for these, pictures for the rest (each picture has a name a person
+// is told); the spaces show nothing.
+SystemItemLook systemItemLook(BarButtonSystemItem item) {
+  using S = BarButtonSystemItem;
   switch (item) {
-    case BarButtonSystemItem::Done:
-      return "Done";
-    case BarButtonSystemItem::Cancel:
-      return "Cancel";
-    case BarButtonSystemItem::Edit:
-      return "Edit";
-    case BarButtonSystemItem::Save:
-      return "Save";
-    case BarButtonSystemItem::Undo:
-      return "Undo";
-    case BarButtonSystemItem::Redo:
-      return "Redo";
-    default:
-      return "";
+    case S::Done: return {"Done", ""};
+    case S::Cancel: return {"Cancel", ""};
+    case S::Edit: return {"Edit", ""};
+    case S::Save: return {"Save", ""};
+    case S::Undo: return {"Undo", ""};
+    case S::Redo: return {"Redo", ""};
+    case S::Add: return {"", "Add"};
+    case S::Compose: return {"", "Compose"};
+    case S::Reply: return {"", "Reply"};
+    case S::Action: return {"", "Share"};
+    case S::Organize: return {"", "Organize"};
+    case S::Bookmarks: return {"", "Bookmarks"};
+    case S::Search: return {"", "Search"};
+    case S::Refresh: return {"", "Refresh"};
+    case S::Stop: return {"", "Stop"};
+    case S::Camera: return {"", "Camera"};
+    case S::Trash: return {"", "Delete"};
+    case S::Play: return {"", "Play"};
+    case S::Pause: return {"", "Pause"};
+    case S::Rewind: return {"", "Rewind"};
+    case S::FastForward: return {"", "Fast Forward"};
+    case S::FlexibleSpace:
+    case S::FixedSpace: return {"", ""};
   }
+  return {};
 }
+
+// The platform's pictures for its bar items fit a 20-point square.
+constexpr Size kSystemImageSize{20, 20};
+// Around a picture, so that a finger has a bar button's usual 30 points to aim at.
+constexpr double kImagePadding = 5;
 
 constexpr double kItemMargin = 5;
 
@@ -54,8 +77,13 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withImage(std::shared_ptr<Image> i
 
 std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem systemItem, const void* target,
                                                              Action action) {
-  auto item = withTitle(systemItemTitle(systemItem), BarButtonItemStyle::Bordered, target, std::move(action));
+  const SystemItemLook look = systemItemLook(systemItem);
+  auto item = withTitle(look.title, BarButtonItemStyle::Bordered, target, std::move(action));
   item->systemItem_ = systemItem;
+  if (!look.name.empty()) {
+    item->image_ = Image::imageWithSize(kSystemImageSize, 2, "system-item " + look.name);
+    item->accessibilityLabel_ = look.name;
+  }
   if (systemItem == BarButtonSystemItem::Done) item->style_ = BarButtonItemStyle::Done;
   return item;
 }
@@ -65,6 +93,62 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<Vie
   item->customView_ = std::move(view);
   item->style_ = BarButtonItemStyle::Plain;
   return item;
+}
+
+void BarButtonItem::setTitle(std::string title) {
+  title_ = std::move(title);
+  updateButton();
+}
+
+void BarButtonItem::setImage(std::shared_ptr<Image> image) {
+  image_ = std::move(image);
+  updateButton();
+}
+
+void BarButtonItem::setStyle(BarButtonItemStyle style) {
+  style_ = style;
+  updateButton();
+}
+
+void BarButtonItem::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  updateButton();
+}
+
+bool BarButtonItem::isSpace() const {
+  return systemItem_ == BarButtonSystemItem::FlexibleSpace || systemItem_ == BarButtonSystemItem::FixedSpace;
+}
+
+std::shared_ptr<View> BarButtonItem::viewOnShow() const {
+  if (customView_) return customView_;
+  return button_.lock();
+}
+
+void BarButtonItem::showAs(const std::shared_ptr<Button>& button) {
+  button_ = button;
+  updateButton();
+}
+
+void BarButtonItem::updateButton() const {
+  const auto button = button_.lock();
+  if (!button) return;
+  if (image_) {
+    button->setImage(image_);
+    button->setTitle(std::nullopt);
+    button->setContentEdgeInsets(EdgeInsets{kImagePadding, kImagePadding, kImagePadding, kImagePadding});
+  } else {
+    button->setImage(nullptr);
+    button->setTitle(title_);
+    button->setContentEdgeInsets(EdgeInsets{});
+  }
+  button->setAccessibilityLabel(accessibilityLabel_);
+  button->setEnabled(enabled_);
+  const Rect before = button->frame();
+  button->sizeToFit();
+  if (button->frame().size != before.size) {
+    if (auto* bar = button->superviewPointer()) bar->setNeedsLayout();
+  }
+  button->setNeedsDisplay();
 }
 
 bool BarButtonItem::press() {
@@ -129,15 +213,10 @@ std::shared_ptr<Image> NavigationBar::backgroundImage(BarMetrics metrics) const 
 }
 
 std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
-  if (!item) return nullptr;
+  if (!item || item->isSpace()) return nullptr;
   if (item->customView()) return item->customView();
   auto button = Button::create();
-  if (item->image())
-    button->setImage(item->image());
-  else
-    button->setTitle(item->title());
-  button->setEnabled(item->isEnabled());
-  button->sizeToFit();
+  item->showAs(button);
   std::weak_ptr<BarButtonItem> weak = item;
   button->addTarget(
       item.get(),

@@ -59,11 +59,13 @@ public:
   static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title);
   std::shared_ptr<Image> image() const { return image_; }
-  void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
+  void setImage(std::shared_ptr<Image> image);
   BarButtonItemStyle style() const { return style_; }
-  void setStyle(BarButtonItemStyle style) { style_ = style; }
+  void setStyle(BarButtonItemStyle style);
+  // What a person is told the item is when it shows an image (a system item's name).
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   std::optional<BarButtonSystemItem> systemItem() const { return systemItem_; }
   std::shared_ptr<View> customView() const { return customView_; }
   void setCustomView(std::shared_ptr<View> view) { customView_ = std::move(view); }
@@ -72,19 +74,27 @@ public:
   const Action& action() const { return action_; }
   void setAction(Action action) { action_ = std::move(action); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled);
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
   double width() const { return width_; }
   void setWidth(double width) { width_ = width; }
   std::optional<Color> tintColor() const { return tintColor_; }
   void setTintColor(std::optional<Color> color) { tintColor_ = color; }
+  // Spaces between a toolbar's items: shown as no view at all.
+  bool isSpace() const;
 
   // A person's tap on the item: runs its action when enabled. (A custom view is tapped on its own
   // controls instead; press() on such an item runs its action too, when it has one.)
   bool press();
 
+  // The view a bar shows the item as (its custom view, else the button a bar made for it), while
+  // one does. A bar's button follows every later change of the title, image, style or enabled state.
+  std::shared_ptr<View> viewOnShow() const;
+  void showAs(const std::shared_ptr<Button>& button);
+
 private:
+  void updateButton() const;
   std::string title_;
   std::shared_ptr<Image> image_;
   BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
@@ -96,6 +106,8 @@ private:
   int tag_ = 0;
   double width_ = 0;
   std::optional<Color> tintColor_;
+  std::string accessibilityLabel_;
+  std::weak_ptr<Button> button_;
 };
 
 class NavigationItem {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Singleton.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Touch.h"
 
 namespace ui {
@@ -40,7 +41,94 @@ Shown& shown() {
   return holder.get();
 }
 
+// Room kept between the content and the screen's edges.
+constexpr double kScreenMargin = 5;
+
+Rect placed(Rect anchor, Size size, unsigned arrows, const Rect& screen) {
+  const double margin = kScreenMargin;
+  const bool roomBelow = screen.maxY() - anchor.maxY() - margin >= size.height;
+  const bool roomAbove = anchor.y() - screen.y() - margin >= size.height;
+  const bool roomRight = screen.maxX() - anchor.maxX() - margin >= size.width;
+  unsigned side = PopoverArrowDirectionUp;
+  for (unsigned candidate : {PopoverArrowDirectionUp, PopoverArrowDirectionDown, PopoverArrowDirectionLeft,
+                             PopoverArrowDirectionRight}) {
+    if ((arrows & candidate) == 0) continue;
+    side = candidate;
+    const bool room = candidate == PopoverArrowDirectionUp     ? roomBelow
+                      : candidate == PopoverArrowDirectionDown ? roomAbove
+                      : candidate == PopoverArrowDirectionLeft ? roomRight
+                                                               : true;
+    if (room) break;
+  }
+  double x = anchor.midX() - size.width / 2;
+  double y = anchor.midY() - size.height / 2;
+  switch (side) {
+    case PopoverArrowDirectionUp:
+      y = anchor.maxY();
+      break;
+    case PopoverArrowDirectionDown:
+      y = anchor.y() - size.height;
+      break;
+    case PopoverArrowDirectionLeft:
+      x = anchor.maxX();
+      break;
+    default:
+      x = anchor.x() - size.width;
+      break;
+  }
+  x = std::clamp(x, screen.x() + margin, std::max(screen.x() + margin, screen.maxX() - margin - size.width));
+  y = std::clamp(y, screen.y() + margin, std::max(screen.y() + margin, screen.maxY() - margin - size.height));
+  return Rect(x, y, size.width, size.height);
+}
+
 }  // namespace
+
+// The popover's own window: the content, and around it the area whose touches dismiss the
+// popover (or, on a passthrough view, reach the windows below).
+class PopoverWindow : public Window {
+public:
+  PopoverWindow(Rect frame, std::weak_ptr<PopoverController> popover) : Window(frame), popover_(std::move(popover)) {}
+
+  std::shared_ptr<View> hitTest(Point point) override {
+    auto hit = Window::hitTest(point);
+    if (hit.get() != this) return hit;
+    if (onPassthroughView(point)) return nullptr;
+    return hit;
+  }
+
+  // Only a touch that landed on the window itself is outside the content; the content's own
+  // touches pass through here on their way up the responder chain.
+  void touchesBegan(const Touch& touch) override {
+    if (!landedHere(touch)) return Window::touchesBegan(touch);
+    if (auto popover = popover_.lock()) popover->touchedOutside();
+  }
+  void touchesMoved(const Touch& touch) override {
+    if (!landedHere(touch)) Window::touchesMoved(touch);
+  }
+  void touchesEnded(const Touch& touch) override {
+    if (!landedHere(touch)) Window::touchesEnded(touch);
+  }
+  void touchesCancelled(const Touch& touch) override {
+    if (!landedHere(touch)) Window::touchesCancelled(touch);
+  }
+
+private:
+  bool landedHere(const Touch& touch) const { return touch.view.lock().get() == this; }
+  bool onPassthroughView(Point point) const {
+    auto popover = popover_.lock();
+    if (!popover) return false;
+    const Point onScreen = convertPointToView(point, nullptr);
+    for (const auto& weak : popover->passthroughViews()) {
+      const auto view = weak.lock();
+      if (!view || !view->window() || view->window().get() == this) continue;
+      const Point inView = view->convertPointFromView(onScreen, nullptr);
+      if (view->pointInside(inView)) return true;
+    }
+    return false;
+  }
+
+  std::weak_ptr<PopoverController> popover_;
+};
 
 PopoverController::PopoverController(std::shared_ptr<ViewController> content) : content_(std::move(content)) {}
 
@@ -62,12 +150,33 @@ void PopoverController::presentPopoverFromBarButtonItem(const std::shared_ptr<Ba
   present(animated);
 }
 
+Rect PopoverController::anchorOnScreen() const {
+  if (auto view = inView_.lock(); view && fromRect_) return view->convertRectToView(*fromRect_, nullptr);
+  if (auto item = fromItem_.lock()) {
+    if (auto view = item->viewOnShow()) return view->convertRectToView(view->bounds(), nullptr);
+  }
+  const Rect screen = Screen::mainScreen()->bounds();
+  return Rect(screen.midX(), screen.y(), 0, 0);
+}
+
+Rect PopoverController::popoverFrame() const {
+  return placed(anchorOnScreen(), contentSize_, arrows_, Screen::mainScreen()->bounds());
+}
+
 void PopoverController::present(bool) {
   if (visible_) return;
   visible_ = true;
   shown().list.push_back(shared_from_this());
+  const auto key = Window::keyWindow();
+  window_ = std::make_shared<PopoverWindow>(Screen::mainScreen()->bounds(), weak_from_this());
+  window_->setWindowLevel((key ? key->windowLevel() : 0) + 1);
+  window_->makeVisible();
   if (content_) {
-    content_->view()->setFrame(Rect(Point{}, contentSize_));
+    auto view = content_->view();
+    view->setFrame(Rect(Point{}, contentSize_));
+    auto holder = View::create(popoverFrame());
+    holder->addSubview(view);
+    window_->addSubview(holder);
     content_->beginAppearanceTransition(true, false);
     content_->endAppearanceTransition();
   }
@@ -80,18 +189,19 @@ void PopoverController::dismissPopoverAnimated(bool) {
   std::erase(shown().list, keep);
   if (content_) {
     content_->beginAppearanceTransition(false, false);
+    if (content_->isViewLoaded()) content_->view()->removeFromSuperview();
     content_->endAppearanceTransition();
   }
+  if (auto window = std::exchange(window_, nullptr)) window->setHidden(true);
 }
 
-bool PopoverController::tapOutside() {
-  if (!visible_ || !touchesReachTheApplication()) return false;
+void PopoverController::touchedOutside() {
+  if (!visible_) return;
   auto keep = shared_from_this();
   auto d = delegate_.lock();
-  if (d && !d->popoverControllerShouldDismissPopover(*this)) return false;
+  if (d && !d->popoverControllerShouldDismissPopover(*this)) return;
   dismissPopoverAnimated(true);
   if (d) d->popoverControllerDidDismissPopover(*this);
-  return true;
 }
 
 std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers() { return shown().list; }

@@ -1,10 +1,14 @@
 #pragma once
 // A toolbar with bar items, and the tablet's popover controller. A shown popover is kept alive by
 // the kit until it is dismissed (callers need not keep it); its content controller appears and
-// disappears with it. A person's tap outside (tapOutside) asks the delegate's shouldDismiss, then
-// dismisses and tells didDismiss; dismissal by program tells nobody, as on the platform. It shows
-// on a phone too. Its look (PopoverAppearance) is state a caller sets and a test reads; nothing is
-// drawn.
+// disappears with it. It shows in a window of its own above the key window, the size of the screen:
+// the content sits next to what it points at (below it for an upward arrow, above for a downward
+// one, right of it for a leftward one, left for a rightward one; any arrow takes the first side with
+// room, in that order), kept inside the screen. A person's touch anywhere else in that window (not
+// on a passthrough view, which the touch reaches instead) asks the delegate's shouldDismiss, then
+// dismisses and tells didDismiss, and goes no further; dismissal by program tells nobody, as on
+// the platform. It shows on a phone too. Its look (PopoverAppearance) is state a caller sets and a
+// test reads; nothing is drawn.
 
 #include <memory>
 #include <optional>
@@ -14,6 +18,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -111,12 +116,17 @@ public:
   std::shared_ptr<BarButtonItem> presentedFromBarButtonItem() const { return fromItem_.lock(); }
   unsigned arrowDirections() const { return arrows_; }
 
-  // A person's tap outside the popover (on none of its passthrough views).
-  bool tapOutside();
   static std::vector<std::shared_ptr<PopoverController>> visiblePopovers();
+  // The window it shows in while shown (null otherwise) and the content's frame there.
+  std::shared_ptr<Window> popoverWindow() const { return window_; }
+  Rect popoverFrame() const;
+
+  // A person's touch outside the content (the popover window's route calls it).
+  void touchedOutside();
 
 private:
   void present(bool animated);
+  Rect anchorOnScreen() const;
   std::shared_ptr<ViewController> content_;
   Size contentSize_{320, 216};
   std::weak_ptr<PopoverControllerDelegate> delegate_;
@@ -127,6 +137,7 @@ private:
   std::weak_ptr<View> inView_;
   std::weak_ptr<BarButtonItem> fromItem_;
   unsigned arrows_ = PopoverArrowDirectionAny;
+  std::shared_ptr<Window> window_;
 };
 
 }  // namespace ui

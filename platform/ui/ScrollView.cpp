@@ -64,7 +64,7 @@ bool ScrollView::canScrollAlong(Point translation) const {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
-  if (!animated && decelerating_ && !steppingDeceleration_) stopDeceleration();
+  if (decelerating_ && !steppingDeceleration_) stopDeceleration();
   const Rect b = bounds();
   const bool moved = offset != b.origin;
   if (moved) {
@@ -155,10 +155,14 @@ void ScrollView::releaseDrag(Point velocityPerSecond) {
     const double carry = decelerationRate_ / (1 - decelerationRate_);
     target = clampedOffset({current.x + velocity.x * carry, current.y + velocity.y * carry});
   }
+  const Point projected = target;
   if (auto d = delegate_.lock()) d->scrollViewWillEndDragging(*this, velocity, target);
   const bool decelerates = target != current || pulledPastEdge;
   if (auto d = delegate_.lock()) d->scrollViewDidEndDragging(*this, decelerates);
   if (!decelerates) return;
+  // Pulled past an edge, the content settles against the inset in force as the finger lifts (the
+  // delegate may have changed it in didEndDragging), unless the delegate chose a target itself.
+  if (pulledPastEdge && !pagingEnabled_ && target == projected) target = clampedOffset(current);
   // Momentum lasts until the speed falls to 0.05 points per millisecond; a page or an edge is
   // reached in 0.3 s.
   const double speed = std::hypot(velocity.x, velocity.y);

@@ -14,7 +14,8 @@
 // scrollViewWillEndDragging, which may change it. When the target differs from the offset (or the
 // content was pulled past its edge), the view decelerates on the run loop's clock: didScroll at
 // every frame (1/60 s), then didEndDecelerating. Pulled past an edge, it settles against the inset
-// in force while it moves (a pull-to-reload header may change it in didEndDragging).
+// in force when the finger lifts (after didEndDragging, where a pull-to-reload header or a bar that
+// slides into view may change it) and while it moves.
 
 #include <memory>
 
@@ -57,8 +58,8 @@ public:
   Point contentOffset() const { return bounds().origin; }
   // Reports didScroll when the offset changed; animated, the new offset applies at once and
   // scrollViewDidEndScrollingAnimation follows after kScrollAnimationDuration (not when the offset
-  // did not change). Not animated, it also stops a deceleration in progress where it is, as the
-  // platform does (setting the current offset is how screens stop a scrolling list).
+  // did not change). Either way it stops a deceleration in progress, as the platform does (setting
+  // the current offset is how screens stop a scrolling list).
   void setContentOffset(Point offset, bool animated = false);
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size) { contentSize_ = size; }

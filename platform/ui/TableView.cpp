@@ -15,16 +15,18 @@ namespace ui {
 namespace {
 
 // A swipe recognizer that begins only while `mayBegin` holds.
+// A swipe across a row: its directions are the table's to say for each touch.
 class DeleteSwipe : public SwipeGestureRecognizer {
 public:
-  DeleteSwipe(Action action, std::function<bool(GestureRecognizer&)> mayBegin)
-      : SwipeGestureRecognizer(std::move(action)), mayBegin_(std::move(mayBegin)) {}
+  DeleteSwipe(Action action, std::function<unsigned(const GestureRecognizer&)> directions)
+      : SwipeGestureRecognizer(std::move(action)), directions_(std::move(directions)) {}
 
 protected:
-  bool canBegin() override { return mayBegin_(*this); }
+  unsigned directionsForThisTouch() const override { return directions_(*this); }
+  bool canBegin() override { return directionsForThisTouch() != 0; }
 
 private:
-  std::function<bool(GestureRecognizer&)> mayBegin_;
+  std::function<unsigned(const GestureRecognizer&)> directions_;
 };
 
 constexpr double kGroupedInset = 10;
@@ -64,13 +66,14 @@ TableView::TableView(Rect frame, TableViewStyle style)
       sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
       sectionFooterHeight_(style == TableViewStyle::Plain ? 22 : 10) {
   setAlwaysBounceVertical(true);
-  // The swipe is not this table's when no delete would be offered, nor when a view around the table
-  // pans (a sliding container): that pan takes sideways drags, as before swipes were recognised.
+  // The swipe is not this table's when no delete would be offered. Inside a view that pans (a
+  // sliding container) only a leftward swipe is, as a rightward one moves that view.
   auto swipe = std::make_shared<DeleteSwipe>([this](GestureRecognizer& g) { rowSwiped(g); },
-                                             [this](GestureRecognizer& g) {
-                                               if (deleteConfirmation_.row) return true;
-                                               return !editing_ && !isInsidePanningView() &&
-                                                      rowOfferingDeleteAt(g.locationInView(this)).has_value();
+                                             [this](const GestureRecognizer& g) -> unsigned {
+                                               const unsigned sideways = SwipeDirectionLeft | SwipeDirectionRight;
+                                               if (deleteConfirmation_.row) return sideways;
+                                               if (editing_ || !rowOfferingDeleteAt(g.locationInView(this))) return 0;
+                                               return isInsidePanningView() ? SwipeDirectionLeft : sideways;
                                              });
   swipe->setDirection(SwipeDirectionLeft | SwipeDirectionRight);
   deleteSwipe_ = swipe;
@@ -116,6 +119,7 @@ void TableView::prepareCell(TableViewCell& cell, const IndexPath& path, bool ani
   if (cell.isEditing() != editing_) cell.setEditing(editing_, animated);
   auto source = dataSource_.lock();
   cell.setRowMovable(source && source->tableViewCanMoveRowAtIndexPath(*this, path));
+  cell.setRowDeletable(rowOffersDelete(path));
 }
 
 // Geometry ----------------------------------------------------------------------------------------
@@ -796,15 +800,27 @@ bool TableView::commitDeleteAtIndexPath(const IndexPath& path) {
 
 // Swipe to delete -----------------------------------------------------------------------------------
 
-std::optional<IndexPath> TableView::rowOfferingDeleteAt(Point point) {
-  const auto path = indexPathForRowAtPoint(point);
+bool TableView::rowOffersDelete(const IndexPath& path) {
   auto source = dataSource_.lock();
-  if (!path || !source || !source->tableViewCanEditRowAtIndexPath(*this, *path)) return std::nullopt;
+  if (!source || !source->tableViewCanEditRowAtIndexPath(*this, path)) return false;
   auto delegate = delegate_.lock();
   const auto style =
-      delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, *path) : TableViewCellEditingStyle::Delete;
-  if (style != TableViewCellEditingStyle::Delete) return std::nullopt;
+      delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
+  return style == TableViewCellEditingStyle::Delete;
+}
+
+std::optional<IndexPath> TableView::rowOfferingDeleteAt(Point point) {
+  const auto path = indexPathForRowAtPoint(point);
+  if (!path || !rowOffersDelete(*path)) return std::nullopt;
   return path;
+}
+
+void TableView::deleteControlTapped(TableViewCell& cell) {
+  const auto path = indexPathForCell(cell);
+  if (!editing_ || !path) return;
+  const bool offered = deleteConfirmation_.row == path;
+  hideDeleteConfirmation();
+  if (!offered && rowOffersDelete(*path)) showDeleteConfirmation(*path);
 }
 
 bool TableView::isInsidePanningView() const {

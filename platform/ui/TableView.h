@@ -224,13 +224,16 @@ public:
   std::optional<bool> takeRowSelectionByTouch() { return std::exchange(touchSelectedRow_, std::nullopt); }
   // A person's tap on the row's detail disclosure button.
   bool tapAccessoryButtonForRowAtIndexPath(const IndexPath& path);
-  // A person's swipe and delete (or the editing control): asks canEdit, then commits.
-  bool commitDeleteAtIndexPath(const IndexPath& path);
+  // What a tap on a cell's delete control does while editing (called by the control): offers the
+  // row's "Delete" confirmation, or takes it away when that row already offers it.
+  void deleteControlTapped(TableViewCell& cell);
   // A finger swiped across a row (routed from the screen down by the table's own swipe
   // recognizer): outside editing, a row that can be edited with the delete style shows a "Delete"
   // button at its right edge, whose tap commits the delete; another swipe, a touch elsewhere in the
   // table, editing or a reload take the button away. Inside a view that pans (a sliding container)
-  // sideways drags stay that view's.
+  // only a leftward swipe is the table's (and wins over that pan); other sideways drags stay the
+  // pan's. While editing, each deletable row shows a delete control (TableViewCell.h) whose tap
+  // offers the same button.
   std::optional<IndexPath> rowConfirmingDelete() const { return deleteConfirmation_.row; }
   // A person's drag of the reorder control of the visible row `from` to where the row `to` shows
   // now, routed from the screen down; answers whether the row moved.
@@ -324,6 +327,9 @@ private:
   void rowSwiped(GestureRecognizer& swipe);
   // The row at `point` when a swipe there would offer its delete.
   std::optional<IndexPath> rowOfferingDeleteAt(Point point);
+  bool rowOffersDelete(const IndexPath& path);
+  // What the "Delete" confirmation's tap does: asks canEdit, then commits.
+  bool commitDeleteAtIndexPath(const IndexPath& path);
   bool isInsidePanningView() const;
   void showDeleteConfirmation(const IndexPath& path);
   // Answers whether a confirmation was showing.

@@ -39,6 +39,17 @@ TableViewCellReorderControl::TableViewCellReorderControl(Rect frame) : View(fram
   }));
 }
 
+TableViewCellDeleteControl::TableViewCellDeleteControl(Rect frame) : Button(frame) {
+  addTarget(
+      this,
+      [this](Control&) {
+        auto* cell = dynamic_cast<TableViewCell*>(superviewPointer());
+        TableView* table = cell ? tableOf(*cell) : nullptr;
+        if (table) table->deleteControlTapped(*cell);
+      },
+      ControlEventTouchUpInside);
+}
+
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(Rect(0, 0, 320, 44)),
       style_(style),
@@ -155,6 +166,39 @@ void TableViewCell::layoutReorderControl() {
   if (reorderControl_->superviewPointer() != this) addSubview(reorderControl_);
 }
 
+std::shared_ptr<TableViewCellDeleteControl> TableViewCell::deleteControl() {
+  layoutIfNeeded();
+  return deleteControl_ && deleteControl_->superviewPointer() == this ? deleteControl_ : nullptr;
+}
+
+namespace {
+
+// The first text the row shows, for naming its delete control.
+std::string firstText(const View& view) {
+  if (const auto* label = dynamic_cast<const Label*>(&view); label && !label->isHidden() && !label->text().empty()) {
+    return label->text();
+  }
+  for (const auto& subview : view.subviews()) {
+    if (auto text = firstText(*subview); !text.empty()) return text;
+  }
+  return {};
+}
+
+}  // namespace
+
+void TableViewCell::layoutDeleteControl() {
+  const bool shown = editing_ && rowDeletable_;
+  if (!shown) {
+    if (deleteControl_) deleteControl_->removeFromSuperview();
+    return;
+  }
+  if (!deleteControl_) deleteControl_ = std::make_shared<TableViewCellDeleteControl>();
+  deleteControl_->setFrame(Rect(0, 0, kDeleteControlWidth, bounds().height()));
+  const std::string text = textLabel_->text().empty() ? firstText(*contentView_) : textLabel_->text();
+  deleteControl_->setAccessibilityLabel(text.empty() ? std::string("Delete") : "Delete " + text);
+  if (deleteControl_->superviewPointer() != this) addSubview(deleteControl_);
+}
+
 Size TableViewCell::currentAccessorySize() const {
   if (accessoryView_) return accessoryView_->frame().size;
   return accessorySize(editing_ ? editingAccessoryType_ : accessoryType_);
@@ -165,14 +209,16 @@ void TableViewCell::layoutSubviews() {
   if (backgroundView_) backgroundView_->setFrame(b);
   if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
   layoutReorderControl();
+  layoutDeleteControl();
   const double handle = reorderControl_ && reorderControl_->superviewPointer() == this ? kReorderControlWidth : 0;
+  const double deleteWidth = deleteControl_ && deleteControl_->superviewPointer() == this ? kDeleteControlWidth : 0;
   const Size accessory = currentAccessorySize();
   const double reserved = (accessory.width > 0 ? accessory.width + 2 * kMargin : 0) + handle;
   if (accessoryView_) {
     accessoryView_->setFrame(Rect(b.width() - handle - kMargin - accessory.width, (b.height() - accessory.height) / 2,
                                   accessory.width, accessory.height));
   }
-  const double indent = indentationLevel_ * indentationWidth_;
+  const double indent = indentationLevel_ * indentationWidth_ + deleteWidth;
   const Rect content(indent, 0, std::max(0.0, b.width() - reserved - indent), b.height());
   contentView_->setFrame(content);
 

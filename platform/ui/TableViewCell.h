@@ -15,12 +15,16 @@
 // - While editing, a cell that shows its reorder control (showsReorderControl) in a row its table
 //   lets move gets a TableViewCellReorderControl, kReorderControlWidth wide and as high as the cell,
 //   at its right edge; the accessory and the content view move left of it.
+// - While editing, a cell whose row its table lets delete shows a TableViewCellDeleteControl,
+//   kDeleteControlWidth wide and as high as the cell, at its left edge; the content view moves right
+//   of it. A tap on it has the table offer the row's "Delete" confirmation (TableView.h).
 // Selecting or highlighting a cell highlights its labels and image view.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -39,6 +43,13 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 class TableViewCellReorderControl : public View {
 public:
   explicit TableViewCellReorderControl(Rect frame = {});
+};
+
+// The round button left of a deletable row while its table is editing. It is named after the row
+// ("Delete " and the row's first text) for a person who cannot see it.
+class TableViewCellDeleteControl : public Button {
+public:
+  explicit TableViewCellDeleteControl(Rect frame = {});
 };
 
 class TableViewCell : public View {
@@ -94,6 +105,14 @@ public:
     setNeedsLayout();
   }
   static constexpr double kReorderControlWidth = 32;
+  // The delete control on show (laid out first), else null.
+  std::shared_ptr<TableViewCellDeleteControl> deleteControl();
+  // Set by the table: whether its data source lets this cell's row be deleted.
+  void setRowDeletable(bool deletable) {
+    rowDeletable_ = deletable;
+    setNeedsLayout();
+  }
+  static constexpr double kDeleteControlWidth = 32;
   int indentationLevel() const { return indentationLevel_; }
   void setIndentationLevel(int level) {
     indentationLevel_ = level;
@@ -114,6 +133,7 @@ public:
 private:
   void updateHighlight();
   void layoutReorderControl();
+  void layoutDeleteControl();
   Size currentAccessorySize() const;
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
@@ -133,6 +153,8 @@ private:
   bool showsReorderControl_ = false;
   bool rowMovable_ = false;
   std::shared_ptr<TableViewCellReorderControl> reorderControl_;
+  bool rowDeletable_ = false;
+  std::shared_ptr<TableViewCellDeleteControl> deleteControl_;
   int indentationLevel_ = 0;
   double indentationWidth_ = 10;
 };

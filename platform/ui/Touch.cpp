@@ -340,6 +340,21 @@ void Drag::moveBy(Point translation, Point velocity) {
   }
 }
 
+// Whether a swipe nearer the touched view than `candidate` (on a view inside candidate's) is still
+// on its way: the recognizers around it wait for it.
+static bool heldBackBySwipe(const GestureRecognizer& candidate,
+                            const std::vector<std::shared_ptr<GestureRecognizer>>& nearestFirst) {
+  for (const auto& nearer : nearestFirst) {
+    if (nearer.get() == &candidate) return false;
+    const auto* swipe = dynamic_cast<const SwipeGestureRecognizer*>(nearer.get());
+    if (swipe && swipe->state() == GestureRecognizer::State::Possible && swipe->view() != candidate.view() &&
+        swipe->isUnderway()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Drag::arbitrate() {
   for (const auto& c : candidates_) {
     if (c->state() != State::Possible) continue;
@@ -347,6 +362,7 @@ void Drag::arbitrate() {
       c->transitionTo(State::Failed);
       continue;
     }
+    if (heldBackBySwipe(*c, candidates_)) continue;
     const bool waiting = std::any_of(candidates_.begin(), candidates_.end(), [&](const auto& o) {
       return o != c && c->waitsFor(*o) && o->state() == State::Possible;
     });

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Touch.h"
 
 namespace ui {
@@ -78,20 +80,89 @@ void TweetLabel::setActiveLinkColor(const Color& color) {
   setNeedsDisplay();
 }
 
-bool TweetLabel::tapLink(std::string_view linkText) {
-  NS_ASSERT_MAIN_THREAD();
-  if (!linksEnabled_) return false;
+std::vector<Rect> TweetLabel::rectsOfLink(std::string_view linkText) const {
+  const std::string& shown = text();
   const auto all = links();
-  if (std::none_of(all.begin(), all.end(), [&](const TweetLink& link) { return link.text == linkText; })) return false;
-  const Rect area = bounds();
-  if (!touchAtPointReaches(*this, {area.midX(), area.midY()})) return false;
-  touchedLink_ = std::string(linkText);
+  const auto link = std::find_if(all.begin(), all.end(), [&](const TweetLink& l) { return l.text == linkText; });
+  if (link == all.end()) return {};
+  const Rect area = textRectForBounds(bounds(), numberOfLines());
+  const double width = bounds().width();
+  std::vector<std::string> lines =
+      numberOfLines() == 1 ? std::vector<std::string>{shown} : wrapLines(shown, font(), width, lineBreakMode());
+  if (numberOfLines() > 0 && static_cast<int>(lines.size()) > numberOfLines()) lines.resize(numberOfLines());
+  const std::size_t linkEnd = link->offset + link->text.size();
+  std::vector<Rect> rects;
+  std::size_t searchFrom = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::size_t start = shown.find(line, searchFrom);
+    if (start == std::string::npos) break;
+    searchFrom = start + line.size();
+    const std::size_t from = std::max(start, link->offset);
+    const std::size_t to = std::min(start + line.size(), linkEnd);
+    if (from >= to) continue;
+    const double lineWidth = textWidth(line, font());
+    double x = bounds().x();
+    if (textAlignment() == TextAlignment::Center) x += (width - lineWidth) / 2;
+    if (textAlignment() == TextAlignment::Right) x += width - lineWidth;
+    const std::string_view view(line);
+    const double left = textWidth(view.substr(0, from - start), font());
+    const double right = textWidth(view.substr(0, to - start), font());
+    rects.emplace_back(x + left, area.y() + static_cast<double>(i) * font().lineHeight(), right - left,
+                       font().lineHeight());
+  }
+  return rects;
+}
+
+std::optional<TweetLink> TweetLabel::linkAtPoint(Point point) const {
+  for (const auto& link : links()) {
+    for (const auto& rect : rectsOfLink(link.text)) {
+      if (rect.contains(point)) return link;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<TweetLink> TweetLabel::touchedLinkAt(const Touch& touch) const {
+  if (!linksEnabled_) return std::nullopt;
+  return linkAtPoint(touch.locationInView(this));
+}
+
+void TweetLabel::touchesBegan(const Touch& touch) {
+  const auto link = touchedLinkAt(touch);
+  if (!link) {
+    Label::touchesBegan(touch);
+    return;
+  }
+  touchedLink_ = link->text;
   setNeedsDisplay();
-  const std::string tapped = touchedLink_;
-  ns::NotificationCenter::defaultCenter().post(kTweetLabelLinkTappedNotification, this, nullptr, tapped);
+}
+
+void TweetLabel::touchesMoved(const Touch& touch) {
+  if (touchedLink_.empty()) Label::touchesMoved(touch);
+}
+
+void TweetLabel::touchesEnded(const Touch& touch) {
+  NS_ASSERT_MAIN_THREAD();
+  if (touchedLink_.empty()) {
+    Label::touchesEnded(touch);
+    return;
+  }
+  const std::string touched = std::exchange(touchedLink_, std::string());
+  setNeedsDisplay();
+  const auto link = touchedLinkAt(touch);
+  if (!link || link->text != touched) return;
+  auto keep = weak_from_this().lock();
+  ns::NotificationCenter::defaultCenter().post(kTweetLabelLinkTappedNotification, this, nullptr, touched);
+}
+
+void TweetLabel::touchesCancelled(const Touch& touch) {
+  if (touchedLink_.empty()) {
+    Label::touchesCancelled(touch);
+    return;
+  }
   touchedLink_.clear();
   setNeedsDisplay();
-  return true;
 }
 
 void TweetLabel::drawTextInRect(const Rect& rect) {

@@ -1,8 +1,9 @@
 #pragma once
 // A label for the text of a tweet: it finds the @names, #tags and http(s) links in its text, draws
 // them in a link colour (another one while a link is touched) and, while links are enabled, lets a
-// person tap one. A tapped link posts kTweetLabelLinkTappedNotification with the label as sender
-// and the link's text (a std::string) as the attachment.
+// person tap one: a touch that goes down and up on a link's text (as the label lays it out, line by
+// line) posts kTweetLabelLinkTappedNotification with the label as sender and the link's text (a
+// std::string) as the attachment. A touch elsewhere on the label passes up the responder chain.
 //
 // What counts as a link:
 // - "@" then one or more ASCII letters, digits or "_" (a name);
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,18 +53,26 @@ public:
   bool linksEnabled() const { return linksEnabled_; }
   void setLinksEnabled(bool enabled) { linksEnabled_ = enabled; }
 
-  // A person's tap on the link that shows `linkText`: false (and nothing posted) when links are
-  // off, no link shows that text or a touch on the label would not reach it.
-  bool tapLink(std::string_view linkText);
+  // Where the text of the link that shows `linkText` lies in the label (each line it takes, in
+  // order); empty when no link shows that text or it lies outside the lines the label shows.
+  std::vector<Rect> rectsOfLink(std::string_view linkText) const;
+  // The link whose text lies under `point` (the label's coordinates), if any.
+  std::optional<TweetLink> linkAtPoint(Point point) const;
 
+  void touchesBegan(const Touch& touch) override;
+  void touchesMoved(const Touch& touch) override;
+  void touchesEnded(const Touch& touch) override;
+  void touchesCancelled(const Touch& touch) override;
   void drawTextInRect(const Rect& rect) override;
   void describeProperties(std::vector<std::string>& out) const override;
 
 private:
+  // The link under a touch, while links are enabled.
+  std::optional<TweetLink> touchedLinkAt(const Touch& touch) const;
   Color linkColor_ = Color::blueColor();
   Color activeLinkColor_ = Color::redColor();
   bool linksEnabled_ = false;
-  // The link under the finger while a tap is delivered.
+  // The link under the finger while it is down.
   std::string touchedLink_;
 };
 

@@ -135,6 +135,9 @@ public:
 
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
+  // What a person is told the view is when it shows no text of its own (a picture's name).
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
   // This view when its tag matches, else the first match among its descendants, depth first.
   std::shared_ptr<View> viewWithTag(int tag);
 
@@ -291,6 +294,7 @@ private:
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   Layer layer_;
   int tag_ = 0;
+  std::string accessibilityLabel_;
   bool userInteractionEnabled_ = true;
   bool multipleTouchEnabled_ = false;
   bool exclusiveTouch_ = false;

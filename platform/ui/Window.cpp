@@ -57,6 +57,15 @@ void Window::makeKeyAndVisible() {
   }
 }
 
+void Window::makeVisible() {
+  Application::sharedApplication().registerWindow(std::static_pointer_cast<Window>(shared_from_this()));
+  setHidden(false);
+  if (!visibleOnce_) {
+    visibleOnce_ = true;
+    showRootController();
+  }
+}
+
 bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow().get() == this; }
 
 std::vector<std::shared_ptr<Window>> Window::windows() { return Application::sharedApplication().windows(); }

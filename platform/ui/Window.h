@@ -24,6 +24,8 @@ public:
   void setRootViewController(std::shared_ptr<ViewController> controller);
 
   void makeKeyAndVisible();
+  // Shows the window without taking the key from the key window (a popover's, above it).
+  void makeVisible();
   void makeKeyWindow();
   bool isKeyWindow() const;
   double windowLevel() const { return windowLevel_; }

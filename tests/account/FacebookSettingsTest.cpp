@@ -106,7 +106,7 @@ TEST_F(FacebookSettingsTest, TheLinkedRowFallsBackToTheEmailUsersNames) {
   }
 }
 
-TEST_F(FacebookSettingsTest, AFailureAlertsOnlyWithADescriptionAndChangesNothing) {
+TEST_F(FacebookSettingsTest, AFailureAlertsWithTheServicesMessageAndChangesNothing) {
   struct Case {
     const char* name;
     bool linked;
@@ -114,8 +114,8 @@ TEST_F(FacebookSettingsTest, AFailureAlertsOnlyWithADescriptionAndChangesNothing
     bool alerts;
   };
   const Case cases[] = {
-      // fan@example.com has no Facebook id at the service: error 404 without a description.
-      {"an unlink the service refuses", true, [this] { tapRow(1); }, false},
+      // fan@example.com has no Facebook id at the service: refused with the service's message.
+      {"an unlink the service refuses", true, [this] { tapRow(1); }, true},
       {"an unlink that meets a server error", true,
        [this] {
          service.inject("GET", "/v1/user/UnlinkAccount.json", zarn::service::Fault::status(500));

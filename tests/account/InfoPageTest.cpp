@@ -67,6 +67,22 @@ TEST_F(InfoPageTest, TheAboutPageLoadsUnderTheVersionBarAndTheIndicatorGoesWithT
   EXPECT_TRUE(snapshot("info-page"));
 }
 
+TEST_F(InfoPageTest, TheMobileAppItemGoesIntoTheQueryBeforeAnyFragment) {
+  struct Case {
+    const char* page;
+    const char* loaded;
+  };
+  for (const Case& c :
+       {Case{"http://about.example/c/about#team", "http://about.example/c/about?MOBILE_APP=iOS#team"},
+        Case{"http://about.example/c/about?lang=en#team", "http://about.example/c/about?lang=en&MOBILE_APP=iOS#team"},
+        Case{"http://about.example/c/about?x=#", "http://about.example/c/about?x=&MOBILE_APP=iOS#"}}) {
+    SCOPED_TRACE(c.page);
+    ns::Settings::setForTesting("aboutPageUrl", c.page);
+    open(false);
+    EXPECT_EQ(info->webView()->loadingRequest()->url, c.loaded);
+  }
+}
+
 TEST_F(InfoPageTest, TappedLinksNeverLoadInThePage) {
   struct Case {
     const char* name;

@@ -17,8 +17,8 @@
 #include "Classes/account/ZarnFacebookSettingViewController.h"
 #include "Classes/account/ZarnLastFmViewController.h"
 #include "Classes/account/ZarnSettingViewController.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
-#include "Classes/playlists/MusicLibraryMatcherHolder.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/signin/ZarnLoginFormViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -286,6 +286,25 @@ TEST_F(SettingsScreensTest, TheSwitchShowsAndChangesMatchingThroughTheLaunchsMat
   reappear();
   EXPECT_EQ(table().cellForRowAtIndexPath(ui::IndexPath::forRow(0, 2))->accessoryView(), toggle);
   EXPECT_FALSE(toggle->isOn());
+}
+
+TEST_F(SettingsScreensTest, WithoutAMatcherTheSwitchIsStoredAndTheNextMatcherKeepsIt) {
+  open();
+  const auto toggle = settings()->musicMatchingEnabledSwitch();
+  ASSERT_TRUE(toggle->isOn());
+  toggle->tap();
+  settle();
+  EXPECT_TRUE(MusicLibraryMatcher::isDisabledByUser());
+  reappear();
+  EXPECT_FALSE(toggle->isOn());
+
+  // The matcher of a later launch finds the choice: it checks no library.
+  auto matcher = MusicLibraryMatcher::create();
+  zarn::installMusicLibraryMatcher(matcher);
+  matcher->run();
+  settle();
+  EXPECT_EQ(matcher->status(), MusicLibraryMatcher::Disabled);
+  EXPECT_TRUE(service.requestsTo("/v1/search/artistmatch.json").empty());
 }
 
 }  // namespace

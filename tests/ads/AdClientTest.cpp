@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/vendor/ads/InAppView.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdContext.h"
 #include "platform/vendor/ads/AdManager.h"
 #include "platform/vendor/ads/AdSlot.h"
 #include "tests/support/LocalService.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -178,6 +183,34 @@ TEST_F(AdClientTest, AClickOpensTheInAppBrowserUntilItIsClosed) {
   EXPECT_FALSE(context->isInAppViewOpen());
   EXPECT_EQ(heard.lines, (Lines{"requestComplete", "FW_NOTIFICATION_RENDERER_EVENT:defaultImpression", "inAppViewOpen",
                                 "inAppViewClose"}));
+}
+
+TEST_F(AdClientTest, TheInAppBrowserComesUpOverTheScreenOnShowAndItsCloseButtonTakesItAway) {
+  auto screen = std::make_shared<ui::ViewController>();
+  auto window = zarn::test::showControllerOnScreen(screen);
+  ads::setHoldsRequestsForTesting(true);
+  auto context = newContext("https://ads.zarn.com/ad/p/1?");
+  Heard heard(*context);
+  context->submitRequest(5.0);
+  context->answerForTesting({{{"pre", 1, {{15, 640, 360, "https://x.zarn.com/1"}}, {}}}});
+  auto slot = context->getSlotByCustomId("pre");
+  slot->play();
+  slot->currentAdInstance()->rendererController().processEvent(std::string(ads::kDefaultClick));
+  env.fastForwardBy(1s);
+
+  const auto browser = std::dynamic_pointer_cast<ads::InAppViewController>(screen->presentedViewController());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->webView()->loadingRequest()->url, "https://x.zarn.com/1");
+
+  const auto closed = ui::tapShowing("Close");
+  env.fastForwardBy(1s);
+
+  EXPECT_TRUE(closed) << closed.said;
+  EXPECT_FALSE(screen->presentedViewController());
+  EXPECT_FALSE(context->isInAppViewOpen());
+  EXPECT_EQ(heard.lines, (Lines{"requestComplete", "FW_NOTIFICATION_RENDERER_EVENT:defaultImpression", "inAppViewOpen",
+                                "inAppViewClose"}));
+  EXPECT_FALSE(ui::tapShowing("Close")) << "closed once";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,18 +31,20 @@ class DeviceShellTest : public zarn::test::EnvironmentTest {
 protected:
   zarn::service::Service& service = zarn::test::LocalService::start();
 
-  // The device's home: fresh, or that of a person in France who has signed in before and seen this
-  // version (the launch goes straight to the home screen).
-  enum class Home { Fresh, Returning };
+  // The device's home: fresh, or that of a person who has signed in before and seen this version
+  // (the launch goes straight to the home screen), in France or in the United States (where the
+  // live channel is offered). Each run gets a home of its own.
+  enum class Home { Fresh, Returning, ReturningInTheUS };
 
   fs::path makeHome(Home kind) {
-    const fs::path home = env.home() / "device";
+    const fs::path home = env.home() / ("device" + std::to_string(++runs_));
     fs::create_directories(home / "Library" / "Preferences");
-    if (kind == Home::Returning) {
+    if (kind != Home::Fresh) {
       std::ofstream(home / "Library" / "Preferences" / "com.zarn.client.plist")
           << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
-<key>country_code</key><string>FR</string>
+<key>country_code</key><string>)"
+          << (kind == Home::ReturningInTheUS ? "US" : "FR") << R"(</string>
 <key>version_number</key><string>)"
           << ns::Bundle::mainBundle().shortVersionString() << R"(</string>
 <key>has_ever_logged_in_before</key><true/>
@@ -50,6 +53,11 @@ protected:
     }
     return home;
   }
+  int runs_ = 0;
+
+  // More for the next run: options (a device) and environment variables (a settings file).
+  std::vector<std::string> extraArguments;
+  std::vector<std::string> extraEnvironment;
 
   // Runs zarn in a home of its own, on Wi-Fi, the manual clock (unless asked for the real one) and
   // the local service.
@@ -63,11 +71,13 @@ protected:
         ZARN_SHELL_EXECUTABLE, "--network", "wifi", "--service", zarn::test::LocalService::baseUrl(), "--script",
         scriptFile.string()};
     if (manualClock) arguments.insert(arguments.begin() + 1, "--manual-clock");
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
       if (std::string_view(*e).rfind("ZARN_HOME=", 0) != 0) environment.emplace_back(*e);
     }
     environment.push_back("ZARN_HOME=" + home.string());
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
 
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
@@ -101,8 +111,10 @@ TEST_F(DeviceShellTest, AScriptRunsTheLaunchToTheTutorialAndQuits) {
       "describe\n"
       "tap Next\n"
       "wait 1\n"
+      "memory\n"
       "quit\n");
   EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("memory: [1-9][0-9]* KB resident"))) << run.output;
   EXPECT_NE(run.output.find("launched: YES"), std::string::npos) << run.output;
   EXPECT_EQ(service.requestsTo("/v2/authentication.json").size(), 1u);
   // A fresh home in the United States: the tutorial comes first.
@@ -183,6 +195,275 @@ TEST_F(DeviceShellTest, AScriptStopsAtItsFirstFailingCommand) {
   EXPECT_NE(run.output.find("error: nothing that can be touched shows Nothing Shows This"), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("> describe"), std::string::npos) << "the script stopped";
+}
+
+// What a person does with the keyboard and the pickers, the device's location and network, and
+// the screens that stand in for outside components.
+
+bool shows(const ShellRun& run, std::string_view text) { return run.output.find(text) != std::string::npos; }
+
+// Through the tutorial to the sign-in landing screen's e-mail form (a fresh home in the US).
+const char* const kToTheLogInForm =
+    "tap Next\n"
+    "tap Next\n"
+    "tap Next\n"
+    "tap Get Started\n"
+    "wait 1\n"
+    "tap TAP HERE\n"
+    "wait 1\n";
+
+// From the home screen to the settings (a returning home).
+const char* const kToTheSettings =
+    "wait 1\n"
+    "drag 2 240 300 240\n"
+    "wait 1\n"
+    "tap Settings\n"
+    "wait 1\n";
+
+TEST_F(DeviceShellTest, TheLastFmLogInIsSentByTheReturnKeyOfItsPasswordField) {
+  const ShellRun run = runScript(std::string(kToTheSettings) +
+                                     "tap Last.fm\n"
+                                     "wait 1\n"
+                                     "tap Connect with Last.fm\n"
+                                     "wait 1\n"
+                                     "tap Last.fm username\n"
+                                     "type zarnfan\n"
+                                     "return\n"
+                                     "tap Last.fm password\n"
+                                     "type correct horse\n"
+                                     "return\n"
+                                     "wait 1\n"
+                                     "describe\n"
+                                     "quit\n",
+                                 Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(service.requestsTo("/2.0/").size(), 1u);
+  EXPECT_TRUE(shows(run, "> return\npressed Go\non show: ZarnLastFmViewController\n")) << run.output;
+  EXPECT_TRUE(shows(run, "touchable: row 0.0 \"Scrobble to Last.fm\"")) << run.output;
+}
+
+TEST_F(DeviceShellTest, AWrongPasswordIsRetypedAndLogInIsScrolledAboveTheKeyboard) {
+  const ShellRun run = runScript(std::string(kToTheLogInForm) +
+                                 "tap E-mail address\n"
+                                 "type fan@example.cox\n"
+                                 "backspace\n"
+                                 "type m\n"
+                                 "return\n"
+                                 "type wrong horse\n"
+                                 "tap LOG IN\n"
+                                 "alert OK\n"
+                                 // The password field edited again: the first key replaces its text.
+                                 "tap Password\n"
+                                 "type correct horse\n"
+                                 "tap LOG IN\n"
+                                 "wait 1\n"
+                                 "quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "> return\npressed Next\n")) << "from the e-mail address to the password\n" << run.output;
+  EXPECT_TRUE(shows(run, "scrolled ui::ScrollView from 0 0 to 0 145 to bring button \"LOG IN\" into reach\n"
+                         "tapped button \"LOG IN\"\n"
+                         "alert up: \"Sign-in problem\""))
+      << run.output;
+  EXPECT_TRUE(shows(run, "on show: ZarnPostLoginViewController")) << run.output;
+  const auto logins = service.requestsTo("/v1/user/login.json");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_NE(logins.back().body.find("correct"), std::string::npos) << logins.back().body;
+  EXPECT_EQ(logins.back().body.find("wrong"), std::string::npos) << logins.back().body;
+  EXPECT_NE(logins.back().body.find("username=fan@example.com&"), std::string::npos) << logins.back().body;
+}
+
+TEST_F(DeviceShellTest, ADateOfBirthIsPickedForTheSignUp) {
+  const ShellRun run = runScript(std::string(kToTheLogInForm) +
+                                 "tap SIGN UP\n"
+                                 "wait 1\n"
+                                 "tap First name\n"
+                                 "type Ann\n"
+                                 "return\n"
+                                 "type Fan\n"
+                                 "return\n"
+                                 "type ann@example.com\n"
+                                 "return\n"
+                                 "type secret1\n"
+                                 "return\n"
+                                 "type secret1\n"
+                                 "return\n"
+                                 "tap Month\n"
+                                 "wait 1\n"
+                                 "pick 1990-05-17\n"
+                                 "pick 17/05/1990\n");
+  EXPECT_EQ(run.status, 1) << "the second pick is not a date\n" << run.output;
+  EXPECT_TRUE(shows(run, "picked 1990-05-17 00:00\n")) << run.output;
+  EXPECT_TRUE(shows(run, "error: pick takes a date YYYY-MM-DD, a time HH:MM or both")) << run.output;
+
+  const ShellRun signedUp = runScript(std::string(kToTheLogInForm) +
+                                      "tap SIGN UP\n"
+                                      "wait 1\n"
+                                      "tap First name\n"
+                                      "type Ann\n"
+                                      "return\n"
+                                      "type Fan\n"
+                                      "return\n"
+                                      "type ann@example.com\n"
+                                      "return\n"
+                                      "type secret1\n"
+                                      "return\n"
+                                      "type secret1\n"
+                                      "return\n"
+                                      "tap Month\n"
+                                      "wait 1\n"
+                                      "pick 1990-05-17\n"
+                                      // A touch beside the picker puts it away.
+                                      "tap 160 100\n"
+                                      "wait 1\n"
+                                      "tap SIGN UP WITH E-MAIL\n"
+                                      "wait 1\n"
+                                      "quit\n");
+  EXPECT_EQ(signedUp.status, 0) << signedUp.output;
+  EXPECT_TRUE(shows(signedUp, "on show: ZarnPostLoginViewController")) << signedUp.output;
+  const auto registrations = service.requestsTo("/v1/user/register.json");
+  ASSERT_EQ(registrations.size(), 1u);
+  EXPECT_NE(registrations.front().body.find("1990"), std::string::npos) << registrations.front().body;
+  EXPECT_EQ(registrations.front().body.find("1980"), std::string::npos) << registrations.front().body;
+}
+
+TEST_F(DeviceShellTest, ALocationFixBringsTheMusicMapsPinCalloutAndPopularHereList) {
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "drag 2 240 300 240\n"
+      "wait 1\n"
+      "tap Music Maps\n"
+      "wait 2\n"
+      "location 40.7 -74.0\n"
+      "wait 2\n"
+      "describe\n"
+      // The callout's body opens the list.
+      "tap 151 198\n"
+      "wait 2\n"
+      "quit\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "location: 40.7 -74 within 10 m\n")) << run.output;
+  EXPECT_TRUE(shows(run, "ui::MapView {{0, 0}, {320, 460}} center=40.7,-74 annotations=1")) << run.output;
+  EXPECT_TRUE(shows(run, "ui::DraggablePinAnnotationView")) << run.output;
+  EXPECT_TRUE(shows(run, "text=\"Popular Here\"")) << run.output;
+  EXPECT_TRUE(shows(run, "text=\"Harbour Lights\"")) << run.output;
+  EXPECT_TRUE(shows(run, "tapped 151 198: MapInfoCallout\non show: VideoViewController")) << run.output;
+
+  const ShellRun denied = runScript(
+      "wait 1\n"
+      "drag 2 240 300 240\n"
+      "wait 1\n"
+      "tap Music Maps\n"
+      "wait 2\n"
+      "location denied\n"
+      "location 91 0\n",
+      Home::Returning);
+  EXPECT_EQ(denied.status, 1) << "a latitude past the pole is refused\n" << denied.output;
+  EXPECT_TRUE(shows(denied, "location: access denied\nalert up: \"Location Services Off\"")) << denied.output;
+  EXPECT_TRUE(shows(denied, "error: location takes LATITUDE LONGITUDE [ACCURACY in metres], or denied"))
+      << denied.output;
+}
+
+TEST_F(DeviceShellTest, TheNetworkGoesAndComesBackWhileTheApplicationRuns) {
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "network none\n"
+      "alert OK\n"
+      "network wifi\n"
+      "network cable\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(shows(run, "network: none\nalert up: \"No Internet Connection\" (tag 200)")) << run.output;
+  EXPECT_TRUE(shows(run, "> network wifi\nnetwork: wifi\n> network cable\nerror: network takes none, mobile or wifi"))
+      << run.output;
+}
+
+TEST_F(DeviceShellTest, APinchOnTheLiveChannelOpensItsFullScreen) {
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "open zarn://tv/0\n"
+      "wait 3\n"
+      "pinch 160 150 2\n"
+      "wait 1\n"
+      "pinch 160 150 0\n",
+      Home::ReturningInTheUS);
+  EXPECT_EQ(run.status, 1) << "a scale of 0 is refused\n" << run.output;
+  EXPECT_TRUE(shows(run, "pinched at 160 150 to 2: ZarnTVControlView, taken by ui::PinchGestureRecognizer\n"
+                         "on show: ZarnRotationHelperViewController"))
+      << run.output;
+}
+
+TEST_F(DeviceShellTest, TheInfoPageLoadsThroughTheServiceAndItsMailLinkOpensTheComposer) {
+  service.route("GET", "/c/about-mobile", [](const zarn::service::Request&) {
+    return zarn::service::Reply::text(
+        "<html><head><title>About ZARN</title></head><body>"
+        "<p>Questions? <a href=\"mailto:someone@else.example\">Write to us</a>.</p></body></html>",
+        "text/html");
+  });
+  const fs::path settings = env.home() / "settings.json";
+  std::ofstream(settings) << R"({"aboutPageUrl": ")" << zarn::test::LocalService::baseUrl() << R"(/c/about-mobile"})";
+  extraEnvironment.push_back("ZARN_SETTINGS=" + settings.string());
+
+  const ShellRun run = runScript(std::string(kToTheSettings) +
+                                     "tap Info\n"
+                                     "wait 1\n"
+                                     "describe\n"
+                                     "tap Write to us\n"
+                                     "wait 1\n"
+                                     "quit\n",
+                                 Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(service.requestsTo("/c/about-mobile").size(), 1u);
+  EXPECT_TRUE(shows(run, "link=\"Write to us\"->\"mailto:someone@else.example\"")) << run.output;
+  EXPECT_TRUE(shows(run, "tapped link \"Write to us\" (mailto:someone@else.example)")) << run.output;
+  EXPECT_TRUE(shows(run, "on show: ui::MailComposeViewController")) << run.output;
+}
+
+TEST_F(DeviceShellTest, TheFeedbackWidgetIsClosedByItsCloseButton) {
+  const ShellRun run = runScript(std::string(kToTheSettings) +
+                                     "tap Feedback & Help\n"
+                                     "wait 1\n"
+                                     "tap Close\n"
+                                     "wait 1\n"
+                                     "quit\n",
+                                 Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "on show: feedback::WidgetViewController")) << run.output;
+  EXPECT_TRUE(shows(run, "tapped button \"Close\"")) << run.output;
+  EXPECT_TRUE(shows(run, "tapped button \"Close\"\non show: SettingsAndInfoContainerViewController")) << run.output;
+}
+
+// The slid-out content lies over the menu rows' right part.
+TEST_F(DeviceShellTest, OnTheTabletAMenuRowIsTouchedWhereItShowsBesideTheContent) {
+  extraArguments = {"--device", "pad-768x1024@2"};
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "drag 2 500 400 500\n"
+      "wait 1\n"
+      "tap Videos\n"
+      "wait 1\n"
+      "quit\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "tapped row 0.1 \"Videos\"")) << run.output;
+  EXPECT_TRUE(shows(run, "on show: VideoListViewController")) << run.output;
+}
+
+TEST_F(DeviceShellTest, ASearchTermWithoutASuggestionIsSubmittedByTheSearchKey) {
+  const ShellRun run = runScript(
+      "wait 1\n"
+      // The home screen's search button, an image in the navigation bar.
+      "tap 304 42\n"
+      "wait 1\n"
+      "type nobody matches this\n"
+      "return\n"
+      "wait 1\n"
+      "describe\n"
+      "quit\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "> return\npressed Search\n")) << run.output;
+  EXPECT_TRUE(shows(run, "touchable: row 0.0 \"Videos for \"nobody matches this\"\"")) << run.output;
 }
 
 }  // namespace

@@ -43,6 +43,16 @@ TEST_F(PushHandlingTest, SpacesAreRemovedAndTheViewButtonOpensTheLink) {
   EXPECT_EQ(service.requestsTo("/v1/playlist/701.json").size(), 1u);
 }
 
+TEST_F(PushHandlingTest, ThePushsLinkAndTheOpenedLinkAreLoggedWithoutTheirTokens) {
+  receive(push("zarn://video/USV1?access_token=sekrit1&v=2"));
+  ASSERT_EQ(alerts().size(), 1u);
+  ASSERT_TRUE(alerts()[0]->pressButtonWithTitle(ns::localizedString("alert_button_view")));
+  env.runUntilIdle();
+  EXPECT_TRUE(env.logs().contains("Action URL: zarn://video/USV1?access_token="));
+  EXPECT_TRUE(env.logs().contains("Open url: zarn://video/USV1?access_token="));
+  EXPECT_FALSE(env.logs().contains("sekrit1"));
+}
+
 TEST_F(PushHandlingTest, EachAlertOpensItsOwnLink) {
   receive(push("zarn://video/FIRST"));
   receive(push("zarn://video/SECOND"));

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "Classes/browse/TourViewController.h"
+#include "Classes/interface/RemoteImage.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/shell/ModalWebViewController.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/Touch.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdContext.h"
 #include "tests/browse/BrowseTestSupport.h"
@@ -88,6 +91,20 @@ TEST_F(ArtistDetailScreenTest, AnArtistOffTourWithoutTwitterAsksForVideosAlone) 
   EXPECT_EQ(zarn::test::queryValues(service, "/v1/artist/4711/videos.json", "max"), std::vector<std::string>{"200"});
 }
 
+TEST_F(ArtistDetailScreenTest, WithoutAPictureTheHeadersIndicatorStops) {
+  // No picture given, or none at the address given: either way nothing spins on.
+  for (const ns::Value& imageUrl : {ns::Value(""), ns::Value("http://127.0.0.1/images/missing.jpg")}) {
+    SCOPED_TRACE(imageUrl.dump());
+    page = ArtistDetailViewController::create();
+    open(artist({{"image_url", imageUrl}}));
+    env.fastForwardBy(1s);
+    settle();
+    const auto indicator = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(
+        page->artistImageView()->viewWithTag(zarn::kRemoteImageActivityIndicatorTag));
+    EXPECT_FALSE(indicator && indicator->isAnimating());
+  }
+}
+
 TEST_F(ArtistDetailScreenTest, TourDatesReachSevenYearsPastTheClocksYearAndShowTheBadge) {
   open(artist());
   EXPECT_EQ(zarn::test::queryValues(service, "/v1/artist/4711/tours.json", "toDate"),
@@ -143,7 +160,12 @@ TEST_F(ArtistDetailScreenTest, TweetLinksOpenInTheInAppBrowser) {
   };
   open(artist());
   for (const auto& c : cases) {
-    ASSERT_TRUE(page->tweetLabel()->tapLink(c.link)) << c.link;
+    // A person's tap on the link's text, where the tweet shows it.
+    const auto& tweet = *page->tweetLabel();
+    const auto where = tweet.rectsOfLink(c.link);
+    ASSERT_FALSE(where.empty()) << c.link;
+    const ui::Point middle{where[0].midX(), where[0].midY()};
+    ASSERT_EQ(ui::tapAtScreenPoint(ui::screenPointOf(tweet, middle)).touchedView, page->tweetLabel()) << c.link;
     env.fastForwardBy(1s);
     EXPECT_EQ(browserURL(), c.opened) << c.link;
     EXPECT_EQ(zarn::test::usageEvents("click_twitter_link").back(), (ns::Value{{"url", c.opened}})) << c.link;

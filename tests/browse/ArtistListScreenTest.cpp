@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Touch.h"
 #include "platform/vendor/ads/AdContext.h"
 #include "tests/browse/BrowseTestSupport.h"
 #include "tests/browse/ListTestSupport.h"
@@ -49,9 +50,11 @@ protected:
     }
     return found;
   }
+  // A person's touch on the section picker's left or right half, where it shows.
   void showPage(int index) {
     const auto& picker = *screen->emergingToggle();
-    screen->emergingToggle()->touchesBeganAt({index == 0 ? 10.0 : picker.bounds().width() - 10, 20});
+    const ui::Point point{index == 0 ? 10.0 : picker.bounds().width() - 10, picker.bounds().midY()};
+    ASSERT_EQ(ui::tapAtScreenPoint(ui::screenPointOf(picker, point)).touchedView, screen->emergingToggle());
     env.fastForwardBy(1s);
   }
   ui::TableView& episodes() { return *screen->kivelTableView(); }

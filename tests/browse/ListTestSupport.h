@@ -60,8 +60,6 @@ inline void answerPagesOf(service::Service& service, const std::string& path, st
 
 }  // namespace zarn::test
 
-#include "Classes/browse/SimpleDataTableViewController.h"
-#include "platform/ui/Popover.h"
 #include "platform/vendor/measurement/AudienceMeasurement.h"
 
 namespace zarn::test {
@@ -76,14 +74,6 @@ inline std::vector<std::string> measuredValues(const std::string& category) {
     }
   }
   return values;
-}
-
-// A choice in an open picker: the row's tap as its table reports it.
-inline void choosePickerRow(const std::shared_ptr<ui::PopoverController>& popover, int row) {
-  ASSERT_TRUE(popover);
-  auto picker = std::dynamic_pointer_cast<SimpleDataTableViewController>(popover->contentViewController());
-  ASSERT_TRUE(picker);
-  picker->tableViewDidSelectRowAtIndexPath(*picker->tableView(), {0, row});
 }
 
 }  // namespace zarn::test

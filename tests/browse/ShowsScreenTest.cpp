@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/browse/EpisodeLoadingOverlay.h"
 #include "Classes/browse/OriginalDetailsViewController.h"
 #include "Classes/model/Original.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "tests/browse/ListTestSupport.h"
@@ -110,6 +112,45 @@ TEST_F(ShowsScreenTest, AnEpisodePlaysItsPlaylistElseItsVideoUnderTheCover) {
               static_cast<long>(c.calls.size()));
     details->tableView()->deselectRowAtIndexPath({0, c.row}, false);
   }
+}
+
+// A show with more episodes than the screen holds.
+class LongShowTest : public ShowsScreenTest {
+protected:
+  void SetUp() override {
+    service.replaceRoute("GET", "/c/shows.json", [](const zarn::service::Request&) {
+      ns::Value episodes = ns::Value::array();
+      for (int i = 1; i <= 14; ++i) {
+        episodes.push_back({{"episode_id", "e" + std::to_string(i)},
+                            {"title", "Episode " + std::to_string(i)},
+                            {"playlist_id", "road-trip-mix"},
+                            {"mobile_image_url", "http://127.0.0.1/images/wide-200x100.jpg"}});
+      }
+      return zarn::service::Reply::json(
+          {{"success", true}, {"result", ns::Value::array({{{"id", 31}, {"name", "Long"}, {"episodes", episodes}}})}});
+    });
+    ShowsScreenTest::SetUp();
+  }
+};
+
+TEST_F(LongShowTest, OnAScrolledListTheCoverLiesOverWhatShowsAndHoldsTheRowsUntilThePlaylistCame) {
+  const auto details = openShow(0);
+  ASSERT_TRUE(details);
+  ASSERT_TRUE(details->tableView()->dragToAndRelease({0, 600}));
+  settle();
+  transport->hold("GET", "*/v*/*");
+  const auto rows = ui::touchablesShowing("Episode 9");
+  ASSERT_FALSE(rows.empty());
+  ASSERT_TRUE(rows.front().tap());
+  ASSERT_TRUE(details->loadingOverlay().isShown());
+  EXPECT_FALSE(ui::touchablesTagged(EpisodeLoadingOverlay::kBoxTag).empty()) << "the loading box is on show";
+  EXPECT_TRUE(ui::touchablesShowing("Episode 10").empty()) << "the rows lie under the cover";
+  details->tableView()->tapRowAtIndexPath({0, 10});
+
+  transport->release();
+  settle();
+  EXPECT_FALSE(details->loadingOverlay().isShown());
+  EXPECT_EQ(navigator->calls, (std::vector<std::string>{"play playlist road-trip-mix from 0"}));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Touch.h"
 #include "tests/browse/BrowseTestSupport.h"
 #include "tests/browse/ListTestSupport.h"
 #include "tests/support/NavigatorDouble.h"
@@ -22,7 +24,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using zarn::test::choosePickerRow;
 using zarn::test::measuredValues;
 using zarn::test::queryValues;
 
@@ -37,17 +38,41 @@ protected:
   void TearDown() override { EXPECT_FALSE(env.logs().contains("do not match the data source")); }
 
   ListFilterBar& bar() { return *screen->filterBar(); }
-  void pressSort() { bar().sortButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside); }
-  void pressGenre() { bar().genreButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside); }
-  void chooseSort(int row) {
-    pressSort();
-    choosePickerRow(bar().sortFilterPopover(), row);
+  // A person's tap on what shows `text`, front-most first.
+  void tap(std::string_view text) {
+    const auto found = ui::touchablesShowing(text);
+    ASSERT_FALSE(found.empty()) << "nothing on screen shows " << text;
+    ASSERT_TRUE(found[0].tap()) << text;
+  }
+  // The bar waits above the first row until a pull brings it into view.
+  void pullBarIntoView() {
+    if (bar().sortButton()->isTouchable()) return;
+    ASSERT_TRUE(table().dragToAndRelease({0, -bar().height()}));
+    env.fastForwardBy(1s);
+  }
+  void pressSort() {
+    pullBarIntoView();
+    tap(bar().sortButton()->currentTitle());
+  }
+  // The genre list is fetched off the main thread: the picker opens once it has come.
+  void pressGenre() {
+    pullBarIntoView();
+    tap(bar().genreButton()->currentTitle());
     settle();
   }
-  void chooseGenre(int row) {
-    pressGenre();
-    choosePickerRow(bar().genreFilterPopover(), row);
+  void chooseSort(std::string_view order) {
+    pressSort();
+    tap(order);
     settle();
+  }
+  void chooseGenre(std::string_view genre) {
+    pressGenre();
+    tap(genre);
+    settle();
+  }
+  // A person's tap where `view`'s middle shows.
+  static void tapWhereShown(const ui::View& view) {
+    ui::tapAtScreenPoint(ui::screenPointOf(view, {view.bounds().midX(), view.bounds().midY()}));
   }
   std::vector<std::string> sent(const char* name) { return queryValues(service, kVideoList, name); }
   ui::TableView& table() { return *screen->tableView(); }
@@ -72,14 +97,35 @@ TEST_F(VideoListScreenTest, TheFirstPageIsTheMostViewedTodayWithTheBarHiddenAbov
   EXPECT_EQ(screen->pullToReloadHeaderView()->frame().maxY(), -h);
 }
 
+TEST_F(VideoListScreenTest, APullBringsTheBarIntoViewAndAPullToReloadLeavesItThere) {
+  const double h = bar().height();
+  EXPECT_FALSE(bar().sortButton()->isTouchable());
+  // Past half the bar, short of reloading: the list settles with the bar in view.
+  ASSERT_TRUE(table().dragToAndRelease({0, -(h + 20)}));
+  env.fastForwardBy(1s);
+  EXPECT_EQ(table().contentInset().top, h);
+  EXPECT_EQ(table().contentOffset().y, -h);
+  EXPECT_TRUE(bar().sortButton()->isTouchable());
+  EXPECT_EQ(sent("offset").size(), 1u);
+
+  // Far enough to reload: once the reply is in, the bar is still in view.
+  ASSERT_TRUE(table().dragToAndRelease({0, -(h + 80)}));
+  settle();
+  env.fastForwardBy(1s);
+  EXPECT_EQ(sent("offset").size(), 2u);
+  EXPECT_EQ(table().contentInset().top, h);
+  EXPECT_EQ(table().contentOffset().y, -h);
+  EXPECT_TRUE(bar().sortButton()->isTouchable());
+}
+
 TEST_F(VideoListScreenTest, ANewOrderReloadsAndIsReportedByItsValue) {
-  chooseSort(0);  // the order in force
+  chooseSort("Most Viewed Today");  // the order in force
   EXPECT_EQ(sent("order").size(), 1u);
   EXPECT_FALSE(bar().sortFilterPopover());
   EXPECT_FALSE(dimming());
 
   env.clock().advance(1500ms);
-  chooseSort(3);
+  chooseSort("Surprise Me");
   ASSERT_EQ(sent("order"), (std::vector<std::string>{"MostViewedToday", "Random"}));
   EXPECT_EQ(sent("offset").back(), "0");
   EXPECT_EQ(bar().sortButton()->currentTitle(), "Surprise Me");
@@ -96,20 +142,20 @@ TEST_F(VideoListScreenTest, ANewOrderReloadsAndIsReportedByItsValue) {
   EXPECT_NE(times[1], times[2]);
   EXPECT_EQ(sent("order").back(), "Random");
 
-  chooseSort(1);
+  chooseSort("Most Recent");
   EXPECT_EQ(measuredValues("browse_videos_events"), std::vector<std::string>{"surprise_me"});
 }
 
 TEST_F(VideoListScreenTest, AGenreFiltersTheListAndItsFirstRowLiftsTheFilter) {
   service.replaceFixture("GET", "/v1/genre/list.json", "v1/genre/odd-keys.json");
-  chooseGenre(0);  // every genre, already in force
+  chooseGenre("All Genres");  // every genre, already in force
   EXPECT_EQ(sent("offset").size(), 1u);
 
-  chooseGenre(1);
+  chooseGenre("R&B Soul");
   EXPECT_EQ(sent("genres").back(), "r&b soul");
   EXPECT_EQ(bar().genreButton()->currentTitle(), "R&B Soul");
 
-  chooseGenre(0);
+  chooseGenre("All Genres");
   EXPECT_EQ(sent("genres"), (std::vector<std::string>{"(none)", "r&b soul", "(none)"}));
   EXPECT_EQ(bar().genreButton()->currentTitle(), "All Genres");
   EXPECT_EQ(measuredValues("browse_videos_events"), (std::vector<std::string>{"r&b_soul", "all_genres"}));
@@ -125,7 +171,27 @@ TEST_F(VideoListScreenTest, AnEmptyGenreListGetsTheAlertAndNoPicker) {
   EXPECT_FALSE(dimming());
 }
 
-TEST_F(VideoListScreenTest, APickerOpensUnderItsButtonAndClosesOnASecondTapOrOutside) {
+TEST_F(VideoListScreenTest, TheGenresComeWithoutHoldingTheScreenAndAFailureIsAskedAgainAtTheNextTap) {
+  service.inject("GET", "/v1/genre/list.json", zarn::service::Fault::status(500, R"({"success":false})"));
+  transport->hold("GET", "*/v1/genre/list.json*");
+  pullBarIntoView();
+  tap(bar().genreButton()->currentTitle());
+  EXPECT_FALSE(bar().genreFilterPopover()) << "nothing waits for the reply";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  transport->release();
+  settle();
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Genres Not Available");
+  ui::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+
+  service.clearFaults();
+  pressGenre();
+  EXPECT_EQ(service.requestsTo("/v1/genre/list.json").size(), 2u);
+  ASSERT_TRUE(bar().genreFilterPopover());
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(VideoListScreenTest, APickerOpensUnderItsButtonAndATouchOutsideItClosesIt) {
   pressSort();
   const auto popover = bar().sortFilterPopover();
   ASSERT_TRUE(popover);
@@ -133,13 +199,19 @@ TEST_F(VideoListScreenTest, APickerOpensUnderItsButtonAndClosesOnASecondTapOrOut
   EXPECT_EQ(popover->appearance(), ListFilterBar::popoverProperties());
   EXPECT_EQ(*popover->presentedFromRect(), ui::Rect(0, 0, 160, bar().height()));
   ASSERT_TRUE(dimming());
-  pressSort();
+  // Its rows show under the button, above the list.
+  const auto rows = ui::touchablesShowing("Most Recent");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].kind, ui::Touchable::Kind::TableRow);
+  // A touch on the button again is outside the picker: it closes, and the button is not pressed.
+  tapWhereShown(*bar().sortButton());
   EXPECT_FALSE(popover->isPopoverVisible());
   EXPECT_FALSE(bar().sortFilterPopover());
   EXPECT_FALSE(dimming());
+  EXPECT_TRUE(ui::touchablesShowing("Most Recent").empty());
 
   pressSort();
-  ASSERT_TRUE(bar().sortFilterPopover()->tapOutside());
+  ui::tapAtScreenPoint(ui::screenPointOf(table(), {300, table().bounds().maxY() - 20}));  // the list, below it
   EXPECT_FALSE(bar().sortFilterPopover());
   EXPECT_FALSE(dimming());
 }
@@ -148,7 +220,7 @@ TEST_F(VideoListScreenTest, AVideoPlaysByVideoOrByTheChosenGenre) {
   table().tapRowAtIndexPath({0, 0});
   ASSERT_EQ(navigator->calls, std::vector<std::string>{"play video USMVT0000001 session 100"});
 
-  chooseGenre(2);  // "Rock"
+  chooseGenre("Rock");
   table().setContentOffset({0, 0});
   table().tapRowAtIndexPath({0, 0});
   ASSERT_EQ(navigator->playbacks.size(), 2u);

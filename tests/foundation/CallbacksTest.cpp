@@ -129,4 +129,15 @@ TEST(BindWeakTest, AnOperationThatWantsFewerArgumentsTakesTheLeadingOnes) {
   EXPECT_EQ(heard.size(), 5u) << "a call reached a destroyed receiver";
 }
 
+// weakFrom gives a handle of the object's own class where weak_from_this() gives the base's, and
+// keeps nothing of it.
+TEST(WeakFromTest, TheHandleIsOfTheObjectsOwnClassAndHoldsNothing) {
+  std::vector<std::string> heard;
+  auto receiver = std::make_shared<Receiver>(heard);
+  const std::weak_ptr<Receiver> weak = ns::weakFrom(receiver.get());
+  EXPECT_EQ(weak.lock(), receiver);
+  receiver.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
 }  // namespace

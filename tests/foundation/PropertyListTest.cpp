@@ -148,7 +148,25 @@ TEST(PropertyListTest, ValuesWithoutAPropertyListFormAreRefused) {
     std::string error;
     EXPECT_FALSE(ns::propertyListXML(value, &error));
     EXPECT_FALSE(error.empty());
+    // The check without writing refuses it for the same reason.
+    std::string checked;
+    EXPECT_FALSE(ns::hasPropertyListForm(value, &checked));
+    EXPECT_EQ(checked, error);
   }
+  const ns::Value nested = [] {
+    ns::Value v = ns::Value::array();
+    for (std::size_t i = 0; i <= ns::kMaximumNestingDepth; ++i) v = ns::Value::array({v});
+    return v;
+  }();
+  std::string written, checked;
+  EXPECT_FALSE(ns::propertyListXML(nested, &written));
+  EXPECT_FALSE(ns::hasPropertyListForm(nested, &checked));
+  EXPECT_EQ(checked, written);
+  const ns::Value keyWithNul{{std::string("k\0", 2), 1}};
+  EXPECT_FALSE(ns::propertyListXML(keyWithNul, &written));
+  EXPECT_FALSE(ns::hasPropertyListForm(keyWithNul, &checked));
+  EXPECT_EQ(checked, written);
+  EXPECT_TRUE(ns::hasPropertyListForm(ns::Value{{"a", {1, -2, 2.5, true, "x"}}, {"d", ns::dateValue({})}}));
 }
 
 TEST(PropertyListTest, TextThatIsNotAPropertyListIsAnError) {

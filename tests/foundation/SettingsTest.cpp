@@ -68,4 +68,22 @@ TEST_F(SettingsTest, ATestOverrideLastsUntilTheReset) {
   EXPECT_EQ(ns::Settings::string("shipped"), "kept");
 }
 
+TEST_F(SettingsTest, PointingAtTheServiceRedirectsEveryHostTheApplicationReaches) {
+  overlay(R"({"apiBaseUrl": "https://api.example.com/mobile", "aboutPageUrl": "http://www.example.com/c/about?x=1",
+              "mapsBaseUrl": "http://maps.example.com", "promoImageUrl": "https://img.example.com/promo/a.jpg",
+              "storeReviewHost": "store.example.com", "webDomain": "example.com", "clientGuid": "5d2c",
+              "twitterPageUrl": "https://social.example/zarn"})");
+  const auto changed = ns::Settings::pointAtService("http://127.0.0.1:8765/");
+  EXPECT_EQ(ns::Settings::string("apiBaseUrl"), "http://127.0.0.1:8765");
+  EXPECT_EQ(ns::Settings::string("mapsBaseUrl"), "http://127.0.0.1:8765");
+  EXPECT_EQ(ns::Settings::string("aboutPageUrl"), "http://127.0.0.1:8765/c/about?x=1");
+  EXPECT_EQ(ns::Settings::string("promoImageUrl"), "http://127.0.0.1:8765/promo/a.jpg");
+  EXPECT_EQ(ns::Settings::string("twitterPageUrl"), "http://127.0.0.1:8765/zarn");
+  EXPECT_EQ(ns::Settings::string("storeReviewHost"), "127.0.0.1:8765");
+  EXPECT_EQ(ns::Settings::string("webDomain"), "example.com") << "a domain links are recognised by, not a host";
+  EXPECT_EQ(ns::Settings::string("clientGuid"), "5d2c");
+  EXPECT_EQ(ns::Settings::value("api")["base"], "https://api.example.com/mobile") << "only top-level settings";
+  EXPECT_EQ(changed.size(), 6u);
+}
+
 }  // namespace

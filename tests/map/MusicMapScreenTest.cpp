@@ -15,6 +15,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/system/LocationManager.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
@@ -278,7 +279,10 @@ protected:
 
 TEST_F(PresetChoiceTest, ThePickerListsTheCountrysPlacesAndItsChoiceReachesTheMap) {
   open();
-  screen->openLocationSelector();
+  // The bar's bookmarks button, touched as a person finds it.
+  const auto bookmarks = ui::touchablesShowing("Bookmarks");
+  ASSERT_EQ(bookmarks.size(), 1u);
+  ASSERT_TRUE(bookmarks[0].tap());
   env.fastForwardBy(1s);
   settle();
   const auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
@@ -288,7 +292,9 @@ TEST_F(PresetChoiceTest, ThePickerListsTheCountrysPlacesAndItsChoiceReachesTheMa
   ASSERT_GT(picker->cityList().size(), 2u);
   EXPECT_EQ(picker->cityList()[0]->index(), 0);
 
-  picker->tableViewDidSelectRowAtIndexPath(*picker->tableView(), {0, 1});
+  const auto second = ui::touchablesShowing(picker->cityList()[1]->name());
+  ASSERT_FALSE(second.empty());
+  ASSERT_TRUE(second[0].tap());
   settle();
   EXPECT_EQ(nav->presentedViewController(), nullptr);
   EXPECT_EQ(screen->title(), picker->cityList()[1]->name());

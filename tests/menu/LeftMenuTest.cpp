@@ -7,7 +7,7 @@
 #include "Classes/browse/MusicMapViewController.h"
 #include "Classes/playlists/FriendsViewController.h"
 #include "Classes/playlists/MatchesViewController.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "Classes/playlists/PlaylistViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"

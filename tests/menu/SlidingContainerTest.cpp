@@ -3,15 +3,20 @@
 #include "Classes/analytics/ZarnDebugViewController.h"
 #include "Classes/model/Video.h"
 #include "Classes/player/PlayerNotifications.h"
+#include "Classes/playlists/PlaylistViewController.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/session/ZarnTestUser.h"
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 #include "tests/menu/MenuShell.h"
+#include "tests/playlists/PlaylistScreensSupport.h"
+#include "tests/playlists/PlaylistTestSupport.h"
 #include "tests/support/NavigatorDouble.h"
 #include "tests/support/ScreenTest.h"
 
@@ -428,6 +433,41 @@ TEST_F(SlidingContainerTest, ADragOnARowsReorderControlMovesTheRowNotTheContent)
   drag->moveBy({80, 2}, {300, 0});
   EXPECT_TRUE(drag->isTakenBy(*shell.menu->pan()));
   EXPECT_DOUBLE_EQ(shell.contentX(), 80);
+}
+
+TEST_F(SlidingContainerTest, ALeftwardSwipeOnAPlaylistOffersItsDeleteAndARightwardOneSlidesTheContent) {
+  const auto host = zarn::test::ListScreenHost::install();
+  zarn::test::writePlaylistFile(
+      {{"local_playlists", ns::Value::array({zarn::test::record("pl-1", "Mix 1", {"USV111300001"}),
+                                             zarn::test::record("pl-2", "Mix 2", {"USV111300002"})})}});
+  ZMPlaylistManager::defaultManager().reload();
+  auto playlists = PlaylistViewController::create();
+  shell.menu->setRootViewController(ui::NavigationController::create(playlists));
+  settle();
+  const auto table = playlists->tableView();
+  const auto cell = table->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(cell);
+  // A finger down on the first playlist, moved left in short steps, then lifted.
+  const Point start = ui::screenPointOf(*cell, {200, cell->bounds().midY()});
+  auto swipe = ui::Drag::touchDown(start);
+  for (int step = 1; step <= 10; ++step) swipe->moveBy({-12.0 * step, 0}, {-400, 0});
+  swipe->lift({-400, 0});
+  EXPECT_DOUBLE_EQ(shell.contentX(), 0);
+  ASSERT_EQ(table->rowConfirmingDelete(), (ui::IndexPath{0, 0}));
+  const auto confirm = ui::touchablesShowing("Delete");
+  ASSERT_FALSE(confirm.empty());
+  ASSERT_TRUE(confirm[0].tap());
+  env.runUntilIdle();
+  EXPECT_EQ(zarn::test::idsIn(zarn::test::playlistFile(), "local_playlists"), (std::vector<std::string>{"pl-2"}));
+
+  // The same swipe to the right is the menu's.
+  swipe = ui::Drag::touchDown(start);
+  for (int step = 1; step <= 10; ++step) swipe->moveBy({12.0 * step, 0}, {400, 0});
+  EXPECT_TRUE(swipe->isTakenBy(*shell.menu->pan()));
+  swipe->lift({400, 0});
+  EXPECT_FALSE(table->rowConfirmingDelete());
+  settle();
+  EXPECT_GT(shell.contentX(), 0);
 }
 
 TEST_F(SlidingContainerTest, TheRightPanelMirrorsTheMenuAndAPushOverItSlidesEverythingAway) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -101,6 +108,56 @@ TEST_F(URLLoaderTest, NoResponseGivesStatusZeroAndATransportError) {
   EXPECT_EQ(timedOut.statusCode, 0);
   EXPECT_EQ(timedOut.error.code, ns::URLErrorCode::TimedOut);
   EXPECT_EQ(timedOut.error.description, "The request timed out.");
+}
+
+// A server of one connection that answers with `reply` and closes.
+class OneReplyServer {
+public:
+  explicit OneReplyServer(std::string reply) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(::listen(listener_, 1), 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, reply = std::move(reply)] {
+      const int connection = ::accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      std::string request;
+      char buffer[1024];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const auto n = ::recv(connection, buffer, sizeof(buffer), 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      (void)::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+      ::close(connection);
+    });
+  }
+  ~OneReplyServer() {
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(URLLoaderTest, AReplyCutOffInItsHeadersIsAFailureNotAnEmptySuccess) {
+  OneReplyServer server("HTTP/1.1 200 OK\r\nContent-Ty");
+  ns::URLRequest request;
+  request.url = server.url("/v1/user/login.json");
+  request.timeout = 10;
+  const auto response = ns::URLLoader::send(request);
+  EXPECT_EQ(response.statusCode, 0);
+  EXPECT_EQ(response.error.code, ns::URLErrorCode::ConnectionLost);
+  EXPECT_TRUE(response.body.empty());
 }
 
 TEST_F(URLLoaderTest, ServesFixturesAndAcceptsLongTargets) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/model/Artist.h"
-#include "Classes/playlists/ArtistSorting.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/ArtistSorting.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -193,6 +193,23 @@ TEST_F(FriendPlaylistScreenTest, AFailedFetchOfTheVideosSavesNothingAndSaysWhy) 
   EXPECT_EQ(screen->selectedPlaylist()->title(), "Kept as typed ");
 }
 
+TEST_F(FriendPlaylistScreenTest, APlaylistWithoutAnIdIsNeitherFetchedNorSaved) {
+  service.replaceRoute("GET", "/v1/userplaylists/:id/list.json", [](const service::Request&) {
+    return service::Reply::json(
+        {{"success", true}, {"result", ns::Value::array({ns::Value{{"title", "No Id"}, {"videocount", 2}}})}});
+  });
+  open(friendNamed("Anna Maria Lind", "2001"));
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
+  saveOrShare(0, FriendPlaylistViewController::kSaveButtonIndex);
+  ASSERT_TRUE(promptUp());
+  ASSERT_TRUE(promptUp()->pressButtonWithTitle(ns::localizedString("alert_button_ok")));
+  settle();
+  for (const auto& request : service.requests()) EXPECT_FALSE(request.path.starts_with("/v1/userplaylist/"));
+  EXPECT_TRUE(ZMPlaylistManager::defaultManager().mPlaylists().empty());
+  EXPECT_FALSE(successMessage(*screen->view()));
+  EXPECT_FALSE(ui::AlertView::visibleAlerts().empty()) << "the person learns it could not be saved";
+}
+
 TEST_F(FriendPlaylistScreenTest, CancellingThePromptOrTheSheetFetchesNothing) {
   open(friendNamed("Anna Maria Lind", "2001"));
   saveOrShare(0, FriendPlaylistViewController::kSaveButtonIndex);

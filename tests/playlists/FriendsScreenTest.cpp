@@ -304,6 +304,22 @@ TEST_F(FriendsScreenTest, AFacebookLogoutDeepInTheStackGoesBackToTheLoggedOutScr
   EXPECT_EQ(counts, std::vector<int>{0});
 }
 
+TEST_F(FriendsScreenTest, AFriendsReplyStillOnItsWayAtAFacebookLogoutFillsNothing) {
+  holdFanSession();
+  connectFacebook();
+  open();
+  transport->hold("POST", "*getfacebookfriends*");
+  screen->updateView();
+  env.runUntil([&] { return transport->heldCount() == 1; });
+  counts.clear();
+  ZMSession::sharedInstance().facebookConnection().disconnect();
+  transport->release();
+  finish();
+  EXPECT_TRUE(loggedOutView());
+  EXPECT_EQ(table().numberOfSections(), 0);
+  EXPECT_EQ(counts, std::vector<int>{0});
+}
+
 TEST_F(FriendsScreenTest, AFailedFriendsRequestKeepsTheListsAndSaysWhy) {
   holdFanSession();
   connectFacebook();

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "Classes/model/Artist.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MusicLibrary.h"
 #include "service/ArtistMatch.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/playlists/MatchesViewController.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
-#include "Classes/playlists/MusicLibraryMatcherHolder.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Controls.h"
@@ -152,10 +152,22 @@ TEST_F(MatchesScreenTest, TheSwitchOfTheDisabledPageStartsACheck) {
   EXPECT_TRUE(screen->enableRefresh());
 }
 
+TEST_F(MatchesScreenTest, AFailedMatchRequestIsWordedAsAFailure) {
+  service.inject("POST", service::ArtistMatch::kPath, service::Fault::status(401, R"({"success":false})"));
+  setLibrary(catalogueArtists(6));
+  launchMatcher();
+  showInNavigation(screen);
+  env.fastForwardBy(4s);
+  EXPECT_EQ(page(), MatchesPage::ServiceFailure);
+  EXPECT_EQ(heading(), ns::localizedString("Matches_EmptyResults_ServiceFailure"));
+  EXPECT_NE(heading(), ns::localizedString("Matches_EmptyResults_NoMatches"));
+}
+
 TEST_F(MatchesScreenTest, AScreenOpenedBeforeTheMatcherExistedFollowsItOnceMade) {
   setLibrary(catalogueArtists(6));
   showInNavigation(screen);
-  EXPECT_EQ(page(), MatchesPage::Empty);
+  EXPECT_EQ(page(), MatchesPage::Unavailable);
+  EXPECT_EQ(heading(), ns::localizedString("Matches_EmptyResults_Unavailable"));
   EXPECT_EQ(screen->libraryMatcher(), nullptr);
 
   auto matcher = launchMatcher();

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/model/Artist.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/ArtistMatchRequests.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
 #include "tests/playlists/MatcherTestSupport.h"
@@ -253,7 +254,7 @@ TEST_F(MusicLibraryMatcherTest, AReplyToAnOlderRunChangesNothing) {
   matcher = Matcher::create();
   matcher->run();
   // Held sends are work in flight: wait for them by what they did, not for idle workers.
-  auto sentToMatch = [&] { return transport->requestsTo("/" + std::string(Matcher::kMatchPath)).size(); };
+  auto sentToMatch = [&] { return transport->requestsTo("/" + artistmatch::path()).size(); };
   // The request went out and main heard that the requests start.
   ASSERT_TRUE(env.runUntil([&] { return sentToMatch() == 1 && matcher->snapshot().batchCount == 1; }, 10s));
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/api/ZarnRequest.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/playlists/PlaylistScreensSupport.h"
@@ -54,6 +56,21 @@ protected:
   PlaylistDetailScreenTest() { nav = showInNavigation(below); }
 
   static ZMPlaylistManager& store() { return ZMPlaylistManager::defaultManager(); }
+
+  // A person's tap on what shows `text`, front-most first.
+  static void tap(std::string_view text) {
+    const auto found = ui::touchablesShowing(text);
+    ASSERT_FALSE(found.empty()) << "nothing on screen shows " << text;
+    ASSERT_TRUE(found[0].tap()) << text;
+  }
+  // While editing: the row's delete control, then the "Delete" it offers.
+  void deleteRow(int row) {
+    const auto cell = screen->tableView()->cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(cell->deleteControl());
+    ASSERT_TRUE(cell->deleteControl()->tap());
+    tap("Delete");
+  }
 
   // Pushes the screen as its openers do; its replies have arrived.
   std::shared_ptr<PlaylistDetailViewController> push(std::shared_ptr<Playlist> playlist, bool isZarnList,
@@ -192,15 +209,15 @@ TEST_F(PlaylistDetailScreenTest, AListHoldingFewerVideosThanItsCountKeepsItsEdit
 
 TEST_F(PlaylistDetailScreenTest, CancelAfterReorderingAndDeletingPutsBackTheOrderAndTheCount) {
   push(stored("p1", {"A1", "A2", "A3"}), false);
-  ASSERT_TRUE(editButton()->press());
+  tap("Edit");
   const auto table = screen->tableView();
   EXPECT_TRUE(table->isEditing());
   ASSERT_TRUE(table->dragRowWithReorderControl({0, 0}, {0, 2}));
-  ASSERT_TRUE(table->commitDeleteAtIndexPath({0, 0}));
+  deleteRow(0);
   EXPECT_EQ(isrcsOf(*screen->playlist()), (std::vector<std::string>{"A3", "A1"}));
   EXPECT_EQ(screen->descriptionLabel()->text(), "2 Videos");
 
-  ASSERT_TRUE(screen->navigationItem()->leftBarButtonItem()->press());
+  tap("Cancel");
   env.fastForwardBy(400ms);
   EXPECT_FALSE(table->isEditing());
   EXPECT_EQ(isrcsOf(*screen->playlist()), (std::vector<std::string>{"A1", "A2", "A3"}));
@@ -211,11 +228,11 @@ TEST_F(PlaylistDetailScreenTest, CancelAfterReorderingAndDeletingPutsBackTheOrde
   EXPECT_EQ(storedIsrcs("p1"), (std::vector<std::string>{"A1", "A2", "A3"}));
 }
 
-TEST_F(PlaylistDetailScreenTest, SaveStoresTheEditedOrderAThirdOfASecondLater) {
+TEST_F(PlaylistDetailScreenTest, SaveStoresTheEditedOrderAThirdOfASecondLaterAndEditCanBeTouchedAgain) {
   push(stored("p1", {"A1", "A2", "A3"}), false);
-  ASSERT_TRUE(editButton()->press());
+  tap("Edit");
   ASSERT_TRUE(screen->tableView()->dragRowWithReorderControl({0, 2}, {0, 0}));
-  ASSERT_TRUE(screen->navigationItem()->rightBarButtonItem()->press());
+  tap("Save");
   env.fastForwardBy(300ms);
   EXPECT_EQ(storedIsrcs("p1"), (std::vector<std::string>{"A1", "A2", "A3"}));
   env.fastForwardBy(50ms);
@@ -223,13 +240,49 @@ TEST_F(PlaylistDetailScreenTest, SaveStoresTheEditedOrderAThirdOfASecondLater) {
   settle();
   EXPECT_EQ(nav->topViewController(), screen);
   EXPECT_TRUE(editButton()->isEnabled());
+  // The bar shows it enabled: a person can edit again.
+  tap("Edit");
+  EXPECT_TRUE(screen->tableView()->isEditing());
+}
+
+// A store update in edit mode (a video added from elsewhere, a sync's reply) never replaces the
+// edit in progress: Save keeps the person's order and what was added meanwhile, Cancel shows the
+// stored list.
+TEST_F(PlaylistDetailScreenTest, AStoreUpdateInEditModeWaitsForSaveOrCancel) {
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "cancel");
+    const auto record = stored("p1", {"A1", "A2", "A3"});
+    push(record, false);
+    ASSERT_TRUE(editButton()->press());
+    ASSERT_TRUE(screen->tableView()->dragRowWithReorderControl({0, 2}, {0, 0}));
+
+    auto added = ZMPlaylist::copyOf(*record);
+    added->addVideo(video("A4"));
+    store().updatePlaylist(added, {}, {});
+    settle();
+    EXPECT_EQ(isrcsOf(*screen->playlist()), (std::vector<std::string>{"A3", "A1", "A2"}));
+    EXPECT_TRUE(screen->tableView()->isEditing());
+
+    const auto item =
+        save ? screen->navigationItem()->rightBarButtonItem() : screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(item->press());
+    env.fastForwardBy(400ms);
+    settle();
+    const std::vector<std::string> expected =
+        save ? std::vector<std::string>{"A3", "A1", "A2", "A4"} : std::vector<std::string>{"A1", "A2", "A3", "A4"};
+    EXPECT_EQ(isrcsOf(*screen->playlist()), expected);
+    EXPECT_EQ(storedIsrcs("p1"), expected);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 4);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+  }
 }
 
 TEST_F(PlaylistDetailScreenTest, DeletingEveryVideoRemovesThePlaylistAndGoesBack) {
   push(stored("p1", {"A1", "A2"}), false);
-  ASSERT_TRUE(editButton()->press());
-  ASSERT_TRUE(screen->tableView()->commitDeleteAtIndexPath({0, 0}));
-  ASSERT_TRUE(screen->tableView()->commitDeleteAtIndexPath({0, 0}));
+  tap("Edit");
+  deleteRow(0);
+  deleteRow(0);
   EXPECT_FALSE(screen->tableView()->isEditing());
   env.fastForwardBy(350ms);
   settle();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/playlists/PlaylistDetailViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -126,9 +128,19 @@ TEST_F(PlaylistsScreenTest, DeletingTheLastPlaylistLeavesTheEmptyFaceWithoutAnEd
   MeasuredEvents measured;
   seed(records(1));
   open();
-  ASSERT_TRUE(rightItem(*screen)->press());
+  const auto tap = [](std::string_view text) {
+    const auto found = ui::touchablesShowing(text);
+    return !found.empty() && found[0].tap();
+  };
+  ASSERT_TRUE(tap("Edit"));
   EXPECT_TRUE(screen->isEditing());
-  ASSERT_TRUE(screen->tableView()->commitDeleteAtIndexPath({0, 0}));
+  // The bar reads "Done" while editing; the row's delete control offers "Delete".
+  EXPECT_FALSE(ui::touchablesShowing("Done").empty());
+  EXPECT_TRUE(ui::touchablesShowing("Edit").empty());
+  const auto cell = screen->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(cell && cell->deleteControl());
+  ASSERT_TRUE(cell->deleteControl()->tap());
+  ASSERT_TRUE(tap("Delete"));
   settle();
 
   EXPECT_TRUE(idsIn(playlistFile(), "local_playlists").empty());

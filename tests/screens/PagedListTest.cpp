@@ -195,4 +195,40 @@ TEST_F(PagedListTest, ItemsKeepTheServicesOrderAndSurviveAFailure) {
   EXPECT_EQ(list.latestBatchSize(), 1);
 }
 
+// Items handed over by another screen are the first page: the next page follows them, and the
+// item limit ends the paging though the service's pages stay full.
+TEST_F(PagedListTest, AListStartedWithItemsPagesOnAfterThemUpToItsLimit) {
+  auto numbers = [](int from, int count) {
+    std::vector<int> made;
+    for (int n = 0; n < count; ++n) made.push_back(from + n);
+    return made;
+  };
+  zarn::PagedList<int> list(25);
+  list.setEnableLoadMore(true);
+  list.setItemLimit(50);
+  list.startWith(numbers(0, 10));
+  EXPECT_EQ(list.rowCount(), 11u);
+  EXPECT_EQ(list.moreRow(), MoreRow::Offered);
+  EXPECT_EQ(list.requestData(), std::nullopt) << "the list holds its first page";
+  EXPECT_EQ(list.lastUpdated(), std::nullopt) << "nothing came from the service yet";
+
+  const PageRequest second = *list.loadMorePressed();
+  EXPECT_EQ(second.offset, 10u);
+  EXPECT_EQ(list.pageArrived(second, 25, numbers(10, 25)), appended(10, 10, 25, true));
+  const PageRequest third = *list.loadMorePressed();
+  EXPECT_EQ(third.offset, 35u);
+  EXPECT_EQ(list.pageArrived(third, 25, numbers(35, 25)), appended(35, 35, 25, false));
+  EXPECT_EQ(list.rowCount(), 60u);
+  EXPECT_EQ(list.moreRow(), MoreRow::Hidden);
+  EXPECT_EQ(list.data()->at(59), 59);
+
+  // Starting again drops a page in flight; an empty start offers nothing.
+  list.setItemLimit(std::nullopt);
+  const PageRequest stale = list.refreshData();
+  list.startWith({});
+  EXPECT_EQ(list.pageArrived(stale, 25, numbers(0, 25)), std::nullopt);
+  EXPECT_EQ(list.rowCount(), 0u);
+  EXPECT_EQ(list.loadMorePressed(), std::nullopt);
+}
+
 }  // namespace

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/session/ZMEmailUser.h"
 #include "Classes/api/ZMError.h"
 #include "Classes/api/ZMRequest.h"
+#include "Classes/session/ZMEmailUser.h"
 #include "Classes/session/ZMSession.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/LocalService.h"
@@ -151,7 +152,7 @@ TEST_F(EmailSessionTest, ARegistrationSendsItsFormInOrderAndAnnouncesTheSignInAf
                                                                 {"locale", "en_US"},
                                                                 {"facebook", "fb-token&=1"}}));
   EXPECT_TRUE(session().isLoggedIntoZARN());
-  EXPECT_EQ(session().zarnID(), "2001");
+  EXPECT_EQ(session().zarnID(), "3001");  // the service's first new user
   EXPECT_TRUE(env.logs().contains("ZMEmailSession: Registration success!"));
   // A registration with a Facebook token records the link the record names.
   EXPECT_EQ(defaults().dictionaryForKey(kLinkedAccountInfoKey), (ns::Value{{"new+fan&co@example.com", "555000222"}}));
@@ -318,9 +319,14 @@ TEST_F(EmailSessionTest, LinkingAnswersTheServiceStatusInItsOwnDomain) {
   // Not signed in: the service does not know the session.
   EXPECT_EQ(run([&] { provider.linkFBAccount("555", ns::Secret("fb&token=1"), events.link()); }),
             std::vector<std::string>{"not linked"});
-  EXPECT_EQ(events.error, zarn::Error(std::string(kLinkFacebookErrorDomain), 401));
+  EXPECT_EQ(events.error, zarn::Error(std::string(kLinkFacebookErrorDomain), 401, "Unknown session."));
 
   session().writeSessionToken(ns::Secret("st-1001-9f2c"), "1001");
+  // This account has no Facebook id to unlink yet.
+  EXPECT_EQ(run([&] { provider.unlinkFBAccount("555", events.link()); }), std::vector<std::string>{"not linked"});
+  EXPECT_EQ(events.error, zarn::Error(std::string(kUnlinkFacebookErrorDomain), 404, "No Facebook account is linked."));
+  EXPECT_EQ(service.requestsTo("/v1/user/UnlinkAccount.json").back().query("provider"), "1");
+
   EXPECT_EQ(run([&] { provider.linkFBAccount("555", ns::Secret("fb&token=1"), events.link()); }),
             std::vector<std::string>{"linked"});
   const auto linked = service.requestsTo("/v1/user/LinkAccount.json").back();
@@ -328,16 +334,12 @@ TEST_F(EmailSessionTest, LinkingAnswersTheServiceStatusInItsOwnDomain) {
   EXPECT_EQ(linked.header("X-ZARN-Session-Token"), "st-1001-9f2c");
   for (const std::string& line : env.logs().lines()) EXPECT_EQ(line.find("fb&token"), std::string::npos) << line;
 
-  // This account has no Facebook id to unlink.
-  EXPECT_EQ(run([&] { provider.unlinkFBAccount("555", events.link()); }), std::vector<std::string>{"not linked"});
-  EXPECT_EQ(events.error, zarn::Error(std::string(kUnlinkFacebookErrorDomain), 404));
-  EXPECT_EQ(service.requestsTo("/v1/user/UnlinkAccount.json").back().query("provider"), "1");
-
-  // Without "success" and "status_code": NO with code 0.
+  // Without "success", "status_code" and "message": NO with code 0, still saying it failed.
   service.replaceRoute("GET", "/v1/user/UnlinkAccount.json", [](const Request&) { return Reply::json({{"ok", 1}}); });
   EXPECT_EQ(run([&] { provider.unlinkFBAccount(std::nullopt, events.link()); }),
             std::vector<std::string>{"not linked"});
-  EXPECT_EQ(events.error, zarn::Error(std::string(kUnlinkFacebookErrorDomain), 0));
+  EXPECT_EQ(events.error,
+            zarn::Error(std::string(kUnlinkFacebookErrorDomain), 0, ns::localizedString("alert_msg_server_error")));
 }
 
 TEST_F(EmailSessionTest, TheSessionTokenFormsSucceedUnlessTheServiceRefuses) {
@@ -368,9 +370,9 @@ TEST_F(EmailSessionTest, CallsWithoutTheirBlocksOrValuesSendNothingAndCallNothin
     const char* name;
     std::function<void()> call;
   } cases[] = {
-      {"register without a last name",
+      {"register without a birthday",
        [&] {
-         session().registerWithUsername("u", pw, "e@example.com", "b", "f", "", "", ns::Secret(), events.success(),
+         session().registerWithUsername("u", pw, "e@example.com", "", "f", "l", "", ns::Secret(), events.success(),
                                         events.failure());
        }},
       {"register without a success block",

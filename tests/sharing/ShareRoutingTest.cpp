@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Composers.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -256,9 +257,10 @@ TEST_F(ShareRoutingTest, AnIconTapClosesTheSheetAndSharesWithTheCallersBlocks) {
   shareVideo(root);
   ASSERT_NE(iconSheet(), nullptr);
   // As in the application, only the list of visible sheets holds the sheet: the tap that closes it
-  // must not read it afterwards.
-  const auto mail = iconSheet()->socialButtons().at(2);
-  mail->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  // must not read it afterwards. A person finds the icon by the name under it.
+  const auto mail = ui::touchablesShowing(iconSheet()->labels().at(2)->text());
+  ASSERT_EQ(mail.size(), 1u);
+  ASSERT_TRUE(mail[0].tap());
   EXPECT_EQ(iconSheet(), nullptr);
   EXPECT_TRUE(posted.empty());
   EXPECT_EQ(failed, 1);
@@ -341,12 +343,22 @@ TEST_F(ShareRoutingTest, TheTabletMenuShowsTheButtonsTheDeviceCanUse) {
 }
 
 TEST_F(ShareRoutingTest, ATabletMenuPickPausesAndHandsTheTypeOn) {
-  const auto menu = ShareOptionsViewController::create();
+  useDevice(true, "6.1", false);
+  ui::MessageComposeViewController::setCanSendTextForTesting(true);
   std::vector<std::string> picked;
-  menu->setActivityButtonTapped([&](const std::string& type) { picked.push_back(type); });
-  menu->view();
-  menu->facebookButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-  menu->smsButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  for (const std::string title : {zarn::titleForActivity(zarn::kActivityTypeFacebook),
+                                  zarn::titleForActivity(zarn::kActivityTypeMessages)}) {
+    const auto shown = shareVideo(root);
+    ASSERT_NE(shown.popover, nullptr);
+    const auto menu = std::dynamic_pointer_cast<ShareOptionsViewController>(shown.popover->contentViewController());
+    ASSERT_NE(menu, nullptr);
+    menu->setActivityButtonTapped([&](const std::string& type) { picked.push_back(type); });
+    // The menu shows in its popover, where a person touches its buttons.
+    const auto found = ui::touchablesShowing(title);
+    ASSERT_EQ(found.size(), 1u) << title;
+    ASSERT_TRUE(found[0].tap()) << title;
+    shown.popover->dismissPopoverAnimated(false);
+  }
   EXPECT_EQ(picked, (std::vector<std::string>{std::string(zarn::kActivityTypeFacebook),
                                               std::string(zarn::kActivityTypeMessages)}));
   EXPECT_EQ(posted, (std::vector<std::string>{"pause", "pause"}));

@@ -13,6 +13,8 @@
 #include "Classes/shell/ZarnTriangleView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Touch.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -83,15 +85,20 @@ TEST_F(SmallViewsTest, SegmentedControlSelectsOnEveryTouchAndDrawsOnlyWithBothTi
   ASSERT_EQ(divider.size(), 1u);
   EXPECT_EQ(divider[0].rect, ui::Rect(99.5, 6, 1, 18));
 
-  control->touchesBeganAt({150, 10});
+  // A person's touches, routed from the screen down to where the control shows.
+  auto window = zarn::test::showOnScreen(control);
+  const auto touch = [](const ui::View& view, ui::Point point) {
+    return ui::tapAtScreenPoint(ui::screenPointOf(view, point)).touchedView.get() == &view;
+  };
+  ASSERT_TRUE(touch(*control, {150, 10}));
   EXPECT_TRUE(control->needsDisplay());
   control->displayIfNeeded();
-  control->touchesBeganAt({190, 10});  // the selected half again: sent, not redrawn
+  ASSERT_TRUE(touch(*control, {190, 10}));  // the selected half again: sent, not redrawn
   EXPECT_FALSE(control->needsDisplay());
   EXPECT_EQ(sent, (std::vector<unsigned>{1, 1}));
 
   owner.reset();  // the target is not kept alive
-  control->touchesBeganAt({10, 10});
+  touch(*control, {10, 10});
   EXPECT_EQ(sent.size(), 2u);
 
   auto half = zarn::ZarnSegmentedControl::create(ui::Rect(0, 0, 200, 30), std::string("Only"), std::nullopt);
@@ -100,7 +107,9 @@ TEST_F(SmallViewsTest, SegmentedControlSelectsOnEveryTouchAndDrawsOnlyWithBothTi
   half->displayIfNeeded();
   EXPECT_TRUE(half->recordedDrawing().empty());
   EXPECT_EQ(half->layer().borderWidth, 1);
-  half->touchesBeganAt({150, 10});
+  control->removeFromSuperview();
+  window->addSubview(half);
+  ASSERT_TRUE(touch(*half, {150, 10}));
   EXPECT_EQ(sent.back(), 1u);
 }
 

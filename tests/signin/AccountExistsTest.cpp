@@ -113,7 +113,10 @@ TEST_F(AccountExistsTest, ARefusedLinkKeepsThePersonSignedInHereAndAnotherTapRet
   ASSERT_EQ(service.requestsTo(kLink).size(), 1u);
   EXPECT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
   EXPECT_EQ(nav->topViewController(), exists);
-  EXPECT_FALSE(alertUp()) << "a refusal without a description shows nothing";
+  const auto alert = alertUp();
+  ASSERT_TRUE(alert) << "a refused link says why";
+  EXPECT_EQ(alert->message(), "No Facebook account was found for this token.");
+  alert->pressButtonWithTitle(text("alert_button_ok"));
   EXPECT_FALSE(indicatorUp());
 
   logIn();

@@ -57,12 +57,17 @@ protected:
 TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
   struct Case {
     const char* profile;
-    std::optional<std::string> birthday;  // none: nothing is sent
+    const char* birthday;
+    const char* firstName;
+    const char* lastName;
   };
+  // A birthday without its year ("12/31", how Facebook gives a hidden year) counts as none given,
+  // and names Facebook did not give go as empty ones: signing up never dead-ends on them.
   const std::vector<Case> cases = {
-      {"new-years-eve-birthday.json", "12/31/1990"},
-      {"without-birthday.json", "01/01/1980"},
-      {"birthday-without-year.json", std::nullopt},
+      {"new-years-eve-birthday.json", "12/31/1990", "Maren", "Oslund"},
+      {"without-birthday.json", "01/01/1980", "Maren", "Oslund"},
+      {"birthday-without-year.json", "01/01/1980", "Maren", "Oslund"},
+      {"without-names.json", "01/01/1980", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile);
@@ -74,21 +79,13 @@ TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
     EXPECT_EQ(screen->emailField()->text(), "maren.oslund@example.com");
     submit();
     EXPECT_EQ(screen->spinner()->alpha(), 0);
+    EXPECT_FALSE(alertUp());
     const auto registered = service.requestsTo(kRegister);
-    if (!c.birthday) {
-      EXPECT_TRUE(registered.empty());
-      const auto alert = alertUp();
-      ASSERT_TRUE(alert);
-      EXPECT_EQ(alert->message(), text("registration_error_login_invalid_argument"));
-      alert->pressButtonWithTitle(text("alert_button_ok"));
-      finishAnimations();
-      continue;
-    }
     ASSERT_EQ(registered.size(), 1u);
     const auto form = registered[0].form();
-    EXPECT_EQ(form.at("birthday"), *c.birthday);
-    EXPECT_EQ(form.at("firstname"), "Maren");
-    EXPECT_EQ(form.at("lastname"), "Oslund");
+    EXPECT_EQ(form.at("birthday"), c.birthday);
+    EXPECT_EQ(form.at("firstname"), c.firstName);
+    EXPECT_EQ(form.at("lastname"), c.lastName);
     EXPECT_EQ(form.at("email"), "maren.oslund@example.com");
     EXPECT_EQ(form.at("facebook"), "fb-token");
     EXPECT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());

@@ -4,10 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "Classes/session/ZMSession.h"
 #include "Classes/signin/FieldWithSpacing.h"
+#include "Classes/signin/ZarnAccountExistsViewController.h"
 #include "Classes/signin/ZarnForgotPasswordViewController.h"
 #include "Classes/signin/ZarnLoginFormViewController.h"
 #include "Classes/signin/ZarnLoginViewController.h"
+#include "Classes/signin/ZarnPostLoginViewController.h"
 #include "Classes/signin/ZarnPostResetPasswordViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
@@ -115,6 +118,50 @@ TEST_F(ForgotPasswordTest, ReturnOnlyClosesTheKeyboardAndBackPopsOneScreen) {
   ASSERT_TRUE(tap(upper("registration_back")));
   finishAnimations();
   EXPECT_EQ(nav->topViewController(), form);
+}
+
+TEST_F(ForgotPasswordTest, AResetRefusedWithoutAMessageStillSaysItFailed) {
+  service.replaceRoute("GET", kReset, [](const zarn::service::Request&) {
+    return zarn::service::Reply::json({{"success", false}});
+  });
+  auto forgot = Forgot::create();
+  auto nav = pushFromApp(forgot);
+  submit(forgot, "fan@example.com");
+  const auto alert = alertUp();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), ns::localizedString("alert_msg_server_error"));
+  EXPECT_EQ(nav->topViewController(), forgot);
+}
+
+// The friends screen's Facebook sign-in pushes the account-exists screen onto the friends stack,
+// never to show the post-login screen. Through the forgot road and a new login form, each way out
+// ends back on that stack's root.
+TEST_F(ForgotPasswordTest, FromAStackOfTheApplicationTheForgotRoadEndsAtItsRoot) {
+  for (const bool signIn : {false, true}) {
+    SCOPED_TRACE(signIn ? "signing in" : "maybe later");
+    home = std::make_shared<ui::ViewController>();
+    ZMSession::sharedInstance().setHasShownPostLoginScreen(false);
+    auto exists = ZarnAccountExistsViewController::initWithEmail(std::string("fan@example.com"));
+    exists->setSkipPostLoginView(true);
+    auto nav = pushFromApp(exists);
+    ASSERT_TRUE(tap(upper("registration_tap_here")));
+    finishAnimations();
+    submit(forgotOnTop(nav), "fan@example.com");
+    continueOn();
+    const auto form = top<ZarnLoginFormViewController>(nav);
+    ASSERT_TRUE(form);
+    if (signIn) {
+      form->emailField()->setText("fan@example.com");
+      form->passwordField()->setText("correct horse");
+      ASSERT_TRUE(scrollDownAndTap(*form->scrollView(), upper("registration_button_login")));
+    } else {
+      ASSERT_TRUE(scrollDownAndTap(*form->scrollView(), upper("registration_maybe_later")));
+    }
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), home);
+    EXPECT_EQ(ZMSession::sharedInstance().isLoggedIntoZARN(), signIn);
+    ZMSession::sharedInstance().logoutAndWipeUserData();
+  }
 }
 
 }  // namespace

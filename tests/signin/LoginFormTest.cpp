@@ -234,4 +234,32 @@ TEST_F(LoginFormTest, AnInlineErrorMovesTheFormUnderTheErrorTitles) {
   EXPECT_TRUE(snapshot("login-form-password-error", zarn::test::WithFrames));
 }
 
+TEST_F(LoginFormTest, ALoginWithoutAnAnswerOrWithoutAUserRecordFails) {
+  pushFromApp(form);
+  // The service cannot be reached: the connection's failure, not a reading of an empty reply.
+  service.inject("POST", kLogin, zarn::service::Fault::dropped());
+  fill("fan@example.com", "correct horse");
+  logIn();
+  auto alert = alertUp();
+  ASSERT_TRUE(alert);
+  EXPECT_NE(alert->message(), "Failed to create object from JSON data.");
+  EXPECT_NE(alert->message().find("connection"), std::string::npos) << alert->message();
+  alert->pressButtonWithTitle(text("alert_button_ok"));
+  finishAnimations();
+
+  // "success" and a token, but no user record: nobody is signed in.
+  service.clearFaults();
+  service.replaceRoute("POST", kLogin, [](const zarn::service::Request&) {
+    return zarn::service::Reply::json(
+        {{"success", "yes"}, {"session_token", 123}, {"user_id", "7"}, {"result", ns::Value::array({1})}});
+  });
+  logIn();
+  EXPECT_FALSE(ZMSession::sharedInstance().isLoggedIntoZARN());
+  EXPECT_FALSE(env.logs().contains("Login success!"));
+  EXPECT_EQ(form->navigationController()->topViewController(), form);
+  alert = alertUp();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message(), text("alert_msg_server_error"));
+}
+
 }  // namespace

@@ -92,6 +92,20 @@ TEST_F(RegistrationBaseTest, AnotherFieldTakesTheErrorAfterTheBounceStarts) {
   EXPECT_TRUE(screen->isFieldErrorUIOn());
 }
 
+TEST_F(RegistrationBaseTest, AnErrorClearedBeforeItsMoveDoesNotComeBack) {
+  pushFromApp(screen);
+  screen->animateInErrorMessagesForField(screen->first, "Wrong");
+  env.fastForwardBy(500ms);
+  screen->animateInErrorMessagesForField(screen->second, "Too short");
+  env.fastForwardBy(100ms);
+  screen->animateOutErrorMessageWithCompletion(counted());
+  env.fastForwardBy(2s);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(screen->inlineErrorState(), Base::InlineErrorState::None);
+  EXPECT_FALSE(screen->isErrorMessageAlreadyShown());
+  EXPECT_TRUE(isGrey(*screen->second));
+}
+
 TEST_F(RegistrationBaseTest, TheErrorGoesAwayOnlyWhenShownAndAnErrorAskedMeanwhileFollows) {
   pushFromApp(screen);
   screen->animateOutErrorMessageWithCompletion(counted());

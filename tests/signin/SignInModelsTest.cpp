@@ -79,8 +79,16 @@ TEST(EmailValidationTest, AVeryLongAddressIsJudgedWithoutTrouble) {
 TEST(EmailValidationTest, PasswordsNeedSixCharactersAndAnExactNonEmptyMatch) {
   ZMEmailRegistrationModel registration;
   ZMEmailLoginModel login;
-  for (const auto& [password, long_enough] : std::vector<std::pair<std::string, bool>>{
-           {"12345", false}, {"123456", true}, {"", false}, {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", false}}) {
+  for (const auto& [password, long_enough] :
+       std::vector<std::pair<std::string, bool>>{{"12345", false},
+                                                 {"123456", true},
+                                                 {"", false},
+                                                 {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", false},
+                                                 // Counted as the platform counts: an emoji is two characters.
+                                                 {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true},
+                                                 {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                                                  "a",
+                                                  false}}) {
     EXPECT_EQ(registration.validatePasswordLength(ns::Secret(password)), long_enough) << password;
     EXPECT_EQ(login.validatePassword(ns::Secret(password)), long_enough) << password;
   }
@@ -158,8 +166,7 @@ TEST_F(SignInModelsTest, AvailabilityAnswersFourStatusesAndAFailureIsAlwaysCodeS
 TEST_F(SignInModelsTest, ARegistrationSendsTheFormWithTheBirthdayAndMissingArgumentsSendNothing) {
   ZMEmailRegistrationModel model;
   Outcome refused;
-  model.registerUser("Nia", "", "nia@example.com", ns::Secret("secret1"), utc("1990-04-12T20:00:00"), {},
-                     refused.completion());
+  model.registerUser("Nia", "Nord", "", ns::Secret("secret1"), utc("1990-04-12T20:00:00"), {}, refused.completion());
   EXPECT_EQ(refused.calls, 1) << "the refusal comes at once";
   EXPECT_FALSE(refused.success);
   EXPECT_EQ(refused.code, 1000);

@@ -1,6 +1,7 @@
 // The e-mail sign-up screen on screen, answered by zarn-service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Touch.h"
 #include "tests/signin/SignInScreenTest.h"
 
@@ -302,6 +304,39 @@ TEST_F(SignupTest, SpacesAreRefusedOnlyWhereAddressesAndPasswordsGoAndReturnWalk
   finishAnimations();
   EXPECT_EQ(nav->viewControllers().size(), 1u) << "back exactly one screen";
   EXPECT_EQ(home->presentedViewController(), nav);
+}
+
+// The part of the form on show.
+bool onShow(const ui::ScrollView& scroll, const ui::View& view) {
+  const double top = scroll.contentOffset().y;
+  return view.frame().y() >= top && view.frame().maxY() <= top + scroll.bounds().height();
+}
+
+TEST_F(SignupTest, ACheckFailingAfterScrollingDownBringsItsFieldAndMessageIntoView) {
+  presentSignup();
+  fill(Form{.first = ""});
+  submit();
+  ASSERT_EQ(signup->erroredField(), signup->firstnameField());
+  ASSERT_TRUE(signup->fieldErrorLabel());
+  EXPECT_TRUE(onShow(*signup->scrollView(), *signup->firstnameField()));
+  EXPECT_TRUE(onShow(*signup->scrollView(), *signup->fieldErrorLabel()));
+}
+
+TEST_F(SignupTest, ThePickerScrollsTheFormOnlyAsFarAsItGoes) {
+  for (const auto& device : {ui::DeviceProfile::phone320x480at2(), ui::DeviceProfile::pad768x1024at1()}) {
+    SCOPED_TRACE(device.model);
+    ui::useDeviceProfile(device);
+    home = std::make_shared<ui::ViewController>();
+    signup = Signup::create();
+    presentSignup();
+    ASSERT_TRUE(tap(text("registration_place_holder_month")));
+    finishAnimations();
+    const auto& scroll = *signup->scrollView();
+    const double hidden = scroll.contentSize().height - scroll.bounds().height();
+    EXPECT_GE(scroll.contentOffset().y, 0);
+    EXPECT_LE(scroll.contentOffset().y, std::max(hidden, 0.0));
+    if (hidden > 120) EXPECT_EQ(scroll.contentOffset().y, hidden - 120);
+  }
 }
 
 }  // namespace

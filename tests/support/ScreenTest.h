@@ -22,7 +22,9 @@
 // (platform/ui/Find.h): tap("LOG IN"), tapTagged(7), tapRow(0, 40), type("secret"), pressReturn(),
 // clearField(), backspace(2), drag(from, to), pinch(centre, scale), pick("1990-05-17"). Each brings
 // its target into reach as the shell does, settles afterwards and fails with what the shell would
-// print; never call a control's handler or a delegate method in place of a touch.
+// print; never call a control's handler or a delegate method in place of a touch. Web views fetch
+// their pages from the service too once a test turns the web engine on
+// (ui::WebView::setFetchesPages(true)); otherwise the test drives the page's side.
 //
 //   ASSERT_TRUE(tap("Password"));
 //   ASSERT_TRUE(type("wrong"));

@@ -4,13 +4,16 @@
 // channel playing two clips in turn, Wi-Fi on, a navigator double that knows the main window.
 
 #include <memory>
+#include <optional>
 
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPlayer.h"
 #include "Classes/tv/ZarnTVPullUpHeaderView.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
+#include "platform/system/DeviceProfile.h"
 #include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "service/LiveChannel.h"
@@ -27,7 +30,8 @@ protected:
   static constexpr const char* kClipA = "USZTV1400001";
   static constexpr const char* kClipB = "USZTV1400002";
 
-  TVPanelTest() {
+  // On `device` (the phone by default), chosen before the menu shell makes its screens.
+  explicit TVPanelTest(std::optional<sys::DeviceProfile> device = std::nullopt) : device_(device) {
     using namespace std::chrono_literals;
     env.clock().setWallTime(at("2026-01-01 11:40"));
     sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
@@ -87,6 +91,13 @@ protected:
     EXPECT_TRUE(panel->isOpen());
   }
 
+  struct DeviceChoice {
+    explicit DeviceChoice(const std::optional<sys::DeviceProfile>& device) {
+      if (device) ui::useDeviceProfile(*device);
+    }
+  };
+
+  DeviceChoice device_;
   std::shared_ptr<NavigatorDouble> nav = NavigatorDouble::install();
   MenuShell shell;
   std::shared_ptr<service::LiveChannel> channel;

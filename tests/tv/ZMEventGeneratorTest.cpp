@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -209,7 +210,7 @@ TEST_F(ZMEventGeneratorTest, EachConfirmationWritesItsOwnShow) {
   EXPECT_EQ(stored()[0].title, "Live Sessions on ZARN TV");
 }
 
-TEST_F(ZMEventGeneratorTest, TheStoreKeepsItsEntriesInOneFileAndNeverOverwritesOneItCannotRead) {
+TEST_F(ZMEventGeneratorTest, TheStoreKeepsItsEntriesInOneFileAndMovesAsideOneItCannotRead) {
   auto store = sys::EventStore::create();
   auto reminder = store->newReminder();
   reminder.title = "Live Sessions on ZARN TV";
@@ -226,11 +227,96 @@ TEST_F(ZMEventGeneratorTest, TheStoreKeepsItsEntriesInOneFileAndNeverOverwritesO
   env.runUntilIdle();
   ASSERT_TRUE(fetchedOn);
   EXPECT_NE(*fetchedOn, std::this_thread::get_id());
+}
 
+// The file as the store writes it, with `items` and the counter `next` (raw JSON texts).
+std::string eventFile(const std::string& items, const std::string& next) {
+  return R"({"calendars": [{"identifier": "reminders", "title": "Reminders", "type": "reminder"}],
+             "defaultReminders": "reminders", "items": [)" +
+         items + R"(], "nextIdentifier": )" + next + "}";
+}
+
+std::string storedReminder(const std::string& identifier, const std::string& title, const std::string& alarm) {
+  return R"({"type": "reminder", "identifier": ")" + identifier + R"(", "calendar": "reminders", "title": ")" + title +
+         R"(", "alarms": [)" + alarm + "]}";
+}
+
+// The files moved aside beside the store's file.
+std::vector<std::filesystem::path> filesMovedAside() {
+  std::vector<std::filesystem::path> aside;
+  const auto folder = sys::EventStore::standardFile().parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("entries.json.damaged-")) aside.push_back(entry.path());
+  }
+  return aside;
+}
+
+TEST_F(ZMEventGeneratorTest, ADamagedFileIsMovedAsideAndTheReminderIsWrittenAfresh) {
   const auto file = sys::EventStore::standardFile();
+  ns::ensureDirectory(file.parent_path());
   ASSERT_TRUE(ns::writeFileAtomically(file, "{ not json"));
-  EXPECT_FALSE(sys::EventStore::create());
-  EXPECT_EQ(ns::readFile(file), "{ not json");
+  remindOf(show("Live Sessions"));
+  EXPECT_EQ(alertShown(), "Reminder Created | You will be reminded at 08:30PM to watch Live Sessions.");
+  press("OK");
+  ASSERT_EQ(stored().size(), 1U);
+  EXPECT_EQ(stored()[0].title, "Live Sessions on ZARN TV");
+  const auto aside = filesMovedAside();
+  ASSERT_EQ(aside.size(), 1U);
+  EXPECT_EQ(ns::readFile(aside[0]), "{ not json");
+}
+
+TEST_F(ZMEventGeneratorTest, WhatTheFileHoldsIsCheckedAsItIsRead) {
+  const std::vector<std::pair<const char*, std::string>> damaged{
+      {"an alarm beyond every date", eventFile(storedReminder("entry-1", "Old", "1e300"), "2")},
+      {"an alarm with a fraction", eventFile(storedReminder("entry-1", "Old", "1.5"), "2")},
+      {"an identifier at the last number", eventFile(storedReminder("entry-9223372036854775807", "Old", "0"), "1")},
+      {"a counter past the 64-bit range", eventFile("", "9223372036854775808")},
+      {"a title that is no text",
+       eventFile(R"({"type": "reminder", "identifier": "entry-1", "calendar": "reminders", "title": 7, "alarms": []})",
+                 "2")},
+      {"nested beyond the reader's bound", std::string(300, '[') + std::string(300, ']')},
+  };
+  const auto file = sys::EventStore::standardFile();
+  for (const auto& [name, text] : damaged) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(file.parent_path());
+    ns::ensureDirectory(file.parent_path());
+    ASSERT_TRUE(ns::writeFileAtomically(file, text));
+    auto store = sys::EventStore::create();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(store->defaultCalendarForNewReminders());
+    ASSERT_EQ(filesMovedAside().size(), 1U);
+    EXPECT_EQ(ns::readFile(filesMovedAside()[0]), text);
+  }
+}
+
+TEST_F(ZMEventGeneratorTest, NewRemindersAreNumberedPastEveryEntryOfTheFile) {
+  const auto file = sys::EventStore::standardFile();
+  ns::ensureDirectory(file.parent_path());
+  // A counter behind the entries it gave: the next reminder must not replace "entry-3".
+  ASSERT_TRUE(ns::writeFileAtomically(file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0") + "," +
+                                                          storedReminder("entry-3", "Encore on ZARN TV", "0"),
+                                                      "1")));
+  remindOf(show("Live Sessions"));
+  press("OK");
+  const auto items = stored();
+  ASSERT_EQ(items.size(), 3U);
+  EXPECT_EQ(items[0].title, "Fresh Cuts on ZARN TV");
+  EXPECT_EQ(items[1].title, "Encore on ZARN TV");
+  EXPECT_EQ(items[2].identifier, "entry-4");
+}
+
+TEST_F(ZMEventGeneratorTest, ACounterAtItsEndGivesNoIdentifierAndThePersonIsTold) {
+  const auto file = sys::EventStore::standardFile();
+  ns::ensureDirectory(file.parent_path());
+  ASSERT_TRUE(ns::writeFileAtomically(
+      file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0"), "9223372036854775807")));
+  remindOf(show("Live Sessions"));
+  EXPECT_EQ(alertShown(), "Whoops! | We couldn't create a reminder for you at this time.");
+  press("OK");
+  ASSERT_EQ(stored().size(), 1U);
+  EXPECT_EQ(stored()[0].title, "Fresh Cuts on ZARN TV");
 }
 
 }  // namespace

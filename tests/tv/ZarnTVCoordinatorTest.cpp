@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,16 +163,61 @@ TEST_F(ZarnTVCoordinatorTest, BecomingActiveWhileAFetchIsOutLeavesOneRefreshDue)
   ASSERT_EQ(schedulePosts, 1);
 
   service.inject("GET", kSchedulePath, zarn::service::Fault{.delay = 200ms, .times = 1});
-  coordinator.restartScheduleUpdateTimer();  // answered late
+  coordinator.restartScheduleUpdateTimer();  // superseded before it answers
   ns::NotificationCenter::defaultCenter().post(ui::UIApplicationDidBecomeActiveNotification);
-  ASSERT_TRUE(env.runUntil([&] { return schedulePosts == 3; }));
+  ASSERT_TRUE(env.runUntil([&] { return schedulePosts == 2; }));
   EXPECT_DOUBLE_EQ(refreshIn(coordinator), 1800);
 
   service.clearRequests();
   env.fastForwardBy(30min);
-  ASSERT_TRUE(env.runUntil([&] { return schedulePosts == 4; }));
+  ASSERT_TRUE(env.runUntil([&] { return schedulePosts == 3; }));
   env.runUntilIdle();
   EXPECT_EQ(service.requestsTo(kSchedulePath).size(), 1U);
+}
+
+TEST_F(ZarnTVCoordinatorTest, AnOlderFetchAnsweringLateNeverReplacesTheNewerSchedule) {
+  answerSchedule(scheduleReply(ns::Value::array({show("a", "2026-01-01T11:00:00+0000")})));
+  auto& coordinator = madeCoordinator();
+  ASSERT_EQ(schedulePosts, 1);
+
+  // The service's schedule changes between the two fetches; the first is answered late.
+  auto fetches = std::make_shared<std::atomic<int>>(0);
+  service.replaceRoute("GET", kSchedulePath, [fetches](const Request&) {
+    const char* id = fetches->fetch_add(1) == 0 ? "older" : "newer";
+    return Reply::json(scheduleReply(ns::Value::array({show(id, "2026-01-01T11:00:00+0000")})));
+  });
+  service.inject("GET", kSchedulePath, zarn::service::Fault{.delay = 300ms, .times = 1});
+  coordinator.restartScheduleUpdateTimer();
+  ASSERT_TRUE(env.runUntil([&] { return fetches->load() == 1; }));
+  coordinator.restartScheduleUpdateTimer();
+  ASSERT_TRUE(env.runUntil([&] { return schedulePosts == 2; }));
+  EXPECT_FALSE(env.runUntil([&] { return schedulePosts > 2; }, 600ms));
+  EXPECT_EQ(storedIds(), std::vector<std::string>{"newer"});
+}
+
+TEST_F(ZarnTVCoordinatorTest, NullMembersAreLeftOutAndAScheduleTheDefaultsRefuseIsAFailedFetch) {
+  ns::Value withNull = show("a", "2026-01-01T11:00:00+0000");
+  withNull["description"] = nullptr;
+  withNull["tags"] = ns::Value::array({"live", nullptr});
+  answerSchedule(scheduleReply(ns::Value::array({withNull, show("b", "2026-01-01T12:00:00+0000")})));
+  auto& coordinator = madeCoordinator();
+  ASSERT_EQ(storedIds(), (std::vector<std::string>{"a", "b"}));
+  const auto stored = ns::UserDefaults::standard().arrayForKey(kZarnTVScheduleKey);
+  EXPECT_FALSE(stored[0].contains("description"));
+  EXPECT_EQ(stored[0]["tags"], ns::Value::array({"live"}));
+  EXPECT_EQ(coordinator.getCurrentShow()->title(), "Show a");
+  EXPECT_EQ(schedulePosts, 1);
+  EXPECT_DOUBLE_EQ(refreshIn(coordinator), 1800);
+
+  // A value no property list holds: nothing is stored or announced, and the fetch is retried.
+  ns::Value unstorable = show("c", "2026-01-01T11:00:00+0000");
+  unstorable["viewers"] = std::numeric_limits<std::uint64_t>::max();
+  answerSchedule(scheduleReply(ns::Value::array({unstorable})));
+  coordinator.restartScheduleUpdateTimer();
+  ASSERT_TRUE(env.runUntil([&] { return coordinator.scheduleUpdateTimer() != nullptr; }));
+  EXPECT_DOUBLE_EQ(refreshIn(coordinator), 30);
+  EXPECT_EQ(storedIds(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(schedulePosts, 1);
 }
 
 TEST_F(ZarnTVCoordinatorTest, TheStreamIsTheFirstUsableRenditionOfTheChannel) {

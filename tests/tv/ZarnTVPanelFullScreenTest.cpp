@@ -9,6 +9,7 @@
 #include "Classes/tv/ZarnRotationHelperViewController.h"
 #include "Classes/tv/ZarnTVControlView.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/tv/TVPanelTest.h"
@@ -18,7 +19,58 @@ namespace {
 using namespace std::chrono_literals;
 using D = ui::DeviceOrientation;
 
-class ZarnTVPanelFullScreenTest : public zarn::test::TVPanelTest {
+// What the panel guarantees a person in full screen, on any device: entered by two fingers spread
+// on the picture or by the corner button, the landscape controls lie in the window, two fingers
+// brought together come back, and Exit leaves full screen and docks the bar.
+class FullScreenByTouchTest : public zarn::test::TVPanelTest {
+protected:
+  using TVPanelTest::TVPanelTest;
+  void enterByTheCornerButtonAndLeaveByExit();
+};
+
+void FullScreenByTouchTest::enterByTheCornerButtonAndLeaveByExit() {
+  panel->moveUpToTop(false);
+  play(1s);
+  const auto screen = ui::Screen::mainScreen()->bounds();
+  const auto middleOf = [](const ui::View& view) {
+    return ui::screenPointOf(view, {view.bounds().width() / 2, view.bounds().height() / 2});
+  };
+  EXPECT_FALSE(ui::pinchAtScreenPoint(middleOf(*panel->movieContainerView()), 2, 3).recognized.empty());
+  play(1s);
+  ASSERT_TRUE(panel->isFullScreen());
+  EXPECT_EQ(panel->rotationHelperController()->view()->bounds(), ui::Rect(0, 0, screen.height(), screen.width()));
+  EXPECT_FALSE(ui::pinchAtScreenPoint(middleOf(*panel->movieContainerView()), 0.5, -2).recognized.empty());
+  play(1s);
+  ASSERT_FALSE(panel->isFullScreen());
+  EXPECT_TRUE(panel->isOpen());
+  const auto corner = panel->movieControlView()->fullScreenButton();
+  const ui::Point middle{corner->bounds().width() / 2, corner->bounds().height() / 2};
+  if (!ui::touchAtPointReaches(*corner, middle)) {
+    // The controls had faded: a tap on the picture brings them back.
+    const auto picture = panel->movieContainerView();
+    ui::tapWhereViewShows(*picture, {picture->bounds().width() / 2, picture->bounds().height() / 2});
+    play(1s);
+  }
+  EXPECT_EQ(ui::tapWhereViewShows(*corner, middle).control, corner.get());
+  play(1s);
+  ASSERT_TRUE(panel->isFullScreen());
+
+  // The landscape controller was turned by its presentation: the picture fills the window.
+  const auto helper = panel->rotationHelperController()->view();
+  EXPECT_EQ(helper->bounds(), ui::Rect(0, 0, screen.height(), screen.width()));
+  EXPECT_TRUE(ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()));
+  auto exits = ui::touchablesTagged(ZarnTVControlView::kExitButtonTag);
+  ASSERT_FALSE(exits.empty());
+  EXPECT_TRUE(exits.front().tap());
+  play(2s);
+  EXPECT_FALSE(panel->isFullScreen());
+  EXPECT_FALSE(panel->rotationHelperController());
+  EXPECT_FALSE(panel->isOpen());
+  EXPECT_EQ(panel->view()->superview(), host());
+  EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+}
+
+class ZarnTVPanelFullScreenTest : public FullScreenByTouchTest {
 protected:
   void open() {
     panel->moveUpToTop(false);
@@ -52,7 +104,7 @@ protected:
 
 TEST_F(ZarnTVPanelFullScreenTest, TheButtonAndPinchesGoFullScreenAndBack) {
   open();
-  panel->movieControlView()->fullScreenButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  ASSERT_TRUE(panel->movieControlView()->fullScreenButton()->tap());
   play(1s);
   expectFullScreen();
   EXPECT_EQ(player()->movieContainerView()->superview(), panel->movieContainerView());
@@ -76,6 +128,19 @@ TEST_F(ZarnTVPanelFullScreenTest, TheButtonAndPinchesGoFullScreenAndBack) {
   expectFullScreen();
   pinch(0.5, -2);  // in
   expectMiniPlayer();
+}
+
+TEST_F(ZarnTVPanelFullScreenTest, APersonEntersByTheCornerButtonAndLeavesByExit) {
+  enterByTheCornerButtonAndLeaveByExit();
+}
+
+class ZarnTVPanelFullScreenOnTabletTest : public FullScreenByTouchTest {
+protected:
+  ZarnTVPanelFullScreenOnTabletTest() : FullScreenByTouchTest(sys::DeviceProfile::pad768x1024at2()) {}
+};
+
+TEST_F(ZarnTVPanelFullScreenOnTabletTest, APersonEntersByTheCornerButtonAndLeavesByExit) {
+  enterByTheCornerButtonAndLeaveByExit();
 }
 
 TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
@@ -103,12 +168,53 @@ TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
 
 TEST_F(ZarnTVPanelFullScreenTest, TheExitButtonLeavesFullScreenThenDocks) {
   open();
-  panel->toggleFullScreen();
+  ASSERT_TRUE(panel->movieControlView()->fullScreenButton()->tap());
   play(1s);
-  panel->onExitButtonTapped();
+  // Exit shows inside the turned screen, where a finger reaches it.
+  const auto exit = ui::touchablesShowing("Exit");
+  ASSERT_EQ(exit.size(), 1u);
+  ASSERT_TRUE(exit[0].tap());
   play(300ms);
   EXPECT_FALSE(panel->isFullScreen());
   EXPECT_TRUE(panel->isOpen());  // docking waits for the 0.5 s move
+  play(1s);
+  expectMiniPlayer();
+  expectDocked();
+}
+
+TEST_F(ZarnTVPanelFullScreenTest, DockedOnTheExternalScreenThePictureIsBackOnTheDeviceForTheNextOpening) {
+  auto external = ui::Screen::connectExternalScreen({1280, 720});
+  open();
+  const auto picture = player()->movieContainerView();
+  ASSERT_EQ(picture->superview(), ZARNTVOutManager::defaultManager().tvoutWindow());
+  panel->header()->pullUpButton()->tap();
+  play(1s);
+  expectDocked();
+  EXPECT_EQ(picture->superview(), panel->movieContainerView());
+  ui::Screen::disconnectExternalScreen(external);
+  play(1s);
+
+  panel->header()->pullUpButton()->tap();
+  play(1s);
+  expectOpen();
+  EXPECT_EQ(picture->superview(), panel->movieContainerView());
+  EXPECT_FALSE(panel->tvConnectedImageView());
+  EXPECT_EQ(panel->movieControlView()->metaDataBanner()->superview(), panel->movieControlView());
+  EXPECT_FALSE(player()->showZarnTVLogo());
+}
+
+TEST_F(ZarnTVPanelFullScreenTest, ALinkArrivingInFullScreenLeavesFullScreenDocksAndIsOpened) {
+  open();
+  panel->toggleFullScreen();
+  play(1s);
+  ASSERT_TRUE(panel->isFullScreen());
+  // What the application does with a link while the panel is up.
+  bool opened = false;
+  panel->moveDownToBottom(false, [&] {
+    opened = true;
+    EXPECT_FALSE(panel->isFullScreen());
+  });
+  EXPECT_TRUE(opened);
   play(1s);
   expectMiniPlayer();
   expectDocked();

@@ -201,6 +201,30 @@ TEST_F(ZarnTVPlayerSessionTest, AReloadFaultStallsWithBufferingAndTheStreamRecov
   EXPECT_FALSE(buffering());
 }
 
+TEST_F(ZarnTVPlayerSessionTest, AServerThatWentAwayEndsTheBufferingWithNoConnectionAndRetry) {
+  player->startTVPlayer();
+  play(1s);
+  ASSERT_EQ(player->state(), ZarnTVPlayer::kStateOpened);
+  zarn::service::Fault failing = zarn::service::Fault::status(503);
+  failing.times = 1000;
+  service.inject("GET", "/streams/tv/live.m3u8", failing);
+  play(20s);
+  EXPECT_TRUE(buffering());
+  EXPECT_FALSE(player->noConnectionView());
+
+  play(20s);
+  EXPECT_FALSE(buffering());
+  EXPECT_EQ(player->state(), ZarnTVPlayer::kStateClosed);
+  ASSERT_TRUE(noConnectionMessage());
+  EXPECT_EQ(noConnectionMessage()->text(), "No Connection");
+
+  service.clearFaults();
+  tapRetry();
+  play(3s);
+  EXPECT_EQ(player->state(), ZarnTVPlayer::kStateOpened);
+  EXPECT_FALSE(buffering());
+}
+
 TEST_F(ZarnTVPlayerSessionTest, StoppingEndsTheSessionOnceAndTheNextStartReportsTheVideoAgain) {
   player->startTVPlayer();
   settle();

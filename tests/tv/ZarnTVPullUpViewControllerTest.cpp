@@ -161,6 +161,49 @@ TEST_F(ZarnTVPullUpViewControllerTest, BecomingActiveRestoresTheOpenPanelAndItsF
   EXPECT_FALSE(player()->isSessionRunning());
 }
 
+TEST_F(ZarnTVPullUpViewControllerTest, BackFromTheBackgroundInFullScreenThePanelReturnsWhole) {
+  panel->moveUpToTop(false);
+  play(1s);
+  panel->toggleFullScreen();
+  play(1s);
+  auto listener = nav->appListeners.front();
+  listener->appWillResign();
+  shell.window->makeKeyAndVisible();
+  listener->appDidBecomeActive();
+  play(1s);
+  ASSERT_TRUE(panel->rotationHelperController());
+  EXPECT_EQ(panel->rotationHelperController()->view()->bounds(), ui::Rect(0, 0, 480, 320));
+  panel->toggleFullScreen();
+  play(1s);
+  expectOpen();
+}
+
+TEST_F(ZarnTVPullUpViewControllerTest, TheBarComingBackWhileThePanelOpensLeavesTheCollapseButton) {
+  // After sign-in, "Watch now": the screen underneath slides the bar in as the panel opens.
+  shell.menu->hideZarnTVBar(false, {});
+  shell.menu->showZarnTVBar(true, {});
+  shell.menu->bringUpZarnTV();
+  play(1s);
+  expectOpen();
+}
+
+TEST_F(ZarnTVPullUpViewControllerTest, AfterAnOpeningAndADockTheBarStillIgnoresTouchesWithTheMenuOut) {
+  panel->header()->pullUpButton()->tap();
+  play(1s);
+  expectOpen();
+  panel->header()->pullUpButton()->tap();
+  play(1s);
+  expectDocked();
+
+  auto& center = ns::NotificationCenter::defaultCenter();
+  center.post(kLeftMenuExpendedNotification);
+  dragBar(-300);
+  expectDocked();
+  center.post(kLeftMenuClosedNotification);
+  dragBar(-300);
+  expectOpen();
+}
+
 TEST_F(ZarnTVPullUpViewControllerTest, WhileTheLeftMenuIsOutTheBarIgnoresTouches) {
   auto& center = ns::NotificationCenter::defaultCenter();
   center.post(kLeftMenuExpendedNotification);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -74,6 +75,36 @@ TEST_F(AlertTest, ActionSheetListsDestructiveFirstAndCancelLast) {
   EXPECT_TRUE(sheet->pressButtonWithTitle("Favourites"));
   EXPECT_EQ(delegate->log, (Log{"sheet clicked 2"}));
   EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(AlertTest, ControlsAddedToASheetAreListedAndTakeAPersonsTap) {
+  auto host = ui::View::create(ui::Rect(0, 0, 320, 480));
+  auto sheet = ui::ActionSheet::create("\n\n\n", {}, std::string("Cancel"));
+  auto grid = ui::View::create(ui::Rect(0, 0, 320, 100));
+  std::vector<std::string> chosen;
+  for (const char* name : {"Facebook", "Mail"}) {
+    auto icon = ui::Button::create(ui::Rect(chosen.size() * 100.0, 30, 58, 58));
+    icon->setAccessibilityLabel(name);
+    icon->addTarget(nullptr, [&chosen, name](ui::Control&) { chosen.emplace_back(name); },
+                    ui::ControlEventTouchUpInside);
+    grid->addSubview(icon);
+  }
+  auto hidden = ui::Button::create(ui::Rect(200, 30, 58, 58));
+  hidden->setAccessibilityLabel("Twitter");
+  hidden->setHidden(true);
+  grid->addSubview(hidden);
+  sheet->addSubview(grid);
+  sheet->showInView(host);
+
+  std::vector<std::string> listed;
+  for (const auto& t : ui::touchablesOnScreen()) listed.push_back(t.description());
+  EXPECT_EQ(listed, (Log{"alert button 0 \"Cancel\"", "control \"Facebook\" (tag 0)", "control \"Mail\" (tag 0)"}));
+  const auto mail = ui::touchablesShowing("Mail");
+  ASSERT_EQ(mail.size(), 1u);
+  EXPECT_TRUE(mail[0].tap());
+  EXPECT_EQ(chosen, (Log{"Mail"}));
+  sheet->dismissWithClickedButtonIndex(0, false);
+  EXPECT_TRUE(ui::touchablesShowing("Mail").empty());
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Describe.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
@@ -175,9 +179,38 @@ public:
   void popoverControllerDidDismissPopover(ui::PopoverController&) override { ++dismissed; }
 };
 
+// A button that counts the taps that reach it.
+std::shared_ptr<ui::Button> countingButton(const std::string& title, Rect frame, int& taps) {
+  auto button = ui::Button::create(frame);
+  button->setTitle(title);
+  button->addTarget(nullptr, [&taps](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+  return button;
+}
+
+// One row, "Pick me", that notes its selection.
+class OneRow : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+  int selected = 0;
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 1; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+    auto cell = ui::TableViewCell::create();
+    cell->textLabel()->setText("Pick me");
+    return cell;
+  }
+  void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { ++selected; }
+};
+
 TEST_F(BarsTest, PopoverLivesWhileShownAndATapOutsideAsksBeforeClosing) {
   auto window = zarn::test::showOnScreen();
+  int behindTaps = 0, insideTaps = 0;
+  window->addSubview(countingButton("Behind", Rect(0, 300, 320, 100), behindTaps));
   auto content = std::make_shared<ui::ViewController>();
+  content->view()->addSubview(countingButton("Inside", Rect(10, 10, 100, 40), insideTaps));
+  auto rows = std::make_shared<OneRow>();
+  auto table = ui::TableView::create(Rect(0, 60, 210, 100));
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  content->view()->addSubview(table);
   auto log = std::make_shared<PopoverLog>();
   {
     auto popover = ui::PopoverController::create(content);
@@ -190,13 +223,40 @@ TEST_F(BarsTest, PopoverLivesWhileShownAndATapOutsideAsksBeforeClosing) {
   EXPECT_EQ(content->appearanceState(), ui::AppearanceState::Appeared);
   EXPECT_EQ(content->view()->frame(), Rect(0, 0, 210, 175));
   EXPECT_EQ(shown[0]->presentedFromRect(), Rect(10, 44, 80, 30));
+  // Below what it points at, kept 5 points inside the screen; in a window above the key window,
+  // described with the others.
+  EXPECT_EQ(shown[0]->popoverFrame(), Rect(5, 74, 210, 175));
+  ASSERT_TRUE(shown[0]->popoverWindow());
+  EXPECT_EQ(ui::windowsFromTheTop().front(), shown[0]->popoverWindow());
+  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_NE(ui::describeWindows().find("\"Inside\""), std::string::npos);
+
+  // Its content takes a person's touches.
+  const auto inside = ui::touchablesShowing("Inside");
+  ASSERT_FALSE(inside.empty());
+  EXPECT_TRUE(inside[0].tap());
+  EXPECT_EQ(insideTaps, 1);
+  // A touch on a row passes up through the popover's window without closing it.
+  const auto row = ui::touchablesShowing("Pick me");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_TRUE(row[0].tap());
+  EXPECT_EQ(rows->selected, 1);
+  EXPECT_TRUE(shown[0]->isPopoverVisible());
+
+  // A touch outside it asks the delegate; it goes no further than the popover either way.
   log->allow = false;
-  EXPECT_FALSE(shown[0]->tapOutside());
+  ui::tapAtScreenPoint({160, 350});
+  EXPECT_TRUE(shown[0]->isPopoverVisible());
   log->allow = true;
-  EXPECT_TRUE(shown[0]->tapOutside());
+  ui::tapAtScreenPoint({160, 350});
+  EXPECT_FALSE(shown[0]->isPopoverVisible());
+  EXPECT_EQ(behindTaps, 0);
   EXPECT_EQ(log->dismissed, 1);
   EXPECT_EQ(content->appearanceState(), ui::AppearanceState::Disappeared);
   EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+  EXPECT_EQ(ui::describeWindows().find("\"Inside\""), std::string::npos);
+  ui::tapAtScreenPoint({160, 350});
+  EXPECT_EQ(behindTaps, 1);
 
   // An action sheet shown from a rectangle keeps it while shown.
   auto sheet = ui::ActionSheet::create("Share", {}, std::string("Cancel"), std::nullopt, {"Mail"});
@@ -204,6 +264,92 @@ TEST_F(BarsTest, PopoverLivesWhileShownAndATapOutsideAsksBeforeClosing) {
   EXPECT_EQ(sheet->shownFromRect(), Rect(200, 10, 40, 30));
   sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
   EXPECT_FALSE(sheet->shownFromRect().has_value());
+}
+
+TEST_F(BarsTest, APopoverPointsFromTheSideItsArrowsAllowAndLetsItsPassthroughViewsBeTouched) {
+  auto window = zarn::test::showOnScreen();
+  int passthroughTaps = 0;
+  auto passthrough = countingButton("Keep", Rect(0, 440, 100, 40), passthroughTaps);
+  window->addSubview(passthrough);
+  struct Case {
+    unsigned arrows;
+    Rect from;
+    Rect shown;
+  };
+  for (const Case& c : {Case{ui::PopoverArrowDirectionDown, Rect(100, 400, 40, 30), Rect(20, 200, 200, 200)},
+                        Case{ui::PopoverArrowDirectionLeft, Rect(10, 100, 40, 30), Rect(50, 15, 200, 200)},
+                        Case{ui::PopoverArrowDirectionRight, Rect(260, 100, 40, 30), Rect(60, 15, 200, 200)},
+                        // No room below: any arrow takes the side above.
+                        Case{ui::PopoverArrowDirectionAny, Rect(100, 400, 40, 30), Rect(20, 200, 200, 200)}}) {
+    SCOPED_TRACE(c.arrows);
+    auto popover = ui::PopoverController::create(std::make_shared<ui::ViewController>());
+    popover->setPopoverContentSize({200, 200});
+    popover->setPassthroughViews({passthrough});
+    popover->presentPopoverFromRect(c.from, window, c.arrows, false);
+    EXPECT_EQ(popover->popoverFrame(), c.shown);
+    const int before = passthroughTaps;
+    ui::tapAtScreenPoint({50, 460});
+    EXPECT_EQ(passthroughTaps, before + 1);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    popover->dismissPopoverAnimated(false);
+  }
+}
+
+TEST_F(BarsTest, EverySystemItemShowsItsTitleOrPictureAndABarRedrawsAnItemThatChanges) {
+  auto window = zarn::test::showOnScreen();
+  auto bar = std::make_shared<ui::NavigationBar>(Rect(0, 20, 320, 44));
+  window->addSubview(bar);
+  auto item = std::make_shared<ui::NavigationItem>("Map");
+  bar->setItems(item, nullptr);
+  using S = ui::BarButtonSystemItem;
+  struct Case {
+    S system;
+    const char* title;  // what the button reads
+    const char* name;   // what a person is told a picture is
+  };
+  for (const Case& c : {Case{S::Done, "Done", ""}, Case{S::Edit, "Edit", ""}, Case{S::Redo, "Redo", ""},
+                        Case{S::Bookmarks, "", "Bookmarks"}, Case{S::Add, "", "Add"}, Case{S::Action, "", "Share"},
+                        Case{S::Trash, "", "Delete"}, Case{S::FastForward, "", "Fast Forward"}}) {
+    SCOPED_TRACE(static_cast<int>(c.system));
+    int presses = 0;
+    item->setRightBarButtonItem(
+        ui::BarButtonItem::withSystemItem(c.system, nullptr, [&](ui::BarButtonItem&) { ++presses; }));
+    bar->refresh();
+    auto button = std::dynamic_pointer_cast<ui::Button>(bar->rightItemView());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->currentTitle(), c.title);
+    EXPECT_EQ(button->currentImage() != nullptr, std::string(c.title).empty());
+    EXPECT_GT(button->frame().width(), 0);
+    EXPECT_GT(button->frame().height(), 0);
+    const auto found = ui::touchablesShowing(std::string(c.title).empty() ? c.name : c.title);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].tap());
+    EXPECT_EQ(presses, 1);
+  }
+  // Spaces show nothing.
+  item->setRightBarButtonItem(ui::BarButtonItem::withSystemItem(S::FlexibleSpace, nullptr, {}));
+  bar->refresh();
+  EXPECT_FALSE(bar->rightItemView());
+
+  // A change of title, picture or enabled state shows at once on the bar.
+  auto edit = ui::BarButtonItem::withSystemItem(S::Edit, nullptr, [](ui::BarButtonItem&) {});
+  item->setRightBarButtonItem(edit);
+  bar->refresh();
+  auto button = std::dynamic_pointer_cast<ui::Button>(bar->rightItemView());
+  ASSERT_TRUE(button);
+  const double editWidth = button->frame().width();
+  edit->setTitle("Done, all of it");
+  EXPECT_EQ(button->currentTitle(), "Done, all of it");
+  bar->layoutIfNeeded();
+  EXPECT_GT(button->frame().width(), editWidth);
+  EXPECT_EQ(button->frame().maxX(), 315);  // still 5 points from the right edge
+  edit->setEnabled(false);
+  EXPECT_FALSE(button->isEnabled());
+  edit->setEnabled(true);
+  EXPECT_TRUE(button->isEnabled());
+  edit->setImage(ui::Image::imageWithSize({24, 24}, 2, "pencil"));
+  EXPECT_EQ(button->currentImage(), edit->image());
+  EXPECT_EQ(button->currentTitle(), "");
 }
 
 // The navigation bar's order hook is process-wide: the reset between tests takes it away, so one

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -207,6 +208,27 @@ TEST_F(ControllerTest, APresentedControllerComesUpInAnOrientationItSupportsAndTu
   root->presentViewController(upright, false);
   EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::Portrait);
   EXPECT_EQ(upright->view()->frame(), ui::Rect(0, 20, 320, 460));
+}
+
+TEST_F(ControllerTest, AControllerPresentedAfterTheStatusBarTurnedComesUpTurnedWithItsControlsInTheWindow) {
+  auto root = std::make_shared<Turning>("R", log);
+  auto window = showInWindow(root);
+  auto& app = ui::Application::sharedApplication();
+  // The caller turned the status bar first, then presented a landscape screen.
+  app.setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+  auto player = std::make_shared<Turning>("P", log);
+  player->mask = ui::InterfaceOrientationMaskLandscape;
+  auto exit = ui::Button::create();
+  exit->setTitle("Exit");
+  exit->setFrame(ui::Rect(480 - 64, 0, 64, 40));  // laid out for the landscape screen
+  player->view()->addSubview(exit);
+  root->presentViewController(player, false);
+  EXPECT_EQ(player->view()->bounds(), ui::Rect(0, 0, 480, 300));
+  EXPECT_EQ(player->view()->frame(), ui::Rect(0, 0, 300, 480));
+  // Its right-hand control shows inside the 320-point screen, where a finger reaches it.
+  const auto found = ui::touchablesShowing("Exit");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(found[0].tap());
 }
 
 }  // namespace

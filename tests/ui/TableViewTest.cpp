@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
@@ -279,6 +280,65 @@ TEST_F(TableViewTest, ASwipeAcrossARowOffersItsDeleteAndATapOnItDeletes) {
   EXPECT_FALSE(table->rowConfirmingDelete());
 }
 
+TEST_F(TableViewTest, WhileEditingEachDeletableRowHasADeleteControlThatOffersItsDelete) {
+  auto items = std::make_shared<Deletable>();
+  items->items = {"a", "locked", "c"};
+  auto table = tableOf(items);
+  auto window = zarn::test::showOnScreen(table);
+  EXPECT_TRUE(ui::touchablesShowing("Delete a").empty());  // not outside editing
+  table->setEditing(true);
+  table->layoutIfNeeded();
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->deleteControl());
+  const auto cell = table->cellForRowAtIndexPath({0, 2});
+  ASSERT_TRUE(cell->deleteControl());
+  EXPECT_EQ(cell->contentView()->frame().x(), ui::TableViewCell::kDeleteControlWidth);
+
+  // A person taps the row's control, then the "Delete" it offers.
+  auto control = ui::touchablesShowing("Delete c");
+  ASSERT_EQ(control.size(), 1u);
+  ASSERT_TRUE(control[0].tap());
+  EXPECT_EQ(table->rowConfirmingDelete(), (IndexPath{0, 2}));
+  EXPECT_TRUE(items->deleted.empty());
+  control[0].tap();  // again: the offer goes
+  EXPECT_FALSE(table->rowConfirmingDelete());
+  control[0].tap();
+  const auto confirm = ui::touchablesShowing("Delete");
+  ASSERT_FALSE(confirm.empty());
+  EXPECT_EQ(confirm[0].text, "Delete");
+  ASSERT_TRUE(confirm[0].tap());
+  EXPECT_EQ(items->deleted, (std::vector<std::string>{"c"}));
+  EXPECT_EQ(Items::shown(*table), (std::vector<std::string>{"a", "locked"}));
+
+  table->setEditing(false);
+  table->layoutIfNeeded();
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 0})->deleteControl());
+}
+
+TEST_F(TableViewTest, InsideAPanningViewALeftwardSwipeOnARowIsTheTablesAndARightwardOneThePans) {
+  auto items = std::make_shared<Deletable>();
+  items->items = {"a", "b"};
+  auto table = tableOf(items);
+  auto slider = ui::View::create(Rect(0, 0, 320, 480));
+  int pans = 0;
+  slider->addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>([&](ui::GestureRecognizer& g) {
+    if (g.state() == ui::GestureRecognizer::State::Began) ++pans;
+  }));
+  slider->addSubview(table);
+  auto window = zarn::test::showOnScreen(slider);
+
+  swipe({200, 22}, {-120, 0});  // leftwards from a row: short steps do not give it to the pan
+  EXPECT_EQ(table->rowConfirmingDelete(), (IndexPath{0, 0}));
+  EXPECT_EQ(pans, 0);
+  ASSERT_TRUE(ui::touchablesShowing("Delete")[0].tap());
+  EXPECT_EQ(items->deleted, (std::vector<std::string>{"a"}));
+
+  swipe({100, 22}, {120, 0});  // rightwards: the sliding view's
+  EXPECT_FALSE(table->rowConfirmingDelete());
+  EXPECT_EQ(pans, 1);
+  swipe({200, 150}, {-120, 0});  // leftwards below the rows: no row offers a delete
+  EXPECT_EQ(pans, 2);
+}
+
 // Rows of mixed heights in titled sections; it notes which rows the table measures.
 class Heights : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
@@ -495,6 +555,34 @@ TEST_F(TableViewTest, ADragOffersItsTargetAndDeceleratesOnTheClockAndOnlyAMoveEn
   scroll->setContentOffset({320, 0}, true);
   env.fastForwardBy(1s);
   EXPECT_EQ(snapper->events, (std::vector<std::string>{"didEndScrollingAnimation at {320, 0}"}));
+}
+
+// A list whose bar slides into view when a pull goes past half its height, as the finger lifts.
+class SlidingBar : public ui::ScrollViewDelegate {
+public:
+  void scrollViewDidEndDragging(ui::ScrollView& scroll, bool) override {
+    if (scroll.contentOffset().y < -15) scroll.setContentInset({.top = 30});
+  }
+};
+
+TEST_F(TableViewTest, AnInsetChangedAsTheFingerLiftsIsWhereAPullSettlesAndAnAnimatedMoveStopsMomentum) {
+  auto bar = std::make_shared<SlidingBar>();
+  auto scroll = ui::ScrollView::create(Rect(0, 0, 320, 200));
+  scroll->setScrollDelegate(bar);
+  scroll->setContentSize({320, 2000});
+  auto window = zarn::test::showOnScreen(scroll);
+
+  EXPECT_TRUE(scroll->dragToAndRelease({0, -50}));
+  env.fastForwardBy(1s);
+  EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, -30}));
+
+  // A flick sets the content moving; an animated move to the top stops it there.
+  EXPECT_TRUE(scroll->dragToAndRelease({0, 300}, true));
+  EXPECT_TRUE(scroll->isDecelerating());
+  scroll->setContentOffset({0, -30}, true);
+  EXPECT_FALSE(scroll->isDecelerating());
+  env.fastForwardBy(1s);
+  EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, -30}));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <any>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Touch.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -53,22 +55,47 @@ protected:
   }
 };
 
-TEST_F(TweetLabelTapTest, ATappedLinkPostsItsText) {
+// A person's tap in the middle of where the label shows `link` (its first line).
+bool tapLinkText(const TweetLabel& label, std::string_view link) {
+  const auto rects = label.rectsOfLink(link);
+  if (rects.empty()) return false;
+  const ui::Point middle{rects[0].midX(), rects[0].midY()};
+  return ui::tapAtScreenPoint(ui::screenPointOf(label, middle)).touchedView.get() == &label;
+}
+
+TEST_F(TweetLabelTapTest, ATapOnALinksTextPostsItAndATapBesideItNothing) {
   const auto window = zarn::test::showOnScreen(label);
-  EXPECT_TRUE(label->tapLink("@mira"));
-  EXPECT_TRUE(label->tapLink("http://t.example/1"));
-  EXPECT_FALSE(label->tapLink("Tonight"));
+  EXPECT_TRUE(tapLinkText(*label, "@mira"));
+  EXPECT_TRUE(tapLinkText(*label, "http://t.example/1"));
+  // On the plain word before the first link.
+  EXPECT_EQ(ui::tapAtScreenPoint(ui::screenPointOf(*label, {14, label->bounds().midY()})).touchedView, label);
   EXPECT_EQ(tapped, (std::vector<std::string>{"@mira", "http://t.example/1"}));
+  EXPECT_EQ(label->linkAtPoint({14, label->bounds().midY()}), std::nullopt);
+}
+
+TEST_F(TweetLabelTapTest, LinksOnLaterLinesAreTouchedWhereTheyWrapTo) {
+  label->setFrame({10, 10, 120, 100});
+  label->setNumberOfLines(0);
+  label->setTextAlignment(ui::TextAlignment::Center);
+  const auto window = zarn::test::showOnScreen(label);
+  const auto rects = label->rectsOfLink("@mira");
+  ASSERT_EQ(rects.size(), 1u);
+  const auto first = label->rectsOfLink("#SaltHall");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_GT(rects[0].y(), first[0].y());  // on a later line
+  EXPECT_TRUE(tapLinkText(*label, "@mira"));
+  EXPECT_TRUE(tapLinkText(*label, "#SaltHall"));
+  EXPECT_EQ(tapped, (std::vector<std::string>{"@mira", "#SaltHall"}));
 }
 
 TEST_F(TweetLabelTapTest, NothingIsPostedWhileLinksAreOffOrOutOfReach) {
-  EXPECT_FALSE(label->tapLink("@mira"));  // in no window
+  EXPECT_FALSE(tapLinkText(*label, "@mira"));  // in no window
   const auto window = zarn::test::showOnScreen(label);
   label->setAlpha(0);
-  EXPECT_FALSE(label->tapLink("@mira"));
+  EXPECT_FALSE(tapLinkText(*label, "@mira"));
   label->setAlpha(1);
   label->setLinksEnabled(false);
-  EXPECT_FALSE(label->tapLink("@mira"));
+  tapLinkText(*label, "@mira");
   EXPECT_TRUE(tapped.empty());
 }
 

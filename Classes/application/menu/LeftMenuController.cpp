@@ -5,7 +5,7 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/playlists/FriendsViewController.h"
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "Classes/playlists/PlaylistViewController.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/application/menu/MenuCell.h"

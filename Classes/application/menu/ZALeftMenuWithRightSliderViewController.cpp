@@ -12,8 +12,10 @@
 #include "Classes/shell/LeftNavHooks.h"
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/ShellNotifications.h"
+#include "Classes/signin/ZarnRegistrationBaseViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -71,10 +73,6 @@ ZALeftMenuWithRightSliderViewController::createWithRootViewController(std::share
 
 std::shared_ptr<ZALeftMenuWithRightSliderViewController> ZALeftMenuWithRightSliderViewController::self() {
   return std::static_pointer_cast<ZALeftMenuWithRightSliderViewController>(shared_from_this());
-}
-
-std::weak_ptr<ZALeftMenuWithRightSliderViewController> ZALeftMenuWithRightSliderViewController::weakSelf() {
-  return self();
 }
 
 double ZALeftMenuWithRightSliderViewController::slideDuration(double distanceLeft, double span) {
@@ -184,7 +182,7 @@ void ZALeftMenuWithRightSliderViewController::showLeftController(bool animated) 
   withAnimations(animated, [&] {
     content->setUserInteractionEnabled(true);
     ns::NotificationCenter::defaultCenter().post(kLeftMenuExpendedNotification);
-    auto weak = weakSelf();
+    auto weak = ns::weakFrom(this);
     ui::View::animateWithDuration(
         kSlideDuration, [content, target] { content->setFrame(target); },
         [weak, slide = ++slideGeneration_](bool) {
@@ -204,7 +202,7 @@ void ZALeftMenuWithRightSliderViewController::showRootController(bool animated) 
   auto target = content->frame();
   target.origin.x = 0;
   withAnimations(animated, [&] {
-    auto weak = weakSelf();
+    auto weak = ns::weakFrom(this);
     ui::View::animateWithDuration(
         kSlideDuration, [content, target] { content->setFrame(target); },
         [weak, slide = ++slideGeneration_](bool) {
@@ -232,7 +230,7 @@ void ZALeftMenuWithRightSliderViewController::showRightController(bool animated)
   target.origin.x = -(target.width() - overlayWidth());
   withAnimations(animated, [&] {
     content->setUserInteractionEnabled(true);
-    auto weak = weakSelf();
+    auto weak = ns::weakFrom(this);
     ui::View::animateWithDuration(
         kSlideDuration, [content, target] { content->setFrame(target); },
         [weak, slide = ++slideGeneration_](bool) {
@@ -273,7 +271,7 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
     target = nav->viewControllers().front();
   }
   auto item = target->navigationItem();
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   if (flags_.canShowLeft) {
     auto image = ui::Image::imageNamed("Nav_Bar_Home_Button.png");
     auto button = ui::Button::create(ui::Rect(0, 0, image->size().width + 10, image->size().height));
@@ -281,9 +279,7 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
     button->setImageEdgeInsets(ui::EdgeInsets{0, 10, 0, 0});
     button->addTarget(
         this,
-        [weak](ui::Control&) {
-          if (auto self = weak.lock()) self->homeButtonTapped();
-        },
+        ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::homeButtonTapped),
         ui::ControlEventTouchUpInside);
     auto home = ui::BarButtonItem::withCustomView(button);
     home->setTarget(this);
@@ -293,9 +289,7 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
   }
   if (flags_.canShowRight) {
     item->setRightBarButtonItem(barButtonItemClass_(ui::Image::imageNamed("nav_menu_icon.png"),
-                                                    ui::BarButtonItemStyle::Bordered, this, [weak](ui::BarButtonItem&) {
-                                                      if (auto self = weak.lock()) self->showRight();
-                                                    }));
+                                                    ui::BarButtonItemStyle::Bordered, this, ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::showRight)));
   } else if (auto current = item->rightBarButtonItem(); current && current->target() == this) {
     item->setRightBarButtonItem(nullptr);
   }
@@ -331,7 +325,7 @@ void ZALeftMenuWithRightSliderViewController::pushViewController(std::shared_ptr
   const bool landscape = ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation());
   const auto slid = previous.concat(landscape ? ui::AffineTransform::makeTranslation(0, -appFrame.height())
                                               : ui::AffineTransform::makeTranslation(-appFrame.width(), 0));
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(
       kRightPanelPushDuration, [container, slid] { container->setTransform(slid); },
       [weak, container, previous, snapshot](bool) {
@@ -494,7 +488,7 @@ void ZALeftMenuWithRightSliderViewController::releasePan(ui::Point velocity) {
     slide.keyTimes = {0, 1};
     slide.timingFunctions = {"easeOut"};
   }
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   content->addLayerAnimation("slide", slide, [weak, target, content](bool) {
     auto self = weak.lock();
     if (!self) return;
@@ -606,7 +600,7 @@ void ZALeftMenuWithRightSliderViewController::setRootController(std::shared_ptr<
   auto old = root_->view();
   auto frame = old->frame();
   frame.origin.x = menuWidth();
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(
       kSwapDuration, [old, frame] { old->setFrame(frame); },
       [weak, controller, frame, animated](bool) {
@@ -620,7 +614,7 @@ void ZALeftMenuWithRightSliderViewController::setRootController(std::shared_ptr<
 }
 
 void ZALeftMenuWithRightSliderViewController::attachNewPan(ui::View& contentView) {
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   auto pan = std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
     if (auto self = weak.lock()) self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
   });
@@ -669,12 +663,23 @@ void ZALeftMenuWithRightSliderViewController::installTVPanel() {
   root_->view()->addSubview(panelView);
   tvPanel_->setHostController(root_);
   std::weak_ptr<ZarnTVPullUpViewController> panel = tvPanel_;
-  ns::dispatchAfter(kTVDockDelay, [panel] {
-    if (auto p = panel.lock()) {
-      p->viewWillAppear(true);
+  ns::dispatchAfter(kTVDockDelay, [panel, weak = ns::weakFrom(this)] {
+    auto p = panel.lock();
+    if (!p) return;
+    p->viewWillAppear(true);
+    // A sign-in screen hid the bar when it appeared; its buttons lie where the docked bar would be.
+    const auto self = weak.lock();
+    if (self && self->signInScreenOnShow()) {
+      p->moveDownToCompletelyHide(false, {});
+    } else {
       p->moveDownToBottom(false, {});
     }
   });
+}
+
+bool ZALeftMenuWithRightSliderViewController::signInScreenOnShow() const {
+  const auto nav = contentNavigationController();
+  return nav && std::dynamic_pointer_cast<ZarnRegistrationBaseViewController>(nav->topViewController());
 }
 
 void ZALeftMenuWithRightSliderViewController::onZarnTVBecomeLegit() { setRootViewController(root_); }
@@ -710,16 +715,14 @@ void ZALeftMenuWithRightSliderViewController::viewDidLoad() {
   auto pending = std::exchange(root_, nullptr);
   setRootViewController(pending);
   if (!tap_) {
-    auto weak = weakSelf();
-    tap_ = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-      if (auto self = weak.lock()) self->handleTap();
-    });
+    auto weak = ns::weakFrom(this);
+    tap_ = std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::handleTap));
     tap_->setDelegate(std::shared_ptr<ui::GestureRecognizerDelegate>(self(), this));
     view()->addGestureRecognizer(tap_);
     tap_->setEnabled(false);
   }
   auto& center = ns::NotificationCenter::defaultCenter();
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   auto observe = [&](std::string_view name,
                      std::function<void(ZALeftMenuWithRightSliderViewController&, const ns::Notification&)> handler) {
     observers_.push_back(center.addObserver(name, [weak, handler](const ns::Notification& notification) {

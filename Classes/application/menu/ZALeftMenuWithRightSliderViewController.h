@@ -185,7 +185,6 @@ private:
   };
 
   std::shared_ptr<ZALeftMenuWithRightSliderViewController> self();
-  std::weak_ptr<ZALeftMenuWithRightSliderViewController> weakSelf();
   void handlePan(ui::PanGestureRecognizer& recognizer);
   void handleTap();
   void releasePan(ui::Point velocity);
@@ -199,6 +198,8 @@ private:
   // The content's top controller, told about the menu (when it adopts LeftNavHooks).
   void notifyContentOfMenu(bool opening);
   void installTVPanel();
+  // The content stack shows a sign-in screen, which keeps the TV bar hidden.
+  bool signInScreenOnShow() const;
   void attachNewPan(ui::View& contentView);
   // The navigation controller pushes go to (the content itself), when it is one.
   std::shared_ptr<ui::NavigationController> contentNavigationController() const;

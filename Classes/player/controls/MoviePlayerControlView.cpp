@@ -14,6 +14,7 @@
 #include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/shell/PremiereLabel.h"
 #include "Classes/shell/StyledButtons.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/media/VolumeView.h"
 #include "platform/ui/Application.h"
@@ -136,23 +137,17 @@ void MoviePlayerControlView::setMoviePlayer(const std::shared_ptr<media::MoviePl
   auto& center = ns::NotificationCenter::defaultCenter();
   playbackStateObserver_ = center.addObserver(
       media::MPMoviePlayerPlaybackStateDidChangeNotification,
-      [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->playStateDidChange();
-      },
+      ns::bindWeak(weakSelf, &MoviePlayerControlView::playStateDidChange),
       player.get());
   finishObserver_ = center.addObserver(
       player->finishNotificationName(),
-      [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->playbackDidFinish();
-      },
+      ns::bindWeak(weakSelf, &MoviePlayerControlView::playbackDidFinish),
       player.get());
 }
 
 void MoviePlayerControlView::scheduleRefresh() {
   std::weak_ptr<MoviePlayerControlView> weakSelf = std::static_pointer_cast<MoviePlayerControlView>(shared_from_this());
-  durationTimer_ = ns::Timer::scheduledTimer(kRefreshInterval, true, [weakSelf](ns::Timer&) {
-    if (auto self = weakSelf.lock()) self->elapsedTimeChanged();
-  });
+  durationTimer_ = ns::Timer::scheduledTimer(kRefreshInterval, true, ns::bindWeak(weakSelf, &MoviePlayerControlView::elapsedTimeChanged));
 }
 
 void MoviePlayerControlView::killTimer() { durationTimer_.invalidate(); }
@@ -214,9 +209,7 @@ void MoviePlayerControlView::addExplicitTag(double height) {
     if (!tag) return;
     ui::View::animateWithDuration(
         kExplicitTagFade, [&] { tag->setAlpha(0); },
-        [weakTag](bool) {
-          if (auto gone = weakTag.lock()) gone->removeFromSuperview();
-        });
+        ns::bindWeak(weakTag, &ui::Label::removeFromSuperview));
   });
 }
 
@@ -231,9 +224,7 @@ void MoviePlayerControlView::addBottomBar(double w, double h) {
   playPause->setImage(ui::Image::imageNamed("playercontrol_pause.png"));
   playPause->addTarget(
       this,
-      [weakSelf](ui::Control&) {
-        if (auto self = weakSelf.lock()) self->togglePlayPause();
-      },
+      ns::bindWeak(weakSelf, &MoviePlayerControlView::togglePlayPause),
       ui::ControlEventTouchUpInside);
   bottomControlBar_->addSubview(playPause);
 
@@ -311,9 +302,7 @@ void MoviePlayerControlView::addTopBar(double w) {
     if (auto button = std::dynamic_pointer_cast<ui::Button>(sub)) {
       button->addTarget(
           this,
-          [weakSelf](ui::Control&) {
-            if (auto self = weakSelf.lock()) self->airplayButtonPushed();
-          },
+          ns::bindWeak(weakSelf, &MoviePlayerControlView::airplayButtonPushed),
           ui::ControlEventTouchUpInside);
     }
   }
@@ -463,9 +452,7 @@ void MoviePlayerControlView::fadeOut() {
 
 void MoviePlayerControlView::startFadeOut() {
   std::weak_ptr<MoviePlayerControlView> weakSelf = std::static_pointer_cast<MoviePlayerControlView>(shared_from_this());
-  fadeOutTimer_ = ns::Timer::scheduledTimer(kHideAfter, false, [weakSelf](ns::Timer&) {
-    if (auto self = weakSelf.lock()) self->fadeOut();
-  });
+  fadeOutTimer_ = ns::Timer::scheduledTimer(kHideAfter, false, ns::bindWeak(weakSelf, &MoviePlayerControlView::fadeOut));
 }
 
 void MoviePlayerControlView::stopFadeOut() { fadeOutTimer_.invalidate(); }

@@ -7,6 +7,7 @@
 #include "Classes/interface/RemoteImage.h"
 #include "Classes/model/Rendition.h"
 #include "Classes/model/Video.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Numbers.h"
@@ -81,9 +82,7 @@ void StreamPickerScrollView::build() {
   tab_ = ui::Button::create(ui::Rect(w - 140, 0, kTabWidth, kTabHeight));
   tab_->addTarget(
       this,
-      [weakSelf](ui::Control&) {
-        if (auto self = weakSelf.lock()) self->toggleView();
-      },
+      ns::bindWeak(weakSelf, &StreamPickerScrollView::toggleView),
       ui::ControlEventTouchUpInside);
   tab_->setBackgroundImage(ui::Image::imageNamed("playlist_tab"));
   tab_->setTitle(
@@ -202,9 +201,7 @@ void StreamPickerScrollView::toggleView() {
   std::weak_ptr<StreamPickerScrollView> weakSelf = std::static_pointer_cast<StreamPickerScrollView>(shared_from_this());
   ui::View::animateWithDuration(
       kPickerAnimationDuration, 0, ui::AnimationOptionCurveEaseInOut, [&] { setFrame(frameForState(collapsed)); },
-      [weakSelf](bool) {
-        if (auto self = weakSelf.lock()) self->showTabIconForState();
-      });
+      ns::bindWeak(weakSelf, &StreamPickerScrollView::showTabIconForState));
 }
 
 void StreamPickerScrollView::killTimer() { timer_.invalidate(); }
@@ -238,9 +235,7 @@ void StreamPickerScrollView::renderViewableIndex() {
       if (!timer_.isValid() && refreshInterval_ != 0) {
         std::weak_ptr<StreamPickerScrollView> weakSelf =
             std::static_pointer_cast<StreamPickerScrollView>(shared_from_this());
-        timer_ = ns::Timer::scheduledTimer(double(refreshInterval_), true, [weakSelf](ns::Timer&) {
-          if (auto self = weakSelf.lock()) self->renderViewableIndex();
-        });
+        timer_ = ns::Timer::scheduledTimer(double(refreshInterval_), true, ns::bindWeak(weakSelf, &StreamPickerScrollView::renderViewableIndex));
       }
     } else if (button->tag() == kSlotNotLoaded) {
       const auto& video = videos_[std::size_t(i)];

@@ -1,4 +1,4 @@
-#include "Classes/playlists/MusicLibraryMatcherHolder.h"
+#include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
 
 #include "platform/foundation/Singleton.h"
 

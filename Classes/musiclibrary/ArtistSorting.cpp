@@ -1,4 +1,4 @@
-#include "Classes/playlists/ArtistSorting.h"
+#include "Classes/musiclibrary/ArtistSorting.h"
 
 #include "Classes/model/Artist.h"
 #include "platform/foundation/TextCase.h"

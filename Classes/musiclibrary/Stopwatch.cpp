@@ -1,4 +1,4 @@
-#include "Classes/playlists/Stopwatch.h"
+#include "Classes/musiclibrary/Stopwatch.h"
 
 #include "platform/foundation/Clock.h"
 

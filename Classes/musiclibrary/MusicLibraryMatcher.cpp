@@ -1,4 +1,4 @@
-#include "Classes/playlists/MusicLibraryMatcher.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,8 @@
 #include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnRequest.h"
 #include "Classes/model/Artist.h"
-#include "Classes/playlists/Stopwatch.h"
+#include "Classes/musiclibrary/ArtistMatchRequests.h"
+#include "Classes/musiclibrary/Stopwatch.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
@@ -173,9 +174,13 @@ void MusicLibraryMatcher::run() { onWorker(++generation_, &MusicLibraryMatcher::
 
 void MusicLibraryMatcher::refresh() { onWorker(++generation_, &MusicLibraryMatcher::refreshOnWorker); }
 
-void MusicLibraryMatcher::setIsDisabledByUser(bool disabled) {
+void MusicLibraryMatcher::storeIsDisabledByUser(bool disabled) {
   defaults().setBool(!disabled, kMusicMatcherIsEnabledKey);
   defaults().synchronize();
+}
+
+void MusicLibraryMatcher::setIsDisabledByUser(bool disabled) {
+  storeIsDisabledByUser(disabled);
   if (disabled) {
     onWorker(++generation_, &MusicLibraryMatcher::disableOnWorker);
   } else {
@@ -359,18 +364,12 @@ void MusicLibraryMatcher::findMatches(Generation generation) {
 void MusicLibraryMatcher::sendNextBatch(Generation generation) {
   Work& work = *work_;
   const std::size_t end = std::min(work.toSend.size(), work.sentCount + kBatchSize);
-  ns::Value query = ns::Value::array();
-  for (std::size_t i = work.sentCount; i < end; ++i) {
-    query.push_back({{"query", work.toSend[i].query}, {"songCount", work.toSend[i].songCount}});
-  }
+  std::vector<artistmatch::Query> batch;
+  batch.reserve(end - work.sentCount);
+  for (std::size_t i = work.sentCount; i < end; ++i) batch.push_back({work.toSend[i].query, work.toSend[i].songCount});
   work.sentCount = end;
-  const bool lastBatch = end == work.toSend.size();
 
-  auto request = ZarnRequest::create();
-  request->setRelativeUrl(std::string(kMatchPath));
-  request->setRequireSessionToken(true);
-  request->setSynchronous(false);
-  request->setPostData(ns::Value{{"query", std::move(query)}, {"last_batch", lastBatch ? "true" : "false"}});
+  auto request = artistmatch::matchBatch(batch, end == work.toSend.size());
   // The request answers on the main thread; its answer is the worker's to handle.
   request->setSucceededBlock([weak = weak_from_this(), generation](const ns::Value& result) {
     if (auto self = weak.lock()) {
@@ -388,15 +387,9 @@ void MusicLibraryMatcher::batchAnswered(Generation generation, const ns::Value& 
   if (!isCurrent(generation)) return;
   Work& work = *work_;
   work.batchesDone += 1;
-  if (result.is_array()) {
-    for (const ns::Value& element : result) {
-      const ns::Value* record = element.is_object() ? ns::member(element, "artist") : nullptr;
-      if (!record || !record->is_object()) continue;
-      std::shared_ptr<Artist> artist = Artist::initFromDictionary(*record);
-      if (!artist || !artist->name()) continue;
-      Match match = Match::of(std::move(artist));
-      if (work.matchedArtistNames.insert(match.lowerName).second) work.newMatches.push_back(std::move(match));
-    }
+  for (std::shared_ptr<Artist>& artist : artistmatch::matchedArtistsOf(result)) {
+    Match match = Match::of(std::move(artist));
+    if (work.matchedArtistNames.insert(match.lowerName).second) work.newMatches.push_back(std::move(match));
   }
 
   if (work.sentCount < work.toSend.size()) {

@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/playlists/ArtistSorting.h"
+#include "Classes/musiclibrary/ArtistSorting.h"
 #include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Value.h"
 
@@ -70,7 +70,6 @@ public:
 
   static constexpr std::size_t kBatchSize = 25;
   static constexpr std::int64_t kCheckIntervalSeconds = 259'200;  // 72 hours
-  static constexpr std::string_view kMatchPath = "v1/search/artistmatch.json";
 
   // What the main thread sees of the matcher: one immutable snapshot per published moment.
   struct Snapshot {
@@ -96,6 +95,8 @@ public:
   // Matching is on unless the user switched it off (no stored switch: on).
   static bool isEnabled();
   static bool isDisabledByUser();
+  // Stores the person's choice only; a matcher reads it when it runs.
+  static void storeIsDisabledByUser(bool disabled);
   // When the matches were last saved.
   static std::optional<ns::WallTime> lastMatchDate();
   static std::string artistNameForSorting(std::string_view name) { return zarn::artistNameForSorting(name); }

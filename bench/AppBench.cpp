@@ -1,0 +1,170 @@
+// The built application (zarn, the device shell) as a person starts and uses it, against an
+// in-process zarn-service: the launch to the first screen beside a bare process started the same
+// way, and a walk through the screens repeated in one process with its resident memory after the
+// first walk and after the last.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bench/ScratchHome.h"
+#include "service/Service.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWalks = 50;
+
+const std::string& serviceUrl() {
+  static const std::string url = [] {
+    static auto* service = new zarn::service::Service();  // lives as long as the program
+    zarn::service::addStandardRoutes(*service);
+    service->keepLatestRequests(100);
+    service->start();
+    return service->baseUrl();
+  }();
+  return url;
+}
+
+// A returning user's home: past the tutorial and the sign-in offer, the home screen comes first.
+void makeReturningUsersHome(const std::filesystem::path& home) {
+  const auto preferences = home / "Library" / "Preferences";
+  std::filesystem::create_directories(preferences);
+  std::ofstream(preferences / "com.zarn.client.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+         "\t<key>country_code</key>\n\t<string>US</string>\n"
+         "\t<key>has_ever_logged_in_before</key>\n\t<true/>\n"
+         "\t<key>version_number</key>\n\t<string>4.2.0</string>\n</dict>\n</plist>\n";
+}
+
+struct Run {
+  int status = -1;
+  std::string output;
+};
+
+// Runs `program` with `arguments`, its output read through a pipe; the status it ended with.
+Run runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  Run run;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  if (spawned == 0) {
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, n);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  }
+  ::close(pipeEnds[0]);
+  return run;
+}
+
+// zarn on the manual clock (a "wait" moves the clock, not the wall) with `script`, in a returning
+// user's scratch home.
+Run runApp(const bench::ScratchHome& home, const std::string& script) {
+  const auto file = home.path() / "script";
+  std::ofstream(file) << script;
+  return runProgram(ZARN_APP, {"--manual-clock", "--service", serviceUrl(), "--script", file.string()});
+}
+
+// The reference: a process that starts and ends, spawned the same way.
+void LaunchBareProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    if (runProgram("/bin/true", {}).status != 0) state.SkipWithError("/bin/true failed");
+  }
+}
+BENCHMARK(LaunchBareProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// zarn started, the application launched to its first screen (the home screen), and ended.
+void LaunchToFirstScreen(benchmark::State& state) {
+  const bench::ScratchHome home("zarn-bench-launch");
+  makeReturningUsersHome(home.path());
+  runApp(home, "quit\n");  // the first launch of a home writes what later ones read
+  for (auto _ : state) {
+    const Run run = runApp(home, "quit\n");
+    if (run.status != 0 || run.output.find("on show: ZarnHomeViewController") == std::string::npos) {
+      state.SkipWithError(("the launch failed:\n" + run.output).c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(LaunchToFirstScreen)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One walk: through the menu to the videos, back at their top and pulled to reload (the list
+// of the walk before is kept), three "show more", then the artists, the shows, the settings, and
+// back to the home screen, the TV panel below each of them.
+std::string walk() {
+  const std::string openMenu = "drag 2 240 300 240\nwait 1\n";
+  std::string text = openMenu + "tap Videos\nwait 2\n";
+  // 161 rows of 85 points at most, 270 points a drag; the last drags pull at the top.
+  for (int drag = 0; drag < 55; ++drag) text += "drag 160 100 160 370 1\n";
+  text += "wait 3\n";
+  for (int page = 0; page < 3; ++page) {
+    // A page of 40 rows of 85 points, scrolled down 280 points at a time above the TV panel.
+    for (int drag = 0; drag < 13; ++drag) text += "drag 160 300 160 20 1\nwait 2\n";
+    text += "tap Show More\nwait 2\n";
+  }
+  text += openMenu + "tap Artists\nwait 2\n";
+  text += openMenu + "tap Shows\nwait 2\n";
+  text += openMenu + "tap Settings\nwait 2\n";
+  text += openMenu + "tap Featured\nwait 2\n";
+  return text;
+}
+
+std::optional<long long> residentAfter(const std::string& output, int mark) {
+  static const std::regex line("memory: ([0-9]+) KB resident");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
+    if (++seen == mark) return std::stoll((*it)[1]);
+  }
+  return std::nullopt;
+}
+
+// kWalks walks in one process; the time is per walk, the counters the resident size after the
+// first and after the last walk and what each walk after the first added.
+void AppWalkScreens(benchmark::State& state) {
+  const bench::ScratchHome home("zarn-bench-walk");
+  makeReturningUsersHome(home.path());
+  std::string script = walk() + "memory\n";
+  for (int i = 1; i < kWalks; ++i) script += walk();
+  script += "memory\nquit\n";
+  long long first = 0, last = 0;
+  for (auto _ : state) {
+    const Run run = runApp(home, script);
+    const auto afterFirst = residentAfter(run.output, 1), afterLast = residentAfter(run.output, 2);
+    if (run.status != 0 || !afterFirst || !afterLast) {
+      const std::string tail = run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+      state.SkipWithError(("the walk failed:\n" + tail).c_str());
+      break;
+    }
+    first = *afterFirst;
+    last = *afterLast;
+  }
+  state.counters["rss_after_1_walk_kb"] = static_cast<double>(first);
+  state.counters["rss_after_50_walks_kb"] = static_cast<double>(last);
+  state.counters["rss_growth_kb"] = static_cast<double>(last - first);
+  state.counters["rss_kb_per_walk"] = static_cast<double>(last - first) / (kWalks - 1);
+  state.SetItemsProcessed(state.iterations() * kWalks);
+}
+BENCHMARK(AppWalkScreens)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

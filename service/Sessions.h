@@ -1,0 +1,44 @@
+#pragma once
+// The sessions zarn-service has issued, known to every route that checks the
+// "X-ZARN-Session-Token" header: the fixture accounts' (fixtures/v1/user/accounts.json), the
+// Facebook token exchange's (fixtures/v1/user/facebookAuthentication.json) and each one a sign-in,
+// a registration or an exchange hands out while the service runs. It also keeps which users have
+// a Facebook account linked (an account's "fbid", then LinkAccount and UnlinkAccount).
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace zarn::service {
+
+struct Request;
+
+class Sessions {
+public:
+  // Registers `token` as a session of `userID` (a token given again moves to the new user).
+  void issue(const std::string& token, const std::string& userID);
+  std::optional<std::string> userOf(const std::string& token) const;
+  // The user of the request's "X-ZARN-Session-Token" header.
+  std::optional<std::string> userOf(const Request& request) const;
+  // Registers the session a sign-in reply hands out ({"session_token", "user_id"}, or the user
+  // under "result" -> "user" -> "id") and gives its user; a reply without one registers nothing.
+  std::optional<std::string> issueFromReply(const std::string& replyBody);
+
+  // A user id no one has yet, for a registration: 3001, 3002 and on.
+  std::string newUserID();
+
+  void linkFacebook(const std::string& userID);
+  // Whether a link was there to undo.
+  bool unlinkFacebook(const std::string& userID);
+  bool hasFacebook(const std::string& userID) const;
+
+private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> userByToken_;
+  std::set<std::string> linkedToFacebook_;
+  int nextUserID_ = 3001;
+};
+
+}  // namespace zarn::service

@@ -1,0 +1,85 @@
+// The web pages and pictures the application opens or shows from its settings, so that a run
+// against zarn-service (`zarn --service URL`, which points those settings here, keeping their
+// paths) never leaves the machine:
+//
+// GET /c/about-mobile       the about page the info screen shows ("aboutPageUrl")
+// GET /maps?q=<place>       the maps page a tour date opens ("mapsBaseUrl")
+// GET /search?q=<text>      the social site's search an artist's news line opens
+// GET /, /platforms, /tv, /site, /zarn, the store's review page
+//                           the site's home, the platforms and TV pages shared, the short link,
+//                           the product's pages at the social sites, the store's reviews
+// GET /promo/zarn-invite.jpg the invitation's picture ("invitePromoImageUrl")
+// Each page is a small HTML document titled after what it stands for.
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "service/Service.h"
+
+namespace zarn::service {
+
+namespace {
+
+std::string escapedForHtml(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+Reply page(const std::string& title, const std::string& text) {
+  return Reply::text(fmt::format("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>{0}</title></head>"
+                                 "<body><h1>{0}</h1><p>{1}</p></body></html>\n",
+                                 escapedForHtml(title), escapedForHtml(text)),
+                     "text/html; charset=utf-8");
+}
+
+void staticPage(Service& service, const std::string& path, std::string title, std::string text) {
+  service.route("GET", path,
+                [title = std::move(title), text = std::move(text)](const Request&) { return page(title, text); });
+}
+
+}  // namespace
+
+void addWebPageRoutes(Service& service) {
+  staticPage(service, "/c/about-mobile", "About Zarn",
+             "Zarn brings you the music videos you love, the artists behind them and a live channel, on every "
+             "screen you own.");
+  service.route("GET", "/maps", [](const Request& request) {
+    const std::string place = request.query("q").value_or("");
+    return page("Map", place.empty() ? "No place was asked for." : "The map around " + place + ".");
+  });
+  service.route("GET", "/search", [](const Request& request) {
+    return page("Search", "What is said about " + request.query("q").value_or("") + ".");
+  });
+  staticPage(service, "/", "Zarn", "Music videos, artists and a live channel.");
+  staticPage(service, "/platforms", "Zarn everywhere", "Zarn on your phone, your tablet and your television.");
+  staticPage(service, "/tv", "Zarn TV", "The live music-video channel, all day.");
+  staticPage(service, "/site", "Zarn", "Music videos, artists and a live channel.");
+  staticPage(service, "/zarn", "Zarn", "The product's page.");
+  staticPage(service, "/WebObjects/MZStore.woa/wa/viewContentsUserReviews", "Zarn: reviews",
+             "What the application's users say about it.");
+  service.route("GET", "/promo/zarn-invite.jpg", [&service](const Request&) {
+    auto picture = service.readFixture("images/wide-200x100.jpg");
+    return picture ? Reply::text(std::move(*picture), "image/jpeg") : Reply::notFound();
+  });
+}
+
+}  // namespace zarn::service

@@ -1,0 +1,245 @@
+// Walks zarn-service's catalogue, its lists and every fixture it answers from, and follows each
+// video, artist, playlist, picture and stream they name: each must be one the service serves, so
+// that no road through the application ends at a reference to nothing.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Settings.h"
+#include "service/Catalogue.h"
+#include "service/Service.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using zarn::service::Request;
+using zarn::service::Service;
+
+constexpr const char* kAddress = "http://zarn-service.test";
+
+// What tests need to stay missing: the special replies they are about.
+const std::set<std::string> kMissingOnPurpose = {
+    "renditions of USV111300002",                               // a video with no renditions
+    "playlist no-such-playlist",                                // an episode whose playlist is gone
+    "playlist withdrawn",                                       // a playlist the service withdrew
+    std::string(kAddress) + "/streams/tv/zarntv.ism/manifest",  // the channel's other kind, never played
+};
+
+bool isPictureKey(const std::string& key) {
+  return key.find("image") != std::string::npos || key.find("pic") != std::string::npos ||
+         key.find("thumbnail") != std::string::npos || key == "src";
+}
+
+bool isWebAddress(const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); }
+
+std::string idText(const ns::Value& id) {
+  if (id.is_string()) return id.get<std::string>();
+  if (id.is_number_integer()) return std::to_string(id.get<std::int64_t>());
+  return {};
+}
+
+class CatalogueWalk {
+public:
+  explicit CatalogueWalk(Service& service) : service_(service) {}
+
+  // Everything a reply or fixture names, followed until nothing new turns up.
+  std::vector<std::string> problems() {
+    while (!pending_.empty()) {
+      auto [what, where] = pending_.front();
+      pending_.pop_front();
+      follow(what, where);
+    }
+    return problems_;
+  }
+
+  void walkReply(const std::string& target) {
+    std::string body;
+    const int status = get(target, &body);
+    if (status != 200) return fail("GET " + target + " answers " + std::to_string(status), "the entry points");
+    walkText(body, "GET " + target);
+  }
+
+  void walkText(const std::string& text, const std::string& where) {
+    const auto parsed = ns::readJSONLenient(text);
+    if (parsed) walk(parsed.value, where, "");
+  }
+
+  void video(const std::string& isrc, const std::string& where) { enqueue("video " + isrc, where); }
+  void artist(const std::string& id, const std::string& where) { enqueue("artist " + id, where); }
+
+private:
+  Service& service_;
+  std::set<std::string> seen_;
+  std::deque<std::pair<std::string, std::string>> pending_;
+  std::vector<std::string> problems_;
+
+  void fail(const std::string& what, const std::string& where) {
+    problems_.push_back(what + " (named by " + where + ")");
+  }
+
+  void enqueue(const std::string& what, const std::string& where) {
+    if (seen_.insert(what).second) pending_.emplace_back(what, where);
+  }
+
+  int get(const std::string& target, std::string* body = nullptr) {
+    Request request;
+    request.method = "GET";
+    request.target = target;
+    request.path = target.substr(0, target.find('?'));
+    request.headers = {{"Host", "zarn-service.test"},
+                       {"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")}};
+    const auto reply = service_.answer(request);
+    if (!reply) return 0;
+    if (body) *body = reply->body;
+    return reply->status;
+  }
+
+  // The reply must be a success: an HTTP 200 whose envelope, when it has one, says so.
+  bool answers(const std::string& target, std::string* body) {
+    if (get(target, body) != 200) return false;
+    const auto parsed = ns::readJSONLenient(*body);
+    return !parsed || !parsed.value.is_object() || parsed.value.value("success", true);
+  }
+
+  void follow(const std::string& what, const std::string& where) {
+    if (kMissingOnPurpose.contains(what)) return;
+    const std::size_t space = what.find(' ');
+    const std::string kind = what.substr(0, space);
+    const std::string id = what.substr(space + 1);
+    std::string body;
+    if (kind == "video") {
+      if (!answers("/v1/video/" + id + ".json", &body)) return fail("no record of video " + id, where);
+      walkText(body, "the record of video " + id);
+      if (kMissingOnPurpose.contains("renditions of " + id)) return;
+      if (!answers("/v3/video/renditions/" + id + ".json", &body)) return fail("no renditions of video " + id, where);
+      const auto renditions = ns::readJSONLenient(body);
+      const ns::Value result = renditions ? renditions.value.value("result", ns::Value()) : ns::Value();
+      const ns::Value* list = ns::member(result, "renditions");
+      if (!list || !list->is_array() || list->empty()) return fail("no stream of video " + id, where);
+      walkText(body, "the renditions of video " + id);
+    } else if (kind == "artist") {
+      if (!answers("/v1/artist/" + id + ".json", &body)) return fail("no record of artist " + id, where);
+      walkText(body, "the record of artist " + id);
+      if (!answers("/v1/artist/" + id + "/videos.json", &body)) return fail("no videos of artist " + id, where);
+      walkText(body, "the videos of artist " + id);
+      if (!answers("/v1/artist/" + id + "/tours.json", &body)) return fail("no tour dates of artist " + id, where);
+    } else if (kind == "playlist") {
+      const bool number = !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
+      const std::string target = (number ? "/v1/playlist/" : "/v2/playlist/") + id + ".json";
+      if (!answers(target, &body)) return fail("no playlist " + id, where);
+      walkText(body, "playlist " + id);
+    } else {
+      followAddress(what, where);
+    }
+  }
+
+  void followAddress(const std::string& address, const std::string& where) {
+    std::string body;
+    const int status = get(address.substr(std::string(kAddress).size()), &body);
+    if (status != 200) return fail(address + " answers " + std::to_string(status), where);
+    if (!address.ends_with(".m3u8")) return;
+    if (!body.starts_with("#EXTM3U")) return fail(address + " is no stream", where);
+    // A master playlist's variants, next to it.
+    const std::string folder = address.substr(0, address.rfind('/') + 1);
+    std::size_t start = 0;
+    while (start < body.size()) {
+      const std::size_t end = std::min(body.find('\n', start), body.size());
+      const std::string line = body.substr(start, end - start);
+      if (line.ends_with(".m3u8")) enqueue(isWebAddress(line) ? line : folder + line, address);
+      start = end + 1;
+    }
+  }
+
+  void link(const std::string& text, const std::string& where) {
+    for (const auto& [prefix, kind] :
+         {std::pair{"zarn://video/", "video "}, {"zarn://artist/", "artist "}, {"zarn://playlist/", "playlist "}}) {
+      if (text.starts_with(prefix)) enqueue(kind + text.substr(std::string(prefix).size()), where);
+    }
+  }
+
+  void walk(const ns::Value& value, const std::string& where, const std::string& key) {
+    if (value.is_array()) {
+      for (const auto& item : value) walk(item, where, key);
+      return;
+    }
+    if (value.is_string()) {
+      const std::string text = value.get<std::string>();
+      if (text.starts_with(kAddress)) {
+        enqueue(text, where);
+      } else if (isWebAddress(text) && (isPictureKey(key) || text.ends_with(".m3u8"))) {
+        fail("the picture or stream " + text + " is not on the service", where);
+      } else {
+        link(text, where);
+      }
+      return;
+    }
+    if (!value.is_object()) return;
+    if (const auto isrc = ns::stringForKey(value, "isrc"); isrc && !isrc->empty()) video(*isrc, where);
+    const std::string type = value.value("__type", "");
+    const std::string id = idText(value.value("id", ns::Value()));
+    if (type.starts_with("artist") && !id.empty()) artist(id, where);
+    if (type.starts_with("playlist") && !id.empty()) enqueue("playlist " + id, where);
+    for (const auto& [member, inner] : value.items()) {
+      if ((member == "artists_main" || member == "artists_featured") && inner.is_array()) {
+        for (const auto& main : inner) {
+          if (main.is_object() && !idText(main.value("id", ns::Value())).empty()) {
+            artist(idText(main.value("id", ns::Value())), where);
+          }
+        }
+      } else if (member == "artist_id" && !idText(inner).empty()) {
+        artist(idText(inner), where);
+      } else if (member == "playlist_id" && !idText(inner).empty()) {
+        enqueue("playlist " + idText(inner), where);
+      }
+      walk(inner, where, member);
+    }
+  }
+};
+
+class CatalogueCheckTest : public zarn::test::EnvironmentTest {
+protected:
+  CatalogueCheckTest() {
+    service.serveWithoutSocket(kAddress);
+    zarn::service::addStandardRoutes(service);
+  }
+  Service service;
+};
+
+TEST_F(CatalogueCheckTest, EveryReplyNamesOnlyWhatTheServiceServes) {
+  CatalogueWalk walk(service);
+  for (const auto& isrc : service.catalogue().isrcs()) walk.video(isrc, "the catalogue");
+  for (const auto& id : service.catalogue().artistIds()) walk.artist(id, "the catalogue");
+  for (const char* target :
+       {"/v1/video/list.json?offset=0&max=250", "/v1/artist/list.json?offset=0&max=90",
+        "/v1/video/TrendingRightNowIn.json", "/v2/featured/carousel.json", "/c/shows.json", "/c/kivel/artists.json",
+        "/v1/search/videos.json?q=lark%2060&offset=0&max=60", "/v1/search/artists.json?q=lark%2060&offset=0&max=60",
+        "/v1/recommendation/videos.json?isrc=USMVT0000001", "/v1/featured/tvschedule.json"}) {
+    walk.walkReply(target);
+  }
+
+  const auto fixtures = Service::defaultFixturesDirectory();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(fixtures)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    const std::string name = std::filesystem::relative(entry.path(), fixtures).string();
+    std::string text = ns::readFile(entry.path()).value_or("");
+    // Fixtures name the service by its placeholder, which the service's replies fill in.
+    const std::string placeholder = std::string(zarn::service::Catalogue::kPlaceholderHost) + "/";
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+      text.replace(at, placeholder.size(), std::string(kAddress) + "/");
+    }
+    walk.walkText(text, "fixtures/" + name);
+  }
+
+  const auto problems = walk.problems();
+  std::string listed;
+  for (const auto& problem : problems) listed += "\n  " + problem;
+  EXPECT_TRUE(problems.empty()) << problems.size() << " references the service cannot serve:" << listed;
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// zarn-service over real HTTP: the sessions it hands out, the Facebook links they make and undo,
+// the playlists kept for them, and a reply swapped for a fixture as `zarn-service --fixture` does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/URLLoader.h"
+#include "service/FixtureSwap.h"
+#include "service/Service.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using zarn::service::FixtureSwap;
+
+struct Answer {
+  int status = 0;
+  ns::Value body;
+};
+
+class ServiceSessionsTest : public zarn::test::EnvironmentTest {
+protected:
+  zarn::service::Service& service = zarn::test::LocalService::start();
+
+  Answer send(const std::string& method, const std::string& target, const std::string& token = {},
+              std::string body = {}, const std::string& contentType = "application/x-www-form-urlencoded") {
+    ns::URLRequest request;
+    request.method = method;
+    request.url = service.baseUrl() + target;
+    request.headers = {{"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")},
+                       {"Content-Type", contentType}};
+    if (!token.empty()) request.headers.emplace_back("X-ZARN-Session-Token", token);
+    request.body = std::move(body);
+    const auto response = ns::URLLoader::send(request);
+    const auto parsed = ns::readJSONLenient(response.body);
+    return {response.statusCode, parsed ? parsed.value : ns::Value()};
+  }
+
+  std::string signIn(const std::string& email, const std::string& password) {
+    const auto answer = send("POST", "/v1/user/login.json", {}, "username=" + email + "&password=" + password);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    return answer.body.value("session_token", "");
+  }
+};
+
+TEST_F(ServiceSessionsTest, EverySessionHandedOutReachesTheRoutesThatCheckOne) {
+  const auto facebook =
+      send("POST", "/v1/user/facebookAuthentication.json", {}, R"({"accessToken": "fb-1"})", "application/json");
+  const auto registered =
+      send("POST", "/v1/user/register.json", {},
+           "username=newfan&password=pw&email=new%40example.com&birthday=01%2F02%2F1990&firstname=Nia&lastname=New"
+           "&deviceid=d1&locale=en_US&facebook=");
+  ASSERT_EQ(facebook.status, 200);
+  ASSERT_EQ(registered.status, 200);
+  EXPECT_NE(registered.body.value("user_id", ""), "2001") << "a new user is no one the service knew";
+
+  const std::string artistMatch = R"({"query": [{"query": "Ana Lark", "songCount": 3}], "last_batch": "true"})";
+  for (const auto& [who, reply] : {std::pair{"Facebook", facebook}, {"registration", registered}}) {
+    SCOPED_TRACE(who);
+    const std::string token = reply.body.value("session_token", "");
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(send("GET", "/v1/userplaylists.json", token).status, 200);
+    EXPECT_EQ(send("PUT", "/v1/userplaylist.json?title=Mine&isrcs=USMVT0000001", token).status, 200);
+    EXPECT_EQ(send("GET", "/v1/userplaylist/fp-2001-1.json", token).status, 200) << "a friend's playlist";
+    const auto matched = send("POST", "/v1/search/artistmatch.json", token, artistMatch, "application/json");
+    EXPECT_EQ(matched.status, 200);
+    EXPECT_EQ(matched.body["result"].size(), 1u);
+  }
+  EXPECT_EQ(send("GET", "/v1/userplaylists.json", "st-unknown").status, 401);
+}
+
+TEST_F(ServiceSessionsTest, ALinkToFacebookIsKeptUntilItIsUndone) {
+  const std::string token = signIn("fan%40example.com", "correct+horse");  // an account with no Facebook id
+  const auto unlink = [&] { return send("GET", "/v1/user/UnlinkAccount.json?provider=1", token).body; };
+
+  EXPECT_EQ(unlink()["status_code"], 404) << "nothing to undo yet";
+  EXPECT_EQ(send("GET", "/v1/user/LinkAccount.json?facebookToken=fb-2", token).body["success"], true);
+  EXPECT_EQ(send("GET", "/v1/user/IsEmailAvailable.json?email=fan%40example.com").body["result"]["found_facebook"],
+            true);
+  EXPECT_EQ(unlink()["success"], true);
+  EXPECT_EQ(unlink()["status_code"], 404) << "undone once";
+}
+
+TEST_F(ServiceSessionsTest, PlaylistsKeepTheirVideosAsTheCatalogueHasThemInTheOrderMade) {
+  const std::string token = signIn("fan%40example.com", "correct+horse");
+  const auto made = [&](const std::string& title, const std::string& isrcs) {
+    const auto answer =
+        send("PUT", "/v1/userplaylist.json?includePlaylist=true&title=" + title + "&isrcs=" + isrcs, token);
+    EXPECT_EQ(answer.status, 200);
+    return answer.body["result"].value("id", "");
+  };
+  const std::string zed = made("Zed", "USMVT0000002,USV111300021");
+  made("Alpha", "USV111300001");
+
+  std::vector<std::string> titles;
+  const auto listed = send("GET", "/v1/userplaylists.json", token);
+  for (const auto& playlist : listed.body["result"]) {
+    titles.push_back(playlist.value("title", ""));
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Zed", "Alpha"}));
+
+  send("POST", "/v1/userplaylist/" + zed + ".json?append=true&isrcs=USMVT0000003", token);
+  const auto videos = send("GET", "/v1/userplaylist/" + zed + ".json", token).body["result"]["videos"];
+  ASSERT_EQ(videos.size(), 3u);
+  EXPECT_EQ(videos[0]["title"], "Most Viewed Today 2");
+  EXPECT_EQ(videos[0]["main_artist_name"], "Artist 2");
+  EXPECT_EQ(videos[1]["title"], "Low Tide");
+  EXPECT_EQ(videos[1]["artists_main"][0]["id"], 4720);
+  EXPECT_EQ(videos[2]["title"], "Most Viewed Today 3");
+}
+
+TEST_F(ServiceSessionsTest, AFixtureSwapReadsMethodPathFileAndStatus) {
+  struct Case {
+    const char* text;
+    std::optional<FixtureSwap> read;
+  };
+  const std::vector<Case> cases = {
+      {"/v2/authentication.json=v2/authentication/update-required.json",
+       FixtureSwap{"GET", "/v2/authentication.json", "v2/authentication/update-required.json", 200}},
+      {"POST /v1/user/login.json=v1/user/login/unverified.json 401",
+       FixtureSwap{"POST", "/v1/user/login.json", "v1/user/login/unverified.json", 401}},
+      {"FETCH /a=b.json", std::nullopt},
+      {"/a=b.json 99", std::nullopt},
+      {"/a=b.json soon", std::nullopt},
+      {"/a=", std::nullopt},
+      {"=b.json", std::nullopt},
+      {"a=b.json", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto read = FixtureSwap::parse(c.text);
+    ASSERT_EQ(read.has_value(), c.read.has_value());
+    if (!read) continue;
+    EXPECT_EQ(read->method, c.read->method);
+    EXPECT_EQ(read->path, c.read->path);
+    EXPECT_EQ(read->file, c.read->file);
+    EXPECT_EQ(read->status, c.read->status);
+  }
+  EXPECT_FALSE(FixtureSwap::parse("/a.json=v1/no/such.json")->applyTo(service));
+}
+
+TEST_F(ServiceSessionsTest, ASignInSwappedInAnswersInsteadOfTheAccounts) {
+  ASSERT_TRUE(FixtureSwap::parse("POST /v1/user/login.json=v1/user/login/unverified.json 401")->applyTo(service));
+  const auto refused = send("POST", "/v1/user/login.json", {}, "username=fan%40example.com&password=correct+horse");
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_EQ(refused.body["error_code"], 1109);
+
+  // A session the swapped reply hands out is known to the routes that check one.
+  ASSERT_TRUE(FixtureSwap::parse("POST /v1/user/login.json=v1/user/login/another-user.json")->applyTo(service));
+  const auto signedIn = send("POST", "/v1/user/login.json", {}, "username=x&password=y");
+  EXPECT_EQ(signedIn.status, 200);
+  EXPECT_EQ(send("GET", "/v1/userplaylists.json", signedIn.body.value("session_token", "")).status, 200);
+}
+
+}  // namespace
