@@ -16,13 +16,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "Classes/ads/FreeWheelAdManager.h"
-#include "Classes/player/AdCountdownBar.h"
-#include "Classes/player/AdSlotQueue.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "Classes/ads/AdBreak.h"
 
 class Video;
 
@@ -49,10 +46,9 @@ public:
   virtual void playContent() = 0;
 };
 
-class ZarnMoviePlayerPreroll : public AdRequestCompletionListener,
-                               public std::enable_shared_from_this<ZarnMoviePlayerPreroll> {
+class ZarnMoviePlayerPreroll : public AdBreakHost, public std::enable_shared_from_this<ZarnMoviePlayerPreroll> {
 public:
-  static constexpr double kCountdownInterval = 0.25;
+  static constexpr double kCountdownInterval = AdBreak::kCountdownInterval;
 
   // Observes the ad client's in-app browser from now on.
   static std::shared_ptr<ZarnMoviePlayerPreroll> create(std::weak_ptr<ZarnMoviePlayerPrerollHost> host);
@@ -65,51 +61,34 @@ public:
   // or the external window). Without a context (no ad manager) the content starts at once.
   void playPreroll(const std::shared_ptr<Video>& video, std::shared_ptr<ui::View> displayBase);
 
-  // The ad client's notifications for the held context.
-  void onReqComplete(const ns::Notification& notification) override;
-  void onRendererEvent(const ns::Notification& notification);
-
-  void playNextPreroll();
   // Ends everything the pre-roll set up: observations of the context, the slots, the current view
   // controller of the ad manager, the context, the countdown and its bar. Any number of times.
-  void cleanupFreewheel();
-  // The countdown tick.
-  void updateTimer();
+  void cleanupFreewheel() { break_->end(); }
   // The content starts: a countdown still running stops.
-  void stopCountdown() { durationTimer_.invalidate(); }
-  // The learn-more button: pauses the pre-roll and opens the current ad's click-through.
-  void adButtonPressed();
-  void inAppViewOpen();
-  void inAppViewClose();
+  void stopCountdown() { break_->stopCountdown(); }
   // The application leaves and comes back: the current slot pauses and resumes.
-  void enterBackground();
-  void enterForeground();
+  void enterBackground() { break_->pauseCurrent(); }
+  void enterForeground() { break_->resumeCurrent(); }
   // The content's state for the held context (1 playing, 4 completed); nothing without a context.
-  void setVideoState(int state);
+  void setVideoState(int state) { break_->setVideoState(state); }
 
-  std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
-  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return slots_.pending(); }
-  std::shared_ptr<ads::Slot> currentSlot() const { return slots_.current(); }
-  std::int64_t totalAdsDuration() const { return slots_.totalSeconds(); }
-  bool isCountingDown() const { return durationTimer_.isValid(); }
-  std::shared_ptr<ui::View> adCounterDownView() const { return countdownBar_ ? countdownBar_->view() : nullptr; }
-  std::shared_ptr<ui::Label> adCountDownLabel() const { return countdownBar_ ? countdownBar_->label() : nullptr; }
-  std::shared_ptr<ui::Button> learnMoreButton() const {
-    return countdownBar_ ? countdownBar_->learnMoreButton() : nullptr;
-  }
+  std::shared_ptr<ads::Context> fwContext() const { return break_->context(); }
+  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return break_->pendingSlots(); }
+  std::shared_ptr<ads::Slot> currentSlot() const { return break_->currentSlot(); }
+  std::int64_t totalAdsDuration() const { return break_->totalSeconds(); }
+  bool isCountingDown() const { return break_->isCountingDown(); }
+  std::shared_ptr<ui::View> adCounterDownView() const { return break_->countdownView(); }
+  std::shared_ptr<ui::Label> adCountDownLabel() const { return break_->countdownLabel(); }
+  std::shared_ptr<ui::Button> learnMoreButton() const { return break_->learnMoreButton(); }
 
-  // The countdown text for `remaining` whole seconds (none below 0).
-  static std::string countdownText(std::int64_t remaining);
+  // AdBreakHost.
+  void playAd(ads::Slot& slot, bool opensBreak) override;
+  void resumeContent() override;
+  std::shared_ptr<ui::View> countdownParent() override;
+  void countdownShown() override;
+  void requestFailed() override;
 
 private:
-  // Stops the slots not yet played and ends every observation of the context (the context stays),
-  // then the content starts.
-  void startContent();
-
   std::weak_ptr<ZarnMoviePlayerPrerollHost> host_;
-  std::shared_ptr<ads::Context> fwContext_;
-  AdSlotQueue slots_;
-  ns::TimerHandle durationTimer_;
-  std::unique_ptr<AdCountdownBar> countdownBar_;
-  std::vector<ns::ObserverToken> inAppObservers_;
+  std::shared_ptr<AdBreak> break_;
 };

@@ -27,7 +27,12 @@ bool tvWifiReachable() { return sys::Reachability::reachabilityForInternetConnec
 
 }  // namespace
 
-std::shared_ptr<ZarnTVPlayer> ZarnTVPlayer::create() { return std::make_shared<ZarnTVPlayer>(); }
+std::shared_ptr<ZarnTVPlayer> ZarnTVPlayer::create() {
+  auto player = std::make_shared<ZarnTVPlayer>();
+  player->break_ = AdBreak::create(std::static_pointer_cast<AdBreakHost>(player),
+                                   {.countdownFormatKey = "video_will_begin_after", .barFollowsWidth = true});
+  return player;
+}
 
 std::shared_ptr<ZarnTVPlayer> ZarnTVPlayer::initWithBaseView(const std::shared_ptr<ui::View>& baseView) {
   auto player = create();
@@ -285,16 +290,4 @@ void ZarnTVPlayer::updateStreamInfo() {
   if (const auto url = streamUrl_ ? ns::URL::parse(*streamUrl_) : std::nullopt) {
     streamBitratesInfoView_->updateRenditions({}, *url);
   }
-}
-
-void ZarnTVPlayer::observeInAppBrowser() {
-  inAppObservers_.clear();
-  std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
-  auto& center = ns::NotificationCenter::defaultCenter();
-  inAppObservers_.push_back(center.addObserver(ads::kInAppViewOpen, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->inAppViewOpen();
-  }));
-  inAppObservers_.push_back(center.addObserver(ads::kInAppViewClose, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->inAppViewClose();
-  }));
 }

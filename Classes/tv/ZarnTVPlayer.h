@@ -37,12 +37,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes/ads/FreeWheelAdManager.h"
+#include "Classes/ads/AdBreak.h"
 #include "Classes/analytics/TVStreamReadings.h"
 #include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
-#include "Classes/player/AdCountdownBar.h"
-#include "Classes/player/AdSlotQueue.h"
 #include "Classes/tv/ContainerView.h"
 #include "Classes/tv/ZarnTVAVPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -78,11 +76,11 @@ public:
 };
 
 class ZarnTVPlayer final : public TVStreamReadings,
-                           public AdRequestCompletionListener,
+                           public AdBreakHost,
                            public ZarnTVAVPlayerDelegate,
                            public std::enable_shared_from_this<ZarnTVPlayer> {
 public:
-  static constexpr double kCountdownInterval = 0.25;
+  static constexpr double kCountdownInterval = AdBreak::kCountdownInterval;
   static constexpr float kInitialVolume = 0.9F;
   static constexpr double kStreamInfoInterval = 0.5;
   // A stall this long (fifteen of the channel's 2 s segments) gives the stream up.
@@ -180,36 +178,30 @@ public:
   // --- The live ad break ---------------------------------------------------------------------------
   // The ad client's in-app browser pauses the current ad while it is open (a session's start;
   // an earlier observation is replaced).
-  void observeInAppBrowser();
+  void observeInAppBrowser() { break_->observeInAppBrowser(); }
   // The break: asks for the pre-roll of the show on air.
   void playPreroll();
-  void onReqComplete(const ns::Notification& notification) override;
-  void onRendererEvent(const ns::Notification& notification);
-  void playNextPreroll();
   // The countdown tick.
-  void updateTimer();
-  // The learn-more button: pauses the pre-roll slot and carries out its current ad's click.
-  void adButtonPressed();
-  void inAppViewOpen();
-  void inAppViewClose();
+  void updateTimer() { break_->updateCountdown(); }
   // Drops the break: observations of its context, its slots, the ad manager's current controller,
   // the context, the countdown and its bar. Any number of times.
-  void cleanupFreewheel();
+  void cleanupFreewheel() { break_->end(); }
   void killPreroll() { cleanupFreewheel(); }
 
-  std::shared_ptr<ads::Context> fwContext() const { return fwContext_; }
-  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return slots_.pending(); }
-  std::shared_ptr<ads::Slot> currentSlot() const { return slots_.current(); }
-  std::int64_t totalAdDuration() const { return slots_.totalSeconds(); }
-  bool isCountingDown() const { return prerollTimer_.isValid(); }
-  std::shared_ptr<ui::View> adCountDownView() const { return countdownBar_ ? countdownBar_->view() : nullptr; }
-  std::shared_ptr<ui::Label> adCounterLabel() const { return countdownBar_ ? countdownBar_->label() : nullptr; }
-  std::shared_ptr<ui::Button> learnMoreButton() const {
-    return countdownBar_ ? countdownBar_->learnMoreButton() : nullptr;
-  }
+  std::shared_ptr<ads::Context> fwContext() const { return break_->context(); }
+  const std::vector<std::shared_ptr<ads::Slot>>& temporalSlots() const { return break_->pendingSlots(); }
+  std::shared_ptr<ads::Slot> currentSlot() const { return break_->currentSlot(); }
+  std::int64_t totalAdDuration() const { return break_->totalSeconds(); }
+  bool isCountingDown() const { return break_->isCountingDown(); }
+  std::shared_ptr<ui::View> adCountDownView() const { return break_->countdownView(); }
+  std::shared_ptr<ui::Label> adCounterLabel() const { return break_->countdownLabel(); }
+  std::shared_ptr<ui::Button> learnMoreButton() const { return break_->learnMoreButton(); }
 
-  // The countdown text for `remaining` whole seconds ("" below 0).
-  static std::string countdownText(std::int64_t remaining);
+  // AdBreakHost: the break's slots show over the video surface, and the stream reopens after it.
+  void playAd(ads::Slot& slot, bool opensBreak) override;
+  void resumeContent() override { playContent(); }
+  std::shared_ptr<ui::View> countdownParent() override { return movieContainerView_; }
+  void requestFailed() override;
 
   // --- Readings for the streaming measurement ------------------------------------------------------
   // 100 by 100 while a wrapper exists, else -1 by -1; the videos recognised since the stream last
@@ -266,11 +258,8 @@ private:
   std::map<std::string, zarn::RequestTask> lookups_;
   std::map<std::string, ns::TimerHandle> lookupRetries_;
 
-  std::shared_ptr<ads::Context> fwContext_;
-  AdSlotQueue slots_;
-  ns::TimerHandle prerollTimer_;
-  std::unique_ptr<AdCountdownBar> countdownBar_;
-  std::vector<ns::ObserverToken> inAppObservers_;
+  // The live ad break, made with the player.
+  std::shared_ptr<AdBreak> break_;
 
   std::int64_t clipNum_ = 0;
   std::int64_t programClipNum_ = 0;

@@ -13,7 +13,7 @@
 
 #include "Classes/model/Rendition.h"
 #include "Classes/model/Video.h"
-#include "Classes/player/AdSlotQueue.h"
+#include "Classes/ads/AdSlotQueue.h"
 #include "Classes/player/controls/StreamPickerScrollView.h"
 #include "platform/media/StreamPlaylist.h"
 #include "platform/vendor/ads/AdClient.h"

@@ -1,4 +1,4 @@
-#include "Classes/player/AdCountdownBar.h"
+#include "Classes/ads/AdCountdownBar.h"
 
 #include "Classes/shell/UnderlineButton.h"
 #include "platform/foundation/LocalizedString.h"

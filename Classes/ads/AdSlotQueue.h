@@ -1,6 +1,6 @@
 #pragma once
 // The pre-roll slots of an answered ad request, played one after another: the on-demand player's
-// pre-roll and the TV channel's break both run their ads through one of these. It sums the slots'
+// pre-roll and the TV channel's break both run their ads through the AdBreak holding one. It sums the slots'
 // whole seconds for the countdown, counts those played to their end, hears from the context when a
 // pre-roll slot ends or its renderer reports, and stops what it holds. Main thread only.
 //

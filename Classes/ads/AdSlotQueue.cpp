@@ -1,4 +1,4 @@
-#include "Classes/player/AdSlotQueue.h"
+#include "Classes/ads/AdSlotQueue.h"
 
 #include "platform/foundation/Numbers.h"
 #include "platform/vendor/ads/AdClient.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The translucent bar laid over a player while its ads play: the seconds still to play on the left
-// and a learn-more button on the right. The on-demand player's pre-roll and the TV channel's break
-// each hold one, made at their first ad. Main thread only.
+// and a learn-more button on the right. An AdBreak holds one, made at its first ad. Main thread only.
 //
 //   bar_ = std::make_unique<AdCountdownBar>(view.bounds().width(), [weak] { ...learnMore(); });
 //   bar_->showOver(*view);                        // at each ad's start
