@@ -247,7 +247,8 @@ void collectPanelControls(const ButtonPanel& panel, const std::shared_ptr<View>&
     if (auto button = std::dynamic_pointer_cast<Button>(control)) t.text = button->currentTitle();
     if (!control->accessibilityLabel().empty()) t.alsoShows.push_back(control->accessibilityLabel());
     labelTexts(control, t.alsoShows);
-    place(std::move(t), *control, control->bounds(), false, out);
+    t.onPanel = true;
+    out.push_back(std::move(t));
     return;
   }
   for (const auto& subview : view->subviews()) collectPanelControls(panel, subview, out);
@@ -512,6 +513,7 @@ bool Touchable::tap() const {
     case Kind::Control:
     case Kind::Field:
     case Kind::Segment:
+      if (onPanel) return control->tap();
       return tapAtScreenPoint(at).control == control.get();
     case Kind::View:
     case Kind::DrawnText:

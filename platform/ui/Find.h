@@ -53,6 +53,7 @@ struct Touchable {
   Rect drawnAt;                // Kind::DrawnText: where the text is drawn, in the view's coordinates
   Point at;                    // the screen point where a finger reaches it
   bool inReach = true;         // false: it lies in a scroll view, out of reach for now
+  bool onPanel = false;        // a control an alert or sheet holds: the panel takes its touch
 
   // Whether it shows `text` (its title or one of its other texts).
   bool shows(std::string_view text) const;

@@ -14,7 +14,9 @@
 #include "Classes/sharing/ZMSocialActivityActionSheet.h"
 #include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/ShellNotifications.h"
+#include "platform/foundation/MemoryTransport.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/media/WirelessRoutes.h"
 #include "platform/system/AccountStore.h"
 #include "platform/ui/ActivityViewController.h"
@@ -39,6 +41,13 @@ using namespace zarn::test;
 
 class ShareRoutingTest : public EnvironmentTest {
 protected:
+  // The sheets' pictures are asked of a transport in the process; unanswered, they come back 404
+  // and the cells show no picture.
+  std::shared_ptr<ns::MemoryTransport> pictures = [] {
+    auto transport = std::make_shared<ns::MemoryTransport>();
+    ns::URLLoader::useTransport(transport);
+    return transport;
+  }();
   std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
   std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
   std::shared_ptr<ui::View> button = std::make_shared<ui::View>(ui::Rect(250, 400, 44, 44));
