@@ -271,6 +271,7 @@ TEST_F(FreeWheelAdManagerTest, WithoutAnAdManagerNothingIsRequestedAndTheNextCal
   EXPECT_TRUE(env.logs().contains("the ad client returned no ad manager"));
 
   ads::setGivesNoAdManagerForTesting(false);
+  ads::setHoldsRequestsForTesting(true);
   auto context = wrapper.submitAdRequestForBannerWithSSID("iphone_videobrowse", nullptr, nullptr);
   ASSERT_TRUE(context);
   EXPECT_EQ(context->adManager(), FreeWheelAdManager::getAdManager());

@@ -14,6 +14,8 @@
 #include "Classes/player/LastFMScrobbler.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MemoryTransport.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/vendor/facebook/Session.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
@@ -202,6 +204,8 @@ TEST_F(ZarnMoviePlayerReportsTest, TheScrobblerFollowsTheCurrentVideoOfASignedIn
   reports->startScrobbling(first);
   EXPECT_FALSE(reports->lastFMScrobbler());
 
+  // The scrobbler tells Last.fm what plays; a transport in the process takes it.
+  ns::URLLoader::useTransport(std::make_shared<ns::MemoryTransport>());
   ZMSession::sharedInstance().setLastFmState(2);
   ZMSession::sharedInstance().setIsLastFmScrobblingEnabled(true);
   reports->startScrobbling(first);
