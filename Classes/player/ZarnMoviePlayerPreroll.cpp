@@ -32,8 +32,10 @@ std::shared_ptr<ZarnMoviePlayerPreroll> ZarnMoviePlayerPreroll::create(std::weak
   auto preroll = std::make_shared<ZarnMoviePlayerPreroll>(std::move(host));
   std::weak_ptr<ZarnMoviePlayerPreroll> weak = preroll;
   auto& center = ns::NotificationCenter::defaultCenter();
-  preroll->inAppObservers_.push_back(center.addObserver(ads::kInAppViewOpen, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::inAppViewOpen)));
-  preroll->inAppObservers_.push_back(center.addObserver(ads::kInAppViewClose, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::inAppViewClose)));
+  preroll->inAppObservers_.push_back(
+      center.addObserver(ads::kInAppViewOpen, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::inAppViewOpen)));
+  preroll->inAppObservers_.push_back(
+      center.addObserver(ads::kInAppViewClose, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::inAppViewClose)));
   return preroll;
 }
 
@@ -77,10 +79,8 @@ void ZarnMoviePlayerPreroll::onReqComplete(const ns::Notification& notification)
     return;
   }
   std::weak_ptr<ZarnMoviePlayerPreroll> weak = weak_from_this();
-  slots_.observe(
-      fwContext_,
-      ns::bindWeak(weak, &ZarnMoviePlayerPreroll::playNextPreroll),
-      ns::bindWeak(weak, &ZarnMoviePlayerPreroll::onRendererEvent));
+  slots_.observe(fwContext_, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::playNextPreroll),
+                 ns::bindWeak(weak, &ZarnMoviePlayerPreroll::onRendererEvent));
   slots_.popNext()->play();
 }
 
@@ -112,9 +112,11 @@ void ZarnMoviePlayerPreroll::onRendererEvent(const ns::Notification& notificatio
   if (!playerView) return;
   std::weak_ptr<ZarnMoviePlayerPreroll> weak = weak_from_this();
   if (!countdownBar_) {
-    countdownBar_ = std::make_unique<AdCountdownBar>(playerView->bounds().width(), false, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::adButtonPressed));
+    countdownBar_ = std::make_unique<AdCountdownBar>(playerView->bounds().width(), false,
+                                                     ns::bindWeak(weak, &ZarnMoviePlayerPreroll::adButtonPressed));
   }
-  durationTimer_ = ns::Timer::scheduledTimer(kCountdownInterval, true, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::updateTimer));
+  durationTimer_ =
+      ns::Timer::scheduledTimer(kCountdownInterval, true, ns::bindWeak(weak, &ZarnMoviePlayerPreroll::updateTimer));
   countdownBar_->showOver(*playerView);
   host->sendPreloadViewToBack();
 }
