@@ -348,7 +348,8 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
   if (verb == "return") return report(ui::pressReturnKey());
   if (verb == "clear") return report(ui::clearField());
   if (verb == "backspace") return backspace(argument);
-  if (verb == "pick") return argument.empty() ? fail("pick needs a title, a date or a time") : report(ui::pick(argument));
+  if (verb == "pick")
+    return argument.empty() ? fail("pick needs a title, a date or a time") : report(ui::pick(argument));
   if (verb == "location") return location(argument);
   if (verb == "network") return network(argument);
   if (verb == "alert")
@@ -567,7 +568,8 @@ void DeviceShell::letTimePass(ns::Duration duration) {
 void DeviceShell::describe() {
   out_ << ui::describeWindows();
   for (const auto& panel : panelsUp()) out_ << "up: " << describePanel(*panel) << "\n";
-  for (const auto& drawn : ui::drawnTextsOnShow()) out_ << fmt::format("drawn: \"{}\" by {}\n", drawn.text, drawn.view->typeName());
+  for (const auto& drawn : ui::drawnTextsOnShow())
+    out_ << fmt::format("drawn: \"{}\" by {}\n", drawn.text, drawn.view->typeName());
   for (const auto& touchable : ui::touchablesOnScreen()) out_ << "touchable: " << touchable.description() << "\n";
 }
 

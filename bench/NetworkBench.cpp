@@ -224,9 +224,8 @@ void EightKeptInFlightURLLoaderAsync(benchmark::State& state) {
   for (auto _ : state) {
     tasks.clear();
     keepEightInFlight(state, [&](std::function<void(bool)>& onEnd) {
-      tasks.push_back(ns::URLLoader::sendAsync(request, [&onEnd](ns::URLResponse response) {
-        onEnd(!response.body.empty());
-      }));
+      tasks.push_back(
+          ns::URLLoader::sendAsync(request, [&onEnd](ns::URLResponse response) { onEnd(!response.body.empty()); }));
     });
   }
   state.SetItemsProcessed(state.iterations() * kRequestsPerRound);

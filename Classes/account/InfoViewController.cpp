@@ -101,7 +101,8 @@ void InfoViewController::openInBrowser(const std::string& link) {
   nav->navigationBar()->setBarStyle(ui::BarStyle::Black);
   nav->navigationBar()->setTranslucent(false);
   const std::weak_ptr<InfoViewController> weak = std::static_pointer_cast<InfoViewController>(shared_from_this());
-  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, ns::bindWeak(weak, &InfoViewController::closeModal));
+  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this,
+                                                ns::bindWeak(weak, &InfoViewController::closeModal));
   done->setStyle(ui::BarButtonItemStyle::Bordered);
   browser->navigationItem()->setLeftBarButtonItem(done);
   if (const auto presenter = navigationController()) {

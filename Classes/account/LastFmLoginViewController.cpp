@@ -85,9 +85,9 @@ void LastFmLoginViewController::logIn() {
   const std::weak_ptr<LastFmLoginViewController> weak =
       std::static_pointer_cast<LastFmLoginViewController>(shared_from_this());
   // The session completes every sign-in once, with failure when the reply says neither yes nor no.
-  ZMSession::sharedInstance().connectWithLastFmWithUsername(lastFMUsernameField_->text(),
-                                                            ns::Secret(lastFMPasswordField_->text()),
-                                                            ns::bindWeak(weak, &LastFmLoginViewController::loginFinished));
+  ZMSession::sharedInstance().connectWithLastFmWithUsername(
+      lastFMUsernameField_->text(), ns::Secret(lastFMPasswordField_->text()),
+      ns::bindWeak(weak, &LastFmLoginViewController::loginFinished));
 }
 
 void LastFmLoginViewController::loginFinished(bool success) {

@@ -75,7 +75,8 @@ void apply(ui::TableViewCell& cell, const RowLook& look) {
 // sets only what differs from this.
 std::shared_ptr<ui::TableViewCell> reusableCell(ui::TableView& table) {
   auto cell = table.dequeueReusableCellWithIdentifier(ZarnSettingViewController::kCellIdentifier);
-  if (!cell) return ui::TableViewCell::create(ui::TableViewCellStyle::Value1, ZarnSettingViewController::kCellIdentifier);
+  if (!cell)
+    return ui::TableViewCell::create(ui::TableViewCellStyle::Value1, ZarnSettingViewController::kCellIdentifier);
   cell->setAccessoryView(nullptr);
   cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
   cell->imageView()->layer().cornerRadius = 0;

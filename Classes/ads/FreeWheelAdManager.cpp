@@ -159,9 +159,7 @@ void FreeWheelAdManager::registerForCompletion(const Listener& controller,
   if (!controller) return;
   std::weak_ptr<AdRequestCompletionListener> weak = controller;
   auto registration = ns::NotificationCenter::defaultCenter().addObserver(
-      ads::kRequestComplete,
-      ns::bindWeak(weak, &AdRequestCompletionListener::onReqComplete),
-      context.get());
+      ads::kRequestComplete, ns::bindWeak(weak, &AdRequestCompletionListener::onReqComplete), context.get());
   if (controller.get() == static_cast<AdRequestCompletionListener*>(this)) {
     ownRegistrations_.push_back(std::move(registration));
   } else {

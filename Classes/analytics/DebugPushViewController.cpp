@@ -71,8 +71,10 @@ void DebugPushViewController::viewDidLoad() {
   testPushToggle_->setOn(store().subscribedToPushTestChannel());
 
   auto& center = ns::NotificationCenter::defaultCenter();
-  observers_.push_back(center.addObserver(ui::UIKeyboardWillShowNotification, ns::bindWeak(weak, &DebugPushViewController::keyboardWillAppear)));
-  observers_.push_back(center.addObserver(ui::UIKeyboardWillHideNotification, ns::bindWeak(weak, &DebugPushViewController::keyboardWillDisappear)));
+  observers_.push_back(center.addObserver(ui::UIKeyboardWillShowNotification,
+                                          ns::bindWeak(weak, &DebugPushViewController::keyboardWillAppear)));
+  observers_.push_back(center.addObserver(ui::UIKeyboardWillHideNotification,
+                                          ns::bindWeak(weak, &DebugPushViewController::keyboardWillDisappear)));
 }
 
 void DebugPushViewController::viewWillAppear(bool animated) {

@@ -28,10 +28,10 @@ void ZarnDebugViewController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::blackColor());
 
   std::weak_ptr<ZarnDebugViewController> weak = std::static_pointer_cast<ZarnDebugViewController>(shared_from_this());
-  navigationItem()->setLeftBarButtonItem(
-      ui::BarButtonItem::withTitle("Back", ui::BarButtonItemStyle::Bordered, this, ns::bindWeak(weak, &ZarnDebugViewController::back)));
-  navigationItem()->setRightBarButtonItem(
-      ui::BarButtonItem::withTitle("Reset", ui::BarButtonItemStyle::Done, this, ns::bindWeak(weak, &ZarnDebugViewController::reset)));
+  navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withTitle(
+      "Back", ui::BarButtonItemStyle::Bordered, this, ns::bindWeak(weak, &ZarnDebugViewController::back)));
+  navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withTitle(
+      "Reset", ui::BarButtonItemStyle::Done, this, ns::bindWeak(weak, &ZarnDebugViewController::reset)));
 
   const ui::Rect bounds = view()->bounds();
   tableView_ = ui::TableView::create(ui::Rect(0, 0, bounds.width(), bounds.height()), ui::TableViewStyle::Grouped);

@@ -16,7 +16,8 @@ ZMRequestManager& ZMRequestManager::sharedInstance() {
 }
 
 void ZMRequestManager::startCollector() {
-  collectorTimer_ = ns::Timer::scheduledTimer(kCollectorIntervalSeconds, true, ns::bindWeak(weak_from_this(), &ZMRequestManager::collect));
+  collectorTimer_ = ns::Timer::scheduledTimer(kCollectorIntervalSeconds, true,
+                                              ns::bindWeak(weak_from_this(), &ZMRequestManager::collect));
 }
 
 std::shared_ptr<ZMRequest> ZMRequestManager::newRequest() {

@@ -1,8 +1,8 @@
 #include "Classes/application/AppScreenHost.h"
 
+#include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/TVBarHost.h"
-#include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "platform/ui/NavigationController.h"
 

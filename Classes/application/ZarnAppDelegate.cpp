@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "Classes/signin/ZarnLoginViewController.h"
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ConvivaHelper.h"
 #include "Classes/application/AppNavigator.h"
@@ -14,9 +13,9 @@
 #include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/application/menu/LeftMenuController.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
-#include "Classes/output/AirPlayDetector.h"
 #include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
+#include "Classes/output/AirPlayDetector.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/session/ZMAuthentication.h"
 #include "Classes/session/ZMSession.h"
@@ -28,6 +27,7 @@
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/shell/ZarnAlertManager.h"
 #include "Classes/shell/ZarnAlertView.h"
+#include "Classes/signin/ZarnLoginViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Callbacks.h"
@@ -145,8 +145,7 @@ bool ZarnAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& 
   connectionMonitor_ = sys::Reachability::reachabilityForInternetConnection();
   observers_.push_back(ns::NotificationCenter::defaultCenter().addObserver(
       sys::kReachabilityChangedNotification,
-      ns::bindWeak(weak_from_this(), &ZarnAppDelegate::internetAvailabilityChanged),
-      connectionMonitor_.get()));
+      ns::bindWeak(weak_from_this(), &ZarnAppDelegate::internetAvailabilityChanged), connectionMonitor_.get()));
   connectionMonitor_->startNotifier();
   networkStatus_ = connectionMonitor_->currentReachabilityStatus();
 
@@ -270,7 +269,8 @@ void ZarnAppDelegate::didAuthenticate() {
   if (ZarnTVCoordinator::defaultCoordinator().isZarnTVLegit() && firstRunOfVersion) {
     auto tutorial = ZarnTutorialViewController::create();
     tutorial->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-    myRootNav_->presentViewController(tutorial, true, ns::bindWeak(weak_from_this(), &ZarnAppDelegate::dismissSplashView));
+    myRootNav_->presentViewController(tutorial, true,
+                                      ns::bindWeak(weak_from_this(), &ZarnAppDelegate::dismissSplashView));
   } else if (userShouldSignIn()) {
     showLoginScreen();
   } else if (splashView_ && activityIndicator_) {

@@ -66,7 +66,8 @@ void ZarnAppDelegate::showFollowTwitterView() {
   auto navigation = zarn::RootNavigationController::create(page);
   navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
   navigation->navigationBar()->setTranslucent(false);
-  auto done = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Done, this, ns::bindWeak(weak_from_this(), &ZarnAppDelegate::dismissFollowTwitterView));
+  auto done = ui::BarButtonItem::withSystemItem(
+      ui::BarButtonSystemItem::Done, this, ns::bindWeak(weak_from_this(), &ZarnAppDelegate::dismissFollowTwitterView));
   done->setStyle(ui::BarButtonItemStyle::Bordered);
   page->navigationItem()->setLeftBarButtonItem(done);
   followTwitterView_ = navigation;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Classes/session/ZMSession.h"
 #include "Classes/application/ZarnAppDelegate.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"

@@ -108,14 +108,10 @@ void ArtistDetailViewController::makeOnTourBadge() {
   onTourCaption_->setTitleColor(ui::Color::grayColor(), ui::ControlStateHighlighted);
   onTourCaption_->setTransform(ui::AffineTransform::makeRotation(std::numbers::pi / 4).translate(-3, 13));
   const auto weak = ns::weakFrom(this);
-  onTourCaption_->addTarget(
-      this,
-      ns::bindWeak(weak, &ArtistDetailViewController::onOnTourButtonDown),
-      ui::ControlEventTouchDown);
-  onTourCaption_->addTarget(
-      this,
-      ns::bindWeak(weak, &ArtistDetailViewController::showTour),
-      ui::ControlEventTouchUpInside);
+  onTourCaption_->addTarget(this, ns::bindWeak(weak, &ArtistDetailViewController::onOnTourButtonDown),
+                            ui::ControlEventTouchDown);
+  onTourCaption_->addTarget(this, ns::bindWeak(weak, &ArtistDetailViewController::showTour),
+                            ui::ControlEventTouchUpInside);
   headerView_->addSubview(onTourButton_);
   headerView_->addSubview(onTourCaption_);
 }
@@ -147,8 +143,9 @@ void ArtistDetailViewController::loadArtistVideosAsync() {
   auto request = catalogue::artistVideos(*artistId, {"MostRecent", 0, kVideosMax});
   request->setReturnFullResultInSuccessBlock(true);
   const auto weak = ns::weakFrom(this);
-  requestScope().hold(request->startAsyncWithCompletion(ns::bindWeak(weak, &ArtistDetailViewController::videosArrived),
-                                                        ns::bindWeak(weak, &ArtistDetailViewController::pageDidFinishLoading)));
+  requestScope().hold(
+      request->startAsyncWithCompletion(ns::bindWeak(weak, &ArtistDetailViewController::videosArrived),
+                                        ns::bindWeak(weak, &ArtistDetailViewController::pageDidFinishLoading)));
 }
 
 void ArtistDetailViewController::videosArrived(const ns::Value& reply) {
@@ -187,10 +184,8 @@ void ArtistDetailViewController::renderCounterFooter() {
     auto playAll = ui::Button::create({255, 0, 65, 65});
     playAll->setBackgroundImage(ui::Image::imageNamed("playlist-play@2x.png"));
     playAll->setBackgroundImage(ui::Image::imageNamed("playlist-play-on@2x.png"), ui::ControlStateHighlighted);
-    playAll->addTarget(
-        this,
-        ns::bindWeak(weak_from_this(), &ArtistDetailViewController::playAllVideos),
-        ui::ControlEventTouchUpInside);
+    playAll->addTarget(this, ns::bindWeak(weak_from_this(), &ArtistDetailViewController::playAllVideos),
+                       ui::ControlEventTouchUpInside);
     footer->addSubview(playAll);
   }
   tableView()->setTableFooterView(footer);
@@ -291,9 +286,9 @@ void ArtistDetailViewController::showTour() {
   auto nav = zarn::RootNavigationController::create(list);
   nav->navigationBar()->setBarStyle(ui::BarStyle::Black);
   nav->navigationBar()->setTranslucent(false);
-  list->navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withTitle(ns::localizedString("Shared_CloseButton"),
-                                                                            ui::BarButtonItemStyle::Bordered, this,
-                                                                            ns::bindWeak(weak_from_this(), &ArtistDetailViewController::closeModal)));
+  list->navigationItem()->setLeftBarButtonItem(
+      ui::BarButtonItem::withTitle(ns::localizedString("Shared_CloseButton"), ui::BarButtonItemStyle::Bordered, this,
+                                   ns::bindWeak(weak_from_this(), &ArtistDetailViewController::closeModal)));
   if (const auto own = navigationController()) own->presentViewController(nav, true);
 }
 
@@ -309,9 +304,10 @@ void ArtistDetailViewController::loadTwitterFeedAsync() {
     askForTimeline();
     return;
   }
-  session.authenticationApplicationWithTwitter([weak = ns::weakFrom(this)](bool success, const std::optional<zarn::Error>&) {
-    if (auto page = weak.lock(); page && success) page->askForTimeline();
-  });
+  session.authenticationApplicationWithTwitter(
+      [weak = ns::weakFrom(this)](bool success, const std::optional<zarn::Error>&) {
+        if (auto page = weak.lock(); page && success) page->askForTimeline();
+      });
 }
 
 void ArtistDetailViewController::askForTimeline() {
@@ -359,8 +355,7 @@ void ArtistDetailViewController::renderTwitterMessage(const ns::Value& status) {
   // Only this page's own tweet label opens links here.
   tweetLinkObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
       ui::kTweetLabelLinkTappedNotification,
-      ns::bindWeak(weak_from_this(), &ArtistDetailViewController::handleTweetNotification),
-      tweetLabel_.get());
+      ns::bindWeak(weak_from_this(), &ArtistDetailViewController::handleTweetNotification), tweetLabel_.get());
 
   int height = static_cast<int>(size.height + 12);
   const std::string when =
@@ -374,10 +369,8 @@ void ArtistDetailViewController::renderTwitterMessage(const ns::Value& status) {
   const ui::Size buttonSize = tweetTimeButton_->frame().size;
   tweetTimeButton_->setFrame({10, static_cast<double>(height), buttonSize.width, buttonSize.height});
   tweetTimeButton_->setAlpha(0);
-  tweetTimeButton_->addTarget(
-      this,
-      ns::bindWeak(weak_from_this(), &ArtistDetailViewController::handleTweetButtonClick),
-      ui::ControlEventTouchUpInside);
+  tweetTimeButton_->addTarget(this, ns::bindWeak(weak_from_this(), &ArtistDetailViewController::handleTweetButtonClick),
+                              ui::ControlEventTouchUpInside);
   height = static_cast<int>(height + buttonSize.height + 6);
 
   twitterView_ = ui::View::create({-1, kImageHeight, 322, static_cast<double>(height)});
@@ -432,9 +425,10 @@ void ArtistDetailViewController::presentBrowser(const std::string& url) {
 }
 
 void ArtistDetailViewController::openLinkLater(std::string link) {
-  linkTimer_ = ns::Timer::scheduledTimer(kLinkDelay, false, [weak = ns::weakFrom(this), link = std::move(link)](ns::Timer&) {
-    if (auto page = weak.lock()) page->handleTweetLink(link);
-  });
+  linkTimer_ =
+      ns::Timer::scheduledTimer(kLinkDelay, false, [weak = ns::weakFrom(this), link = std::move(link)](ns::Timer&) {
+        if (auto page = weak.lock()) page->handleTweetLink(link);
+      });
 }
 
 void ArtistDetailViewController::handleTweetButtonClick() {

@@ -86,7 +86,8 @@ void ArtistViewController::loadView() {
   scrollView_->addSubview(kivelTableView_);
 
   kivelHeaderImage_ = ui::ImageView::create(ui::Rect());
-  headerImageObservation_ = kivelHeaderImage_->observeImageChanges(ns::bindWeak(weak, &ArtistViewController::headerImageChanged));
+  headerImageObservation_ =
+      kivelHeaderImage_->observeImageChanges(ns::bindWeak(weak, &ArtistViewController::headerImageChanged));
   kivelTableView_->setTableHeaderView(kivelHeaderImage_);
 }
 

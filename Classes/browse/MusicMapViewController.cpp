@@ -63,8 +63,8 @@ void MusicMapViewController::viewDidLoad() {
   locationManager_->setDelegate(self);
   locationManager_->setDesiredAccuracy(sys::kLocationAccuracyBest);
 
-  auto bookmarks =
-      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Bookmarks, this, ns::bindWeak(self, &MusicMapViewController::openLocationSelector));
+  auto bookmarks = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Bookmarks, this,
+                                                     ns::bindWeak(self, &MusicMapViewController::openLocationSelector));
   bookmarks->setTintColor(ui::Color::rgb255(77, 77, 77, 1));
   navigationItem()->setRightBarButtonItem(bookmarks);
 
@@ -297,7 +297,8 @@ void MusicMapViewController::openLocationSelector() {
   nav->navigationBar()->setBarStyle(ui::BarStyle::Black);
   picker->setTitle(ns::localizedString("location_select_title"));
   const auto self = ns::weakFrom(this);
-  auto cancel = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this, ns::bindWeak(self, &MusicMapViewController::closeModal));
+  auto cancel = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this,
+                                                  ns::bindWeak(self, &MusicMapViewController::closeModal));
   cancel->setStyle(ui::BarButtonItemStyle::Bordered);
   picker->navigationItem()->setLeftBarButtonItem(cancel);
   nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kPickerNavigationBarImage));

@@ -108,10 +108,8 @@ void SearchViewController::initToolbarItems() {
   segmentedControl_->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
   segmentedControl_->setFrame({0, 0, 300, 30});
   segmentedControl_->setHidden(true);
-  segmentedControl_->addTarget(
-      this,
-      ns::bindWeak(weak_from_this(), &SearchViewController::pageDidFinishLoading),
-      ui::ControlEventValueChanged);
+  segmentedControl_->addTarget(this, ns::bindWeak(weak_from_this(), &SearchViewController::pageDidFinishLoading),
+                               ui::ControlEventValueChanged);
   navigationItem()->setTitleView(segmentedControl_);
 }
 
@@ -280,7 +278,8 @@ void SearchViewController::getResults() {
   ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(true);
   showLoadingOverlay();
   segmentedControl_->setHidden(false);
-  resultsTimer_ = ns::Timer::scheduledTimer(kResultsDelay, false, ns::bindWeak(weak_from_this(), &SearchViewController::loadPageAsync));
+  resultsTimer_ = ns::Timer::scheduledTimer(kResultsDelay, false,
+                                            ns::bindWeak(weak_from_this(), &SearchViewController::loadPageAsync));
 }
 
 void SearchViewController::showLoadingOverlay() {

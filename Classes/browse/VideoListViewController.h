@@ -6,9 +6,9 @@
 // screen shows a bottom banner and lays its table out above the TV bar on every appearance.
 
 #include <memory>
-#include <utility>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/browse/ListFilterBar.h"

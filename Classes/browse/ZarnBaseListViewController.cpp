@@ -79,8 +79,9 @@ void ZarnBaseListViewController::viewDidLoad() {
   if (!excludeSearchButton_) {
     const std::weak_ptr<ZarnBaseListViewController> weak =
         std::static_pointer_cast<ZarnBaseListViewController>(shared_from_this());
-    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withImage(
-        ui::Image::imageNamed(kSearchButtonImage), ui::BarButtonItemStyle::Plain, this, ns::bindWeak(weak, &ZarnBaseListViewController::searchButtonPressed)));
+    navigationItem()->setRightBarButtonItem(
+        ui::BarButtonItem::withImage(ui::Image::imageNamed(kSearchButtonImage), ui::BarButtonItemStyle::Plain, this,
+                                     ns::bindWeak(weak, &ZarnBaseListViewController::searchButtonPressed)));
   }
   if (!data()) requestData();
 }

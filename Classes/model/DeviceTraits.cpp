@@ -4,9 +4,7 @@
 
 namespace zarn {
 
-bool DeviceTraits::isTabletIdiom() {
-  return sys::currentDeviceProfile().idiom == sys::UserInterfaceIdiom::Pad;
-}
+bool DeviceTraits::isTabletIdiom() { return sys::currentDeviceProfile().idiom == sys::UserInterfaceIdiom::Pad; }
 
 bool DeviceTraits::isDoubleDensityScreen() { return sys::currentDeviceProfile().scale >= 2.0; }
 

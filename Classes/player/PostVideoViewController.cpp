@@ -131,7 +131,8 @@ void PostVideoViewController::makeHeaderView() {
   replayButton_->setContentVerticalAlignment(ui::ContentVerticalAlignment::Bottom);
   replayButton_->setTitleEdgeInsets({0, 0, 6, 62});
   replayButton_->titleLabel()->setTextAlignment(ui::TextAlignment::Right);
-  auto tap = std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak_from_this(), &PostVideoViewController::replay));
+  auto tap =
+      std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak_from_this(), &PostVideoViewController::replay));
   tap->setNumberOfTapsRequired(1);
   replayButton_->addGestureRecognizer(tap);
   header->addSubview(replayButton_);
@@ -143,18 +144,12 @@ void PostVideoViewController::makeHeaderView() {
   shareButton_ = headerButton({168, 47, 146, 33}, "btn-share.png", "Share_ShareVideo_Label");
   addToPlaylistButton_ = headerButton({168, 87, 146, 33}, "btn-add-to-playlist.png", "img_txt_add_to_playlist");
   const auto weak = ns::weakFrom(this);
-  itunesBuyButton_->addTarget(
-      this,
-      ns::bindWeak(weak, &PostVideoViewController::buyLinkPressed),
-      ui::ControlEventTouchUpInside);
-  shareButton_->addTarget(
-      this,
-      ns::bindWeak(weak, &PostVideoViewController::shareButtonPressed),
-      ui::ControlEventTouchUpInside);
-  addToPlaylistButton_->addTarget(
-      this,
-      ns::bindWeak(weak, &PostVideoViewController::addToPlaylistPressed),
-      ui::ControlEventTouchUpInside);
+  itunesBuyButton_->addTarget(this, ns::bindWeak(weak, &PostVideoViewController::buyLinkPressed),
+                              ui::ControlEventTouchUpInside);
+  shareButton_->addTarget(this, ns::bindWeak(weak, &PostVideoViewController::shareButtonPressed),
+                          ui::ControlEventTouchUpInside);
+  addToPlaylistButton_->addTarget(this, ns::bindWeak(weak, &PostVideoViewController::addToPlaylistPressed),
+                                  ui::ControlEventTouchUpInside);
   header->addSubview(itunesBuyButton_);
   header->addSubview(shareButton_);
   header->addSubview(addToPlaylistButton_);
@@ -166,10 +161,8 @@ void PostVideoViewController::makeHeaderView() {
   subsection_->setTintColor(ui::Color::darkGrayColor());
   subsection_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
   subsection_->setSelectedSegmentIndex(kSegmentVideos);
-  subsection_->addTarget(
-      this,
-      ns::bindWeak(weak, &PostVideoViewController::segmentChanged),
-      ui::ControlEventValueChanged);
+  subsection_->addTarget(this, ns::bindWeak(weak, &PostVideoViewController::segmentChanged),
+                         ui::ControlEventValueChanged);
   header->addSubview(subsection_);
 
   tableView()->setTableHeaderView(header);

@@ -207,9 +207,7 @@ void TriviaView::stopLoadingIndicator() {
   loadingLabel_->setText(ns::localizedString("process_Loading"));
 }
 
-void TriviaView::start() {
-  ns::dispatchAfter(kFactoidDelay, ns::bindWeak(weak_from_this(), &TriviaView::showFactoid));
-}
+void TriviaView::start() { ns::dispatchAfter(kFactoidDelay, ns::bindWeak(weak_from_this(), &TriviaView::showFactoid)); }
 
 void TriviaView::showFactoid() {
   factoidLabel_->setAlpha(1.0);

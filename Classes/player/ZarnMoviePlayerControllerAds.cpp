@@ -1,9 +1,9 @@
 // The player's side of its pre-roll: where the ads render and what the pre-roll asks of the player.
 
 #include "Classes/model/Video.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/ZarnMoviePlayerPreroll.h"
-#include "Classes/output/ZARNTVOutManager.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/ads/AdClient.h"
 

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/player/PlayerSupport.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/player/controls/MoviePlayerControlView.h"
-#include "Classes/output/ZARNTVOutManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/crash/CrashReporter.h"

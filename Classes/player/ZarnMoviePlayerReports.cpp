@@ -6,8 +6,8 @@
 #include "Classes/model/Rendition.h"
 #include "Classes/model/StringHelpers.h"
 #include "Classes/model/Video.h"
-#include "Classes/session/ZMSession.h"
 #include "Classes/player/LastFMScrobbler.h"
+#include "Classes/session/ZMSession.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
@@ -96,7 +96,8 @@ void ZarnMoviePlayerReports::updateStreamDebugInfo(StreamDebugView& panel, const
 void ZarnMoviePlayerReports::startBeacon(std::shared_ptr<Video> video) {
   beaconVideo_ = std::move(video);
   std::weak_ptr<ZarnMoviePlayerReports> weak = weak_from_this();
-  durationTimer_ = ns::Timer::scheduledTimer(kBeaconInterval, true, ns::bindWeak(weak, &ZarnMoviePlayerReports::recordDurationToBeaconing));
+  durationTimer_ = ns::Timer::scheduledTimer(kBeaconInterval, true,
+                                             ns::bindWeak(weak, &ZarnMoviePlayerReports::recordDurationToBeaconing));
 }
 
 void ZarnMoviePlayerReports::recordDurationToBeaconing() {
@@ -121,7 +122,8 @@ void ZarnMoviePlayerReports::startFacebookScrobbleTimer(std::shared_ptr<Video> v
   ns::log("Facebook Scrobble - Starting timer.");
   facebookVideo_ = std::move(video);
   std::weak_ptr<ZarnMoviePlayerReports> weak = weak_from_this();
-  facebookScrobbleTimer_ = ns::Timer::scheduledTimer(kFacebookWatchDelay, false, ns::bindWeak(weak, &ZarnMoviePlayerReports::onFacebookScrobbleTimerComplete));
+  facebookScrobbleTimer_ = ns::Timer::scheduledTimer(
+      kFacebookWatchDelay, false, ns::bindWeak(weak, &ZarnMoviePlayerReports::onFacebookScrobbleTimerComplete));
 }
 
 void ZarnMoviePlayerReports::onFacebookScrobbleTimerComplete() {

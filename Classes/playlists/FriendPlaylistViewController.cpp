@@ -91,7 +91,8 @@ void FriendPlaylistViewController::viewDidLoad() {
   tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   const auto weak = weak_from_this();
   navigationItem()->setRightBarButtonItem(
-      zarn::barButtonItemWithImage(ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this, ns::bindWeak(weak, &FriendPlaylistViewController::searchButtonPressed)));
+      zarn::barButtonItemWithImage(ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this,
+                                   ns::bindWeak(weak, &FriendPlaylistViewController::searchButtonPressed)));
   customizeBackButtonAppearance();
   getPlaylists();
 }

@@ -306,10 +306,8 @@ std::shared_ptr<ui::View> FriendsViewController::makeLoggedOutView() {
   const double buttonWidth = std::max(imageSize.width, titleWidth + kLoginButtonExtraWidth);
   button->setFrame({(width - buttonWidth) / 2, kLoginButtonTop, buttonWidth, imageSize.height});
   const auto weak = weak_from_this();
-  button->addTarget(
-      this,
-      ns::bindWeak(weak, &FriendsViewController::onLoginButtonClicked),
-      ui::ControlEventTouchUpInside);
+  button->addTarget(this, ns::bindWeak(weak, &FriendsViewController::onLoginButtonClicked),
+                    ui::ControlEventTouchUpInside);
 
   container->addSubview(heading);
   container->addSubview(subheading);

@@ -117,10 +117,8 @@ void PlaylistDetailViewController::setupHeaders() {
 
   button_ = ui::Button::create({255, 0, 65, 63});
   button_->setBackgroundImage(ui::Image::imageNamed(kPlayButtonImage));
-  button_->addTarget(
-      this,
-      ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::startPlaylist),
-      ui::ControlEventTouchUpInside);
+  button_->addTarget(this, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::startPlaylist),
+                     ui::ControlEventTouchUpInside);
   header->addSubview(button_);
 
   titleLabel_ = clearLabel({10, 22, 230, 14}, ui::Font::boldSystemFontOfSize(12), ui::Color::whiteColor());
@@ -339,12 +337,14 @@ void PlaylistDetailViewController::setEditing(bool editing, bool animated) {
   zarn::tintEditButtonForItsTitle(*editButtonItem());
   const auto item = navigationItem();
   if (editing) {
-    auto cancel = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this,
-                                                    ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::cancelEditing));
+    auto cancel =
+        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this,
+                                          ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::cancelEditing));
     cancel->setTintColor(ui::Color::rgb255(77, 77, 77));
     item->setLeftBarButtonItem(cancel);
     item->setRightBarButtonItem(
-        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::saveEditing)));
+        ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this,
+                                          ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::saveEditing)));
     videosBeforeEdit_ = videos();
     return;
   }
@@ -379,7 +379,9 @@ void PlaylistDetailViewController::tableViewCommitEditingStyle(ui::TableView& ta
     saveEditing();
     return;
   }
-  footerTimer_ = ns::Timer::scheduledTimer(kFooterAfterDeleteDelay, false, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::renderCounterFooter));
+  footerTimer_ =
+      ns::Timer::scheduledTimer(kFooterAfterDeleteDelay, false,
+                                ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::renderCounterFooter));
 }
 
 void PlaylistDetailViewController::cancelEditing() {
@@ -387,7 +389,8 @@ void PlaylistDetailViewController::cancelEditing() {
   videosBeforeEdit_.reset();
   setEditing(false, true);
   if (storeUpdateWaiting_) playlistsUpdatedObserved();
-  afterEditingTimer_ = ns::Timer::scheduledTimer(kAfterEditingDelay, false, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::pageDidFinishLoading));
+  afterEditingTimer_ = ns::Timer::scheduledTimer(
+      kAfterEditingDelay, false, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::pageDidFinishLoading));
   updateEditButton();
 }
 

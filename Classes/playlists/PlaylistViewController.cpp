@@ -121,10 +121,8 @@ std::shared_ptr<ui::View> PlaylistViewController::signInHeader() {
   title->setNumberOfLines(0);
   title->setTextAlignment(ui::TextAlignment::Center);
   title->setFont(ui::Font::fontWithName("ProximaNovaA-Semibold", 14));
-  button->addTarget(
-      this,
-      ns::bindWeak(weak_from_this(), &PlaylistViewController::onLoginButtonClicked),
-      ui::ControlEventTouchUpInside);
+  button->addTarget(this, ns::bindWeak(weak_from_this(), &PlaylistViewController::onLoginButtonClicked),
+                    ui::ControlEventTouchUpInside);
   header->addSubview(button);
   return header;
 }
@@ -174,7 +172,9 @@ void PlaylistViewController::updatePlaylistBadgeNumberForTheLeftMenuViewControll
 void PlaylistViewController::pullDownToReloadAction() {
   AnalyticsManager::defaultManager().logEvent("pullToreload", "Screen", "Playlists");
   ZMPlaylistManager::defaultManager().syncAllPlaylists();
-  pullHeaderTimer_ = ns::Timer::scheduledTimer(kPullHeaderCloseDelay, false, ns::bindWeak(weak_from_this(), &PlaylistViewController::pullDownToReloadActionFinished));
+  pullHeaderTimer_ = ns::Timer::scheduledTimer(
+      kPullHeaderCloseDelay, false,
+      ns::bindWeak(weak_from_this(), &PlaylistViewController::pullDownToReloadActionFinished));
 }
 
 void PlaylistViewController::pullDownToReloadActionFinished() {
@@ -239,11 +239,11 @@ void PlaylistViewController::editItem(const std::shared_ptr<ZMPlaylist>& playlis
   editController_ = std::make_shared<PlaylistAddViewController>();
   editController_->setTitle(ns::localizedString("playlist_edit_title"));
   editController_->setPlaylist(playlist);
-  auto cancel =
-      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this, ns::bindWeak(weak_from_this(), &PlaylistViewController::cancelUpdate));
+  auto cancel = ui::BarButtonItem::withSystemItem(
+      ui::BarButtonSystemItem::Cancel, this, ns::bindWeak(weak_from_this(), &PlaylistViewController::cancelUpdate));
   cancel->setStyle(ui::BarButtonItemStyle::Bordered);
-  auto save =
-      ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this, ns::bindWeak(weak_from_this(), &PlaylistViewController::commitUpdate));
+  auto save = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Save, this,
+                                                ns::bindWeak(weak_from_this(), &PlaylistViewController::commitUpdate));
   save->setStyle(ui::BarButtonItemStyle::Bordered);
   editController_->navigationItem()->setLeftBarButtonItem(cancel);
   editController_->navigationItem()->setRightBarButtonItem(save);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Classes/model/Playlist.h"
 #include "Classes/api/ZarnError.h"
+#include "Classes/model/Playlist.h"
 #include "platform/foundation/Value.h"
 
 class ZMRequest;

@@ -259,8 +259,7 @@ void ZMPlaylistManagerUIHelper::showCallout(const std::string& text, const std::
   std::weak_ptr<ui::View> weakBubble = bubble;
   ui::View::animateWithDuration(
       kCalloutFadeSeconds, kCalloutVisibleSeconds, ui::AnimationOptionAllowAnimatedContent,
-      [bubble] { bubble->setAlpha(0); },
-      ns::bindWeak(weakBubble, &ui::View::removeFromSuperview));
+      [bubble] { bubble->setAlpha(0); }, ns::bindWeak(weakBubble, &ui::View::removeFromSuperview));
 }
 
 void ZMPlaylistManagerUIHelper::addVideoToZTVWatchLaterPlaylist(const std::shared_ptr<Video>& video, bool showCallout,

@@ -15,9 +15,9 @@ void AddToPlaylistSheet::show() {
   listed_ = ZMPlaylistManager::defaultManager().mPlaylists();
   std::vector<std::string> titles{ns::localizedString("action_sheet_new_playlist")};
   for (const auto& playlist : listed_) titles.push_back(playlist->title().value_or(""));
-  const auto sheet = ZarnActionSheet::create(ns::localizedString("action_sheet_add_video_to"), host_,
-                                             ns::localizedString("Shared_CancelButton"), std::nullopt,
-                                             std::move(titles));
+  const auto sheet =
+      ZarnActionSheet::create(ns::localizedString("action_sheet_add_video_to"), host_,
+                              ns::localizedString("Shared_CancelButton"), std::nullopt, std::move(titles));
   sheet->setTag(kAddToPlaylistSheetTag);
   sheet->setActionSheetStyle(ui::ActionSheetStyle::BlackTranslucent);
   sheet->showInView(host->playlistSheetView());

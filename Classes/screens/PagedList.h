@@ -55,7 +55,7 @@ struct PageChange {
   std::optional<std::size_t> removedMoreRow;  // a load-more: the old "show more" row to delete
   std::size_t firstInsertedRow = 0;           // a load-more: the rows of the new items ...
   std::size_t insertedItemRows = 0;
-  bool insertedMoreRow = false;               // ... followed by a new "show more" row
+  bool insertedMoreRow = false;  // ... followed by a new "show more" row
   bool operator==(const PageChange&) const = default;
 };
 

@@ -35,7 +35,8 @@ void PlaylistAddViewController::viewWillAppear(bool animated) {
   descriptionField_->setText(playlist_ ? playlist_->playlistDescription().value_or("") : "");
   if (const auto commit = navigationItem()->rightBarButtonItem()) commit->setEnabled(false);
   const std::weak_ptr<ui::TextField> field = titleField_;
-  focusTimer_ = ns::Timer::scheduledTimer(kFocusDelay, false, ns::bindWeak(field, &ui::TextField::becomeFirstResponder));
+  focusTimer_ =
+      ns::Timer::scheduledTimer(kFocusDelay, false, ns::bindWeak(field, &ui::TextField::becomeFirstResponder));
   ui::Application::sharedApplication().setStatusBarHidden(false, true);
 }
 

@@ -2,12 +2,12 @@
 
 #include "Classes/model/EntityBase.h"
 #include "Classes/model/Video.h"
+#include "Classes/screens/BaseScreenHost.h"
 #include "Classes/shell/AlertPrompt.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/TVBarHost.h"
 #include "Classes/shell/ZarnAlertManager.h"
-#include "Classes/screens/BaseScreenHost.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"

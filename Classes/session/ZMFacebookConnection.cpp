@@ -129,8 +129,7 @@ bool ZMFacebookConnection::openSessionWithAllowLoginUI(bool allowLoginUI) {
   // A profile reply for an earlier opening no longer counts.
   profileRequest_.cancel();
   return activeSession().openActiveSessionWithReadPermissions(
-      kReadPermissions, allowLoginUI,
-      ns::bindWeak(weak_from_this(), &ZMFacebookConnection::sessionStateChanged));
+      kReadPermissions, allowLoginUI, ns::bindWeak(weak_from_this(), &ZMFacebookConnection::sessionStateChanged));
 }
 
 void ZMFacebookConnection::sessionStateChanged(facebook::Session& session, facebook::SessionState state,
@@ -165,9 +164,8 @@ void ZMFacebookConnection::sessionDidOpen(facebook::Session& session) {
   facebookAccessToken_ = session.accessToken();
   ns::logf("facebook access token: {}", ns::redact::presence(facebookAccessToken_));
 
-  profileRequest_ =
-      facebook::GraphRequest::requestForMe(facebookAccessToken_)
-          .start(ns::bindWeak(weak_from_this(), &ZMFacebookConnection::profileRequestDidFinish));
+  profileRequest_ = facebook::GraphRequest::requestForMe(facebookAccessToken_)
+                        .start(ns::bindWeak(weak_from_this(), &ZMFacebookConnection::profileRequestDidFinish));
 }
 
 void ZMFacebookConnection::profileRequestDidFinish(const ns::Value& result,

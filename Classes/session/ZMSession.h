@@ -21,12 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes/api/ZarnError.h"
 #include "Classes/session/ZMEmailSession.h"
 #include "Classes/session/ZMFacebookConnection.h"
 #include "Classes/session/ZMGooglePlusSession.h"
 #include "Classes/session/ZMLastFMSession.h"
 #include "Classes/session/ZMTwitterConnection.h"
-#include "Classes/api/ZarnError.h"
 #include "platform/foundation/Secret.h"
 #include "platform/foundation/URL.h"
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/CollectionHelpers.h"
 #include "Classes/model/StringExtras.h"
-#include "Classes/api/ZMRequest.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"

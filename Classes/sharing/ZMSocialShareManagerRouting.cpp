@@ -171,8 +171,9 @@ SharePresentation ZMSocialShareManager::presentSystemSheet(const zarn::ShareSubj
                                    std::string(ui::ActivityTypeCopyToPasteboard)});
   const bool tablet = onTablet();
   const bool tvChannel = subject.kind == zarn::ShareSubjectKind::TVChannel;
-  sheet->setCompletionHandler([weak = ns::weakFrom(this), weakSheet = std::weak_ptr<ui::ActivityViewController>(sheet), tablet,
-                               tvChannel, completion, failed](const std::optional<std::string>&, bool completed) {
+  sheet->setCompletionHandler([weak = ns::weakFrom(this), weakSheet = std::weak_ptr<ui::ActivityViewController>(sheet),
+                               tablet, tvChannel, completion,
+                               failed](const std::optional<std::string>&, bool completed) {
     const auto self = weak.lock();
     if (!self) return;
     self->presentingViewControllerPhone_.reset();
@@ -248,8 +249,8 @@ void ZMSocialShareManager::onShareButtonTappedWithVideo(const std::shared_ptr<Vi
   holder->addSubview(chooserCaption("Share_ShareVideo_Label", videoFrame));
 
   onTap(*playlistButton, sheet,
-        [weak = ns::weakFrom(this), playlist, weakView = std::weak_ptr<ui::View>(view), fromRect, controller, completion,
-         failed] {
+        [weak = ns::weakFrom(this), playlist, weakView = std::weak_ptr<ui::View>(view), fromRect, controller,
+         completion, failed] {
           const auto self = weak.lock();
           if (self)
             self->onShareButtonTappedWithPlaylist(playlist, weakView.lock(), fromRect, controller, completion, failed);

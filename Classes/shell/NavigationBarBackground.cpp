@@ -1,7 +1,7 @@
 #include "Classes/shell/NavigationBarBackground.h"
 
-#include "Classes/shell/ShellTags.h"
 #include "Classes/model/SystemVersion.h"
+#include "Classes/shell/ShellTags.h"
 #include "platform/ui/ImageView.h"
 
 namespace zarn {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/shell/ShellTags.h"
 #include "Classes/model/SystemVersion.h"
+#include "Classes/shell/ShellTags.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -76,8 +76,7 @@ void ZMSpinnerV3::fadeOut(bool animated) {
   }
   std::weak_ptr<ui::View> weak = weak_from_this();
   ui::View::animateWithDuration(
-      kFadeDuration, [this] { setAlpha(0); },
-      ns::bindWeak(weak, &ZMSpinnerV3::dismissIfAsked));
+      kFadeDuration, [this] { setAlpha(0); }, ns::bindWeak(weak, &ZMSpinnerV3::dismissIfAsked));
 }
 
 void ZMSpinnerV3::dismissIfAsked() {

@@ -119,9 +119,8 @@ void ZarnAccountExistsViewController::showFieldError(const std::shared_ptr<ui::V
 void ZarnAccountExistsViewController::onLoginButtonTapped() {
   if (!checkAllFields()) return;
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_login"));
-  emailLoginModel_.loginWithUsername(
-      emailField_->text(), ns::Secret(passwordField_->text()),
-      ns::bindWeak(weak_from_this(), &ZarnAccountExistsViewController::loginFinished));
+  emailLoginModel_.loginWithUsername(emailField_->text(), ns::Secret(passwordField_->text()),
+                                     ns::bindWeak(weak_from_this(), &ZarnAccountExistsViewController::loginFinished));
 }
 
 void ZarnAccountExistsViewController::loginFinished(bool success, std::int64_t,

@@ -124,12 +124,11 @@ void ZarnCreatePasswordViewController::showFieldError(const std::shared_ptr<ui::
     animateInErrorMessagesForField(field, message);
     return;
   }
-  fadeTitles(0, kTitlesOut,
-             [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field), message] {
-               const auto self = weak.lock();
-               const auto field = weakField.lock();
-               if (self && field) self->animateInErrorMessagesForField(field, message);
-             });
+  fadeTitles(0, kTitlesOut, [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field), message] {
+    const auto self = weak.lock();
+    const auto field = weakField.lock();
+    if (self && field) self->animateInErrorMessagesForField(field, message);
+  });
 }
 
 // ---- Registration ----
@@ -153,10 +152,10 @@ void ZarnCreatePasswordViewController::onSignupButtonTapped() {
   }
   // A birthday Facebook gives without its year ("12/31") names no date: it counts as none given.
   if (!birthday) birthday = facebookBirthday(kDefaultBirthday);
-  registrationModel_.registerUser(firstName, lastName, emailField_->text(), ns::Secret(passwordField_->text()),
-                                  birthday, session.facebookAccessToken(),
-                                  ns::bindWeak(weak_from_this(),
-                                               &ZarnCreatePasswordViewController::registrationFinished));
+  registrationModel_.registerUser(
+      firstName, lastName, emailField_->text(), ns::Secret(passwordField_->text()), birthday,
+      session.facebookAccessToken(),
+      ns::bindWeak(weak_from_this(), &ZarnCreatePasswordViewController::registrationFinished));
 }
 
 void ZarnCreatePasswordViewController::registrationFinished(bool success, std::int64_t,

@@ -90,9 +90,8 @@ void ZarnForgotPasswordViewController::onSubmitButtonTapped() {
     if (auto self = weak.lock()) self->fadeTitles(1, kTitlesBack);
   });
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
-  loginModel_.resetPasswordWithEmail(
-      emailField_->text(),
-      ns::bindWeak(weak_from_this(), &ZarnForgotPasswordViewController::resetFinished));
+  loginModel_.resetPasswordWithEmail(emailField_->text(),
+                                     ns::bindWeak(weak_from_this(), &ZarnForgotPasswordViewController::resetFinished));
 }
 
 void ZarnForgotPasswordViewController::resetFinished(bool success, std::int64_t,

@@ -160,9 +160,8 @@ void ZarnLoginFormViewController::onLoginButtonTapped() {
   if (!checkAllFields()) return;
   dismissFirstResponders();
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_login"));
-  loginModel_.loginWithUsername(
-      emailField_->text(), ns::Secret(passwordField_->text()),
-      ns::bindWeak(weak_from_this(), &ZarnLoginFormViewController::loginFinished));
+  loginModel_.loginWithUsername(emailField_->text(), ns::Secret(passwordField_->text()),
+                                ns::bindWeak(weak_from_this(), &ZarnLoginFormViewController::loginFinished));
 }
 
 void ZarnLoginFormViewController::loginFinished(bool success, std::int64_t code,
@@ -194,9 +193,8 @@ void ZarnLoginFormViewController::loginFinished(bool success, std::int64_t code,
 void ZarnLoginFormViewController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int buttonIndex) {
   if (alert.tag() != kUnverifiedAccountCode || buttonIndex != 1) return;
   showLoadingIndicatorWithMessage(std::nullopt);
-  loginModel_.resendVerificationWithEmail(
-      emailField_->text(),
-      ns::bindWeak(weak_from_this(), &ZarnLoginFormViewController::resendFinished));
+  loginModel_.resendVerificationWithEmail(emailField_->text(),
+                                          ns::bindWeak(weak_from_this(), &ZarnLoginFormViewController::resendFinished));
 }
 
 void ZarnLoginFormViewController::resendFinished(bool success, std::int64_t, const std::optional<zarn::Error>& error) {

@@ -81,8 +81,8 @@ void ZarnRegistrationBaseViewController::animateInErrorMessagesForField(const st
   if (erroredField_.lock() == field && errorMessage_ == message) return;
   // The move belongs to the error shown now: once that one is cleared, the move is dropped.
   ns::RunLoop::main().postDelayed(
-      kMoveDelay, [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field),
-                   message, shown = shownErrorCount_, completion = std::move(completion)]() mutable {
+      kMoveDelay, [weak = ns::weakFrom(this), weakField = std::weak_ptr<ui::View>(field), message,
+                   shown = shownErrorCount_, completion = std::move(completion)]() mutable {
         const auto self = weak.lock();
         const auto field = weakField.lock();
         if (self && field && self->shownErrorCount_ == shown && self->errorState_ == InlineErrorState::Shown) {

@@ -112,10 +112,8 @@ ui::Float ZarnRegistrationBaseViewController::drawFacebookLoginButtonAtY(ui::Flo
   button->titleLabel()->setFont(heavyFont(size));
   button->setTitleEdgeInsets(ui::EdgeInsets{2, 35, 0, 10});
   button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
-  button->addTarget(
-      this,
-      ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onFacebookButtonTapped),
-      ui::ControlEventTouchUpInside);
+  button->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onFacebookButtonTapped),
+                    ui::ControlEventTouchUpInside);
 
   const ui::Float titleWidth =
       ui::sizeWithFont(title, heavyFont(kButtonFontSize), ui::Size(room, imageSize.height)).width;
@@ -128,8 +126,9 @@ ui::Float ZarnRegistrationBaseViewController::drawFacebookLoginButtonAtY(ui::Flo
 }
 
 ui::Float ZarnRegistrationBaseViewController::drawMaybeButtonAtY(ui::Float y) {
-  maybeButton_ = addFormButton("gray_cancel_button", ns::localizedString("registration_back"),
-                               ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onMaybeButtonTapped));
+  maybeButton_ =
+      addFormButton("gray_cancel_button", ns::localizedString("registration_back"),
+                    ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onMaybeButtonTapped));
   const ui::Size size = maybeButton_->frame().size;
   maybeButton_->setFrame(ui::Rect((view()->bounds().width() - size.width) / 2, y, size.width, size.height));
   growContentHeightTo(y + size.height);

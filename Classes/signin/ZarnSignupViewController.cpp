@@ -76,9 +76,8 @@ void ZarnSignupViewController::viewDidLoad() {
 
   buildDateOfBirthGroup(zarn::bottom(*confirmPwField_) + 2 * kGap);
 
-  signupButton_ =
-      addFormButton("blue_login_button", ns::localizedString("registration_email_signup_button"),
-                    ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onSignupButtonTapped));
+  signupButton_ = addFormButton("blue_login_button", ns::localizedString("registration_email_signup_button"),
+                                ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onSignupButtonTapped));
   zarn::setOrigin(*signupButton_,
                   ui::Point{(width - zarn::width(*signupButton_)) / 2, zarn::bottom(*dobBaseView_) + kGap});
 
@@ -188,10 +187,8 @@ void ZarnSignupViewController::makeDatePicker() {
       ns::DateFormatter::fixedFormat(ZMEmailRegistrationModel::kBirthdayFormat, ns::TimeZone::defaultName())
           .dateFromString(kInitialBirthday);
   if (start) datePicker_->setDate(*start);
-  datePicker_->addTarget(
-      this,
-      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onDatePickerChanged),
-      ui::ControlEventValueChanged);
+  datePicker_->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnSignupViewController::onDatePickerChanged),
+                         ui::ControlEventValueChanged);
   backviewForPicker_->addSubview(datePicker_);
 }
 
@@ -312,8 +309,7 @@ void ZarnSignupViewController::onSignupButtonTapped() {
   animateOutErrorMessageWithCompletion();
   showLoadingIndicatorWithMessage(ns::localizedString("registration_loading_message_signup"));
   registrationModel_.checkEmailAvailability(
-      emailField_->text(),
-      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::availabilityChecked));
+      emailField_->text(), ns::bindWeak(weak_from_this(), &ZarnSignupViewController::availabilityChecked));
 }
 
 void ZarnSignupViewController::availabilityChecked(bool success, std::int64_t status,
@@ -344,10 +340,9 @@ void ZarnSignupViewController::availabilityChecked(bool success, std::int64_t st
 }
 
 void ZarnSignupViewController::registerAccount() {
-  registrationModel_.registerUser(
-      firstnameField_->text(), lastnameField_->text(), emailField_->text(), ns::Secret(passwordField_->text()),
-      pickedDate(), ns::Secret(),
-      ns::bindWeak(weak_from_this(), &ZarnSignupViewController::registrationFinished));
+  registrationModel_.registerUser(firstnameField_->text(), lastnameField_->text(), emailField_->text(),
+                                  ns::Secret(passwordField_->text()), pickedDate(), ns::Secret(),
+                                  ns::bindWeak(weak_from_this(), &ZarnSignupViewController::registrationFinished));
 }
 
 void ZarnSignupViewController::registrationFinished(bool success, std::int64_t,

@@ -36,8 +36,6 @@ T saturatedInteger(double value) {
 
 // Seconds an outside value gives for a duration or an interval: the value when it is a number
 // from 0 to kLongestOutsideSeconds, else 0 (which callers read as "none").
-inline double boundedSeconds(double seconds) {
-  return seconds >= 0 && seconds <= kLongestOutsideSeconds ? seconds : 0;
-}
+inline double boundedSeconds(double seconds) { return seconds >= 0 && seconds <= kLongestOutsideSeconds ? seconds : 0; }
 
 }  // namespace ns

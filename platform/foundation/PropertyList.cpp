@@ -266,7 +266,8 @@ std::optional<std::string> dataFromValue(const Value& v) {
 std::optional<Value> parsePropertyList(std::string_view bytes, std::string* error) {
   if (bytes.empty()) return fail(error, "empty"), std::nullopt;
   Value out;
-  const bool read = bytes.starts_with("bplist") ? plist::readBinary(bytes, out, error) : plist::readXML(bytes, out, error);
+  const bool read =
+      bytes.starts_with("bplist") ? plist::readBinary(bytes, out, error) : plist::readXML(bytes, out, error);
   if (!read) return std::nullopt;
   return out;
 }

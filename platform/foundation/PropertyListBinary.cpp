@@ -24,7 +24,8 @@ public:
   BinaryReader(std::string_view bytes, std::string* error) : bytes_(bytes), error_(error) {}
 
   bool read(Value& out) {
-    if (bytes_.size() < kMagic.size() + kTrailerBytes || !bytes_.starts_with(kMagic)) return fail("not a binary property list");
+    if (bytes_.size() < kMagic.size() + kTrailerBytes || !bytes_.starts_with(kMagic))
+      return fail("not a binary property list");
     const std::size_t trailer = bytes_.size() - kTrailerBytes;
     offsetWidth_ = byte(trailer + 6);
     referenceWidth_ = byte(trailer + 7);
@@ -192,7 +193,8 @@ private:
     std::string text;
     text.reserve(raw.size());
     const auto unit = [&](std::size_t i) {
-      return static_cast<std::uint32_t>((static_cast<std::uint8_t>(raw[2 * i]) << 8) | static_cast<std::uint8_t>(raw[2 * i + 1]));
+      return static_cast<std::uint32_t>((static_cast<std::uint8_t>(raw[2 * i]) << 8) |
+                                        static_cast<std::uint8_t>(raw[2 * i + 1]));
     };
     const std::size_t units = raw.size() / 2;
     for (std::size_t i = 0; i < units; ++i) {
@@ -225,7 +227,8 @@ private:
   bool readDictionary(std::uint64_t at, std::size_t depth, Value& out) {
     std::uint64_t count = 0, start = 0;
     if (!itemCount(at, count, start)) return false;
-    if (count > (objectsEnd_ - start) / 2 || !fits(start, 2 * count, referenceWidth_)) return fail("dictionary past the objects");
+    if (count > (objectsEnd_ - start) / 2 || !fits(start, 2 * count, referenceWidth_))
+      return fail("dictionary past the objects");
     out = Value::object();
     const std::uint64_t values = start + count * referenceWidth_;
     for (std::uint64_t i = 0; i < count; ++i) {

@@ -64,7 +64,9 @@ public:
   }
 
 private:
-  bool fail(std::string message) { return plist::fail(error_, std::move(message) + " (at byte " + std::to_string(at_) + ")"); }
+  bool fail(std::string message) {
+    return plist::fail(error_, std::move(message) + " (at byte " + std::to_string(at_) + ")");
+  }
 
   bool startsWith(std::string_view prefix) const { return text_.substr(at_).starts_with(prefix); }
 
@@ -288,8 +290,8 @@ private:
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
         text[16] != ':' || !field(0, 4, year) || !field(5, 2, month) || !field(8, 2, day) || !field(11, 2, hour) ||
-        !field(14, 2, minute) || !field(17, 2, second) || month < 1 || month > 12 || day < 1 || day > 31 ||
-        hour > 23 || minute > 59 || second > 60) {
+        !field(14, 2, minute) || !field(17, 2, second) || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+        minute > 59 || second > 60) {
       return fail("bad date");
     }
     const std::int64_t since1970 = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;

@@ -269,9 +269,8 @@ std::string url(std::string_view url) {
   // (maskedPath). A host may hold "key" followed by ":" without anything secret.
   const std::size_t query = text.find_first_of("?#");
   const std::size_t scheme = text.find("://");
-  const std::size_t pathStart = scheme == std::string::npos || (query != std::string::npos && scheme > query)
-                                    ? 0
-                                    : text.find('/', scheme + 3);
+  const std::size_t pathStart =
+      scheme == std::string::npos || (query != std::string::npos && scheme > query) ? 0 : text.find('/', scheme + 3);
   const std::size_t pathEnd = query == std::string::npos ? text.size() : query;
   std::string out;
   if (pathStart == std::string::npos || pathStart > pathEnd) {

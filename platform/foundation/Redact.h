@@ -42,10 +42,7 @@ std::string json(std::string_view body);
 // (A template, so that text keeps choosing the overload above.)
 std::string parsedValue(const nlohmann::json& value);
 template <class Parsed>
-  requires std::is_same_v<Parsed, nlohmann::json>
-std::string json(const Parsed& value) {
-  return parsedValue(value);
-}
+requires std::is_same_v<Parsed, nlohmann::json> std::string json(const Parsed& value) { return parsedValue(value); }
 
 // A URL for a log line: secret query items, path parameters, path segments after a secret name and
 // user information masked.

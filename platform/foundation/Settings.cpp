@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"

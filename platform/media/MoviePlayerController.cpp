@@ -1,5 +1,5 @@
-#include "platform/foundation/Clock.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/foundation/Clock.h"
 
 #include <algorithm>
 #include <chrono>

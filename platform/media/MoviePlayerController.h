@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"

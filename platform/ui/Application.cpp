@@ -257,7 +257,7 @@ bool ApplicationLifecycle::rotateInterfaceTo(InterfaceOrientation orientation, d
 }
 
 std::optional<InterfaceOrientation> ApplicationLifecycle::turnInterfaceForPresentation(ViewController& controller,
-                                                                                      Window& window) {
+                                                                                       Window& window) {
   auto& app = Application::sharedApplication();
   unsigned allowed = controller.supportedInterfaceOrientations();
   if (auto d = app.delegate()) allowed &= d->applicationSupportedInterfaceOrientationsForWindow(app, &window);

@@ -322,8 +322,8 @@ std::pair<const View*, Rect> targetOf(const Touchable& t) {
 }
 
 bool sameTarget(const Touchable& a, const Touchable& b) {
-  return a.kind == b.kind && a.control == b.control && a.index == b.index && a.table == b.table &&
-         a.row == b.row && a.view == b.view && a.item == b.item && a.panel == b.panel &&
+  return a.kind == b.kind && a.control == b.control && a.index == b.index && a.table == b.table && a.row == b.row &&
+         a.view == b.view && a.item == b.item && a.panel == b.panel &&
          (a.kind != Touchable::Kind::DrawnText || a.text == b.text);
 }
 
@@ -362,7 +362,8 @@ bool dragContentBy(ScrollView& scroll, const Rect& visible, Point shift) {
   shift.y = std::clamp(shift.y, -visible.height() * kDragShare, visible.height() * kDragShare);
   auto finger = Drag::touchDown(*start);
   constexpr int kSteps = 6;
-  for (int i = 1; i <= kSteps; ++i) finger->moveBy({-shift.x * i / kSteps, -shift.y * i / kSteps}, {-shift.x, -shift.y});
+  for (int i = 1; i <= kSteps; ++i)
+    finger->moveBy({-shift.x * i / kSteps, -shift.y * i / kSteps}, {-shift.x, -shift.y});
   finger->lift({0, 0});
   return finger->isTakenBy(*scroll.panGestureRecognizer());
 }
@@ -620,7 +621,8 @@ Outcome tapRow(int section, int row) {
 Outcome dragOnScreen(Point from, Point to, double seconds, const std::function<void(ns::Duration)>& letTimePass) {
   constexpr int kSteps = 10;
   auto finger = Drag::touchDown(from);
-  if (!finger->touchedView()) return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", from.x, from.y));
+  if (!finger->touchedView())
+    return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", from.x, from.y));
   // The finger moves in even steps at one speed, and time passes as it moves.
   const Point distance{to.x - from.x, to.y - from.y};
   const Point velocity{distance.x / seconds, distance.y / seconds};
@@ -642,14 +644,15 @@ Outcome dragOnScreen(Point from, Point to, double seconds, const std::function<v
 Outcome pinchOnScreen(Point centre, double scale) {
   constexpr double kSeconds = 1.0 / 3;
   const auto outcome = pinchAtScreenPoint(centre, scale, (scale - 1) / kSeconds);
-  if (!outcome.touchedView) return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", centre.x, centre.y));
+  if (!outcome.touchedView)
+    return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", centre.x, centre.y));
   std::string takenBy;
   for (const auto* taker : outcome.recognized) {
     const GestureRecognizer& recognizer = *taker;
     takenBy += (takenBy.empty() ? ", taken by " : ", ") + demangle(typeid(recognizer));
   }
-  return Outcome::success(fmt::format("pinched at {} {} to {}: {}{}", centre.x, centre.y, scale,
-                                      nameOf(*outcome.touchedView), takenBy));
+  return Outcome::success(
+      fmt::format("pinched at {} {} to {}: {}{}", centre.x, centre.y, scale, nameOf(*outcome.touchedView), takenBy));
 }
 
 Outcome pick(std::string_view choice) {

@@ -10,8 +10,8 @@ namespace ui {
 namespace {
 
 struct SystemItemLook {
-  std::string title;            // a titled item
-  std::string name;             // what an image item is called
+  std::string title;  // a titled item
+  std::string name;   // what an image item is called
 };
 
 // The platform shows its words for these, pictures for the rest (each picture has a name a person
@@ -19,29 +19,51 @@ struct SystemItemLook {
 SystemItemLook systemItemLook(BarButtonSystemItem item) {
   using S = BarButtonSystemItem;
   switch (item) {
-    case S::Done: return {"Done", ""};
-    case S::Cancel: return {"Cancel", ""};
-    case S::Edit: return {"Edit", ""};
-    case S::Save: return {"Save", ""};
-    case S::Undo: return {"Undo", ""};
-    case S::Redo: return {"Redo", ""};
-    case S::Add: return {"", "Add"};
-    case S::Compose: return {"", "Compose"};
-    case S::Reply: return {"", "Reply"};
-    case S::Action: return {"", "Share"};
-    case S::Organize: return {"", "Organize"};
-    case S::Bookmarks: return {"", "Bookmarks"};
-    case S::Search: return {"", "Search"};
-    case S::Refresh: return {"", "Refresh"};
-    case S::Stop: return {"", "Stop"};
-    case S::Camera: return {"", "Camera"};
-    case S::Trash: return {"", "Delete"};
-    case S::Play: return {"", "Play"};
-    case S::Pause: return {"", "Pause"};
-    case S::Rewind: return {"", "Rewind"};
-    case S::FastForward: return {"", "Fast Forward"};
+    case S::Done:
+      return {"Done", ""};
+    case S::Cancel:
+      return {"Cancel", ""};
+    case S::Edit:
+      return {"Edit", ""};
+    case S::Save:
+      return {"Save", ""};
+    case S::Undo:
+      return {"Undo", ""};
+    case S::Redo:
+      return {"Redo", ""};
+    case S::Add:
+      return {"", "Add"};
+    case S::Compose:
+      return {"", "Compose"};
+    case S::Reply:
+      return {"", "Reply"};
+    case S::Action:
+      return {"", "Share"};
+    case S::Organize:
+      return {"", "Organize"};
+    case S::Bookmarks:
+      return {"", "Bookmarks"};
+    case S::Search:
+      return {"", "Search"};
+    case S::Refresh:
+      return {"", "Refresh"};
+    case S::Stop:
+      return {"", "Stop"};
+    case S::Camera:
+      return {"", "Camera"};
+    case S::Trash:
+      return {"", "Delete"};
+    case S::Play:
+      return {"", "Play"};
+    case S::Pause:
+      return {"", "Pause"};
+    case S::Rewind:
+      return {"", "Rewind"};
+    case S::FastForward:
+      return {"", "Fast Forward"};
     case S::FlexibleSpace:
-    case S::FixedSpace: return {"", ""};
+    case S::FixedSpace:
+      return {"", ""};
   }
   return {};
 }

@@ -50,8 +50,8 @@ Rect placed(Rect anchor, Size size, unsigned arrows, const Rect& screen) {
   const bool roomAbove = anchor.y() - screen.y() - margin >= size.height;
   const bool roomRight = screen.maxX() - anchor.maxX() - margin >= size.width;
   unsigned side = PopoverArrowDirectionUp;
-  for (unsigned candidate : {PopoverArrowDirectionUp, PopoverArrowDirectionDown, PopoverArrowDirectionLeft,
-                             PopoverArrowDirectionRight}) {
+  for (unsigned candidate :
+       {PopoverArrowDirectionUp, PopoverArrowDirectionDown, PopoverArrowDirectionLeft, PopoverArrowDirectionRight}) {
     if ((arrows & candidate) == 0) continue;
     side = candidate;
     const bool room = candidate == PopoverArrowDirectionUp     ? roomBelow

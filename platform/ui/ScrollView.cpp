@@ -1,5 +1,5 @@
-#include "platform/foundation/Clock.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/foundation/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -344,7 +344,7 @@ private:
   std::vector<Section> sections_;
   std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> visible_;
   std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
-  std::size_t mostRowsInView_ = 0;  // the cap of each identifier's pool
+  std::size_t mostRowsInView_ = 0;                                            // the cap of each identifier's pool
   std::vector<std::pair<std::string, std::shared_ptr<View>>> supplementary_;  // "h<section>" / "f<section>"
   std::vector<IndexPath> selected_;
 };

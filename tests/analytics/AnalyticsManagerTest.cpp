@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "Classes/api/CoreAnalytics.h"
+#include "Classes/api/ZarnRequest.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
 #include "Classes/session/ZMAuthentication.h"
 #include "Classes/session/ZMSession.h"
-#include "Classes/api/ZarnRequest.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/api/ZarnRequest.h"
 #include "Classes/model/ApplicationInfo.h"
 #include "Classes/model/Video.h"
 #include "Classes/session/ZMSession.h"
-#include "Classes/api/ZarnRequest.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Device.h"

@@ -4,13 +4,13 @@
 
 #include <cctype>
 
+#include "Classes/api/CoreAnalytics.h"
+#include "Classes/api/RequestContext.h"
+#include "Classes/api/ZarnRequest.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/Carousel.h"
-#include "Classes/api/CoreAnalytics.h"
 #include "Classes/model/Playlist.h"
 #include "Classes/model/Video.h"
-#include "Classes/api/ZarnRequest.h"
-#include "Classes/api/RequestContext.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/Service.h"
@@ -44,7 +44,6 @@ TEST_F(ZarnApiWrapperTest, OnlyTheMainApiFollowsTheStagingSwitchAtEachCall) {
   EXPECT_EQ(api.productionApiHost(), "api.zarn.example");
   EXPECT_EQ(api.apiProxyHost(), "proxy.zarn.example:8443");
 }
-
 
 TEST_F(ZarnApiWrapperTest, TheShippedBasesUseHttps) {
   for (const char* key : {"apiBaseUrl", "apiStagingBaseUrl", "apiSearchBaseUrl", "apiProxyBaseUrl",
@@ -240,6 +239,5 @@ TEST_F(ZarnApiOperationsTest, TheWatchingBeaconStaysOnProductionWithStagingOn) {
   EXPECT_EQ(sent[0].header("Content-Type"), "application/json; charset=utf-8");
   EXPECT_FALSE(sent[0].header("X-ZARN-Private-Key"));
 }
-
 
 }  // namespace

@@ -260,9 +260,10 @@ TEST_F(DeviceShellTest, AWrongPasswordIsRetypedAndLogInIsScrolledAboveTheKeyboar
                                  "quit\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(shows(run, "> return\npressed Next\n")) << "from the e-mail address to the password\n" << run.output;
-  EXPECT_TRUE(shows(run, "scrolled ui::ScrollView from 0 0 to 0 145 to bring button \"LOG IN\" into reach\n"
-                         "tapped button \"LOG IN\"\n"
-                         "alert up: \"Sign-in problem\""))
+  EXPECT_TRUE(shows(run,
+                    "scrolled ui::ScrollView from 0 0 to 0 145 to bring button \"LOG IN\" into reach\n"
+                    "tapped button \"LOG IN\"\n"
+                    "alert up: \"Sign-in problem\""))
       << run.output;
   EXPECT_TRUE(shows(run, "on show: ZarnPostLoginViewController")) << run.output;
   const auto logins = service.requestsTo("/v1/user/login.json");
@@ -388,8 +389,9 @@ TEST_F(DeviceShellTest, APinchOnTheLiveChannelOpensItsFullScreen) {
       "pinch 160 150 0\n",
       Home::ReturningInTheUS);
   EXPECT_EQ(run.status, 1) << "a scale of 0 is refused\n" << run.output;
-  EXPECT_TRUE(shows(run, "pinched at 160 150 to 2: ZarnTVControlView, taken by ui::PinchGestureRecognizer\n"
-                         "on show: ZarnRotationHelperViewController"))
+  EXPECT_TRUE(shows(run,
+                    "pinched at 160 150 to 2: ZarnTVControlView, taken by ui::PinchGestureRecognizer\n"
+                    "on show: ZarnRotationHelperViewController"))
       << run.output;
 }
 

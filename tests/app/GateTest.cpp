@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "Classes/signin/ZarnLoginViewController.h"
+#include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/ShellNotifications.h"
-#include "Classes/application/ZarnTutorialViewController.h"
+#include "Classes/signin/ZarnLoginViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"

@@ -6,12 +6,13 @@
 
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/ComScoreManager.h"
-#include "Classes/output/AirPlayDetector.h"
-#include "Classes/playliststore/ZMPlaylistManager.h"
-#include "Classes/shell/ShellTags.h"
 #include "Classes/application/menu/LeftMenuController.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/output/AirPlayDetector.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/screens/BaseScreenHost.h"
+#include "Classes/shell/ShellTags.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Controls.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/push/PushClient.h"
-#include "platform/foundation/Files.h"
 #include "tests/app/AppHarness.h"
 #include "tests/support/SourceFiles.h"
 
@@ -142,7 +142,8 @@ TEST_F(LaunchTest, DamagedFilesNeitherEndNorStopTheLaunch) {
   for (int i = 0; i < 200000; ++i) deep += "</array>";
   deep += "\n</plist>\n";
   ASSERT_TRUE(ns::writeFileAtomically(defaultsFile, deep));
-  const std::string playlists = zarn::test::readSourceFile("tests/fuzz/seeds/property_list/playlist_store_nul_key.bplist");
+  const std::string playlists =
+      zarn::test::readSourceFile("tests/fuzz/seeds/property_list/playlist_store_nul_key.bplist");
   const auto playlistFile = ns::documentsDirectory() / "user_playlists.plist";
   ASSERT_TRUE(ns::writeFileAtomically(playlistFile, playlists));
 

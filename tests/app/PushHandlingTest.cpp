@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/ShellTags.h"
-#include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/AlertView.h"

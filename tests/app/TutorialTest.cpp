@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "Classes/signin/ZarnLoginViewController.h"
 #include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/application/ZarnTutorialViewController.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/RootNavigationController.h"
+#include "Classes/signin/ZarnLoginViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 #include "tests/support/ScreenTest.h"
 

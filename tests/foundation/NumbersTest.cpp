@@ -23,13 +23,14 @@ TEST(NumbersTest, AConversionToAnIntegerTruncatesAndRefusesWhatTheIntegerCannotH
     std::optional<int> asInt;
     std::optional<std::int64_t> asInt64;
   };
-  for (const Case& c : {Case{3.9, 3, 3}, Case{-3.9, -3, -3}, Case{2147483647.5, 2147483647, 2147483647},
-                        Case{2147483648.0, std::nullopt, 2147483648LL}, Case{-2147483648.9, -2147483647 - 1, -2147483648LL},
-                        Case{-2147483649.0, std::nullopt, -2147483649LL},
-                        Case{9223372036854775807.0, std::nullopt, std::nullopt},  // rounds to 2^63
-                        Case{-9223372036854775808.0, std::nullopt, std::numeric_limits<std::int64_t>::min()},
-                        Case{1e300, std::nullopt, std::nullopt}, Case{kInfinity, std::nullopt, std::nullopt},
-                        Case{-kInfinity, std::nullopt, std::nullopt}, Case{kNaN, std::nullopt, std::nullopt}}) {
+  for (const Case& c :
+       {Case{3.9, 3, 3}, Case{-3.9, -3, -3}, Case{2147483647.5, 2147483647, 2147483647},
+        Case{2147483648.0, std::nullopt, 2147483648LL}, Case{-2147483648.9, -2147483647 - 1, -2147483648LL},
+        Case{-2147483649.0, std::nullopt, -2147483649LL},
+        Case{9223372036854775807.0, std::nullopt, std::nullopt},  // rounds to 2^63
+        Case{-9223372036854775808.0, std::nullopt, std::numeric_limits<std::int64_t>::min()},
+        Case{1e300, std::nullopt, std::nullopt}, Case{kInfinity, std::nullopt, std::nullopt},
+        Case{-kInfinity, std::nullopt, std::nullopt}, Case{kNaN, std::nullopt, std::nullopt}}) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(ns::truncatedInteger<int>(c.value), c.asInt);
     EXPECT_EQ(ns::truncatedInteger<std::int64_t>(c.value), c.asInt64);
@@ -43,7 +44,8 @@ TEST(NumbersTest, AConversionToAnIntegerTruncatesAndRefusesWhatTheIntegerCannotH
 }
 
 TEST(NumbersTest, OutsideSecondsAreANumberFromZeroToADayOrNone) {
-  for (const double none : {-5.0, -0.0001, kNaN, kInfinity, 86400.5, 1e10, 1e300}) EXPECT_EQ(ns::boundedSeconds(none), 0);
+  for (const double none : {-5.0, -0.0001, kNaN, kInfinity, 86400.5, 1e10, 1e300})
+    EXPECT_EQ(ns::boundedSeconds(none), 0);
   for (const double kept : {0.0, 0.25, 45.0, 86400.0}) EXPECT_EQ(ns::boundedSeconds(kept), kept);
 }
 

@@ -84,20 +84,22 @@ TEST(RedactTest, MasksSecretsInURLPathsAndTheNamePass) {
       // Path parameters of a secret name.
       {"https://api.zarn.example/v1/list.json;token=abc?page=2",
        "https://api.zarn.example/v1/list.json;token=<redacted>?page=2"},
-      {"https://api.zarn.example/v1/a;jsessionid=F00;lang=en/b", "https://api.zarn.example/v1/a;jsessionid=<redacted>;lang=en/b"},
+      {"https://api.zarn.example/v1/a;jsessionid=F00;lang=en/b",
+       "https://api.zarn.example/v1/a;jsessionid=<redacted>;lang=en/b"},
       // The segment after a segment of a secret name.
       {"https://api.zarn.example/api_key/k3y/videos.json", "https://api.zarn.example/api_key/<redacted>/videos.json"},
       {"https://api.zarn.example/v1/session/9f8e7d", "https://api.zarn.example/v1/session/<redacted>"},
-      {"https://api.zarn.example/v1/Access%2DToken/abc;x=1/list", "https://api.zarn.example/v1/Access%2DToken/<redacted>/list"},
+      {"https://api.zarn.example/v1/Access%2DToken/abc;x=1/list",
+       "https://api.zarn.example/v1/Access%2DToken/<redacted>/list"},
       {"https://api.zarn.example/v1/api_key/", "https://api.zarn.example/v1/api_key/"},
       {"/relative/api_key/k3y?pass=hunter2", "/relative/api_key/<redacted>?pass=<redacted>"},
       // "pass" as a whole name; a host or a plain path is kept.
-      {"https://api.zarn.example/v1/login?user=ann&pass=hunter2", "https://api.zarn.example/v1/login?user=ann&pass=<redacted>"},
+      {"https://api.zarn.example/v1/login?user=ann&pass=hunter2",
+       "https://api.zarn.example/v1/login?user=ann&pass=<redacted>"},
       {"https://key.zarn.example/v1/passage/list.json", "https://key.zarn.example/v1/passage/list.json"},
   };
   for (const auto& c : cases) EXPECT_EQ(ns::redact::url(c.url), c.logged) << c.url;
-  EXPECT_EQ(ns::redact::json(R"({"pass": "hunter2", "passage": "kept"})"),
-            R"({"pass":"<redacted>","passage":"kept"})");
+  EXPECT_EQ(ns::redact::json(R"({"pass": "hunter2", "passage": "kept"})"), R"({"pass":"<redacted>","passage":"kept"})");
 }
 
 TEST(RedactTest, SecretsPrintOnlyTheirPresence) {

@@ -145,11 +145,13 @@ TEST_F(UserDefaultsTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
       "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>country_code</key>\n<str",
       "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><array><string>US</string></array></plist>",
       "\x01\x02 not a property list",
-      "<plist>" + [] {
-        std::string deep;
-        for (int i = 0; i < 200000; ++i) deep += "<array>";
-        return deep;
-      }() + "</plist>",
+      "<plist>" +
+          [] {
+            std::string deep;
+            for (int i = 0; i < 200000; ++i) deep += "<array>";
+            return deep;
+          }() +
+          "</plist>",
   };
   for (const auto& bytes : damaged) {
     SCOPED_TRACE(bytes);

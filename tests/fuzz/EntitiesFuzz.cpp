@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/Artist.h"
 #include "Classes/model/Episode.h"
 #include "Classes/model/Genre.h"
@@ -12,7 +13,6 @@
 #include "Classes/model/Season.h"
 #include "Classes/model/TourEvent.h"
 #include "Classes/model/Video.h"
-#include "Classes/api/ZMRequest.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -158,7 +158,8 @@ TEST_F(WebImageManagerTest, APictureFromTheDiskIsDecodedOffTheMainThread) {
 TEST_F(WebImageManagerTest, TheDiskKeepsTheEntriesUsedLastWithinItsLimit) {
   const std::string png = fixture("images/tall-100x200.png");
   for (const char* path : {"/a.png", "/b.png", "/c.png"}) {
-    service.route("GET", path, [png](const zarn::service::Request&) { return zarn::service::Reply::text(png, "image/png"); });
+    service.route("GET", path,
+                  [png](const zarn::service::Request&) { return zarn::service::Reply::text(png, "image/png"); });
   }
   ns::Settings::setForTesting("imageCacheDiskLimitBytes", 2 * png.size() + png.size() / 2);
   const auto onDisk = [&](const char* path) {

@@ -40,8 +40,8 @@ std::string pngChunk(std::string_view type, std::string_view data) {
 // A PNG whose header declares `width` x `height` RGBA at `bitDepth`, with a token of pixel data:
 // enough for its header to read, never enough to decode.
 std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height, int bitDepth) {
-  const std::string header = bigEndian32(width) + bigEndian32(height) + static_cast<char>(bitDepth) +
-                             std::string("\x06\x00\x00\x00", 4);
+  const std::string header =
+      bigEndian32(width) + bigEndian32(height) + static_cast<char>(bitDepth) + std::string("\x06\x00\x00\x00", 4);
   return std::string("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) +
          pngChunk("IDAT", std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8)) + pngChunk("IEND", "");
 }
@@ -79,8 +79,9 @@ TEST_F(PictureSafetyTest, FilesThatBrokeDecodersAreRefused) {
 
 TEST_F(PictureSafetyTest, OtherFormatsAndOversizedHeadersAreRefusedBeforeDecoding) {
   const std::string gif = std::string("GIF89a\x00\x10\x00\x10\x80\x00\x00", 13) + std::string(6, '\0') + ";";
-  const std::string bmp = std::string("BM", 2) + std::string(16, '\0') + std::string("\x00\x10\x00\x00\x00\x10\x00\x00", 8) +
-                          std::string("\x01\x00\x18\x00", 4) + std::string(24, '\0');
+  const std::string bmp = std::string("BM", 2) + std::string(16, '\0') +
+                          std::string("\x00\x10\x00\x00\x00\x10\x00\x00", 8) + std::string("\x01\x00\x18\x00", 4) +
+                          std::string(24, '\0');
   const struct {
     const char* label;
     std::string bytes;

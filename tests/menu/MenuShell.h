@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes/shell/RootNavigationController.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "Classes/shell/RootNavigationController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Classes/api/CoreAnalytics.h"
+#include "Classes/api/ZarnApiWrapper.h"
 #include "Classes/model/Rendition.h"
 #include "Classes/model/ZMVideo.h"
-#include "Classes/api/ZarnApiWrapper.h"
 #include "service/Service.h"
 #include "tests/model/DeviceProfiles.h"
 #include "tests/support/LocalService.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/playlists/MatchesViewController.h"
 #include "Classes/musiclibrary/MusicLibraryMatcher.h"
 #include "Classes/musiclibrary/MusicLibraryMatcherHolder.h"
+#include "Classes/playlists/MatchesViewController.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Controls.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Classes/model/Video.h"
+#include "Classes/screens/ZarnBaseViewController.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/ZarnAlertManager.h"
-#include "Classes/screens/ZarnBaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"

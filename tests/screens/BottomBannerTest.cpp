@@ -43,7 +43,9 @@ struct BannerHost : zarn::BottomBannerHost {
     banner.onReqComplete(notification, {"BannerHost::onReqComplete", 7});
   }
   void adRequestFailed() override {}
-  void playAds(const std::shared_ptr<ads::Context>& context) override { banner.playAds(context, {"BannerHost::playAds", 9}); }
+  void playAds(const std::shared_ptr<ads::Context>& context) override {
+    banner.playAds(context, {"BannerHost::playAds", 9});
+  }
 };
 
 const ads::AdAnswer kBanner50{{{"iphone_videobrowse", ads::kTimePositionClassDisplay, {{0, 320, 50, {}}}, {}}}};

@@ -43,10 +43,14 @@ struct Scenario {
 
 PageChange reload() { return PageChange{.reloadAll = true}; }
 PageChange appended(std::optional<std::size_t> removedMoreRow, std::size_t first, std::size_t count, bool moreRow) {
-  return PageChange{.removedMoreRow = removedMoreRow, .firstInsertedRow = first, .insertedItemRows = count,
+  return PageChange{.removedMoreRow = removedMoreRow,
+                    .firstInsertedRow = first,
+                    .insertedItemRows = count,
                     .insertedMoreRow = moreRow};
 }
 
+// One step a line reads as the table it is.
+// clang-format off
 const std::vector<Scenario>& scenarios() {
   static const std::vector<Scenario> table = {
       {"first page, more, failure then retry, last page",
@@ -125,6 +129,7 @@ const std::vector<Scenario>& scenarios() {
   };
   return table;
 }
+// clang-format on
 
 class PagedListTest : public zarn::test::EnvironmentTest {};
 
@@ -140,18 +145,30 @@ TEST_F(PagedListTest, TheListFollowsItsTable) {
       SCOPED_TRACE(testing::Message() << "step " << i);
       std::optional<PageRequest> started;
       switch (step.act) {
-        case Act::RequestData: started = list.requestData(); break;
-        case Act::Refresh: started = list.refreshData(); break;
-        case Act::LoadMore: started = list.loadMorePressed(); break;
-        case Act::Retry: started = list.retry(); break;
-        case Act::Wait: env.fastForwardBy(1s); break;
+        case Act::RequestData:
+          started = list.requestData();
+          break;
+        case Act::Refresh:
+          started = list.refreshData();
+          break;
+        case Act::LoadMore:
+          started = list.loadMorePressed();
+          break;
+        case Act::Retry:
+          started = list.retry();
+          break;
+        case Act::Wait:
+          env.fastForwardBy(1s);
+          break;
         case Act::Reply: {
           std::vector<int> items;
           for (std::size_t n = 0; n < step.items; ++n) items.push_back(nextItem++);
           EXPECT_EQ(list.pageArrived(asked.at(step.page), step.records, std::move(items), step.total), step.change);
           break;
         }
-        case Act::Fail: EXPECT_EQ(list.pageFailed(asked.at(step.page)), step.failureHandled); break;
+        case Act::Fail:
+          EXPECT_EQ(list.pageFailed(asked.at(step.page)), step.failureHandled);
+          break;
       }
       const bool starts = step.act == Act::RequestData || step.act == Act::Refresh || step.act == Act::LoadMore ||
                           step.act == Act::Retry;

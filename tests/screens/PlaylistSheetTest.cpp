@@ -8,10 +8,10 @@
 
 #include "Classes/model/Video.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
-#include "Classes/shell/AlertPrompt.h"
-#include "Classes/shell/ShellTags.h"
 #include "Classes/screens/PlaylistAddViewController.h"
 #include "Classes/screens/ZarnBaseViewController.h"
+#include "Classes/shell/AlertPrompt.h"
+#include "Classes/shell/ShellTags.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertView.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "Classes/shell/TVBarHost.h"
 #include "Classes/screens/BaseScreenHost.h"
+#include "Classes/shell/TVBarHost.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 
 namespace zarn::test {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/api/RequestContext.h"
-#include "Classes/session/ZMSession.h"
 #include "Classes/api/ZarnApiWrapper.h"
+#include "Classes/session/ZMSession.h"
 #include "Classes/session/ZarnTestUser.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Reachability.h"

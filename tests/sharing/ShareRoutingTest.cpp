@@ -355,8 +355,8 @@ TEST_F(ShareRoutingTest, ATabletMenuPickPausesAndHandsTheTypeOn) {
   useDevice(true, "6.1", false);
   ui::MessageComposeViewController::setCanSendTextForTesting(true);
   std::vector<std::string> picked;
-  for (const std::string title : {zarn::titleForActivity(zarn::kActivityTypeFacebook),
-                                  zarn::titleForActivity(zarn::kActivityTypeMessages)}) {
+  for (const std::string title :
+       {zarn::titleForActivity(zarn::kActivityTypeFacebook), zarn::titleForActivity(zarn::kActivityTypeMessages)}) {
     const auto shown = shareVideo(root);
     ASSERT_NE(shown.popover, nullptr);
     const auto menu = std::dynamic_pointer_cast<ShareOptionsViewController>(shown.popover->contentViewController());

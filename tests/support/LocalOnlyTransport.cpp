@@ -25,13 +25,13 @@ public:
   void startExchange(ns::URLRequest request, std::shared_ptr<ns::URLTask> task, ExchangeDone done) override {
     if (auto refusal = refused(request)) {
       // Answered later, as the network would, never inside the call.
-      ns::dispatchGlobal([done = std::move(done), refusal = std::move(*refusal)]() mutable { done(std::move(refusal)); });
+      ns::dispatchGlobal(
+          [done = std::move(done), refusal = std::move(*refusal)]() mutable { done(std::move(refusal)); });
       return;
     }
     network_->startExchange(std::move(request), std::move(task), std::move(done));
   }
-  void startExchangeOnMainLoop(ns::URLRequest request, std::shared_ptr<ns::URLTask> task,
-                               ExchangeDone done) override {
+  void startExchangeOnMainLoop(ns::URLRequest request, std::shared_ptr<ns::URLTask> task, ExchangeDone done) override {
     if (auto refusal = refused(request)) {
       ns::dispatchMain([done = std::move(done), refusal = std::move(*refusal)]() mutable { done(std::move(refusal)); });
       return;

@@ -8,8 +8,8 @@
 #include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
-#include "platform/ui/Touch.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -181,7 +181,8 @@ template <class Action>
 }
 
 ::testing::AssertionResult ScreenTest::drag(ui::Point from, ui::Point to, double seconds) {
-  return act([&] { return ui::dragOnScreen(from, to, seconds, [this](ns::Duration step) { env.fastForwardBy(step); }); });
+  return act(
+      [&] { return ui::dragOnScreen(from, to, seconds, [this](ns::Duration step) { env.fastForwardBy(step); }); });
 }
 
 ::testing::AssertionResult ScreenTest::pinch(ui::Point centre, double scale) {

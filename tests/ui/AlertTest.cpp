@@ -85,8 +85,8 @@ TEST_F(AlertTest, ControlsAddedToASheetAreListedAndTakeAPersonsTap) {
   for (const char* name : {"Facebook", "Mail"}) {
     auto icon = ui::Button::create(ui::Rect(chosen.size() * 100.0, 30, 58, 58));
     icon->setAccessibilityLabel(name);
-    icon->addTarget(nullptr, [&chosen, name](ui::Control&) { chosen.emplace_back(name); },
-                    ui::ControlEventTouchUpInside);
+    icon->addTarget(
+        nullptr, [&chosen, name](ui::Control&) { chosen.emplace_back(name); }, ui::ControlEventTouchUpInside);
     grid->addSubview(icon);
   }
   auto hidden = ui::Button::create(ui::Rect(200, 30, 58, 58));

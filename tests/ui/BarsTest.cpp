@@ -183,7 +183,8 @@ public:
 std::shared_ptr<ui::Button> countingButton(const std::string& title, Rect frame, int& taps) {
   auto button = ui::Button::create(frame);
   button->setTitle(title);
-  button->addTarget(nullptr, [&taps](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+  button->addTarget(
+      nullptr, [&taps](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
   return button;
 }
 

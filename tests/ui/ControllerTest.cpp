@@ -194,9 +194,8 @@ TEST_F(ControllerTest, APresentedControllerComesUpInAnOrientationItSupportsAndTu
     EXPECT_EQ(app.statusBarOrientation(), c.shown);
     // Laid out on its side from the start, as the interface is: 480 x 300 below the status bar.
     EXPECT_EQ(player->view()->bounds(), ui::Rect(0, 0, 480, 300));
-    EXPECT_EQ(player->view()->frame(), c.shown == ui::InterfaceOrientation::LandscapeRight
-                                           ? ui::Rect(0, 0, 300, 480)
-                                           : ui::Rect(20, 0, 300, 480));
+    EXPECT_EQ(player->view()->frame(), c.shown == ui::InterfaceOrientation::LandscapeRight ? ui::Rect(0, 0, 300, 480)
+                                                                                           : ui::Rect(20, 0, 300, 480));
     EXPECT_TRUE(rotations.empty());  // it never stood upright: nothing turned under it
 
     root->dismissViewControllerAnimated(false);

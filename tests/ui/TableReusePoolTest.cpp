@@ -18,7 +18,8 @@ public:
 
   int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
   int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return rows; }
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&,
+                                                                    const ui::IndexPath& path) override {
     auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, path.row % 2 ? "odd" : "even");
     made.push_back(cell);
     return cell;

@@ -98,10 +98,11 @@ protected:
 };
 
 TEST_F(FetchedPageTest, APageArrivesWithItsTitleAndLinksAndATapOnALinkFollowsIt) {
-  transport->answer("GET", "/about", ns::MemoryTransport::text(R"(<html><head><title>About &amp; Help</title></head>
+  transport->answer("GET", "/about",
+                    ns::MemoryTransport::text(R"(<html><head><title>About &amp; Help</title></head>
 <body><p>Questions? <a href="mailto:help@zarn.example">Write  to us</a> or see
 <A class="x" HREF='/faq'>the <b>FAQ</b></a>.</p></body></html>)",
-                                                                 "text/html"));
+                                              "text/html"));
   transport->answer("GET", "/faq", ns::MemoryTransport::text("<title>FAQ</title>", "text/html"));
 
   load("http://zarn.test/about");

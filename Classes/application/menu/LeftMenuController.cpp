@@ -4,12 +4,12 @@
 #include <any>
 
 #include "Classes/analytics/AnalyticsManager.h"
-#include "Classes/playlists/FriendsViewController.h"
-#include "Classes/musiclibrary/MusicLibraryMatcher.h"
-#include "Classes/playlists/PlaylistViewController.h"
-#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "Classes/application/menu/MenuCell.h"
 #include "Classes/application/menu/ZarnMenuBadge.h"
+#include "Classes/musiclibrary/MusicLibraryMatcher.h"
+#include "Classes/playlists/FriendsViewController.h"
+#include "Classes/playlists/PlaylistViewController.h"
+#include "Classes/playliststore/ZMPlaylistManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -119,7 +119,8 @@ void LeftMenuController::observeBadges() {
     if (auto count = countIn(n)) self.updateSlot(4, *count, false);
   });
   observe(kZarnFriendsCountHasChangedNotification, [](auto& self, const auto& n) {
-    ns::logf(ns::LogLevel::Debug, " ...... ZarnFriendsViewController Has an Updated Playlist Count of: {} ......", ns::redact::json(n.userInfo));
+    ns::logf(ns::LogLevel::Debug, " ...... ZarnFriendsViewController Has an Updated Playlist Count of: {} ......",
+             ns::redact::json(n.userInfo));
     if (auto count = countIn(n)) self.updateSlot(5, *count, false);
   });
 }

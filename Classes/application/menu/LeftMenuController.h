@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "Classes/application/menu/LeftMenuTableViewControllerUserSelectionDelegate.h"
-#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

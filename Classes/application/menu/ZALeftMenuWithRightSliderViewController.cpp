@@ -277,10 +277,8 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
     auto button = ui::Button::create(ui::Rect(0, 0, image->size().width + 10, image->size().height));
     button->setImage(image);
     button->setImageEdgeInsets(ui::EdgeInsets{0, 10, 0, 0});
-    button->addTarget(
-        this,
-        ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::homeButtonTapped),
-        ui::ControlEventTouchUpInside);
+    button->addTarget(this, ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::homeButtonTapped),
+                      ui::ControlEventTouchUpInside);
     auto home = ui::BarButtonItem::withCustomView(button);
     home->setTarget(this);
     item->setLeftBarButtonItem(home);
@@ -288,8 +286,9 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
     item->setLeftBarButtonItem(nullptr);
   }
   if (flags_.canShowRight) {
-    item->setRightBarButtonItem(barButtonItemClass_(ui::Image::imageNamed("nav_menu_icon.png"),
-                                                    ui::BarButtonItemStyle::Bordered, this, ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::showRight)));
+    item->setRightBarButtonItem(
+        barButtonItemClass_(ui::Image::imageNamed("nav_menu_icon.png"), ui::BarButtonItemStyle::Bordered, this,
+                            ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::showRight)));
   } else if (auto current = item->rightBarButtonItem(); current && current->target() == this) {
     item->setRightBarButtonItem(nullptr);
   }
@@ -716,7 +715,8 @@ void ZALeftMenuWithRightSliderViewController::viewDidLoad() {
   setRootViewController(pending);
   if (!tap_) {
     auto weak = ns::weakFrom(this);
-    tap_ = std::make_shared<ui::TapGestureRecognizer>(ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::handleTap));
+    tap_ = std::make_shared<ui::TapGestureRecognizer>(
+        ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::handleTap));
     tap_->setDelegate(std::shared_ptr<ui::GestureRecognizerDelegate>(self(), this));
     view()->addGestureRecognizer(tap_);
     tap_->setEnabled(false);

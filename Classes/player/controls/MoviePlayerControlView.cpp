@@ -135,19 +135,18 @@ void MoviePlayerControlView::setMoviePlayer(const std::shared_ptr<media::MoviePl
   // same names.
   std::weak_ptr<MoviePlayerControlView> weakSelf = std::static_pointer_cast<MoviePlayerControlView>(shared_from_this());
   auto& center = ns::NotificationCenter::defaultCenter();
-  playbackStateObserver_ = center.addObserver(
-      media::MPMoviePlayerPlaybackStateDidChangeNotification,
-      ns::bindWeak(weakSelf, &MoviePlayerControlView::playStateDidChange),
-      player.get());
-  finishObserver_ = center.addObserver(
-      player->finishNotificationName(),
-      ns::bindWeak(weakSelf, &MoviePlayerControlView::playbackDidFinish),
-      player.get());
+  playbackStateObserver_ =
+      center.addObserver(media::MPMoviePlayerPlaybackStateDidChangeNotification,
+                         ns::bindWeak(weakSelf, &MoviePlayerControlView::playStateDidChange), player.get());
+  finishObserver_ =
+      center.addObserver(player->finishNotificationName(),
+                         ns::bindWeak(weakSelf, &MoviePlayerControlView::playbackDidFinish), player.get());
 }
 
 void MoviePlayerControlView::scheduleRefresh() {
   std::weak_ptr<MoviePlayerControlView> weakSelf = std::static_pointer_cast<MoviePlayerControlView>(shared_from_this());
-  durationTimer_ = ns::Timer::scheduledTimer(kRefreshInterval, true, ns::bindWeak(weakSelf, &MoviePlayerControlView::elapsedTimeChanged));
+  durationTimer_ = ns::Timer::scheduledTimer(kRefreshInterval, true,
+                                             ns::bindWeak(weakSelf, &MoviePlayerControlView::elapsedTimeChanged));
 }
 
 void MoviePlayerControlView::killTimer() { durationTimer_.invalidate(); }
@@ -208,8 +207,7 @@ void MoviePlayerControlView::addExplicitTag(double height) {
     auto tag = weakTag.lock();
     if (!tag) return;
     ui::View::animateWithDuration(
-        kExplicitTagFade, [&] { tag->setAlpha(0); },
-        ns::bindWeak(weakTag, &ui::Label::removeFromSuperview));
+        kExplicitTagFade, [&] { tag->setAlpha(0); }, ns::bindWeak(weakTag, &ui::Label::removeFromSuperview));
   });
 }
 
@@ -222,10 +220,8 @@ void MoviePlayerControlView::addBottomBar(double w, double h) {
   auto playPause = ui::Button::create(ui::Rect(0, 0, kButtonWidth, kBottomBarHeight));
   playPause->setTag(kPlayPauseButtonTag);
   playPause->setImage(ui::Image::imageNamed("playercontrol_pause.png"));
-  playPause->addTarget(
-      this,
-      ns::bindWeak(weakSelf, &MoviePlayerControlView::togglePlayPause),
-      ui::ControlEventTouchUpInside);
+  playPause->addTarget(this, ns::bindWeak(weakSelf, &MoviePlayerControlView::togglePlayPause),
+                       ui::ControlEventTouchUpInside);
   bottomControlBar_->addSubview(playPause);
 
   double scrubX = kButtonWidth;
@@ -300,10 +296,8 @@ void MoviePlayerControlView::addTopBar(double w) {
   volumeView_->setShowsVolumeSlider(false);
   for (const auto& sub : volumeView_->subviews()) {
     if (auto button = std::dynamic_pointer_cast<ui::Button>(sub)) {
-      button->addTarget(
-          this,
-          ns::bindWeak(weakSelf, &MoviePlayerControlView::airplayButtonPushed),
-          ui::ControlEventTouchUpInside);
+      button->addTarget(this, ns::bindWeak(weakSelf, &MoviePlayerControlView::airplayButtonPushed),
+                        ui::ControlEventTouchUpInside);
     }
   }
   volumeView_->sizeToFit();
@@ -452,7 +446,8 @@ void MoviePlayerControlView::fadeOut() {
 
 void MoviePlayerControlView::startFadeOut() {
   std::weak_ptr<MoviePlayerControlView> weakSelf = std::static_pointer_cast<MoviePlayerControlView>(shared_from_this());
-  fadeOutTimer_ = ns::Timer::scheduledTimer(kHideAfter, false, ns::bindWeak(weakSelf, &MoviePlayerControlView::fadeOut));
+  fadeOutTimer_ =
+      ns::Timer::scheduledTimer(kHideAfter, false, ns::bindWeak(weakSelf, &MoviePlayerControlView::fadeOut));
 }
 
 void MoviePlayerControlView::stopFadeOut() { fadeOutTimer_.invalidate(); }

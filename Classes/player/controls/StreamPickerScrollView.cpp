@@ -80,10 +80,7 @@ void StreamPickerScrollView::build() {
   std::weak_ptr<StreamPickerScrollView> weakSelf = std::static_pointer_cast<StreamPickerScrollView>(shared_from_this());
 
   tab_ = ui::Button::create(ui::Rect(w - 140, 0, kTabWidth, kTabHeight));
-  tab_->addTarget(
-      this,
-      ns::bindWeak(weakSelf, &StreamPickerScrollView::toggleView),
-      ui::ControlEventTouchUpInside);
+  tab_->addTarget(this, ns::bindWeak(weakSelf, &StreamPickerScrollView::toggleView), ui::ControlEventTouchUpInside);
   tab_->setBackgroundImage(ui::Image::imageNamed("playlist_tab"));
   tab_->setTitle(
       ns::localizedString(isMultipleAngleStream() ? "extend_button_camera_angle" : "extend_button_playlist"));
@@ -235,7 +232,8 @@ void StreamPickerScrollView::renderViewableIndex() {
       if (!timer_.isValid() && refreshInterval_ != 0) {
         std::weak_ptr<StreamPickerScrollView> weakSelf =
             std::static_pointer_cast<StreamPickerScrollView>(shared_from_this());
-        timer_ = ns::Timer::scheduledTimer(double(refreshInterval_), true, ns::bindWeak(weakSelf, &StreamPickerScrollView::renderViewableIndex));
+        timer_ = ns::Timer::scheduledTimer(double(refreshInterval_), true,
+                                           ns::bindWeak(weakSelf, &StreamPickerScrollView::renderViewableIndex));
       }
     } else if (button->tag() == kSlotNotLoaded) {
       const auto& video = videos_[std::size_t(i)];

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Classes/interface/RemoteImage.h"
+#include "Classes/interface/ViewHelpers.h"
 #include "Classes/model/StringExtras.h"
 #include "Classes/model/Video.h"
-#include "Classes/interface/ViewHelpers.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TextMetrics.h"

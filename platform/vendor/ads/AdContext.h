@@ -26,7 +26,7 @@
 namespace ui {
 class View;
 class ViewController;
-}
+}  // namespace ui
 
 namespace ads {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Value.h"
 #include "platform/vendor/ads/AdAnswer.h"
 

@@ -1,5 +1,5 @@
-#include "platform/foundation/Clock.h"
 #include "platform/vendor/facebook/LegacyFacade.h"
+#include "platform/foundation/Clock.h"
 
 #include <algorithm>
 #include <cctype>

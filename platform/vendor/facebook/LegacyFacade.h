@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Secret.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Value.h"
 
 namespace facebook {

@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/Secret.h"
+#include "platform/foundation/TimeTypes.h"
 #include "platform/vendor/facebook/Error.h"
 
 namespace facebook {

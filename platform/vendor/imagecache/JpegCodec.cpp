@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/vendor/imagecache/PictureCodecs.h"
 

@@ -57,7 +57,7 @@ DecodedPicture decodePicture(std::string_view bytes) {
   countDecode();
   auto* rgb = reinterpret_cast<unsigned char*>(picture.rgb.data());
   const bool decoded = pictureFormatOf(bytes) == PictureFormat::JPEG ? decodeJpegPixels(bytes, size, rgb)
-                                                                      : decodePngPixels(bytes, size, rgb);
+                                                                     : decodePngPixels(bytes, size, rgb);
   if (!decoded) return {{}, PictureError::NotAPicture};
   share->shrinkTo(pixelBytes);  // what the decoder needed beside the pixels is free again
   picture.share = std::move(*share);
@@ -90,7 +90,8 @@ Picture cropPicture(const Picture& picture, std::int64_t x, std::int64_t y, std:
 }
 
 std::string encodeJpeg(const Picture& picture, int quality) {
-  const std::uint64_t expected = std::uint64_t(std::max(picture.width, 0)) * std::uint64_t(std::max(picture.height, 0)) * kBytesPerPixel;
+  const std::uint64_t expected =
+      std::uint64_t(std::max(picture.width, 0)) * std::uint64_t(std::max(picture.height, 0)) * kBytesPerPixel;
   if (picture.width <= 0 || picture.height <= 0 || picture.rgb.size() != expected) return {};
   std::string jpeg;
   if (!encodeJpegPixels(picture, std::clamp(quality, 1, 100), jpeg)) return {};
