@@ -586,7 +586,8 @@ Outcome tapTagged(int tag) {
 Outcome tapScreenPoint(Point point) {
   if (underKeyboard(point)) return Outcome::failure(fmt::format("error: {} {} is on the keyboard", point.x, point.y));
   const auto outcome = tapAtScreenPoint(point);
-  if (!outcome.touchedView) return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", point.x, point.y));
+  if (!outcome.touchedView)
+    return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", point.x, point.y));
   std::string reached = nameOf(*outcome.touchedView);
   if (outcome.control && outcome.control != outcome.touchedView.get()) reached += " in " + nameOf(*outcome.control);
   return Outcome::success(fmt::format("tapped {} {}: {}", point.x, point.y, reached));

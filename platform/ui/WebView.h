@@ -8,9 +8,8 @@
 // finishes the load with the page's <title> and <a href> links (an error status still shows the
 // server's page, as a browser does); a failure to reach the server fails the load with the
 // platform's error code; "about:" pages finish at once, empty; a page of another scheme the delegate
-// let through fails as unsupported (-1002). A person follows a link by its text (followLinkShowing). Otherwise (tests) nothing is
-// fetched and the page's side is driven by the caller through finishLoading, failLoading and
-// followLink.
+// let through fails as unsupported (-1002). A person follows a link by its text (followLinkShowing). Otherwise (tests)
+// nothing is fetched and the page's side is driven by the caller through finishLoading, failLoading and followLink.
 //
 // Order of one load: shouldStartLoadWithRequest -> (a load in flight fails as cancelled, -999)
 // -> didStartLoad ... finishLoading -> the page is committed -> didFinishLoad (or failLoading ->

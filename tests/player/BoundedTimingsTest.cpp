@@ -11,9 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "Classes/ads/AdSlotQueue.h"
 #include "Classes/model/Rendition.h"
 #include "Classes/model/Video.h"
-#include "Classes/ads/AdSlotQueue.h"
 #include "Classes/player/controls/StreamPickerScrollView.h"
 #include "platform/media/StreamPlaylist.h"
 #include "platform/vendor/ads/AdClient.h"
