@@ -2,7 +2,8 @@
 // against zarn-service (`zarn --service URL`, which points those settings here, keeping their
 // paths) never leaves the machine:
 //
-// GET /c/about-mobile       the about page the info screen shows ("aboutPageUrl")
+// GET /c/about-mobile       the about page the info screen shows ("aboutPageUrl"), with a
+//                           "Write to us" link to the feedback address
 // GET /maps?q=<place>       the maps page a tour date opens ("mapsBaseUrl")
 // GET /search?q=<text>      the social site's search an artist's news line opens
 // GET /, /platforms, /tv, /site, /zarn, the store's review page
@@ -51,6 +52,17 @@ Reply page(const std::string& title, const std::string& text) {
                      "text/html; charset=utf-8");
 }
 
+// The about page's mail link goes to the feedback address the application ships with, so tapping it
+// opens the composer as it would on the real page.
+Reply aboutPage() {
+  return Reply::text(
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>About Zarn</title></head>"
+      "<body><h1>About Zarn</h1><p>Zarn brings you the music videos you love, the artists behind them and a live "
+      "channel, on every screen you own.</p>"
+      "<p>Questions? <a href=\"mailto:mobilefeedback@zarn.com\">Write to us</a>.</p></body></html>\n",
+      "text/html; charset=utf-8");
+}
+
 void staticPage(Service& service, const std::string& path, std::string title, std::string text) {
   service.route("GET", path,
                 [title = std::move(title), text = std::move(text)](const Request&) { return page(title, text); });
@@ -59,9 +71,7 @@ void staticPage(Service& service, const std::string& path, std::string title, st
 }  // namespace
 
 void addWebPageRoutes(Service& service) {
-  staticPage(service, "/c/about-mobile", "About Zarn",
-             "Zarn brings you the music videos you love, the artists behind them and a live channel, on every "
-             "screen you own.");
+  service.route("GET", "/c/about-mobile", [](const Request&) { return aboutPage(); });
   service.route("GET", "/maps", [](const Request& request) {
     const std::string place = request.query("q").value_or("");
     return page("Map", place.empty() ? "No place was asked for." : "The map around " + place + ".");

@@ -396,16 +396,7 @@ TEST_F(DeviceShellTest, APinchOnTheLiveChannelOpensItsFullScreen) {
 }
 
 TEST_F(DeviceShellTest, TheInfoPageLoadsThroughTheServiceAndItsMailLinkOpensTheComposer) {
-  service.route("GET", "/c/about-mobile", [](const zarn::service::Request&) {
-    return zarn::service::Reply::text(
-        "<html><head><title>About ZARN</title></head><body>"
-        "<p>Questions? <a href=\"mailto:someone@else.example\">Write to us</a>.</p></body></html>",
-        "text/html");
-  });
-  const fs::path settings = env.home() / "settings.json";
-  std::ofstream(settings) << R"({"aboutPageUrl": ")" << zarn::test::LocalService::baseUrl() << R"(/c/about-mobile"})";
-  extraEnvironment.push_back("ZARN_SETTINGS=" + settings.string());
-
+  // --service points the about page's setting at the service, which serves it with its mail link.
   const ShellRun run = runScript(std::string(kToTheSettings) +
                                      "tap Info\n"
                                      "wait 1\n"
@@ -416,8 +407,8 @@ TEST_F(DeviceShellTest, TheInfoPageLoadsThroughTheServiceAndItsMailLinkOpensTheC
                                  Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(service.requestsTo("/c/about-mobile").size(), 1u);
-  EXPECT_TRUE(shows(run, "link=\"Write to us\"->\"mailto:someone@else.example\"")) << run.output;
-  EXPECT_TRUE(shows(run, "tapped link \"Write to us\" (mailto:someone@else.example)")) << run.output;
+  EXPECT_TRUE(shows(run, "link=\"Write to us\"->\"mailto:mobilefeedback@zarn.com\"")) << run.output;
+  EXPECT_TRUE(shows(run, "tapped link \"Write to us\" (mailto:mobilefeedback@zarn.com)")) << run.output;
   EXPECT_TRUE(shows(run, "on show: ui::MailComposeViewController")) << run.output;
 }
 

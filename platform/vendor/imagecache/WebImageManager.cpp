@@ -93,7 +93,6 @@ void WebImageManager::lookOnDisk(const std::shared_ptr<Job>& job) {
     DecodedPicture decoded = decodePicture(*bytes);
     if (decoded.picture) {
       auto image = imageOfPicture(*decoded.picture, job->key());
-      job->memory->put(job->key(), image);
       return deliver(job, {std::move(image), {}});
     }
     if (decoded.error == PictureError::NotAPicture) job->disk->remove(job->key());  // damaged: fetched again
@@ -138,13 +137,16 @@ void WebImageManager::decodeFetched(const std::shared_ptr<Job>& job, std::string
   if (!decoded.picture) return deliver(job, {nullptr, {DownloadError::NotAPicture, "the body is not a picture"}});
   auto image = imageOfPicture(*decoded.picture, job->key());
   decoded.picture.reset();
-  job->memory->put(job->key(), image);
   job->disk->write(job->key(), body);
   deliver(job, {std::move(image), {}});
 }
 
+// The picture enters the memory cache on the main thread, in the same turn its delegate hears of
+// it: a view that asks the cache while the download is still on its way then always gets the
+// placeholder and the later delivery, never a picture that slipped in between two main turns.
 void WebImageManager::deliver(const std::shared_ptr<Job>& job, Outcome outcome) {
-  ns::dispatchMain([manager = job->manager, id = job->id, outcome = std::move(outcome)] {
+  ns::dispatchMain([job, manager = job->manager, id = job->id, outcome = std::move(outcome)] {
+    if (outcome.image) job->memory->put(job->key(), outcome.image);
     if (auto self = manager.lock()) self->finish(id, outcome);
   });
 }
