@@ -15,13 +15,26 @@ public:
   static std::shared_ptr<ZarnArrowLabel> create(ui::Rect frame = {}) { return std::make_shared<ZarnArrowLabel>(frame); }
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  // Each change redraws the pill, so no earlier text stays in its drawing.
+  void setText(std::string text) {
+    text_ = std::move(text);
+    setNeedsDisplay();
+  }
   const ui::Font& font() const { return font_; }
-  void setFont(const ui::Font& font) { font_ = font; }
+  void setFont(const ui::Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+  }
   const ui::Color& textColor() const { return textColor_; }
-  void setTextColor(const ui::Color& color) { textColor_ = color; }
+  void setTextColor(const ui::Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+  }
   const ui::Color& arrowColor() const { return arrowColor_; }
-  void setArrowColor(const ui::Color& color) { arrowColor_ = color; }
+  void setArrowColor(const ui::Color& color) {
+    arrowColor_ = color;
+    setNeedsDisplay();
+  }
 
   // The space between the text and the shape's edge: 2.5 on a phone, 5.0 on a tablet.
   static double margin();

@@ -85,6 +85,7 @@ public:
   void tableViewMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& from, const ui::IndexPath& to) override;
   void tableViewCommitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                    const ui::IndexPath& path) override;
+  bool tableViewCommitsDeletes(ui::TableView&) override { return true; }
 
 private:
   Playlist::Videos videos() const;

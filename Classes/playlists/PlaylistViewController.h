@@ -68,6 +68,7 @@ public:
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
   void tableViewCommitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                    const ui::IndexPath& path) override;
+  bool tableViewCommitsDeletes(ui::TableView&) override { return true; }
 
 private:
   void playlistsUpdatedObserved();

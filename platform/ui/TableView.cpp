@@ -810,6 +810,8 @@ bool TableView::rowOffersDelete(const IndexPath& path) {
 }
 
 std::optional<IndexPath> TableView::rowOfferingDeleteAt(Point point) {
+  auto source = dataSource_.lock();
+  if (!source || !source->tableViewCommitsDeletes(*this)) return std::nullopt;
   const auto path = indexPathForRowAtPoint(point);
   if (!path || !rowOffersDelete(*path)) return std::nullopt;
   return path;

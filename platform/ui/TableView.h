@@ -78,6 +78,10 @@ public:
   }
   virtual bool tableViewCanEditRowAtIndexPath(TableView& table, const IndexPath& path) { return true; }
   virtual void tableViewCommitEditingStyle(TableView& table, TableViewCellEditingStyle style, const IndexPath& path) {}
+  // Whether this source commits deletes (overrides tableViewCommitEditingStyle): only then does a
+  // swipe across a row offer its "Delete" button; a table that never deletes leaves sideways drags
+  // to the views around it.
+  virtual bool tableViewCommitsDeletes(TableView& table) { return false; }
   virtual bool tableViewCanMoveRowAtIndexPath(TableView& table, const IndexPath& path) { return false; }
   virtual void tableViewMoveRowAtIndexPath(TableView& table, const IndexPath& from, const IndexPath& to) {}
   virtual std::vector<std::string> sectionIndexTitlesForTableView(TableView& table) { return {}; }

@@ -234,6 +234,7 @@ public:
   bool tableViewCanEditRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
     return items[static_cast<std::size_t>(path.row)] != "locked";
   }
+  bool tableViewCommitsDeletes(ui::TableView&) override { return true; }
   void tableViewCommitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
                                    const IndexPath& path) override {
     deleted.push_back(items[static_cast<std::size_t>(path.row)]);
@@ -337,6 +338,14 @@ TEST_F(TableViewTest, InsideAPanningViewALeftwardSwipeOnARowIsTheTablesAndARight
   EXPECT_EQ(pans, 1);
   swipe({200, 150}, {-120, 0});  // leftwards below the rows: no row offers a delete
   EXPECT_EQ(pans, 2);
+
+  // A table whose source never deletes offers no delete: a leftward drag on its rows is the pan's.
+  auto plain = std::make_shared<Items>();
+  plain->items = {"a", "b"};
+  table->setDataSource(plain);
+  swipe({200, 22}, {-120, 0});
+  EXPECT_FALSE(table->rowConfirmingDelete());
+  EXPECT_EQ(pans, 3);
 }
 
 // Rows of mixed heights in titled sections; it notes which rows the table measures.
