@@ -10,11 +10,14 @@
 
 #include "Classes/ads/FreeWheelAdManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdContext.h"
 #include "platform/vendor/ads/AdSlot.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -147,14 +150,22 @@ TEST_F(AdBreakTest, LearnMoreAndTheInAppBrowserHoldTheCurrentAd) {
   answer(ads::AdAnswer{{preroll("pre", {15})}});
   env.fastForwardBy(5s);
   auto slot = adBreak->currentSlot();
-  adBreak->learnMoreButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  // The ad's view on a screen, where the in-app browser comes up over it.
+  const auto screen = std::make_shared<ui::ViewController>();
+  const auto window = zarn::test::showControllerOnScreen(screen);
+  screen->view()->addSubview(host->parent);
+  const auto learnMore = ui::touchablesShowing(adBreak->learnMoreButton()->currentTitle());
+  ASSERT_FALSE(learnMore.empty());
+  ASSERT_TRUE(learnMore[0].tap());
   env.runUntilIdle();
   EXPECT_EQ(slot->state(), ads::Slot::State::Paused);
   ASSERT_TRUE(adBreak->context()->isInAppViewOpen());
   env.fastForwardBy(60s);
   EXPECT_EQ(host->calls, (Lines{"play pre (opens)", "shown"}));
 
-  adBreak->context()->closeInAppViewForTesting();
+  const auto close = ui::touchablesShowing("Close");
+  ASSERT_FALSE(close.empty());
+  ASSERT_TRUE(close[0].tap());
   env.runUntilIdle();
   EXPECT_EQ(slot->state(), ads::Slot::State::Playing);
   env.fastForwardBy(10s);
