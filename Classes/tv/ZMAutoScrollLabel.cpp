@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace {
@@ -25,10 +26,6 @@ ZMAutoScrollLabel::ZMAutoScrollLabel(ui::Rect frame) : ui::View(frame) {
   label_->setNumberOfLines(1);
   label_->setFont(ui::Font::systemFontOfSize(14));
   addSubview(label_);
-}
-
-std::weak_ptr<ZMAutoScrollLabel> ZMAutoScrollLabel::weakSelf() {
-  return std::static_pointer_cast<ZMAutoScrollLabel>(shared_from_this());
 }
 
 void ZMAutoScrollLabel::setText(const std::string& text) {
@@ -59,10 +56,8 @@ void ZMAutoScrollLabel::placeLabelAtStart() {
 void ZMAutoScrollLabel::startAnimation() {
   if (state_ == kStatePassing) return;
   placeLabelAtStart();
-  auto weak = weakSelf();
-  pendingScroll_ = ns::Timer::scheduledTimer(pauseInterval_, false, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->scroll();
-  });
+  pendingScroll_ =
+      ns::Timer::scheduledTimer(pauseInterval_, false, ns::bindWeak(ns::weakFrom(this), &ZMAutoScrollLabel::scroll));
 }
 
 void ZMAutoScrollLabel::scroll() {
@@ -73,7 +68,7 @@ void ZMAutoScrollLabel::scroll() {
   const double height = label->frame().height();
   const double y = (bounds().height() - height) / 2;
   const double width = label->frame().width();
-  auto weak = weakSelf();
+  auto weak = ns::weakFrom(this);
   const unsigned generation = generation_;
   ui::View::animateWithDuration(
       duration, 0, ui::AnimationOptionCurveLinear,

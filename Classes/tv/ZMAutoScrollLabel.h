@@ -65,7 +65,6 @@ public:
   void layoutSubviews() override;
 
 private:
-  std::weak_ptr<ZMAutoScrollLabel> weakSelf();
   void placeLabelAtStart();
 
   std::string text_;

@@ -1,5 +1,6 @@
 #include "Classes/tv/ZarnTVAVPlayer.h"
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ThreadCheck.h"
@@ -72,9 +73,7 @@ void ZarnTVAVPlayer::prepareToPlayStreamURL(const std::string& url, Completion c
   std::weak_ptr<ZarnTVAVPlayer> weak = weak_from_this();
   asset->loadValuesAsynchronouslyForKeys({"tracks", "playable"}, [weak, generation, asset, once] {
     // The loading thread: the rest of the preparation runs on main.
-    ns::dispatchMain([weak, generation, asset, once] {
-      if (auto self = weak.lock()) self->assetLoaded(generation, asset, once);
-    });
+    ns::dispatchMain(ns::bindWeak(weak, &ZarnTVAVPlayer::assetLoaded, generation, asset, once));
   });
 }
 

@@ -10,6 +10,7 @@
 #include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/shell/StyledButtons.h"
 #include "Classes/tv/ZarnTVScheduleHeader.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/media/VolumeView.h"
@@ -132,21 +133,11 @@ void ZarnTVControlView::build() {
   onTouchUpInside(*pauseButton_, &ZarnTVControlView::onPauseButtonTapped);
   bottomBar_->addSubview(pauseButton_);
 
-  ZarnTVScheduleHeader::sharedHeader()->setScrollViewDelegate(weakThis());
+  ZarnTVScheduleHeader::sharedHeader()->setScrollViewDelegate(ns::weakFrom(this));
 }
 
 void ZarnTVControlView::onTouchUpInside(ui::Button& button, void (ZarnTVControlView::*action)()) {
-  auto weakSelf = weakThis();
-  button.addTarget(
-      this,
-      [weakSelf, action](ui::Control&) {
-        if (auto self = weakSelf.lock()) ((*self).*action)();
-      },
-      ui::ControlEventTouchUpInside);
-}
-
-std::weak_ptr<ZarnTVControlView> ZarnTVControlView::weakThis() {
-  return std::static_pointer_cast<ZarnTVControlView>(shared_from_this());
+  button.addTarget(this, ns::bindWeak(ns::weakFrom(this), action), ui::ControlEventTouchUpInside);
 }
 
 std::shared_ptr<ui::Button> ZarnTVControlView::headerButton(int tag) const {
@@ -160,13 +151,11 @@ void ZarnTVControlView::layoutSubviews() {
   layoutHeader();
 
   if (!tapGestureRecognizer_) {
-    auto weakSelf = weakThis();
     tapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>();
-    tapGestureRecognizer_->addTarget(this, [weakSelf](ui::GestureRecognizer& recognizer) {
-      if (auto self = weakSelf.lock()) self->onTapGestureRecognized(recognizer);
-    });
+    tapGestureRecognizer_->addTarget(this,
+                                     ns::bindWeak(ns::weakFrom(this), &ZarnTVControlView::onTapGestureRecognized));
     tapGestureRecognizer_->setNumberOfTapsRequired(1);
-    tapGestureRecognizer_->setDelegate(weakSelf);
+    tapGestureRecognizer_->setDelegate(ns::weakFrom(this));
     tapGestureRecognizer_->setCancelsTouchesInView(true);
     addGestureRecognizer(tapGestureRecognizer_);
   }
@@ -213,7 +202,7 @@ void ZarnTVControlView::layoutHeader() {
       {kScheduleButtonTag, "zarn_tv_schedule_button_title", kScheduleImageGray, 4, 60, 120,
        &ZarnTVControlView::onScheduleButtonTapped},
   };
-  auto weakSelf = weakThis();
+  auto weakSelf = ns::weakFrom(this);
   double leftEdge = header_->bounds().width() - kExitRightMargin;
   bool first = true;
   for (const HeaderButton& entry : kButtons) {
@@ -341,11 +330,9 @@ void ZarnTVControlView::hideHeaderButShowFullScreenButtonAndMetadataTag() {
 }
 
 void ZarnTVControlView::armHideTimer(double seconds) {
-  auto weakSelf = weakThis();
   // Replacing the handle cancels the pending hide: a later reveal is never cut short by it.
-  hideTimer_ = ns::Timer::scheduledTimer(seconds, false, [weakSelf](ns::Timer&) {
-    if (auto self = weakSelf.lock()) self->hideHeader();
-  });
+  hideTimer_ =
+      ns::Timer::scheduledTimer(seconds, false, ns::bindWeak(ns::weakFrom(this), &ZarnTVControlView::hideHeader));
 }
 
 void ZarnTVControlView::cancelHideTimer() { hideTimer_.invalidate(); }
@@ -374,10 +361,8 @@ void ZarnTVControlView::updateAndShowMetadataBanner(const std::shared_ptr<Video>
 }
 
 void ZarnTVControlView::armBannerHide() {
-  auto weakSelf = weakThis();
-  bannerHideTimer_ = ns::Timer::scheduledTimer(kBannerHideDelay, false, [weakSelf](ns::Timer&) {
-    if (auto self = weakSelf.lock()) self->hideMetadataBanner();
-  });
+  bannerHideTimer_ = ns::Timer::scheduledTimer(
+      kBannerHideDelay, false, ns::bindWeak(ns::weakFrom(this), &ZarnTVControlView::hideMetadataBanner));
 }
 
 void ZarnTVControlView::hideMetadataBanner() {

@@ -130,7 +130,6 @@ public:
 
 private:
   void build();
-  std::weak_ptr<ZarnTVControlView> weakThis();
   // Runs `action` on this overlay, while it lives, when `button` is tapped.
   void onTouchUpInside(ui::Button& button, void (ZarnTVControlView::*action)());
   void layoutHeader();

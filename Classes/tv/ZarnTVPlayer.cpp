@@ -1,14 +1,16 @@
-// ZarnTVPlayer's viewing session and stream.
-
 #include "Classes/tv/ZarnTVPlayer.h"
 
+#include "Classes/ads/FreeWheelAdManager.h"
 #include "Classes/analytics/AnalyticsManager.h"
 #include "Classes/analytics/StreamDebugView.h"
+#include "Classes/model/Video.h"
 #include "Classes/model/ZarnTVShow.h"
+#include "Classes/output/ZARNTVOutManager.h"
 #include "Classes/session/ZarnTestUser.h"
 #include "Classes/tv/ContainerView.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/system/Reachability.h"
@@ -16,8 +18,10 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdSlot.h"
+#include "platform/vendor/crash/CrashReporter.h"
 
 namespace {
 
@@ -31,6 +35,9 @@ std::shared_ptr<ZarnTVPlayer> ZarnTVPlayer::create() {
   auto player = std::make_shared<ZarnTVPlayer>();
   player->break_ = AdBreak::create(std::static_pointer_cast<AdBreakHost>(player),
                                    {.countdownFormatKey = "video_will_begin_after", .barFollowsWidth = true});
+  player->nowPlaying_ = NowPlayingLookup::create(std::static_pointer_cast<NowPlayingHost>(player));
+  player->statusViews_ =
+      std::make_unique<TVStatusViews>(player->movieContainerView_, ns::bindWeak(player, &ZarnTVPlayer::retry));
   return player;
 }
 
@@ -43,7 +50,6 @@ std::shared_ptr<ZarnTVPlayer> ZarnTVPlayer::initWithBaseView(const std::shared_p
 ZarnTVPlayer::ZarnTVPlayer() : movieContainerView_(ContainerView::create({0, 0, 0, 0})) {}
 
 ZarnTVPlayer::~ZarnTVPlayer() {
-  for (auto& [isrc, lookup] : lookups_) lookup.cancel();
   if (moviePlayer_) {
     moviePlayer_->setDelegate({});
     moviePlayer_->shutdown();
@@ -56,9 +62,7 @@ void ZarnTVPlayer::setBaseView(const std::shared_ptr<ui::View>& view) {
   if (view == baseView_.lock()) {
     movieContainerView_->setFrame(view->bounds());
     // The buffering animation is centred anew.
-    if (enableBufferingIndicator_ && bufferingIndicatorView_ && bufferingIndicatorView_->superview()) {
-      showBufferingIndicator();
-    }
+    if (enableBufferingIndicator_ && statusViews_->isBuffering()) showBufferingIndicator();
     return;
   }
   baseView_ = view;
@@ -73,7 +77,7 @@ void ZarnTVPlayer::startTVPlayer() {
   auto& coordinator = ZarnTVCoordinator::defaultCoordinator();
   AnalyticsManager::defaultManager().resetTVSession(self, coordinator.getCurrentShow());
   // The video of an earlier session is on air again at once.
-  if (currentISRC_ && currentVideo_) {
+  if (currentISRC() && currentVideo_) {
     AnalyticsManager::defaultManager().logPlayTV(self, currentVideo_, coordinator.getCurrentShow());
   }
   sessionRunning_ = true;
@@ -122,7 +126,7 @@ void ZarnTVPlayer::playContent() {
     }
     startStreamInfoUpdates();
   }
-  if (showZarnTVLogo_ && logo_) movieContainerView_->bringSubviewToFront(logo_);
+  if (auto logo = statusViews_->logo()) movieContainerView_->bringSubviewToFront(logo);
 }
 
 void ZarnTVPlayer::streamAddressAnswered(std::uint64_t opening, bool succeeded, const std::optional<zarn::Error>&,
@@ -151,17 +155,17 @@ void ZarnTVPlayer::openStream(const std::string& url) {
   if (!moviePlayer_) return;
   moviePlayer_->setVolume(volume_);
   streamUrl_ = url;
-  std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
-  std::weak_ptr<ZarnTVAVPlayer> wrapper = moviePlayer_;
-  moviePlayer_->prepareToPlayStreamURL(url, [weak, wrapper](bool prepared) {
-    auto self = weak.lock();
-    if (prepared || !self) return;
-    // A failure the wrapper reported as fatal has already closed the stream; one it only answered
-    // (a URL that cannot be played) closes it here.
-    if (auto current = wrapper.lock(); current && current == self->moviePlayer_) self->fatalError(*current);
-  });
+  moviePlayer_->prepareToPlayStreamURL(
+      url, ns::bindWeak(weak_from_this(), &ZarnTVPlayer::streamPrepared, std::weak_ptr<ZarnTVAVPlayer>(moviePlayer_)));
   state_ = kStateOpened;
   ui::Application::sharedApplication().setIdleTimerDisabled(true);
+}
+
+void ZarnTVPlayer::streamPrepared(const std::weak_ptr<ZarnTVAVPlayer>& wrapper, bool prepared) {
+  if (prepared) return;
+  // A failure the wrapper reported as fatal has already closed the stream; one it only answered
+  // (a URL that cannot be played) closes it here.
+  if (auto current = wrapper.lock(); current && current == moviePlayer_) fatalError(*current);
 }
 
 void ZarnTVPlayer::dropWrapper() {
@@ -180,15 +184,12 @@ void ZarnTVPlayer::stop() {
   if (moviePlayer_) {
     auto wrapper = std::move(moviePlayer_);
     moviePlayer_.reset();
-    if (state_ == kStateOpened && !slateOn_) wrapper->pause();
+    if (state_ == kStateOpened && !isSlateOn()) wrapper->pause();
     wrapper->setDelegate({});
     wrapper->shutdown();
   }
   // Lookups of the closed stream answer nobody.
-  for (auto& [isrc, lookup] : lookups_) lookup.cancel();
-  lookups_.clear();
-  lookupRetries_.clear();
-  wantedISRC_.reset();
+  nowPlaying_->cancel();
   state_ = kStateClosed;
   ui::Application::sharedApplication().setIdleTimerDisabled(false);
   clipNum_ = 0;
@@ -274,10 +275,8 @@ void ZarnTVPlayer::startStreamInfoUpdates() {
   }
   movieContainerView_->addSubview(streamBitratesInfoView_);
   movieContainerView_->bringSubviewToFront(streamBitratesInfoView_);
-  std::weak_ptr<ZarnTVPlayer> weak = weak_from_this();
-  streamInfoUpdateTimer_ = ns::Timer::scheduledTimer(kStreamInfoInterval, true, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->updateStreamInfo();
-  });
+  streamInfoUpdateTimer_ = ns::Timer::scheduledTimer(kStreamInfoInterval, true,
+                                                     ns::bindWeak(weak_from_this(), &ZarnTVPlayer::updateStreamInfo));
 }
 
 void ZarnTVPlayer::updateStreamInfo() {
@@ -290,4 +289,80 @@ void ZarnTVPlayer::updateStreamInfo() {
   if (const auto url = streamUrl_ ? ns::URL::parse(*streamUrl_) : std::nullopt) {
     streamBitratesInfoView_->updateRenditions({}, *url);
   }
+}
+
+// The video on air ------------------------------------------------------------------------------
+
+void ZarnTVPlayer::slateNamed(bool breakStarts) {
+  currentVideo_.reset();
+  if (breakStarts) ns::dispatchMain(ns::bindWeak(weak_from_this(), &ZarnTVPlayer::startBreak));
+}
+
+void ZarnTVPlayer::videoNamed() {
+  if (!currentVideo_) return;
+  AnalyticsManager::defaultManager().logEndTV(shared_from_this(), currentVideo_,
+                                              ZarnTVCoordinator::defaultCoordinator().getCurrentShow(), false);
+}
+
+void ZarnTVPlayer::videoFound(const std::shared_ptr<Video>& video) {
+  ++clipNum_;
+  currentVideo_ = video;
+  currentShareVideo_ = video;
+  const auto show = ZarnTVCoordinator::defaultCoordinator().getCurrentShow();
+  const std::optional<std::string> showId = show ? show->showId() : std::nullopt;
+  if (currentShowId_ && showId && *currentShowId_ == *showId) {
+    ++programClipNum_;
+  } else {
+    currentShowId_ = showId;
+    programClipNum_ = 1;
+  }
+  AnalyticsManager::defaultManager().logPlayTV(shared_from_this(), video, show);
+  if (auto delegate = delegate_.lock()) delegate->zarnTVPlayerDidDetectNewVideo(*this, video);
+}
+
+// The live ad break -----------------------------------------------------------------------------
+
+void ZarnTVPlayer::startBreak() {
+  stop();
+  // Only the channel logo stays over the ads.
+  const auto logo = statusViews_->logo();
+  const auto subviews = movieContainerView_->subviews();
+  for (const auto& subview : subviews) {
+    if (subview != logo) subview->removeFromSuperview();
+  }
+  state_ = kStateClosed;
+  playPreroll();
+}
+
+void ZarnTVPlayer::playPreroll() {
+  const auto show = ZarnTVCoordinator::defaultCoordinator().getCurrentShow();
+  const std::optional<std::string> programName = show ? show->title() : std::nullopt;
+
+  std::shared_ptr<ui::View> displayBase = movieContainerView_;
+  auto& tvOut = ZARNTVOutManager::defaultManager();
+  if (tvOut.isTVOutAvailable()) {
+    if (!tvOut.tvoutStarted()) tvOut.startTVOut();
+    if (auto window = tvOut.tvoutWindow()) displayBase = window;
+  }
+  // A break still held (a slate seen twice) is dropped before the next request.
+  const bool requested = break_->request([&](std::shared_ptr<AdRequestCompletionListener> listener) {
+    return FreeWheelAdManager::sharedInstance().submitAdRequestForZarnTVWithCurrentProgramName(
+        programName, std::move(listener), displayBase);
+  });
+  if (auto delegate = delegate_.lock()) delegate->zarnTVPlayerWillPlayMidroll(*this);
+  if (!requested) {
+    // No ad manager: the break cannot be served, and the stream comes back at once.
+    ns::log(ns::LogLevel::Warning, "No ad request could be made for the break; the stream reopens.");
+    playContent();
+  }
+}
+
+void ZarnTVPlayer::playAd(ads::Slot& slot, bool opensBreak) {
+  // The slots after the first one are shown as they start.
+  if (!opensBreak) slot.setVisible(true);
+  slot.play();
+}
+
+void ZarnTVPlayer::requestFailed() {
+  crash::Reporter::shared().leaveBreadcrumb("FW ad request failed. Will start playing video content...");
 }

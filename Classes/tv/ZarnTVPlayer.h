@@ -9,11 +9,9 @@
 // session to the streaming measurement. A fatal error of the wrapper closes the stream and shows
 // the no-connection view, so that Retry opens it again.
 //
-// The stream's timed metadata names the video on air ("zarntv/<ISRC>"): each new one is looked up
-// in the catalogue, counted, reported and announced to the delegate; the slate ("zarntv/TIZRNSLATE00")
-// closes the stream for a live ad break. A lookup that fails while the internet is reachable is
-// retried a few times with a growing pause, then dropped; one lookup per ISRC is in flight, and a
-// reply for an ISRC that is no longer the newest one named is dropped.
+// The stream's timed metadata names the video on air: a NowPlayingLookup finds each new one in the
+// catalogue, and the player counts it, reports it and announces it to the delegate; the slate
+// closes the stream for a live ad break.
 //
 // The live ad break: the player asks the ad wrapper for the break of the show on air, plays the
 // answered pre-roll slots one after the other over the video surface (or the external screen's
@@ -31,7 +29,6 @@
 // Main thread only.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +39,8 @@
 #include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
 #include "Classes/tv/ContainerView.h"
+#include "Classes/tv/NowPlayingLookup.h"
+#include "Classes/tv/TVStatusViews.h"
 #include "Classes/tv/ZarnTVAVPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -77,6 +76,7 @@ public:
 
 class ZarnTVPlayer final : public TVStreamReadings,
                            public AdBreakHost,
+                           public NowPlayingHost,
                            public ZarnTVAVPlayerDelegate,
                            public std::enable_shared_from_this<ZarnTVPlayer> {
 public:
@@ -85,9 +85,6 @@ public:
   static constexpr double kStreamInfoInterval = 0.5;
   // A stall this long (fifteen of the channel's 2 s segments) gives the stream up.
   static constexpr double kStallLimit = 30.0;
-  // A failed lookup is tried again this many times, after 2, 4, 8 s.
-  static constexpr int kLookupRetries = 3;
-  static constexpr double kFirstLookupRetryDelay = 2.0;
   // state()
   static constexpr int kStateClosed = 0;
   static constexpr int kStateOpened = 1;
@@ -137,19 +134,21 @@ public:
 
   bool enableBufferingIndicator() const { return enableBufferingIndicator_; }
   void setEnableBufferingIndicator(bool enable) { enableBufferingIndicator_ = enable; }
-  void showBufferingIndicator();
-  void removeBufferingIndicator();
+  void showBufferingIndicator() {
+    if (enableBufferingIndicator_) statusViews_->showBuffering();
+  }
+  void removeBufferingIndicator() { statusViews_->hideBuffering(); }
   // `wifiCause`: the Wi-Fi rule keeps the stream closed. The text is fixed while the view is up.
-  void showNoConnectionMessage(bool wifiCause);
-  void hideNoConnectionMessage();
-  bool showZarnTVLogo() const { return showZarnTVLogo_; }
-  void setShowZarnTVLogo(bool show);
+  void showNoConnectionMessage(bool wifiCause) { statusViews_->showNoConnection(wifiCause, baseView_.lock()); }
+  void hideNoConnectionMessage() { statusViews_->hideNoConnection(); }
+  bool showZarnTVLogo() const { return statusViews_->showsLogo(); }
+  void setShowZarnTVLogo(bool show) { statusViews_->setShowsLogo(show); }
   float volume() const { return volume_; }
   void setVolume(float volume);
 
-  std::shared_ptr<ui::ImageView> bufferingIndicatorView() const { return bufferingIndicatorView_; }
-  std::shared_ptr<ui::ImageView> noConnectionView() const { return noConnectionView_; }
-  std::shared_ptr<ui::ImageView> logo() const { return logo_; }
+  std::shared_ptr<ui::ImageView> bufferingIndicatorView() const { return statusViews_->bufferingView(); }
+  std::shared_ptr<ui::ImageView> noConnectionView() const { return statusViews_->noConnectionView(); }
+  std::shared_ptr<ui::ImageView> logo() const { return statusViews_->logo(); }
   std::shared_ptr<StreamDebugView> streamBitratesInfoView() const { return streamBitratesInfoView_; }
   bool isUpdatingStreamInfo() const { return streamInfoUpdateTimer_.isValid(); }
 
@@ -162,18 +161,18 @@ public:
 
   // --- The video on air ----------------------------------------------------------------------------
   // Reads one batch of timed metadata: the video tags and the slate.
-  void receivedTimedMetadata(const std::vector<media::MetadataItem>& items);
-  // Looks the video up and, once found, makes it current and announces it.
-  void getVideoDataWithIsrc(const std::string& isrc);
+  void receivedTimedMetadata(const std::vector<media::MetadataItem>& items) { nowPlaying_->read(items); }
   std::shared_ptr<Video> currentVideo() const { return currentVideo_; }
   std::shared_ptr<Video> currentShareVideo() const { return currentShareVideo_; }
-  const std::optional<std::string>& currentISRC() const { return currentISRC_; }
+  const std::optional<std::string>& currentISRC() const { return nowPlaying_->currentISRC(); }
   const std::optional<std::string>& currentShowId() const { return currentShowId_; }
   // The slate was seen and its break started; the next video tag clears it.
-  bool isSlateOn() const { return slateOn_; }
-  // The tag's identifier: the text after the first "zarntv/", trimmed, up to the next "/"; none
-  // when the text holds no "zarntv/".
-  static std::optional<std::string> tagIdentifier(const std::string& text);
+  bool isSlateOn() const { return nowPlaying_->isSlateOn(); }
+
+  // NowPlayingHost: the slate starts the break; a video found becomes current and is announced.
+  void slateNamed(bool breakStarts) override;
+  void videoNamed() override;
+  void videoFound(const std::shared_ptr<Video>& video) override;
 
   // --- The live ad break ---------------------------------------------------------------------------
   // The ad client's in-app browser pauses the current ad while it is open (a session's start;
@@ -214,18 +213,15 @@ public:
 
 private:
   void openStream(const std::string& url);
+  void streamPrepared(const std::weak_ptr<ZarnTVAVPlayer>& wrapper, bool prepared);
   void streamAddressAnswered(std::uint64_t opening, bool succeeded, const std::optional<zarn::Error>& error,
                              const std::optional<ns::URL>& url);
   void stallLasted(ns::Timer& timer);
   void dropWrapper();
   void startStreamInfoUpdates();
   void updateStreamInfo();
-  void layoutNoConnectionView();
   // The slate: the stream closes and the break is asked for.
   void startBreak();
-  void lookUp(const std::string& isrc, int attempt);
-  void videoFound(const std::string& isrc, const ns::Value& result);
-  void lookupFailed(const std::string& isrc, int attempt, const zarn::Error& error);
 
   std::weak_ptr<ZarnTVPlayerDelegate> delegate_;
   std::weak_ptr<ui::View> baseView_;
@@ -237,10 +233,8 @@ private:
   int contentOpenings_ = 0;
   float volume_ = kInitialVolume;
   bool enableBufferingIndicator_ = false;
-  bool showZarnTVLogo_ = false;
-  std::shared_ptr<ui::ImageView> bufferingIndicatorView_;
-  std::shared_ptr<ui::ImageView> noConnectionView_;
-  std::shared_ptr<ui::ImageView> logo_;
+  // The buffering animation, the no-connection view and the logo, made with the player.
+  std::unique_ptr<TVStatusViews> statusViews_;
   std::shared_ptr<StreamDebugView> streamBitratesInfoView_;
   ns::TimerHandle streamInfoUpdateTimer_;
   ns::TimerHandle stallLimit_;
@@ -249,14 +243,9 @@ private:
 
   std::shared_ptr<Video> currentVideo_;
   std::shared_ptr<Video> currentShareVideo_;
-  std::optional<std::string> currentISRC_;
   std::optional<std::string> currentShowId_;
-  bool slateOn_ = false;
-  // The newest ISRC a tag named; a lookup's reply for another one is stale.
-  std::optional<std::string> wantedISRC_;
-  // The lookups in flight, by ISRC, with their pending retries.
-  std::map<std::string, zarn::RequestTask> lookups_;
-  std::map<std::string, ns::TimerHandle> lookupRetries_;
+  // The video on air, made with the player.
+  std::shared_ptr<NowPlayingLookup> nowPlaying_;
 
   // The live ad break, made with the player.
   std::shared_ptr<AdBreak> break_;

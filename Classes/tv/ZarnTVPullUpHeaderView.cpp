@@ -4,6 +4,7 @@
 
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
@@ -55,11 +56,9 @@ ZarnTVPullUpHeaderView::ZarnTVPullUpHeaderView(ui::Rect frame) : ui::View(frame)
 }
 
 void ZarnTVPullUpHeaderView::observeSchedule() {
-  std::weak_ptr<ZarnTVPullUpHeaderView> weak = std::static_pointer_cast<ZarnTVPullUpHeaderView>(shared_from_this());
-  scheduleObserver_ =
-      ns::NotificationCenter::defaultCenter().addObserver(kZarnTVScheduleUpdatedNotification, [weak](const auto&) {
-        if (auto self = weak.lock()) self->onTVScheduleUpdated();
-      });
+  scheduleObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
+      kZarnTVScheduleUpdatedNotification,
+      ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpHeaderView::onTVScheduleUpdated));
   if (!ZarnTVCoordinator::defaultCoordinator().schedule().empty()) onTVScheduleUpdated();
 }
 

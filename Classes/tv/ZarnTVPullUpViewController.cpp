@@ -1,17 +1,35 @@
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/model/Video.h"
 #include "Classes/output/ZARNTVOutManager.h"
+#include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
+#include "Classes/session/ZMFacebookConnection.h"
+#include "Classes/sharing/ZMSocialShareManager.h"
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/ShellNotifications.h"
+#include "Classes/shell/StyledButtons.h"
+#include "Classes/tv/TVScheduleList.h"
 #include "Classes/tv/ZarnRotationHelperViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpHeaderView.h"
+#include "platform/foundation/Callbacks.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/TextCase.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 
 namespace {
+
+constexpr const char* kPromotionalSpotsLabel = "ZARNTVSPOTS";
+
+ui::Application& app() { return ui::Application::sharedApplication(); }
 
 // The open panel's window belongs to the process, not to the panel: the window keeps its root
 // controller (the panel) alive, so a panel that kept its own window would keep itself for ever.
@@ -22,17 +40,20 @@ ns::ProcessHook<std::shared_ptr<ui::Window>>& panelWindow() {
 
 }  // namespace
 
-std::shared_ptr<ZarnTVPullUpViewController> ZarnTVPullUpViewController::self() {
-  return std::static_pointer_cast<ZarnTVPullUpViewController>(shared_from_this());
-}
-
-std::weak_ptr<ZarnTVPullUpViewController> ZarnTVPullUpViewController::weakSelf() { return self(); }
+std::shared_ptr<ZarnTVPullUpViewController> ZarnTVPullUpViewController::self() { return ns::weakFrom(this).lock(); }
 
 ns::ObserverToken ZarnTVPullUpViewController::observe(std::string_view name,
                                                       void (ZarnTVPullUpViewController::*handler)()) {
-  return ns::NotificationCenter::defaultCenter().addObserver(name, [weak = weakSelf(), handler](const auto&) {
-    if (auto panel = weak.lock()) ((*panel).*handler)();
-  });
+  return ns::NotificationCenter::defaultCenter().addObserver(name, ns::bindWeak(ns::weakFrom(this), handler));
+}
+
+std::shared_ptr<ui::TableView> ZarnTVPullUpViewController::scheduleTableView() const {
+  return scheduleList_ ? scheduleList_->tableView() : nullptr;
+}
+
+const std::vector<std::shared_ptr<ZarnTVShow>>& ZarnTVPullUpViewController::schedules() const {
+  static const std::vector<std::shared_ptr<ZarnTVShow>> none;
+  return scheduleList_ ? scheduleList_->shows() : none;
 }
 
 bool ZarnTVPullUpViewController::isOpen() { return view()->frame().y() <= kStatusBarHeight; }
@@ -50,11 +71,10 @@ void ZarnTVPullUpViewController::viewDidLoad() {
 
   header_ = ZarnTVPullUpHeaderView::create(
       {0, 0, panel->frame().width(), ZarnTVCoordinator::defaultCoordinator().pullUpBarHeight()});
-  header_->setController(weakSelf());
+  header_->setController(ns::weakFrom(this));
   panel->addSubview(header_);
-  pan_ = std::make_shared<ui::PanGestureRecognizer>([weak = weakSelf()](ui::GestureRecognizer& recognizer) {
-    if (auto self = weak.lock()) self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
-  });
+  pan_ = std::make_shared<ui::PanGestureRecognizer>(
+      ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::handlePan));
   header_->addGestureRecognizer(pan_);
   expandObserver_ =
       observe(kZarnTVHeaderExpandButtonTappedNotification, &ZarnTVPullUpViewController::onHeaderExpandButtonTapped);
@@ -130,9 +150,7 @@ void ZarnTVPullUpViewController::moveUpToTop(bool animated) {
   header_->setShowPullUpButton(false);
   ui::View::animateWithDuration(
       kMoveDuration, [panel] { panel->setFrame(panel->bounds()); },
-      [weak = weakSelf()](bool) {
-        if (auto self = weak.lock()) self->zarnTVBarDidMoveToTop();
-      });
+      ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::zarnTVBarDidMoveToTop));
 }
 
 void ZarnTVPullUpViewController::zarnTVBarDidMoveToTop() {
@@ -174,9 +192,7 @@ void ZarnTVPullUpViewController::zarnTVBarWillMoveToBottom() {
 }
 
 void ZarnTVPullUpViewController::scheduleStop() {
-  pendingStop_ = ns::Timer::scheduledTimer(kStopDelay, false, [weak = weakSelf()](ns::Timer&) {
-    if (auto self = weak.lock(); self && self->zarnTVPlayer_) self->zarnTVPlayer_->stopTVPlayer();
-  });
+  pendingStop_ = ns::Timer::scheduledTimer(kStopDelay, false, ns::bindWeak(zarnTVPlayer_, &ZarnTVPlayer::stopTVPlayer));
 }
 
 double ZarnTVPullUpViewController::hostHeight() const {
@@ -201,7 +217,7 @@ void ZarnTVPullUpViewController::slideTo(const ui::Rect& target, bool animated, 
   }
   ui::View::animateWithDuration(
       kMoveDuration, [panel, target] { panel->setFrame(target); },
-      [weak = weakSelf(), move, completion = std::move(completion)](bool) {
+      [weak = ns::weakFrom(this), move, completion = std::move(completion)](bool) {
         // A move begun meanwhile (an opening, say) owns the button now.
         if (auto self = weak.lock(); self && self->moveGeneration_ == move) self->header_->setShowPullUpButton(true);
         if (completion) completion();
@@ -235,7 +251,7 @@ void ZarnTVPullUpViewController::moveUpToShowTVBarAtBottom(bool animated, Comple
 
 void ZarnTVPullUpViewController::onHeaderExpandButtonTapped() {
   if (isOpen()) {
-    moveDownToBottom(true, {});
+    dock();
   } else {
     moveUpToTop(true);
   }
@@ -243,8 +259,9 @@ void ZarnTVPullUpViewController::onHeaderExpandButtonTapped() {
 
 // The drag ------------------------------------------------------------------------------------------
 
-void ZarnTVPullUpViewController::handlePan(ui::PanGestureRecognizer& pan) {
+void ZarnTVPullUpViewController::handlePan(ui::GestureRecognizer& recognizer) {
   using State = ui::GestureRecognizer::State;
+  auto& pan = static_cast<ui::PanGestureRecognizer&>(recognizer);
   const auto window = windowMadeIfMissing();
   auto panel = view();
   const auto frame = panel->frame();
@@ -266,7 +283,7 @@ void ZarnTVPullUpViewController::handlePan(ui::PanGestureRecognizer& pan) {
         pendingStop_.invalidate();
         zarnTVPlayer_->stopTVPlayer();
         header_->setShowPullUpButton(true);
-        ui::View::animateWithDuration(kMoveDuration, [weak = weakSelf(), x = frame.x()] {
+        ui::View::animateWithDuration(kMoveDuration, [weak = ns::weakFrom(this), x = frame.x()] {
           auto self = weak.lock();
           if (!self) return;
           self->zarnTVBarWillMoveToBottom();
@@ -281,13 +298,13 @@ void ZarnTVPullUpViewController::handlePan(ui::PanGestureRecognizer& pan) {
       header_->setShowPullUpButton(false);
       ui::View::animateWithDuration(
           kMoveDuration,
-          [weak = weakSelf(), window] {
+          [weak = ns::weakFrom(this), window] {
             auto self = weak.lock();
             if (!self || window->rootViewController() == self) return;
             auto view = self->view();
             view->setFrame({0, 0, view->bounds().width(), view->bounds().height()});
           },
-          [weak = weakSelf()](bool) {
+          [weak = ns::weakFrom(this)](bool) {
             auto self = weak.lock();
             if (!self) return;
             self->zarnTVBarDidMoveToTop();
@@ -336,3 +353,358 @@ void ZarnTVPullUpViewController::appDidBecomeActive() {
 void ZarnTVPullUpViewController::leftMenuOpened() { view()->setUserInteractionEnabled(false); }
 
 void ZarnTVPullUpViewController::leftMenuClosed() { view()->setUserInteractionEnabled(true); }
+
+void ZarnTVPullUpViewController::setupContent() {
+  auto panel = view();
+  const double width = panel->frame().width();
+  const double barHeight = header_->frame().height();
+  const double miniWidth = width - 20;
+  miniPlayerFrame_ = {10, barHeight, miniWidth, std::ceil(miniWidth * 9 / 16)};
+
+  movieContainerView_ = ui::View::create(miniPlayerFrame_);
+  movieContainerView_->setBackgroundColor(ui::Color::white(0.1, 0.9));
+  movieContainerView_->setClipsToBounds(false);
+  panel->addSubview(movieContainerView_);
+  pinch_ = std::make_shared<ui::PinchGestureRecognizer>(
+      ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::handlePinch));
+  movieContainerView_->addGestureRecognizer(pinch_);
+
+  zarnTVPlayer_ = ZarnTVPlayer::initWithBaseView(movieContainerView_);
+  zarnTVPlayer_->setDelegate(std::shared_ptr<ZarnTVPlayerDelegate>(self(), this));
+  zarnTVPlayer_->setEnableBufferingIndicator(true);
+  zarnTVPlayer_->setStreamUrl(ZarnTVCoordinator::defaultCoordinator().streamUrl());
+  zarnTVPlayer_->setShowZarnTVLogo(false);
+
+  const auto buttonFont = ui::Font::fontWithName("ProximaNovaA-Semibold", 16);
+  const auto grey = ui::Color::grayColor();
+  const auto white = ui::Color::whiteColor();
+  const double buttonsY = miniPlayerFrame_.maxY() + 10;
+  watchLaterButton_ = zarn::buttonWithClearBackgroundWithText(
+      ns::localizedString("zarn_tv_watch_later_button_title"), ui::Image::imageNamed("zarntv_watch_later_iPhone.png"),
+      buttonFont, grey, white, 5, 100, barHeight, 160, barHeight);
+  const auto watchLaterSize = watchLaterButton_->frame().size;
+  watchLaterButton_->setFrame({10, buttonsY, watchLaterSize.width, watchLaterSize.height});
+  watchLaterButton_->addTarget(this,
+                               ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::onWatchLaterButtonTapped),
+                               ui::ControlEventTouchUpInside);
+  panel->addSubview(watchLaterButton_);
+
+  shareButton_ = zarn::buttonWithClearBackgroundWithText(ns::localizedString("zarn_tv_share_button_title"),
+                                                         ui::Image::imageNamed("zarntv_share_button_iPhone.png"),
+                                                         buttonFont, grey, white, 3, 70, barHeight, 120, barHeight);
+  const auto shareSize = shareButton_->frame().size;
+  shareButton_->setFrame(
+      {std::max(width * 0.5, watchLaterSize.width + 20), buttonsY, shareSize.width, shareSize.height});
+  shareButton_->addTarget(this, ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::shareButtonTouched),
+                          ui::ControlEventTouchUpInside);
+  panel->addSubview(shareButton_);
+
+  const double buttonsHeight = std::max(watchLaterSize.height, shareSize.height);
+  scheduleList_ =
+      TVScheduleList::create({0, buttonsY + buttonsHeight, width,
+                              panel->frame().height() - barHeight - miniPlayerFrame_.height() - buttonsHeight - 10});
+  panel->addSubview(scheduleList_->tableView());
+
+  // The full-screen veil, just below the picture.
+  veil_ = ui::View::create(ui::Screen::mainScreen()->bounds());
+  veil_->setBackgroundColor(ui::Color::blackColor());
+  veil_->setAlpha(0);
+  panel->bringSubviewToFront(movieContainerView_);
+  panel->insertSubviewBelow(veil_, movieContainerView_);
+
+  movieControlView_ = ZarnTVControlView::create(movieContainerView_->bounds());
+  movieControlView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+  movieContainerView_->addSubview(movieControlView_);
+  movieControlView_->setDelegate(std::shared_ptr<ZarnTVControlViewDelegate>(self(), this));
+  movieControlView_->setAlpha(1);
+  movieControlView_->setEnableControlHeader(false);
+  // The controls fading in and out change nothing else on the panel.
+  movieControlView_->setHeaderWillHideBlock([] {});
+  movieControlView_->setHeaderWillShowBlock([] {});
+
+  contentObservers_.push_back(
+      observe(kFacebookLoggedOutNotification, &ZarnTVPullUpViewController::onFacebookLoggedOut));
+  contentObservers_.push_back(
+      observe(sys::kReachabilityChangedNotification, &ZarnTVPullUpViewController::onReachabilityChanged));
+  contentObservers_.push_back(
+      observe(ui::UIDeviceOrientationDidChangeNotification, &ZarnTVPullUpViewController::onOrientationChanged));
+  ui::Device::currentDevice().beginGeneratingDeviceOrientationNotifications();
+}
+
+// Buttons and the overlay ----------------------------------------------------------------------------
+
+void ZarnTVPullUpViewController::onWatchLaterButtonTapped() {
+  const auto video = zarnTVPlayer_->currentVideo();
+  if (!video) return;
+  zarn::ZMPlaylistManagerUIHelper::sharedHelper().addVideoToZTVWatchLaterPlaylist(video, true, movieContainerView_,
+                                                                                  [](auto&&...) {});
+}
+
+void ZarnTVPullUpViewController::onShareButtonTapped(ui::Button& sender) {
+  const auto video = zarnTVPlayer_->currentShareVideo();
+  if (!video || !video->isrc()) return;
+  std::shared_ptr<ui::ViewController> controller = rotationHelper_;
+  if (!controller) controller = self();
+  ZMSocialShareManager::defaultManager().onShareButtonTappedOnZarnTV(
+      0, video, movieContainerView_->superview(), sender.frame(), controller, [](auto&&...) {}, [](auto&&...) {});
+}
+
+void ZarnTVPullUpViewController::shareButtonTouched() { onShareButtonTapped(*shareButton_); }
+
+void ZarnTVPullUpViewController::onPauseButtonTapped() { zarnTVPlayer_->pauseTVPlayer(); }
+
+void ZarnTVPullUpViewController::onPlayButtonTapped() { zarnTVPlayer_->resumeTVPlayer(); }
+
+// The player's reports -------------------------------------------------------------------------------
+
+void ZarnTVPullUpViewController::zarnTVPlayerDidDetectNewVideo(ZarnTVPlayer&, const std::shared_ptr<Video>& video) {
+  if (!video) return;
+  // The channel's own promotional spots carry no banner.
+  if (video->recordLabel() && ns::equalsIgnoringCase(*video->recordLabel(), kPromotionalSpotsLabel)) {
+    video->setTitle(std::nullopt);
+    video->setArtist(std::nullopt);
+  }
+  movieControlView_->updateAndShowMetadataBanner(video);
+}
+
+void ZarnTVPullUpViewController::zarnTVPlayerWillPlayMidroll(ZarnTVPlayer&) {
+  // No controls during an ad break.
+  movieControlView_->removeFromSuperview();
+}
+
+void ZarnTVPullUpViewController::zarnTVPlayerWillBeginPlaying(ZarnTVPlayer&) {
+  if (!movieControlView_->superview()) movieContainerView_->addSubview(movieControlView_);
+  zarnTVPlayer_->resumeTVPlayer();
+}
+
+// Facebook and the network -----------------------------------------------------------------------------
+
+void ZarnTVPullUpViewController::onFacebookLoggedOut() {
+  movieControlView_->hideFullScreenButton();
+  zarnTVPlayer_->setVolume(0);
+}
+
+void ZarnTVPullUpViewController::onReachabilityChanged() {
+  if (!isOpen()) return;
+  const bool wifi = sys::Reachability::reachabilityForInternetConnection()->isReachableViaWiFi();
+  if (ZarnTVCoordinator::defaultCoordinator().isWifiRequiredForZarnTV() && !wifi) zarnTVPlayer_->stopTVPlayer();
+  auto& tvOut = ZARNTVOutManager::defaultManager();
+  if (!wifi) {
+    tvOut.stopTVOut();
+  } else if (tvOut.isTVOutAvailable() && !tvOut.tvoutStarted()) {
+    tvOut.startTVOut();
+  }
+  zarnTVPlayer_->adjustNoConnectionMessage();
+}
+
+bool ZarnTVPullUpViewController::isFullScreen() const {
+  return movieContainerView_ && movieContainerView_->frame().width() > miniPlayerFrame_.width();
+}
+
+// Full screen ------------------------------------------------------------------------------------------
+
+void ZarnTVPullUpViewController::presentRotationHelperIfMissing() {
+  if (rotationHelper_) return;
+  rotationHelper_ = ZarnRotationHelperViewController::create();
+  presentViewController(rotationHelper_, false);
+}
+
+void ZarnTVPullUpViewController::animateToFullScreen(std::function<void()> then) {
+  auto veil = veil_;
+  ui::View::animateWithDuration(
+      kMoveDuration, [veil] { veil->setAlpha(1); },
+      [weak = ns::weakFrom(this), then = std::move(then)](bool) {
+        auto self = weak.lock();
+        if (!self || !self->rotationHelper_) return;
+        auto container = self->movieContainerView_;
+        if (container->superview() == self->view()) {
+          container->removeFromSuperview();
+          self->rotationHelper_->view()->addSubview(container);
+        }
+        ui::View::animateWithDuration(
+            kMoveDuration,
+            [self, container] {
+              const auto screen = ui::Screen::mainScreen()->bounds();
+              container->setFrame({0, 0, screen.height(), screen.width()});
+              if (!self->isPlayingOnTV()) self->zarnTVPlayer_->setBaseView(container);
+              self->movieContainerViewWillAnimateToFullScreen();
+              self->movieControlView_->setFrame(container->bounds());
+              self->movieControlView_->willAnimateToOrientation(ui::InterfaceOrientation::LandscapeLeft);
+            },
+            [then](bool) {
+              if (then) then();
+            });
+      });
+}
+
+void ZarnTVPullUpViewController::animateToMiniPlayer(std::function<void()> then) {
+  app().setStatusBarOrientation(ui::InterfaceOrientation::Portrait, true);
+  app().setStatusBarHidden(false, false);
+  veil_->setAlpha(1);
+  auto panel = view();
+  auto container = movieContainerView_;
+  if (container->superview() != panel) {
+    container->removeFromSuperview();
+    panel->addSubview(container);
+  }
+  // Cleared at once, so that a quick return to full screen makes a new one.
+  rotationHelper_.reset();
+  dismissViewControllerAnimated(false);
+  ui::View::animateWithDuration(
+      kMoveDuration,
+      [self = self(), container] {
+        self->veil_->setAlpha(0);
+        container->setFrame(self->miniPlayerFrame_);
+        if (!self->isPlayingOnTV()) self->zarnTVPlayer_->setBaseView(container);
+        self->movieContainerViewWillAnimateToMiniPlayerScreen();
+        self->movieControlView_->setFrame(container->bounds());
+        self->movieControlView_->willAnimateToOrientation(ui::InterfaceOrientation::Portrait);
+      },
+      [then = std::move(then)](bool) {
+        if (then) then();
+      });
+}
+
+void ZarnTVPullUpViewController::toggleFullScreen() {
+  if (!isViewLoaded()) return;
+  if (isFullScreen()) {
+    animateToMiniPlayer({});
+    return;
+  }
+  // The landscape controller is presented while the interface is still portrait, so that the
+  // presentation turns it; the status bar then takes the side the device is held on.
+  app().setStatusBarHidden(true, false);
+  presentRotationHelperIfMissing();
+  const bool deviceRight = ui::Device::currentDevice().orientation() == ui::DeviceOrientation::LandscapeRight;
+  app().setStatusBarOrientation(
+      deviceRight ? ui::InterfaceOrientation::LandscapeLeft : ui::InterfaceOrientation::LandscapeRight, true);
+  animateToFullScreen({});
+}
+
+void ZarnTVPullUpViewController::leaveFullScreen() {
+  if (isFullScreen()) toggleFullScreen();
+}
+
+void ZarnTVPullUpViewController::dock() { moveDownToBottom(true, {}); }
+
+void ZarnTVPullUpViewController::leaveFullScreenAtOnce() {
+  if (rotationHelper_ || isFullScreen()) animateToMiniPlayer({});
+}
+
+void ZarnTVPullUpViewController::onExitButtonTapped() {
+  app().setStatusBarHidden(false, true);
+  ui::View::animateWithDuration(kExitDuration,
+                                ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::leaveFullScreen),
+                                ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::dock));
+}
+
+void ZarnTVPullUpViewController::movieContainerViewWillAnimateToFullScreen() {
+  zarnTVPlayer_->setShowZarnTVLogo(true);
+  placeTVConnectedLabel(true);
+}
+
+void ZarnTVPullUpViewController::movieContainerViewWillAnimateToMiniPlayerScreen() {
+  zarnTVPlayer_->setShowZarnTVLogo(isPlayingOnTV());
+  if (auto rootView = zarn::navigator()->rootNavigationView()) {
+    // The status bar's turns may have moved the main screen's content.
+    const auto screen = ui::Screen::mainScreen()->bounds();
+    rootView->setFrame({0, kStatusBarHeight, screen.width(), screen.height() - kStatusBarHeight});
+  }
+  placeTVConnectedLabel(false);
+}
+
+void ZarnTVPullUpViewController::placeTVConnectedLabel(bool fullScreen) {
+  if (isPlayingOnTV()) placard_.place(fullScreen);
+}
+
+void ZarnTVPullUpViewController::onOrientationChanged() {
+  if (!isViewLoaded() || !isOpen()) return;
+  const auto key = app().keyWindow();
+  const auto root = key ? key->rootViewController() : nullptr;
+  if (!root || (root != self() && root != rotationHelper_)) return;
+  using D = ui::DeviceOrientation;
+  using I = ui::InterfaceOrientation;
+  const auto device = ui::Device::currentDevice().orientation();
+  const auto bar = app().statusBarOrientation();
+  const bool toLandscape = (device == D::LandscapeLeft && bar != I::LandscapeRight) ||
+                           (device == D::LandscapeRight && bar != I::LandscapeLeft);
+  if (toLandscape) {
+    const auto presented = presentedViewController();
+    if (presented && presented != rotationHelper_) return;
+    app().setStatusBarHidden(true, false);
+    presentRotationHelperIfMissing();
+    animateToFullScreen(ns::bindWeak(zarnTVPlayer_, &ZarnTVPlayer::adjustNoConnectionMessage));
+    return;
+  }
+  if (device == D::Portrait && ui::isLandscape(bar)) {
+    // A sheet over full screen (sharing, for one) keeps it.
+    if (rotationHelper_ && rotationHelper_->presentedViewController()) return;
+    animateToMiniPlayer(ns::bindWeak(zarnTVPlayer_, &ZarnTVPlayer::adjustNoConnectionMessage));
+  }
+}
+
+void ZarnTVPullUpViewController::handlePinch(ui::GestureRecognizer& recognizer) {
+  auto& pinch = static_cast<ui::PinchGestureRecognizer&>(recognizer);
+  if (pinch.state() != ui::GestureRecognizer::State::Ended) return;
+  const double velocity = pinch.velocity();
+  const double width = movieContainerView_->frame().width();
+  if (velocity < 0 && width >= ui::Screen::mainScreen()->bounds().width()) {
+    toggleFullScreen();  // pinching in leaves full screen
+  } else if (velocity > 0 && width == miniPlayerFrame_.width()) {
+    toggleFullScreen();  // pinching out enters it
+  }
+}
+
+// The external screen ------------------------------------------------------------------------------------
+
+bool ZarnTVPullUpViewController::isPlayingOnTV() const { return ZARNTVOutManager::defaultManager().tvoutStarted(); }
+
+bool ZarnTVPullUpViewController::sendViewToExternalScreenIfPossible(const std::shared_ptr<ui::View>& view) {
+  auto& tvOut = ZARNTVOutManager::defaultManager();
+  if (!view || !tvOut.isTVOutAvailable()) return false;
+  if (!tvOut.tvoutStarted()) {
+    // Its start notification brings the panel back here.
+    tvOut.startTVOut();
+    return false;
+  }
+  const auto window = tvOut.tvoutWindow();
+  if (!window) return false;
+  view->removeFromSuperview();
+  window->addSubview(view);
+  view->setFrame(window->bounds());
+
+  placard_.show(movieContainerView_);
+  return true;
+}
+
+void ZarnTVPullUpViewController::sendAccessoryViewsToExternalScreen(bool toExternal) {
+  zarnTVPlayer_->setShowZarnTVLogo(toExternal);
+  const auto banner = movieControlView_->metaDataBanner();
+  if (banner) {
+    banner->removeFromSuperview();
+    if (toExternal) {
+      zarnTVPlayer_->movieContainerView()->addSubview(banner);
+    } else {
+      movieControlView_->addSubview(banner);
+    }
+  }
+  movieControlView_->resizeMetadataBanner();
+}
+
+void ZarnTVPullUpViewController::tvOutDidStart() {
+  const auto picture = zarnTVPlayer_->movieContainerView();
+  if (picture && sendViewToExternalScreenIfPossible(picture)) sendAccessoryViewsToExternalScreen(true);
+}
+
+void ZarnTVPullUpViewController::tvOutDidStop() {
+  const auto picture = zarnTVPlayer_->movieContainerView();
+  if (!picture) return;
+  picture->removeFromSuperview();
+  picture->setFrame(movieContainerView_->bounds());
+  placard_.remove();
+  movieContainerView_->addSubview(picture);
+  movieContainerView_->sendSubviewToBack(picture);
+  sendAccessoryViewsToExternalScreen(false);
+}
+
+void ZarnTVPullUpViewController::tvDidConnect() { ZARNTVOutManager::defaultManager().startTVOut(); }

@@ -33,14 +33,15 @@
 #include <vector>
 
 #include "Classes/shell/ApplicationListener.h"
+#include "Classes/tv/TVConnectedPlacard.h"
 #include "Classes/tv/ZarnTVControlView.h"
 #include "Classes/tv/ZarnTVPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+class TVScheduleList;
 class ZarnTVPullUpHeaderView;
 class ZarnRotationHelperViewController;
 class ZarnTVShow;
@@ -48,15 +49,14 @@ class ZarnTVShow;
 namespace ui {
 class Button;
 class ImageView;
+class TableView;
 class Window;
 }  // namespace ui
 
 class ZarnTVPullUpViewController : public ui::ViewController,
                                    public ApplicationListener,
                                    public ZarnTVPlayerDelegate,
-                                   public ZarnTVControlViewDelegate,
-                                   public ui::TableViewDataSource,
-                                   public ui::TableViewDelegate {
+                                   public ZarnTVControlViewDelegate {
 public:
   static constexpr double kBarHeight = 50;
   static constexpr double kMoveDuration = 0.2;
@@ -64,14 +64,6 @@ public:
   static constexpr double kStatusBarHeight = 20;
   static constexpr float kOpenVolume = 0.9F;
   static constexpr double kExitDuration = 0.5;
-  static constexpr double kScheduleRowHeight = 100;
-  static constexpr const char* kScheduleCellId = "schedule_cell_id";
-  // Tags of the schedule cell's views.
-  static constexpr int kStartLabelTag = 200;
-  static constexpr int kTitleLabelTag = 201;
-  static constexpr int kDescriptionLabelTag = 202;
-  static constexpr int kSeparatorTag = 203;
-  static constexpr int kReminderIconTag = 204;
   using Completion = std::function<void()>;
 
   ZarnTVPullUpViewController() = default;
@@ -108,9 +100,9 @@ public:
   std::shared_ptr<ZarnTVControlView> movieControlView() const { return movieControlView_; }
   std::shared_ptr<ui::Button> watchLaterButton() const { return watchLaterButton_; }
   std::shared_ptr<ui::Button> shareButton() const { return shareButton_; }
-  std::shared_ptr<ui::TableView> scheduleTableView() const { return scheduleTableView_; }
-  const std::vector<std::shared_ptr<ZarnTVShow>>& schedules() const { return schedules_; }
-  std::shared_ptr<ui::ImageView> tvConnectedImageView() const { return tvConnectedImageView_; }
+  std::shared_ptr<ui::TableView> scheduleTableView() const;
+  const std::vector<std::shared_ptr<ZarnTVShow>>& schedules() const;
+  std::shared_ptr<ui::ImageView> tvConnectedImageView() const { return placard_.view(); }
   // Whether the 0.1 s stop after docking or hiding is still to come.
   bool isStopPending() const { return pendingStop_.isValid(); }
 
@@ -129,12 +121,6 @@ public:
   void zarnTVPlayerWillPlayMidroll(ZarnTVPlayer& player) override;
   void zarnTVPlayerWillBeginPlaying(ZarnTVPlayer& player) override;
 
-  // ---- The schedule list ----
-  int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                    const ui::IndexPath& path) override;
-  void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-
   // ---- External screen ----
   bool isPlayingOnTV() const;
   // Moves `view` (the player's picture) to the external screen: false with one screen, or while
@@ -151,7 +137,6 @@ public:
 
 private:
   std::shared_ptr<ZarnTVPullUpViewController> self();
-  std::weak_ptr<ZarnTVPullUpViewController> weakSelf();
   // Observes `name` for as long as the returned token lives, calling `handler` on this panel.
   ns::ObserverToken observe(std::string_view name, void (ZarnTVPullUpViewController::*handler)());
 
@@ -162,8 +147,10 @@ private:
   // Moves the panel to `target` (over kMoveDuration when animated); then the pull-up button shows
   // and `completion` runs.
   void slideTo(const ui::Rect& target, bool animated, Completion completion);
-  void handlePan(ui::PanGestureRecognizer& pan);
+  void handlePan(ui::GestureRecognizer& pan);
   void onHeaderExpandButtonTapped();
+  // Docks, animated.
+  void dock();
   void observeLeftMenu();
   void leftMenuOpened();
   void leftMenuClosed();
@@ -176,21 +163,22 @@ private:
 
   // Content.
   void setupContent();
-  void onScheduleUdpated();
+  void shareButtonTouched();
   void onFacebookLoggedOut();
   void onReachabilityChanged();
-  void fillScheduleCell(ui::TableViewCell& cell, int row);
 
   // Full screen and the external screen.
   void presentRotationHelperIfMissing();
   // Back to the mini player, when in full screen.
   void leaveFullScreenAtOnce();
+  // Back to the mini player, when the picture is full screen.
+  void leaveFullScreen();
   void animateToFullScreen(std::function<void()> then);
   void animateToMiniPlayer(std::function<void()> then);
   void movieContainerViewWillAnimateToFullScreen();
   void movieContainerViewWillAnimateToMiniPlayerScreen();
   void onOrientationChanged();
-  void handlePinch(ui::PinchGestureRecognizer& pinch);
+  void handlePinch(ui::GestureRecognizer& pinch);
   void tvOutDidStart();
   void tvOutDidStop();
   void tvDidConnect();
@@ -215,9 +203,8 @@ private:
   std::shared_ptr<ZarnTVControlView> movieControlView_;
   std::shared_ptr<ui::Button> watchLaterButton_;
   std::shared_ptr<ui::Button> shareButton_;
-  std::vector<std::shared_ptr<ZarnTVShow>> schedules_;
-  std::shared_ptr<ui::TableView> scheduleTableView_;
-  std::shared_ptr<ui::ImageView> tvConnectedImageView_;
+  std::shared_ptr<TVScheduleList> scheduleList_;
+  TVConnectedPlacard placard_;
 
   ns::ObserverToken expandObserver_;
   std::vector<ns::ObserverToken> leftMenuObservers_;

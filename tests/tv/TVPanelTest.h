@@ -21,7 +21,7 @@
 #include "tests/support/NavigatorDouble.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/Settling.h"
-#include "tests/tv/TVSchedule.h"
+#include "tests/tv/TVScheduleReplies.h"
 
 namespace zarn::test {
 

@@ -85,50 +85,6 @@ protected:
   ns::ObserverToken wifiPosted;
 };
 
-TEST_F(ZarnTVCoordinatorTest, TheScheduleKeepsTheShowOnAirAndThoseToComeAndRefreshesAtTheNextStart) {
-  struct Case {
-    const char* name;
-    ns::Value shows;
-    std::vector<std::string> stored;
-    double refreshIn;  // -1: no refresh armed
-  };
-  const std::vector<Case> cases{
-      {"one show over, one on air, one to come",
-       {show("a", "2026-01-01T10:00:00+0000"), show("b", "2026-01-01T11:00:00+0000"),
-        show("c", "2026-01-01T12:00:00Z")},
-       {"b", "c"},
-       1800},
-      {"every show started",
-       {show("a", "2026-01-01T09:00:00+0000"), show("b", "2026-01-01T10:00:00+0000"),
-        show("c", "2026-01-01T11:00:00+0000")},
-       {"c"},
-       -1},
-      {"a start that does not read",
-       {show("a", "2026-01-01T10:00:00+0000"), show("b", "2026-01-01T11:00:00+0000"), show("c", "noon")},
-       {"b", "c"},
-       -1},
-      {"a show starting this instant is on air, with nothing to refresh for",
-       {show("a", "2026-01-01T11:00:00+0000"), show("b", "2026-01-01T11:30:00+0000")},
-       {"b"},
-       -1},
-  };
-  auto& coordinator = madeCoordinator();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    answerSchedule(scheduleReply(c.shows));
-    const int postsBefore = schedulePosts;
-    coordinator.restartScheduleUpdateTimer();
-    ASSERT_TRUE(env.runUntil([&] { return schedulePosts > postsBefore; }));
-    EXPECT_EQ(storedIds(), c.stored);
-    // The stored dictionaries are the reply's own, every member kept.
-    EXPECT_EQ(ns::UserDefaults::standard().arrayForKey(kZarnTVScheduleKey).front().at("channel"), "main");
-    ASSERT_TRUE(coordinator.getCurrentShow());
-    EXPECT_EQ(coordinator.getCurrentShow()->showId(), c.stored.front());
-    EXPECT_EQ(coordinator.schedule().size(), c.stored.size());
-    EXPECT_DOUBLE_EQ(refreshIn(coordinator), c.refreshIn);
-  }
-}
-
 TEST_F(ZarnTVCoordinatorTest, AFetchWithoutShowsKeepsTheStoredScheduleAndRetriesIn30Seconds) {
   answerSchedule(scheduleReply(ns::Value::array({show("a", "2026-01-01T11:00:00+0000")})));
   auto& coordinator = madeCoordinator();

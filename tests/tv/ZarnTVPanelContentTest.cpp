@@ -6,6 +6,7 @@
 #include "Classes/model/Video.h"
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
+#include "Classes/tv/TVScheduleList.h"
 #include "Classes/tv/ZMEventGenerator.h"
 #include "Classes/tv/ZarnTVControlView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -46,17 +47,15 @@ TEST_F(ZarnTVPanelContentTest, TheRunningShowIsLiveWithNoReminderAndTheLastRowHa
   panel->moveUpToTop(false);
   play(1s);
   ASSERT_EQ(panel->scheduleTableView()->numberOfRowsInSection(0), 3);
-  EXPECT_EQ(part<ui::Label>(0, ZarnTVPullUpViewController::kStartLabelTag)->text(), "Live Now");
-  EXPECT_EQ(part<ui::Label>(0, ZarnTVPullUpViewController::kStartLabelTag)->textColor(),
-            ui::Color::rgb(1.0, 0, 49.0 / 255));
-  EXPECT_EQ(part<ui::Label>(1, ZarnTVPullUpViewController::kStartLabelTag)->text(),
-            panel->schedules()[1]->startTimeString());
-  EXPECT_TRUE(part(0, ZarnTVPullUpViewController::kReminderIconTag)->isHidden());
-  EXPECT_FALSE(part(1, ZarnTVPullUpViewController::kReminderIconTag)->isHidden());
-  EXPECT_FALSE(part(1, ZarnTVPullUpViewController::kSeparatorTag)->isHidden());
+  EXPECT_EQ(part<ui::Label>(0, TVScheduleList::kStartLabelTag)->text(), "Live Now");
+  EXPECT_EQ(part<ui::Label>(0, TVScheduleList::kStartLabelTag)->textColor(), ui::Color::rgb(1.0, 0, 49.0 / 255));
+  EXPECT_EQ(part<ui::Label>(1, TVScheduleList::kStartLabelTag)->text(), panel->schedules()[1]->startTimeString());
+  EXPECT_TRUE(part(0, TVScheduleList::kReminderIconTag)->isHidden());
+  EXPECT_FALSE(part(1, TVScheduleList::kReminderIconTag)->isHidden());
+  EXPECT_FALSE(part(1, TVScheduleList::kSeparatorTag)->isHidden());
   panel->scheduleTableView()->setContentOffset({0, 119});
-  EXPECT_TRUE(part(2, ZarnTVPullUpViewController::kSeparatorTag)->isHidden());
-  EXPECT_EQ(part<ui::Label>(2, ZarnTVPullUpViewController::kTitleLabelTag)->text(), "Show c");
+  EXPECT_TRUE(part(2, TVScheduleList::kSeparatorTag)->isHidden());
+  EXPECT_EQ(part<ui::Label>(2, TVScheduleList::kTitleLabelTag)->text(), "Show c");
 
   // The running show takes no reminder; a later one starts the reminder's confirmation.
   panel->scheduleTableView()->selectRowByTouch(ui::IndexPath::forRow(0, 0));

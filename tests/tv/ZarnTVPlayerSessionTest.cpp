@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -271,67 +270,6 @@ TEST_F(ZarnTVPlayerSessionTest, TheSlateStartsOneBreakAndTheStreamComesBackInANe
   EXPECT_EQ(player->moviePlayer(), reopened);
   EXPECT_EQ(panel->detected, (Detected{{kA, 1, 1}, {kB, 1, 2}}));
   EXPECT_FALSE(player->isSlateOn());
-}
-
-TEST_F(ZarnTVPlayerSessionTest, TagsNameTheVideoOrTheSlate) {
-  const struct {
-    const char* text;
-    std::optional<std::string> identifier;
-  } cases[] = {
-      {"ID3 zarntv/USZTV1400001/segment/3", "USZTV1400001"},
-      {"zarntv/  USZTV1400002 ", "USZTV1400002"},
-      {"zarntv/tizrnSlate00", "tizrnSlate00"},
-      {"zarntv/", ""},
-      {"zarntv/US?ZTV1/x", "US?ZTV1"},
-      {"zarn/USZTV1400001", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ZarnTVPlayer::tagIdentifier(c.text), c.identifier) << c.text;
-
-  // An ISRC goes into the path as one escaped segment; an empty one is not looked up.
-  player->receivedTimedMetadata(tags({"zarntv/", "zarntv/US?ZTV1/x"}));
-  settle();
-  const auto sent = transport->requests();
-  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const auto& r) {
-    return r.url.find("/v1/video/US%3FZTV1.json?extended=true") != std::string::npos;
-  }));
-  EXPECT_TRUE(service.requestsTo("/v1/video/.json").empty());
-
-  // The slate in lower case starts the break; a batch is read up to an item that is no tag.
-  ads::setHoldsRequestsForTesting(true);
-  player->receivedTimedMetadata(tags({"no tag here", "zarntv/USZTV1400001"}));
-  player->receivedTimedMetadata(tags({"zarntv/tizrnslate00"}));
-  settle();
-  EXPECT_EQ(panel->midrolls, 1);
-  EXPECT_TRUE(service.requestsTo(std::string("/v1/video/") + kA + ".json").empty());
-}
-
-TEST_F(ZarnTVPlayerSessionTest, LookupsAreOneAtATimeRetriedWithPausesAndStaleRepliesDropped) {
-  // A tag repeated while its lookup is out sends once; a newer tag makes the older reply stale.
-  player->receivedTimedMetadata(tags({"zarntv/USZTV1400001"}));
-  player->receivedTimedMetadata(tags({"zarntv/USZTV1400001"}));
-  player->receivedTimedMetadata(tags({"zarntv/USZTV1400002"}));
-  settle();
-  EXPECT_EQ(service.requestsTo(std::string("/v1/video/") + kA + ".json").size(), 1U);
-  EXPECT_EQ(panel->detected, (Detected{{kB, 1, 1}}));
-
-  // The catalogue lacks this one: tried again after 2, 4 and 8 s, then given up.
-  const std::string missing = "/v1/video/USZTV1409999.json";
-  player->receivedTimedMetadata(tags({"zarntv/USZTV1409999"}));
-  play(1s);
-  EXPECT_EQ(service.requestsTo(missing).size(), 1U);
-  play(30s);
-  EXPECT_EQ(service.requestsTo(missing).size(), 4U);
-  EXPECT_EQ(player->currentVideo()->isrc(), kB);
-
-  // Offline, a failed lookup is dropped at once; the next tag tries again.
-  sys::Reachability::setNetworkForTesting(sys::NotReachable);
-  const std::string other = "/v1/video/USZTV1409998.json";
-  player->receivedTimedMetadata(tags({"zarntv/USZTV1409998"}));
-  play(30s);
-  EXPECT_EQ(service.requestsTo(other).size(), 1U);
-  player->receivedTimedMetadata(tags({"zarntv/USZTV1409998"}));
-  settle();
-  EXPECT_EQ(service.requestsTo(other).size(), 2U);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
 #include "tests/support/ScreenTest.h"
-#include "tests/tv/TVSchedule.h"
+#include "tests/tv/TVScheduleReplies.h"
 
 namespace {
 
