@@ -28,6 +28,7 @@
 #include "platform/system/Reachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
@@ -154,8 +155,11 @@ std::vector<std::shared_ptr<ui::ButtonPanel>> panelsUp() {
   return panels;
 }
 
-std::string describePanel(const ui::ButtonPanel& panel) {
-  std::string text = fmt::format("\"{}\"", panel.title());
+// A panel as a person reads it: its title (a title of line feeds only leaves room for the panel's
+// own controls and reads as none), its message, its buttons and the controls it holds beside them.
+std::string describePanel(const std::shared_ptr<ui::ButtonPanel>& shown) {
+  const ui::ButtonPanel& panel = *shown;
+  std::string text = fmt::format("\"{}\"", trim(panel.title()));
   if (panel.tag() != 0) text += fmt::format(" (tag {})", panel.tag());
   if (const auto* alert = dynamic_cast<const ui::AlertView*>(&panel); alert && !alert->message().empty()) {
     text += fmt::format(": \"{}\"", alert->message());
@@ -164,7 +168,15 @@ std::string describePanel(const ui::ButtonPanel& panel) {
   for (int i = 0; i < panel.numberOfButtons(); ++i) {
     text += fmt::format("{}{} \"{}\"", i ? ", " : "", i, panel.buttonTitleAtIndex(i));
   }
-  return text + "]";
+  text += "]";
+  std::string controls;
+  for (const auto& control : ui::controlsOnPanel(shown)) {
+    // A field a prompt holds shows in its own lines; what is listed here are buttons.
+    if (!std::dynamic_pointer_cast<ui::Button>(control.control)) continue;
+    const std::string& shows = control.alsoShows.empty() ? control.text : control.alsoShows.front();
+    controls += fmt::format("{}\"{}\"", controls.empty() ? " with " : ", ", shows);
+  }
+  return text + controls;
 }
 
 // The process's resident set in kilobytes, from the kernel's status of it.
@@ -567,7 +579,7 @@ void DeviceShell::letTimePass(ns::Duration duration) {
 
 void DeviceShell::describe() {
   out_ << ui::describeWindows();
-  for (const auto& panel : panelsUp()) out_ << "up: " << describePanel(*panel) << "\n";
+  for (const auto& panel : panelsUp()) out_ << "up: " << describePanel(panel) << "\n";
   for (const auto& drawn : ui::drawnTextsOnShow())
     out_ << fmt::format("drawn: \"{}\" by {}\n", drawn.text, drawn.view->typeName());
   for (const auto& touchable : ui::touchablesOnScreen()) out_ << "touchable: " << touchable.description() << "\n";
@@ -581,7 +593,7 @@ void DeviceShell::reportChanges() {
   for (const auto& panel : panelsUp()) {
     up.push_back(panel.get());
     if (std::find(alertsSeen_.begin(), alertsSeen_.end(), panel.get()) == alertsSeen_.end()) {
-      out_ << "alert up: " << describePanel(*panel) << "\n";
+      out_ << "alert up: " << describePanel(panel) << "\n";
     }
   }
   alertsSeen_ = std::move(up);

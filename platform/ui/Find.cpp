@@ -537,6 +537,12 @@ bool Touchable::tap() const {
   return false;
 }
 
+std::vector<Touchable> controlsOnPanel(const std::shared_ptr<ButtonPanel>& panel) {
+  std::vector<Touchable> out;
+  if (panel) collectPanelControls(*panel, panel, out);
+  return out;
+}
+
 std::string Touchable::description() const {
   switch (kind) {
     case Kind::AlertButton:

@@ -69,6 +69,8 @@ std::vector<Touchable> touchablesShowing(std::string_view text);
 std::vector<Touchable> touchablesTagged(int tag);
 // Every touchable thing in reach, front-most first.
 std::vector<Touchable> touchablesOnScreen();
+// The controls an alert or sheet holds beside its own buttons (a sheet's grid of icons), in order.
+std::vector<Touchable> controlsOnPanel(const std::shared_ptr<ButtonPanel>& panel);
 // The tables on show, front-most first (a row tap goes to the first).
 std::vector<std::shared_ptr<TableView>> tablesOnScreen();
 

@@ -395,6 +395,25 @@ TEST_F(DeviceShellTest, APinchOnTheLiveChannelOpensItsFullScreen) {
       << run.output;
 }
 
+TEST_F(DeviceShellTest, TheLiveChannelsShareSheetShowsItsIconsAndNoBlankTitle) {
+  // The icon sheet's title is only room for its icons: a person reads the icons and Cancel.
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "open zarn://tv/0\n"
+      "wait 3\n"
+      "tap Share\n"
+      "wait 1\n"
+      "describe\n"
+      "alert Cancel\n"
+      "quit\n",
+      Home::ReturningInTheUS);
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string sheet = "[0 \"Cancel\"] with \"Facebook\", \"Twitter\", \"Mail\", \"Message\", \"Google Plus\"\n";
+  EXPECT_TRUE(shows(run, "tapped button \"Share\"\nalert up: \"\" " + sheet)) << run.output;
+  EXPECT_TRUE(shows(run, "up: \"\" " + sheet)) << run.output;
+  EXPECT_TRUE(shows(run, "touchable: control \"Twitter\" (tag 101)")) << run.output;
+}
+
 TEST_F(DeviceShellTest, TheInfoPageLoadsThroughTheServiceAndItsMailLinkOpensTheComposer) {
   // --service points the about page's setting at the service, which serves it with its mail link.
   const ShellRun run = runScript(std::string(kToTheSettings) +
