@@ -11,6 +11,7 @@
 #include "Classes/shell/Navigator.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/shell/StyledButtons.h"
+#include "Classes/tv/TVOutPicture.h"
 #include "Classes/tv/TVScheduleList.h"
 #include "Classes/tv/ZarnRotationHelperViewController.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
@@ -54,6 +55,10 @@ std::shared_ptr<ui::TableView> ZarnTVPullUpViewController::scheduleTableView() c
 const std::vector<std::shared_ptr<ZarnTVShow>>& ZarnTVPullUpViewController::schedules() const {
   static const std::vector<std::shared_ptr<ZarnTVShow>> none;
   return scheduleList_ ? scheduleList_->shows() : none;
+}
+
+std::shared_ptr<ui::ImageView> ZarnTVPullUpViewController::tvConnectedImageView() const {
+  return tvOut_ ? tvOut_->placard() : nullptr;
 }
 
 bool ZarnTVPullUpViewController::isOpen() { return view()->frame().y() <= kStatusBarHeight; }
@@ -168,9 +173,7 @@ void ZarnTVPullUpViewController::zarnTVBarDidMoveToTop() {
   }
   const auto bounds = window->frame();
   panel->setFrame({0, kStatusBarHeight, bounds.width(), bounds.height() - kStatusBarHeight});
-  if (zarnTVPlayer_ && sendViewToExternalScreenIfPossible(zarnTVPlayer_->movieContainerView())) {
-    sendAccessoryViewsToExternalScreen(true);
-  }
+  if (tvOut_) tvOut_->send();
 }
 
 // Docking and hiding -------------------------------------------------------------------------------
@@ -421,6 +424,7 @@ void ZarnTVPullUpViewController::setupContent() {
   // The controls fading in and out change nothing else on the panel.
   movieControlView_->setHeaderWillHideBlock([] {});
   movieControlView_->setHeaderWillShowBlock([] {});
+  tvOut_ = std::make_shared<TVOutPicture>(zarnTVPlayer_, movieContainerView_, movieControlView_);
 
   contentObservers_.push_back(
       observe(kFacebookLoggedOutNotification, &ZarnTVPullUpViewController::onFacebookLoggedOut));
@@ -600,7 +604,7 @@ void ZarnTVPullUpViewController::onExitButtonTapped() {
 
 void ZarnTVPullUpViewController::movieContainerViewWillAnimateToFullScreen() {
   zarnTVPlayer_->setShowZarnTVLogo(true);
-  placeTVConnectedLabel(true);
+  tvOut_->placeCaption(true);
 }
 
 void ZarnTVPullUpViewController::movieContainerViewWillAnimateToMiniPlayerScreen() {
@@ -610,11 +614,7 @@ void ZarnTVPullUpViewController::movieContainerViewWillAnimateToMiniPlayerScreen
     const auto screen = ui::Screen::mainScreen()->bounds();
     rootView->setFrame({0, kStatusBarHeight, screen.width(), screen.height() - kStatusBarHeight});
   }
-  placeTVConnectedLabel(false);
-}
-
-void ZarnTVPullUpViewController::placeTVConnectedLabel(bool fullScreen) {
-  if (isPlayingOnTV()) placard_.place(fullScreen);
+  tvOut_->placeCaption(false);
 }
 
 void ZarnTVPullUpViewController::onOrientationChanged() {
@@ -657,54 +657,10 @@ void ZarnTVPullUpViewController::handlePinch(ui::GestureRecognizer& recognizer) 
 
 // The external screen ------------------------------------------------------------------------------------
 
-bool ZarnTVPullUpViewController::isPlayingOnTV() const { return ZARNTVOutManager::defaultManager().tvoutStarted(); }
+bool ZarnTVPullUpViewController::isPlayingOnTV() const { return TVOutPicture::isPlaying(); }
 
-bool ZarnTVPullUpViewController::sendViewToExternalScreenIfPossible(const std::shared_ptr<ui::View>& view) {
-  auto& tvOut = ZARNTVOutManager::defaultManager();
-  if (!view || !tvOut.isTVOutAvailable()) return false;
-  if (!tvOut.tvoutStarted()) {
-    // Its start notification brings the panel back here.
-    tvOut.startTVOut();
-    return false;
-  }
-  const auto window = tvOut.tvoutWindow();
-  if (!window) return false;
-  view->removeFromSuperview();
-  window->addSubview(view);
-  view->setFrame(window->bounds());
+void ZarnTVPullUpViewController::tvOutDidStart() { tvOut_->send(); }
 
-  placard_.show(movieContainerView_);
-  return true;
-}
-
-void ZarnTVPullUpViewController::sendAccessoryViewsToExternalScreen(bool toExternal) {
-  zarnTVPlayer_->setShowZarnTVLogo(toExternal);
-  const auto banner = movieControlView_->metaDataBanner();
-  if (banner) {
-    banner->removeFromSuperview();
-    if (toExternal) {
-      zarnTVPlayer_->movieContainerView()->addSubview(banner);
-    } else {
-      movieControlView_->addSubview(banner);
-    }
-  }
-  movieControlView_->resizeMetadataBanner();
-}
-
-void ZarnTVPullUpViewController::tvOutDidStart() {
-  const auto picture = zarnTVPlayer_->movieContainerView();
-  if (picture && sendViewToExternalScreenIfPossible(picture)) sendAccessoryViewsToExternalScreen(true);
-}
-
-void ZarnTVPullUpViewController::tvOutDidStop() {
-  const auto picture = zarnTVPlayer_->movieContainerView();
-  if (!picture) return;
-  picture->removeFromSuperview();
-  picture->setFrame(movieContainerView_->bounds());
-  placard_.remove();
-  movieContainerView_->addSubview(picture);
-  movieContainerView_->sendSubviewToBack(picture);
-  sendAccessoryViewsToExternalScreen(false);
-}
+void ZarnTVPullUpViewController::tvOutDidStop() { tvOut_->bringBack(); }
 
 void ZarnTVPullUpViewController::tvDidConnect() { ZARNTVOutManager::defaultManager().startTVOut(); }

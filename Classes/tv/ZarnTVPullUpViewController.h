@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "Classes/shell/ApplicationListener.h"
-#include "Classes/tv/TVConnectedPlacard.h"
 #include "Classes/tv/ZarnTVControlView.h"
 #include "Classes/tv/ZarnTVPlayer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -41,6 +40,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
+class TVOutPicture;
 class TVScheduleList;
 class ZarnTVPullUpHeaderView;
 class ZarnRotationHelperViewController;
@@ -102,7 +102,7 @@ public:
   std::shared_ptr<ui::Button> shareButton() const { return shareButton_; }
   std::shared_ptr<ui::TableView> scheduleTableView() const;
   const std::vector<std::shared_ptr<ZarnTVShow>>& schedules() const;
-  std::shared_ptr<ui::ImageView> tvConnectedImageView() const { return placard_.view(); }
+  std::shared_ptr<ui::ImageView> tvConnectedImageView() const;
   // Whether the 0.1 s stop after docking or hiding is still to come.
   bool isStopPending() const { return pendingStop_.isValid(); }
 
@@ -123,10 +123,6 @@ public:
 
   // ---- External screen ----
   bool isPlayingOnTV() const;
-  // Moves `view` (the player's picture) to the external screen: false with one screen, or while
-  // TV-out is only being started (its start notification comes back here).
-  bool sendViewToExternalScreenIfPossible(const std::shared_ptr<ui::View>& view);
-  void sendAccessoryViewsToExternalScreen(bool toExternal);
 
   // ---- The platform's calls ----
   void viewDidLoad() override;
@@ -182,7 +178,6 @@ private:
   void tvOutDidStart();
   void tvOutDidStop();
   void tvDidConnect();
-  void placeTVConnectedLabel(bool fullScreen);
 
   std::weak_ptr<ui::ViewController> host_;
   std::shared_ptr<ZarnTVPullUpHeaderView> header_;
@@ -204,7 +199,8 @@ private:
   std::shared_ptr<ui::Button> watchLaterButton_;
   std::shared_ptr<ui::Button> shareButton_;
   std::shared_ptr<TVScheduleList> scheduleList_;
-  TVConnectedPlacard placard_;
+  // The picture on an external screen.
+  std::shared_ptr<TVOutPicture> tvOut_;
 
   ns::ObserverToken expandObserver_;
   std::vector<ns::ObserverToken> leftMenuObservers_;
