@@ -202,7 +202,7 @@ void ZarnTVControlView::layoutHeader() {
       {kScheduleButtonTag, "zarn_tv_schedule_button_title", kScheduleImageGray, 4, 60, 120,
        &ZarnTVControlView::onScheduleButtonTapped},
   };
-  auto weakSelf = ns::weakFrom(this);
+  auto weak = ns::weakFrom(this);
   double leftEdge = header_->bounds().width() - kExitRightMargin;
   bool first = true;
   for (const HeaderButton& entry : kButtons) {
@@ -215,8 +215,8 @@ void ZarnTVControlView::layoutHeader() {
       button->setTag(entry.tag);
       button->addTarget(
           this,
-          [weakSelf, action = entry.action](ui::Control& sender) {
-            auto self = weakSelf.lock();
+          [weak, action = entry.action](ui::Control& sender) {
+            auto self = weak.lock();
             auto* tapped = dynamic_cast<ui::Button*>(&sender);
             if (self && tapped) ((*self).*action)(*tapped);
           },
