@@ -128,6 +128,17 @@ std::optional<ns::Value> Catalogue::artist(const std::string& id) const {
   return madeArtist(id);
 }
 
+std::optional<ns::Value> Catalogue::artistNamed(std::string_view name) const {
+  const auto sameLetters = [](std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+  };
+  for (const auto& [id, record] : artists_) {
+    if (sameLetters(record.value("name", std::string()), name)) return artist(id);
+  }
+  return std::nullopt;
+}
+
 std::optional<ns::Value> Catalogue::madeVideo(const std::string& isrc) const {
   if (const auto place = numberAfter(isrc, kMostViewedPrefix, 7); place && *place >= 1 && *place <= kMostViewedLength) {
     return mostViewed(*place);

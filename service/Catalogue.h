@@ -43,6 +43,8 @@ public:
   // The record of a video or an artist, the fixture's "result" included.
   std::optional<ns::Value> video(const std::string& isrc) const;
   std::optional<ns::Value> artist(const std::string& id) const;
+  // The record of the artist of catalogue.json or of the matcher called `name` (letter case aside).
+  std::optional<ns::Value> artistNamed(std::string_view name) const;
   // The artist's videos, most viewed first; nothing for an artist the catalogue does not hold.
   std::optional<ns::Value> artistVideos(const std::string& id) const;
   // The renditions reply's "result" of a video with no renditions fixture.

@@ -8,7 +8,8 @@
 // when it lies between 0 and 60, else 3 for videos and 2 for artists; the term "no total" answers
 // its 3 records without "total". The records are the catalogue's search family (Catalogue.h):
 // videos "USSRC" and the 7-digit position (from 1), titled "<term> song <position>" by the artist
-// of that position, artists 90001 on, named "<term> artist <position>".
+// of that position, artists 90001 on, named "<term> artist <position>"; but the artists for a term
+// that is the name of an artist the catalogue holds (letter case aside) are that artist alone.
 // GET /v1/artist/<id>/tours.json answers fixtures/v1/artist/tours/<id>.json (artist 4711: three
 // dates, one without coordinates, one without a ticket link); another artist of the catalogue has
 // no dates; others 404.
@@ -65,6 +66,12 @@ Reply searchPage(const Catalogue& catalogue, const Request& request, Kind kind) 
   if (const auto number = trailingNumber(term); number && *number <= kLargestTotal) total = *number;
   if (!withTotal) total = 3;
   ns::Value result = ns::Value::array();
+  if (kind == Kind::Artists) {
+    if (auto named = catalogue.artistNamed(term)) {
+      if (offset == 0 && max > 0) result.push_back(std::move(*named));
+      return Reply::json({{"success", true}, {"result", std::move(result)}, {"total", 1}});
+    }
+  }
   for (std::int64_t position = offset + 1; position <= std::min(total, offset + max); ++position) {
     const int at = static_cast<int>(position);
     result.push_back(kind == Kind::Videos ? catalogue.searchVideo(term, at) : catalogue.searchArtist(term, at));

@@ -20,6 +20,9 @@ CellBase::CellBase(ui::TableViewCellStyle style, std::string reuseIdentifier)
   auto highlight = ui::ImageView::create();
   highlight->setImage(ui::Image::imageNamed("cell_bg_highlight@2x.png"));
   setSelectedBackgroundView(highlight);
+  // The thumbnail has its fixed place: a picture loaded into the standard image view at another
+  // size never moves the texts, whether it arrives before the row is laid out or after.
+  setImageSlotSize(ui::Size{kThumbnailWidth, kThumbnailHeight});
 }
 
 void CellBase::setEntity(std::shared_ptr<EntityBase> entity) {

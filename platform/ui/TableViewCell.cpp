@@ -224,7 +224,7 @@ void TableViewCell::layoutSubviews() {
 
   double x = kMargin;
   if (auto image = imageView_->image(); image) {
-    const Size size = image->size();
+    const Size size = imageSlotSize_.value_or(image->size());
     imageView_->setFrame(Rect(kMargin, (content.height() - size.height) / 2, size.width, size.height));
     if (imageView_->superviewPointer() != contentView_.get()) contentView_->addSubview(imageView_);
     x = imageView_->frame().maxX() + kMargin;

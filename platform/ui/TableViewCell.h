@@ -3,7 +3,8 @@
 // - The accessory sits 10 points from the right edge, centred vertically: the accessory view at its
 //   size, or the built-in disclosure indicator (10 x 14), checkmark (14 x 14) or detail disclosure
 //   button (29 x 31). The content view is the cell's bounds less (accessory width + 20) on the right.
-// - The image view, when it has an image, is at x 10 with the image's size, centred vertically.
+// - The image view, when it has an image, is at x 10 with the image's size (or the cell's image
+//   slot, when it has one), centred vertically.
 // - The text label starts 10 points after the image (or at x 10) and ends 10 points before the
 //   content view's right edge. Default and Value1 styles: the text label takes the content view's
 //   height (the detail label of Value1 is right-aligned in the same line). Subtitle style: the text
@@ -69,6 +70,14 @@ public:
   // Present in the Value1, Value2 and Subtitle styles; null in the default style.
   std::shared_ptr<Label> detailTextLabel() const { return detailTextLabel_; }
   std::shared_ptr<ImageView> imageView() const { return imageView_; }
+  // The size the image view takes in the layout whatever its image's size; none (the default): the
+  // image's own size. A cell whose picture has a fixed place sets it, so that a picture that
+  // arrives at another size never moves the texts beside it.
+  std::optional<Size> imageSlotSize() const { return imageSlotSize_; }
+  void setImageSlotSize(std::optional<Size> size) {
+    imageSlotSize_ = size;
+    setNeedsLayout();
+  }
 
   TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
   void setAccessoryType(TableViewCellAccessoryType type);
@@ -141,6 +150,7 @@ private:
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> detailTextLabel_;
   std::shared_ptr<ImageView> imageView_;
+  std::optional<Size> imageSlotSize_;
   TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
   TableViewCellAccessoryType editingAccessoryType_ = TableViewCellAccessoryType::None;
   std::shared_ptr<View> accessoryView_;

@@ -224,7 +224,7 @@ TEST_F(VideoListScreenTest, AVideoPlaysByVideoOrByTheChosenGenre) {
   table().setContentOffset({0, 0});
   table().tapRowAtIndexPath({0, 0});
   ASSERT_EQ(navigator->playbacks.size(), 2u);
-  EXPECT_EQ(navigator->calls.back(), "play video USMVT0000001 session 102");
+  EXPECT_EQ(navigator->calls.back(), "play video USMVT0000003 session 102");  // the first rock video
   EXPECT_EQ(navigator->playbacks.back().video->genreKey(), "Rock");
 }
 

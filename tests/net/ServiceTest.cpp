@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLLoader.h"
+#include "platform/foundation/Value.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -120,6 +123,65 @@ TEST_F(ServiceTest, RepliesAreCompressedOnlyAboveTheThresholdAndWithAnAcceptedCo
       EXPECT_EQ(ns::headerValue(s.requests().back().headers, "Accept-Encoding"), "gzip, deflate");
     }
   }
+}
+
+TEST_F(ServiceTest, TheListsComeInTheOrderAndGenreAskedFor) {
+  auto& s = service();
+  const auto names = [&](const std::string& target) {
+    ns::URLRequest request;
+    request.url = s.baseUrl() + target;
+    const ns::Value reply = ns::Value::parse(ns::URLLoader::send(request).body, nullptr, false);
+    std::vector<std::string> seen;
+    for (const auto& record : reply.value("result", ns::Value::array())) {
+      seen.push_back(record.value("title", record.value("name", std::string())));
+    }
+    return seen;
+  };
+  const auto first = [](const std::vector<std::string>& all, std::size_t n) {
+    return std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(n, all.size())));
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(first(names("/v1/video/list.json?offset=0&max=40&order=MostViewedToday"), 2),
+            (Names{"Most Viewed Today 1", "Most Viewed Today 2"}));
+  EXPECT_EQ(first(names("/v1/video/list.json?offset=40&max=40&order=MostRecent"), 2),
+            (Names{"Most Viewed Today 210", "Most Viewed Today 209"}));
+  EXPECT_EQ(first(names("/v1/video/list.json?offset=0&max=40&order=MostFavoritedThisMonth"), 2),
+            (Names{"Most Viewed Today 2", "Most Viewed Today 4"}));
+  EXPECT_EQ(first(names("/v1/artist/list.json?offset=40&max=40&order=MostFavoritedThisMonth"), 2),
+            (Names{"Artist 82", "Artist 84"}));
+  EXPECT_EQ(names("/v1/artist/list.json?offset=80&max=40&order=MostViewedToday").size(), 10u);
+
+  // One seed, one order; another seed, another.
+  const Names shuffled = names("/v1/video/list.json?offset=0&max=100&order=Random&r=1767268800.000000");
+  EXPECT_EQ(names("/v1/video/list.json?offset=0&max=100&order=Random&r=1767268800.000000"), shuffled);
+  EXPECT_NE(names("/v1/video/list.json?offset=0&max=100&order=Random&r=1767268801.000000"), shuffled);
+  EXPECT_NE(shuffled, names("/v1/video/list.json?offset=0&max=100&order=MostViewedToday"));
+
+  // "rock": its bytes add up to 431, 2 past a multiple of 13, so places 3, 16, ... 250.
+  const Names rock = names("/v1/video/list.json?offset=0&max=40&genres=rock&order=MostViewedToday");
+  ASSERT_EQ(rock.size(), 20u);
+  EXPECT_EQ(rock.front(), "Most Viewed Today 3");
+  EXPECT_EQ(rock.back(), "Most Viewed Today 250");
+  EXPECT_EQ(names("/v1/video/list.json?offset=0&max=40&genres=rock&order=MostRecent").front(), "Most Viewed Today 250");
+  EXPECT_FALSE(names("/v1/video/list.json?offset=0&max=40&genres=r%26b%20soul").empty());
+}
+
+TEST_F(ServiceTest, AnArtistSearchForANameTheCatalogueHoldsAnswersThatArtist) {
+  auto& s = service();
+  const auto reply = [&](const std::string& target) {
+    ns::URLRequest request;
+    request.url = s.baseUrl() + target;
+    return ns::Value::parse(ns::URLLoader::send(request).body, nullptr, false);
+  };
+  const ns::Value named = reply("/v1/search/artists.json?q=ana%20LARK&offset=0&max=25");
+  ASSERT_EQ(named.at("result").size(), 1u);
+  EXPECT_EQ(named.at("result")[0].value("id", 0), 4711);
+  EXPECT_TRUE(named.at("result")[0].value("on_tour", false));
+  EXPECT_EQ(named.value("total", 0), 1);
+  EXPECT_TRUE(reply("/v1/search/artists.json?q=ana%20lark&offset=25&max=25").at("result").empty());
+  // Any other term keeps the made-up artists.
+  EXPECT_EQ(reply("/v1/search/artists.json?q=ana&offset=0&max=25").at("result")[0].value("name", std::string()),
+            "ana artist 1");
 }
 
 }  // namespace

@@ -130,6 +130,32 @@ TEST_F(VideoCellTest, NoEntityKeepsTheLabelsAndClearsTheThumbnail) {
   EXPECT_EQ(c->actualImageView()->image(), nullptr);
 }
 
+TEST_F(VideoCellTest, APictureOfAnotherSizeMovesNoTextWheneverItArrives) {
+  // Screens that load the picture into the standard image view (the artist page, search) get it
+  // at the size the service sent, not the thumbnail's.
+  const auto placeholder = laidOut(video(1234567));
+  const ui::Rect title = placeholder->textLabel()->frame();
+  const ui::Rect artist = placeholder->detailTextLabel()->frame();
+  ASSERT_EQ(title.x(), 139);
+  for (const ui::Size picture : {ui::Size{200, 100}, ui::Size{244, 140}, ui::Size{61, 35}}) {
+    SCOPED_TRACE(::testing::Message() << picture.width << " x " << picture.height);
+    const auto before = laidOut(video(1234567));
+    before->imageView()->setImage(ui::Image::imageWithSize(picture));
+    before->setNeedsLayout();  // arrived after the row was laid out; the next pass (a scroll)
+    before->layoutIfNeeded();
+    auto after = VideoCell::create(ui::TableViewCellStyle::Subtitle, "video");
+    after->setFrame(ui::Rect(0, 0, 320, 85));
+    after->setEntity(video(1234567));
+    after->imageView()->setImage(ui::Image::imageWithSize(picture));  // arrived first
+    after->layoutIfNeeded();
+    for (const auto& c : {before, after}) {
+      EXPECT_EQ(c->textLabel()->frame(), title);
+      EXPECT_EQ(c->detailTextLabel()->frame(), artist);
+      EXPECT_EQ(c->imageView()->frame(), ui::Rect(4, 6, 122, 70));
+    }
+  }
+}
+
 struct RecordingDelegate : zarn::VideoCellDelegate {
   std::vector<std::string> heard;
   void videoCellAddToPlaylistPressed(VideoCell&) override { heard.push_back("pressed"); }
