@@ -385,6 +385,25 @@ TEST_F(MusicMapScreenTest, TheCalloutPopsOutWithItsPinsSelectionAndBackInWithThe
   EXPECT_EQ(callout->transform(), ui::AffineTransform::identity());
 }
 
+TEST_F(MusicMapScreenTest, EachCalloutRowKeepsItsPictureBesideItsLinesInsideTheRow) {
+  answerTrendingWith("three");
+  open();
+  deliverFix(40.7, -74.0);
+  letAnimationsEnd();
+  const auto table = screen->mapInfo()->tableView();
+  for (int row = 0; row < 3; ++row) {
+    const auto cell = table->cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell && cell->imageView()->image()) << "row " << row;
+    cell->layoutIfNeeded();
+    const ui::Rect picture = cell->imageView()->frame();
+    const ui::Rect title = cell->textLabel()->frame();
+    EXPECT_GE(picture.y(), 0) << "row " << row;
+    EXPECT_LE(picture.maxY(), cell->bounds().height()) << "row " << row;
+    EXPECT_GE(title.x(), picture.maxX()) << "row " << row;
+    EXPECT_GE(title.width(), 150) << "row " << row;
+  }
+}
+
 TEST_F(MusicMapScreenTest, AFilledCalloutAboveThePin) {
   answerTrendingWith("three");
   open();
