@@ -459,4 +459,27 @@ TEST_F(DeviceShellTest, ASearchTermWithoutASuggestionIsSubmittedByTheSearchKey) 
   EXPECT_TRUE(shows(run, "touchable: row 0.0 \"Videos for \"nobody matches this\"\"")) << run.output;
 }
 
+TEST_F(DeviceShellTest, TheMusicLibraryOptionGivesTheDeviceItsSongsAndAnUnreadableOneStopsTheLaunch) {
+  const fs::path library = env.home() / "library.txt";
+  std::ofstream(library) << "Ana Lark\tHarbour Lights\n"
+                            "# a comment line\n"
+                            "ana lark\tSalt Hall\n"
+                            "Nobody Known\tKitchen Session\n";
+  extraArguments = {"--music-library", library.string()};
+  ShellRun run = runScript("wait 2\nquit\n", Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  // The matcher read the library the option named and asked for its artists.
+  const auto asked = service.requestsTo("/v1/search/artistmatch.json");
+  ASSERT_EQ(asked.size(), 1u) << run.output;
+  std::vector<std::string> names;
+  for (const auto& item : asked[0].jsonBody()["query"]) names.push_back(item["query"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Ana Lark", "Nobody Known"}));
+
+  extraArguments = {"--music-library", (env.home() / "no-such-library.txt").string()};
+  run = runScript("quit\n", Home::Returning);
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(shows(run, "error: cannot read the music library ")) << run.output;
+  EXPECT_FALSE(shows(run, "launched:")) << run.output;
+}
+
 }  // namespace
