@@ -15,6 +15,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/system/LocationManager.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
@@ -86,6 +87,14 @@ protected:
     if (thenSettle) settle();
   }
 };
+
+TEST_F(MusicMapScreenTest, OnTheTabletTheMapCoversTheWholeScreen) {
+  ui::useDeviceProfile(ui::DeviceProfile::pad768x1024at1());
+  screen = MusicMapViewController::create();
+  open();
+  ASSERT_EQ(screen->view()->bounds().width(), 768);
+  EXPECT_EQ(screen->mapView()->frame().width(), screen->view()->bounds().width());
+}
 
 TEST_F(MusicMapScreenTest, TheFirstFreshFixPlacesThePinAndAsksForTheRegionAroundIt) {
   open();
