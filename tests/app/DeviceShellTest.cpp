@@ -344,7 +344,7 @@ TEST_F(DeviceShellTest, ALocationFixBringsTheMusicMapsPinCalloutAndPopularHereLi
       Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(shows(run, "location: 40.7 -74 within 10 m\n")) << run.output;
-  EXPECT_TRUE(shows(run, "ui::MapView {{0, 0}, {320, 460}} center=40.7,-74 annotations=1")) << run.output;
+  EXPECT_TRUE(shows(run, "ui::MapView {{0, 0}, {320, 416}} center=40.7,-74 annotations=1")) << run.output;
   EXPECT_TRUE(shows(run, "ui::DraggablePinAnnotationView")) << run.output;
   EXPECT_TRUE(shows(run, "text=\"Popular Here\"")) << run.output;
   EXPECT_TRUE(shows(run, "text=\"Harbour Lights\"")) << run.output;
