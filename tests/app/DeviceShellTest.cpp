@@ -472,7 +472,8 @@ TEST_F(DeviceShellTest, TheMusicLibraryOptionGivesTheDeviceItsSongsAndAnUnreadab
   const auto asked = service.requestsTo("/v1/search/artistmatch.json");
   ASSERT_EQ(asked.size(), 1u) << run.output;
   std::vector<std::string> names;
-  for (const auto& item : asked[0].jsonBody()["query"]) names.push_back(item["query"]);
+  const ns::Value body = asked[0].jsonBody();
+  for (const auto& item : body["query"]) names.push_back(item["query"]);
   EXPECT_EQ(names, (std::vector<std::string>{"Ana Lark", "Nobody Known"}));
 
   extraArguments = {"--music-library", (env.home() / "no-such-library.txt").string()};
