@@ -139,7 +139,14 @@ void addLastFmRoutes(Service& service) {
     const std::string name = method == form.end() ? "" : method->second;
     if (name == "auth.getMobileSession") return mobileSession(service, form, secret, *issued);
     if (name == "track.updateNowPlaying") return nowPlaying(form, *issued);
-    if (name == "track.scrobble") return scrobbles(form, *issued);
+    if (name == "track.scrobble") {
+      Reply reply = scrobbles(form, *issued);
+      if (reply.status == 200) {
+        service.announce("Last.fm scrobble recorded: \"" + form.at("artist[0]") + "\" - \"" + form.at("track[0]") +
+                         "\" at " + form.at("timestamp[0]"));
+      }
+      return reply;
+    }
     return lastFmError(3, "Invalid Method - No method with that name in this package", 400);
   });
 }

@@ -5,8 +5,9 @@
 // password), in Last.fm's JSON: {"session": {...}} or {"error": code, "message": text}.
 // "track.updateNowPlaying" and "track.scrobble" need a session key this service handed out and
 // answer {"nowplaying": ...} and {"scrobbles": ...}, echoing the track, artist, duration (and
-// timestamp) received as Last.fm does ({"corrected": "0", "#text": value}). Every call is among the
-// service's recorded requests (its form: Request::form()).
+// timestamp) received as Last.fm does ({"corrected": "0", "#text": value}); each accepted scrobble
+// is announced (Service::announce) as "Last.fm scrobble recorded: "ARTIST" - "TRACK" at SECONDS".
+// Every call is among the service's recorded requests (its form: Request::form()).
 // Errors: 3 unknown method, 4 wrong user name or password, 6 missing parameter, 9 unknown session
 // key, 10 bad API key, 13 bad signature.
 

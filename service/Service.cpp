@@ -163,6 +163,7 @@ struct Service::State {
   std::unique_ptr<Catalogue> catalogue;
   std::once_flag sessionsSeeded;
   std::unique_ptr<Sessions> sessions;
+  std::function<void(const std::string&)> announcer;  // under `mutex`
 
   std::string address() {
     std::lock_guard lock(mutex);
@@ -408,6 +409,20 @@ std::vector<Request> Service::requestsTo(std::string_view path) const {
 void Service::clearRequests() {
   std::lock_guard lock(state_->mutex);
   state_->recorded.clear();
+}
+
+void Service::setAnnouncer(std::function<void(const std::string& line)> announcer) {
+  std::lock_guard lock(state_->mutex);
+  state_->announcer = std::move(announcer);
+}
+
+void Service::announce(const std::string& line) const {
+  std::function<void(const std::string&)> announcer;
+  {
+    std::lock_guard lock(state_->mutex);
+    announcer = state_->announcer;
+  }
+  if (announcer) announcer(line);
 }
 
 std::optional<std::string> Service::readFixture(std::string_view file) const {

@@ -144,6 +144,11 @@ public:
   // The sessions the service has issued, seeded from the fixtures at first use.
   Sessions& sessions() const;
 
+  // What the service records for the person running it (a scrobble it accepted): each line goes
+  // to `announcer`, from the thread that answered; nowhere without one.
+  void setAnnouncer(std::function<void(const std::string& line)> announcer);
+  void announce(const std::string& line) const;
+
   struct State;
 
 private:

@@ -7,10 +7,11 @@
 // --start-at sets the service's clock to SECONDS since 1970 (UTC) at start, running on at real
 // speed from there: the TV schedule and the live stream then begin where a client on the manual
 // clock (2026-01-01 12:00 UTC, 1767268800) begins, whatever the time of day.
-// Prints its base URL on standard output once it listens.
+// Prints its base URL on standard output once it listens, then a line for each scrobble it records.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,6 +102,14 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", service.baseUrl().c_str());
   std::fflush(stdout);
+  // After its address, standard output carries what the service records for the person (run-flow
+  // shows those lines under a flow's output).
+  service.setAnnouncer([](const std::string& line) {
+    static std::mutex printing;
+    std::lock_guard lock(printing);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  });
   std::fprintf(stderr, "zarn-service: serving %s; Ctrl-C ends it\n", fixtures.c_str());
 
   int received = 0;

@@ -333,7 +333,7 @@ void ArtistDetailViewController::renderTwitterMessage(const ns::Value& status) {
   if (!status.is_object() || !headerView_) return;
   const std::string raw = ns::stringForKey(status, "text").value_or("");
   ns::log("tweet: " + raw);
-  const std::string text = zarn::decode(raw);
+  const std::string text = zarn::decodeTweetText(raw);
 
   const auto font = ui::Font::systemFontOfSize(kTweetFontSize);
   const double lineHeight = ui::sizeWithFont("X", font).height;

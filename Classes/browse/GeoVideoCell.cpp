@@ -1,5 +1,7 @@
 #include "Classes/browse/GeoVideoCell.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Classes/interface/RemoteImage.h"
@@ -11,6 +13,8 @@
 namespace zarn {
 
 namespace {
+
+constexpr double kLineGap = 5;
 
 void styleLine(ui::Label& label, ui::Color colour) {
   label.setFont(ui::Font::boldSystemFontOfSize(11));
@@ -33,6 +37,21 @@ GeoVideoCell::GeoVideoCell(ui::TableViewCellStyle style, std::string reuseIdenti
   indexLabel_->setTextAlignment(ui::TextAlignment::Center);
   indexLabel_->setBackgroundColor(ui::Color::redColor().withAlpha(0.9));
   addSubview(indexLabel_);
+}
+
+void GeoVideoCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  // The standard layout gives the picture its own size, which a downloaded image would spread
+  // over the neighbouring rows and the lines.
+  if (!imageView()->superview()) return;
+  imageView()->setFrame(kThumbnailFrame);
+  const double x = kThumbnailFrame.maxX() + kLineGap;
+  const double width = std::max(0.0, contentView()->bounds().width() - x - kLineGap);
+  for (const auto& label : {textLabel(), detailTextLabel()}) {
+    if (!label) continue;
+    const ui::Rect frame = label->frame();
+    label->setFrame({x, frame.y(), width, frame.height()});
+  }
 }
 
 void GeoVideoCell::setIndex(std::int64_t index) { indexLabel_->setText(fmt::format("{}", index)); }

@@ -53,7 +53,9 @@ void MusicMapViewController::viewDidLoad() {
   first_ = true;
   const auto self = ns::weakFrom(this);
 
-  mapView_ = ui::MapView::create({0, 0, 320, view()->bounds().height()});
+  // The map covers the whole view, on the tablet's wider screen as well.
+  mapView_ = ui::MapView::create({0, 0, view()->bounds().width(), view()->bounds().height()});
+  mapView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   mapView_->setMapType(ui::MapType::Hybrid);
   mapView_->setDelegate(self);
   view()->addSubview(mapView_);

@@ -77,7 +77,7 @@ std::shared_ptr<ui::TableViewCell> VideoViewController::tableViewCellForRowAtInd
   cell->setDelegate(std::static_pointer_cast<VideoViewController>(shared_from_this()));
   cell->setEntity(video);
   const auto imageUrl = video->imageUrl();
-  zarn::setImageWithURL(cell->imageView(), imageUrl ? ns::URL::parse(*imageUrl) : std::nullopt,
+  zarn::setImageWithURL(cell->actualImageView(), imageUrl ? ns::URL::parse(*imageUrl) : std::nullopt,
                         ui::Image::imageNamed("placeholder.png"));
   return cell;
 }

@@ -41,6 +41,12 @@ std::string decode(std::string_view text) {
   return result;
 }
 
+std::string decodeTweetText(std::string_view text) {
+  std::string result = decode(text);
+  replaceAll(result, "&amp;", "&");
+  return result;
+}
+
 std::optional<std::map<std::string, std::string>> parseQueryString(std::string_view text) {
   std::map<std::string, std::string> result;
   std::size_t start = 0;

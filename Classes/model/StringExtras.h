@@ -16,6 +16,10 @@ std::string uuidString();
 // "&gt;" by ">". No other entity is decoded ("&amp;" stays).
 std::string decode(std::string_view text);
 
+// A tweet's text as written: `decode`, then "&amp;" by "&" (Twitter escapes "&", "<" and ">" in
+// the texts it sends, so "&amp;lt;" stands for the typed "&lt;").
+std::string decodeTweetText(std::string_view text);
+
 // "a=1&b=2" as a dictionary: the text is split at "&", each part at "="; key and value are
 // percent-decoded UTF-8 ("+" stays "+"); a later key replaces an earlier one; pieces after the
 // second "=" are ignored. Nothing when the text is empty, a part has no "=", or a piece does not

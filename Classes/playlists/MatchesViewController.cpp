@@ -296,7 +296,7 @@ std::shared_ptr<ui::TableViewCell> MatchesViewController::tableViewCellForRowAtI
   const auto artist = artistAt(path);
   cell->setEntity(artist);
   const auto imageUrl = artist ? artist->imageUrl() : std::nullopt;
-  zarn::setImageWithURL(cell->imageView(), imageUrl ? ns::URL::parse(*imageUrl) : std::nullopt,
+  zarn::setImageWithURL(cell->actualImageView(), imageUrl ? ns::URL::parse(*imageUrl) : std::nullopt,
                         ui::Image::imageNamed("placeholder.png"));
   return cell;
 }

@@ -344,7 +344,7 @@ TEST_F(DeviceShellTest, ALocationFixBringsTheMusicMapsPinCalloutAndPopularHereLi
       Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(shows(run, "location: 40.7 -74 within 10 m\n")) << run.output;
-  EXPECT_TRUE(shows(run, "ui::MapView {{0, 0}, {320, 460}} center=40.7,-74 annotations=1")) << run.output;
+  EXPECT_TRUE(shows(run, "ui::MapView {{0, 0}, {320, 416}} center=40.7,-74 annotations=1")) << run.output;
   EXPECT_TRUE(shows(run, "ui::DraggablePinAnnotationView")) << run.output;
   EXPECT_TRUE(shows(run, "text=\"Popular Here\"")) << run.output;
   EXPECT_TRUE(shows(run, "text=\"Harbour Lights\"")) << run.output;
@@ -476,6 +476,30 @@ TEST_F(DeviceShellTest, ASearchTermWithoutASuggestionIsSubmittedByTheSearchKey) 
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(shows(run, "> return\npressed Search\n")) << run.output;
   EXPECT_TRUE(shows(run, "touchable: row 0.0 \"Videos for \"nobody matches this\"\"")) << run.output;
+}
+
+TEST_F(DeviceShellTest, TheMusicLibraryOptionGivesTheDeviceItsSongsAndAnUnreadableOneStopsTheLaunch) {
+  const fs::path library = env.home() / "library.txt";
+  std::ofstream(library) << "Ana Lark\tHarbour Lights\n"
+                            "# a comment line\n"
+                            "ana lark\tSalt Hall\n"
+                            "Nobody Known\tKitchen Session\n";
+  extraArguments = {"--music-library", library.string()};
+  ShellRun run = runScript("wait 2\nquit\n", Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  // The matcher read the library the option named and asked for its artists.
+  const auto asked = service.requestsTo("/v1/search/artistmatch.json");
+  ASSERT_EQ(asked.size(), 1u) << run.output;
+  std::vector<std::string> names;
+  const ns::Value body = asked[0].jsonBody();
+  for (const auto& item : body["query"]) names.push_back(item["query"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Ana Lark", "Nobody Known"}));
+
+  extraArguments = {"--music-library", (env.home() / "no-such-library.txt").string()};
+  run = runScript("quit\n", Home::Returning);
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(shows(run, "error: cannot read the music library ")) << run.output;
+  EXPECT_FALSE(shows(run, "launched:")) << run.output;
 }
 
 }  // namespace

@@ -45,13 +45,14 @@ std::shared_ptr<Artist> artist(ns::Value changes = ns::Value::object()) {
   return Artist::initFromDictionary(record);
 }
 
-ns::Value tweet(const std::string& text, const std::string& createdAt = "Sat Dec 12 20:00:00 +0000 2026") {
+ns::Value tweet(const std::string& text, const std::string& createdAt = "Thu Jan 01 00:00:00 +0000 2026") {
   return ns::Value::array({{{"created_at", createdAt}, {"text", text}, {"id_str", "1"}}});
 }
 
 class ArtistDetailScreenTest : public zarn::test::ScreenTest {
 protected:
-  void SetUp() override { env.clock().setWallTime(at("2026-12-13T08:00:00")); }
+  // The moment every run of zarn on the manual clock starts at: the served tweets lie before it.
+  void SetUp() override { env.clock().setWallTime(at("2026-01-01T12:00:00")); }
 
   void open(std::shared_ptr<Artist> shown) {
     page->setArtist(std::move(shown));
@@ -125,6 +126,12 @@ TEST_F(ArtistDetailScreenTest, TheLatestTweetShowsUnderThePicture) {
   EXPECT_EQ(page->tweetTimeButton()->currentTitle(), "12 hours ago from Twitter");
   EXPECT_EQ(page->headerView()->frame().height(), 202 + page->twitterView()->frame().height());
   EXPECT_TRUE(snapshot(page->headerView(), "artist-header", zarn::test::WithoutFrames));
+}
+
+TEST_F(ArtistDetailScreenTest, TheTweetShowsTheCharactersTwitterEscaped) {
+  answerTimelineWith(tweet("Salt &amp; Pepper &lt;live&gt; &amp;lt;3"));
+  open(artist());
+  EXPECT_EQ(page->tweetLabel()->text(), "Salt & Pepper <live> &lt;3");
 }
 
 TEST_F(ArtistDetailScreenTest, ALongTweetIsCutToFourLines) {

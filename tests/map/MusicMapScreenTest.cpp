@@ -15,6 +15,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/system/LocationManager.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Touch.h"
@@ -86,6 +87,14 @@ protected:
     if (thenSettle) settle();
   }
 };
+
+TEST_F(MusicMapScreenTest, OnTheTabletTheMapCoversTheWholeScreen) {
+  ui::useDeviceProfile(ui::DeviceProfile::pad768x1024at1());
+  screen = MusicMapViewController::create();
+  open();
+  ASSERT_EQ(screen->view()->bounds().width(), 768);
+  EXPECT_EQ(screen->mapView()->frame().width(), screen->view()->bounds().width());
+}
 
 TEST_F(MusicMapScreenTest, TheFirstFreshFixPlacesThePinAndAsksForTheRegionAroundIt) {
   open();
@@ -383,6 +392,25 @@ TEST_F(MusicMapScreenTest, TheCalloutPopsOutWithItsPinsSelectionAndBackInWithThe
   env.fastForwardBy(300ms);
   EXPECT_TRUE(callout->isUserInteractionEnabled());
   EXPECT_EQ(callout->transform(), ui::AffineTransform::identity());
+}
+
+TEST_F(MusicMapScreenTest, EachCalloutRowKeepsItsPictureBesideItsLinesInsideTheRow) {
+  answerTrendingWith("three");
+  open();
+  deliverFix(40.7, -74.0);
+  letAnimationsEnd();
+  const auto table = screen->mapInfo()->tableView();
+  for (int row = 0; row < 3; ++row) {
+    const auto cell = table->cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell && cell->imageView()->image()) << "row " << row;
+    cell->layoutIfNeeded();
+    const ui::Rect picture = cell->imageView()->frame();
+    const ui::Rect title = cell->textLabel()->frame();
+    EXPECT_GE(picture.y(), 0) << "row " << row;
+    EXPECT_LE(picture.maxY(), cell->bounds().height()) << "row " << row;
+    EXPECT_GE(title.x(), picture.maxX()) << "row " << row;
+    EXPECT_GE(title.width(), 150) << "row " << row;
+  }
 }
 
 TEST_F(MusicMapScreenTest, AFilledCalloutAboveThePin) {

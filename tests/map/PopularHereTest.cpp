@@ -7,12 +7,15 @@
 
 #include "Classes/browse/VideoViewController.h"
 #include "Classes/model/Video.h"
+#include "Classes/shell/VideoCell.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/NavigatorDouble.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr const char* kList = "/v1/video/list.json";
 
@@ -132,6 +135,30 @@ TEST_F(PopularHereTest, ATapOnAVideoPlaysItWithAByVideoSession) {
   open(10);
   screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, 2});
   EXPECT_EQ(navigator->calls, std::vector<std::string>{"play video USHERE100003 session 100"});
+}
+
+TEST_F(PopularHereTest, ARowsPictureFillsItsThumbnailAndLeavesTheTitleWhereItWas) {
+  screen->setRenderingMode(VideoViewController::kRenderingModePopularHere);
+  screen->setArrayOfVideos(
+      {{0,
+        {Video::initFromDictionary({{"isrc", "USHERE100001"},
+                                    {"title", "Here 1"},
+                                    {"image_url", "http://127.0.0.1/images/tall-100x200.png"}})}}});
+  showInNavigation(screen);
+  const auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  cell->layoutIfNeeded();
+  const ui::Rect title = cell->textLabel()->frame();
+
+  // The picture arrives; a later layout keeps the row's lines beside the 122 x 70 thumbnail.
+  env.fastForwardBy(1s);
+  settle();
+  cell->setNeedsLayout();
+  cell->layoutIfNeeded();
+  EXPECT_TRUE(cell->actualImageView()->image());
+  EXPECT_EQ(cell->imageView()->frame().size,
+            (ui::Size{zarn::CellBase::kThumbnailWidth, zarn::CellBase::kThumbnailHeight}));
+  EXPECT_EQ(cell->textLabel()->frame(), title);
 }
 
 TEST_F(PopularHereTest, TheListWithItsMoreRow) {

@@ -13,6 +13,8 @@ TEST(StringExtrasTest, DecodesTheFiveEntitiesOnly) {
   EXPECT_EQ(zarn::decode("It&#39;s &#039;on&#039; &gt;"), "It's 'on' >");
   // One pass per entity, in order: removing &quot; can form a later entity.
   EXPECT_EQ(zarn::decode("&&quot;lt;"), "<");
+  // A tweet's text also has its "&" back, once.
+  EXPECT_EQ(zarn::decodeTweetText("Rock &amp; Roll &lt;3 &amp;amp;"), "Rock & Roll <3 &amp;");
 }
 
 TEST(StringExtrasTest, GroupsCharactersByThreeFromTheEnd) {

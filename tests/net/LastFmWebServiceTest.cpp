@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
@@ -152,18 +154,34 @@ TEST_F(LastFmWebServiceTest, TrackCallsNeedASessionKeyTheServiceIssuedAndEchoWha
                       {"sk", sessionKey}}));
   };
 
+  const auto scrobble = [&](const std::string& sessionKey) {
+    return json(call(client, "track.scrobble",
+                     {{"track[0]", "1+1=Zwei"},
+                      {"artist[0]", "ATandT"},
+                      {"timestamp[0]", "1700000000"},
+                      {"duration[0]", "215"},
+                      {"api_key", lastfm::apiKeyFromSettings()},
+                      {"sk", sessionKey}}));
+  };
+  // The service announces each scrobble it accepts, and only those.
+  std::mutex announcing;
+  std::vector<std::string> announced;
+  service.setAnnouncer([&](const std::string& line) {
+    std::lock_guard lock(announcing);
+    announced.push_back(line);
+  });
+
   EXPECT_EQ(nowPlaying(std::string(32, 'a'))["error"], 9);
   EXPECT_EQ(nowPlaying(key)["nowplaying"]["track"]["#text"], "Rock and Roll");
-  const auto scrobbled = json(call(client, "track.scrobble",
-                                   {{"track[0]", "1+1=Zwei"},
-                                    {"artist[0]", "ATandT"},
-                                    {"timestamp[0]", "1700000000"},
-                                    {"duration[0]", "215"},
-                                    {"api_key", lastfm::apiKeyFromSettings()},
-                                    {"sk", key}}));
+  EXPECT_EQ(scrobble(std::string(32, 'a'))["error"], 9);
+  const auto scrobbled = scrobble(key);
   EXPECT_EQ(scrobbled["scrobbles"]["@attr"]["accepted"], 1);
   EXPECT_EQ(scrobbled["scrobbles"]["scrobble"]["track"]["#text"], "1+1=Zwei");
   EXPECT_EQ(scrobbled["scrobbles"]["scrobble"]["timestamp"], "1700000000");
+
+  service.setAnnouncer(nullptr);
+  std::lock_guard lock(announcing);
+  EXPECT_EQ(announced, std::vector<std::string>{"Last.fm scrobble recorded: \"ATandT\" - \"1+1=Zwei\" at 1700000000"});
 }
 
 }  // namespace
