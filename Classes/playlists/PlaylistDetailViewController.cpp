@@ -268,8 +268,13 @@ bool sameVideo(const std::shared_ptr<Video>& a, const std::shared_ptr<Video>& b)
   return a == b;
 }
 
-bool holds(const Playlist::Videos& videos, const std::shared_ptr<Video>& video) {
-  return std::any_of(videos.begin(), videos.end(), [&](const auto& held) { return sameVideo(held, video); });
+// Takes one video equal to `video` out of `videos`; false when none is left.
+bool takeOne(Playlist::Videos& videos, const std::shared_ptr<Video>& video) {
+  const auto found =
+      std::find_if(videos.begin(), videos.end(), [&](const auto& held) { return sameVideo(held, video); });
+  if (found == videos.end()) return false;
+  videos.erase(found);
+  return true;
 }
 
 }  // namespace
@@ -279,9 +284,11 @@ Playlist::Videos PlaylistDetailViewController::editedWithStoredAdditions() const
   const auto stored = storeUpdateWaiting_ ? storedPlaylist() : nullptr;
   if (!stored || !videosBeforeEdit_) return edited;
   // What was added elsewhere while the person edited (Watch Later from the TV panel) is kept, after
-  // the person's order.
+  // the person's order. A list may hold a video twice, so each video the list held when editing
+  // began accounts for one stored copy only: the rest were added meanwhile.
+  auto before = *videosBeforeEdit_;
   for (const auto& video : stored->videos().value_or(Playlist::Videos{})) {
-    if (!holds(*videosBeforeEdit_, video) && !holds(edited, video)) edited.push_back(video);
+    if (!takeOne(before, video)) edited.push_back(video);
   }
   return edited;
 }
@@ -302,7 +309,9 @@ std::shared_ptr<ui::TableViewCell> PlaylistDetailViewController::tableViewCellFo
   const auto& video = shown[static_cast<std::size_t>(path.row)];
   cell->setEntity(video);
   cell->setDelegate(ns::weakFrom(this));
-  zarn::setImageWithURL(cell->imageView(), urlOf(video->imageUrl()), ui::Image::imageNamed("placeholder.png"));
+  // The picture fills the row's 122 x 70 thumbnail; the standard image view keeps the placeholder
+  // that sizes the row's layout, whatever the picture's own size.
+  zarn::setImageWithURL(cell->actualImageView(), urlOf(video->imageUrl()), ui::Image::imageNamed("placeholder.png"));
   return cell;
 }
 
