@@ -136,7 +136,7 @@ void PlaylistDetailViewController::setupHeaders() {
 
 void PlaylistDetailViewController::updateEditButton() {
   // The item is made once the screen is shared (at load), so that its presses reach the screen.
-  if (isZarnList_ || editingDisabled_ || !playlist_ || !viewHasLoaded()) return;
+  if (!isEditable() || !playlist_ || !viewHasLoaded()) return;
   const auto held = static_cast<std::int64_t>(videos().size());
   editButtonItem()->setEnabled(held >= 1 && held >= playlist_->videoCount());
 }
@@ -334,7 +334,7 @@ void PlaylistDetailViewController::videoCellAddToPlaylistPressed(zarn::VideoCell
 // ----- Edit mode ---------------------------------------------------------------------------------------
 
 bool PlaylistDetailViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return !isZarnList_;
+  return isEditable();
 }
 
 bool PlaylistDetailViewController::tableViewCanMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
@@ -376,7 +376,7 @@ void PlaylistDetailViewController::tableViewMoveRowAtIndexPath(ui::TableView&, c
 void PlaylistDetailViewController::tableViewCommitEditingStyle(ui::TableView& table,
                                                                ui::TableViewCellEditingStyle style,
                                                                const ui::IndexPath& path) {
-  if (isZarnList_ || style != ui::TableViewCellEditingStyle::Delete) return;
+  if (!isEditable() || style != ui::TableViewCellEditingStyle::Delete) return;
   auto shown = videos();
   if (path.row < 0 || static_cast<std::size_t>(path.row) >= shown.size()) return;
   shown.erase(shown.begin() + path.row);
@@ -388,6 +388,8 @@ void PlaylistDetailViewController::tableViewCommitEditingStyle(ui::TableView& ta
     saveEditing();
     return;
   }
+  // A swipe across a row deletes outside edit mode, where no Save follows: it is stored at once.
+  if (!isEditing()) saveEditing();
   footerTimer_ =
       ns::Timer::scheduledTimer(kFooterAfterDeleteDelay, false,
                                 ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::renderCounterFooter));

@@ -85,10 +85,13 @@ public:
   void tableViewMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& from, const ui::IndexPath& to) override;
   void tableViewCommitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                    const ui::IndexPath& path) override;
-  bool tableViewCommitsDeletes(ui::TableView&) override { return true; }
+  // Only a list the person may edit offers a swipe across a row its "Delete".
+  bool tableViewCommitsDeletes(ui::TableView&) override { return isEditable(); }
 
 private:
   Playlist::Videos videos() const;
+  // A user list whose editing is on.
+  bool isEditable() const { return !isZarnList_ && !editingDisabled_; }
   void setupHeaders();
   // The edit button is on while the list can be edited: a user list whose editing is on, with
   // videos, holding every video its count says (a playlist whose videos were never all fetched

@@ -303,6 +303,36 @@ TEST_F(PlaylistDetailScreenTest, AStoreUpdateInEditModeWaitsForSaveOrCancel) {
   }
 }
 
+// Outside edit mode there is no Save: a video deleted by a swipe across its row is stored at once.
+// A read-only list (a friend's) offers no deletion.
+TEST_F(PlaylistDetailScreenTest, AVideoSwipedAwayOutsideEditModeIsStored) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "the user's own");
+    push(stored("p1", {"A1", "A2", "A3"}), false, readOnly);
+    const auto cell = screen->tableView()->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    const auto middle = cell->convertPointToView({cell->bounds().width() * 0.8, cell->bounds().height() / 2}, nullptr);
+    ASSERT_TRUE(drag(middle, {middle.x - 200, middle.y}));
+    const auto offered = ui::touchablesShowing("Delete");
+    ASSERT_EQ(offered.empty(), readOnly);
+    if (!readOnly) ASSERT_TRUE(offered[0].tap());
+    env.fastForwardBy(1s);
+    settle();
+
+    const auto left = readOnly ? std::vector<std::string>{"A1", "A2", "A3"} : std::vector<std::string>{"A1", "A3"};
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(isrcsOf(*screen->playlist()), left);
+    EXPECT_EQ(storedIsrcs("p1"), left);
+    if (!readOnly) {
+      EXPECT_EQ(footerText(), "2 Videos");
+      ASSERT_TRUE(editButton());
+      EXPECT_TRUE(editButton()->isEnabled());
+    }
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(PlaylistDetailScreenTest, DeletingEveryVideoRemovesThePlaylistAndGoesBack) {
   push(stored("p1", {"A1", "A2"}), false);
   tap("Edit");
