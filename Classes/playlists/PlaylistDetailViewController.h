@@ -6,7 +6,8 @@
 // edited. A user list shows one of the user's playlists from the store: always a copy, taken
 // again by id on every store update, so edits touch only the copy until Save stores it. In edit
 // mode videos move and go; Cancel puts back the list as it was, Save stores a copy of what is
-// shown, or removes the playlist and leaves the screen when no video is left.
+// shown, or removes the playlist and leaves the screen when no video is left. Outside edit mode a
+// swipe across a row deletes its video, stored at once.
 //
 // A user list opened while signed in is refreshed from the service at load. Through the store
 // (which saves what it fetches) only for the user's own playlists: a friend's playlist, or any
