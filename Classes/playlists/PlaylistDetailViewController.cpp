@@ -142,8 +142,10 @@ void PlaylistDetailViewController::updateEditButton() {
 }
 
 void PlaylistDetailViewController::setCountText() {
-  if (descriptionLabel_ && playlist_)
-    descriptionLabel_->setText(localizedFormat("%d Videos", {playlist_->videoCount()}));
+  if (!descriptionLabel_ || !playlist_) return;
+  // One video reads as the footer and the playlists screen read it, not "1 Videos".
+  const auto count = playlist_->videoCount();
+  descriptionLabel_->setText(count == 1 ? ns::localizedString("1 Video") : localizedFormat("%d Videos", {count}));
 }
 
 void PlaylistDetailViewController::renderCounterFooter() {

@@ -197,6 +197,16 @@ TEST_F(PlaylistDetailScreenTest, AVideosPictureFillsItsThumbnailAndLeavesTheTitl
   EXPECT_GE(cell->textLabel()->frame().width(), 100);
 }
 
+TEST_F(PlaylistDetailScreenTest, TheHeaderCountsOneVideoAsOne) {
+  for (const auto& [isrcs, count] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{{{"A1"}, "1 Video"}, {{"A1", "A2"}, "2 Videos"}}) {
+    push(stored("p1", isrcs), false);
+    EXPECT_EQ(screen->descriptionLabel()->text(), count);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(PlaylistDetailScreenTest, AUserListIsACopyOfTheStoresRecordTakenAgainOnEveryUpdate) {
   const auto record = stored("p1", {"A1", "A2"});
   push(record, false);
