@@ -13,7 +13,10 @@
 // picture fades over 0.6 s (0.4 s on a button); a cached one over the duration given (an image view's
 // cachedImageFadeInDuration, 0.6 s by default; always 0.4 s on a button).
 //
-//   zarn::setImageWithURL(cell->imageView(), video->thumbnailUrl(), ui::Image::imageNamed("placeholder.png"));
+//   zarn::setImageWithURL(cell->actualImageView(), video->thumbnailUrl(), ui::Image::imageNamed("placeholder.png"));
+//
+// An entity row's picture goes into its 122 x 70 thumbnail (actualImageView): the row's standard
+// image view keeps the placeholder its labels are laid out beside, whatever the picture's size.
 
 #include <memory>
 #include <optional>

@@ -339,7 +339,8 @@ std::shared_ptr<ui::TableViewCell> PostVideoViewController::tableViewCellForRowA
   const auto& video = listOfSection(path.section).at(path.row);
   cell->setEntity(video);
   cell->setDelegate(std::static_pointer_cast<PostVideoViewController>(shared_from_this()));
-  zarn::setImageWithURL(cell->imageView(), urlOf(video->imageUrl()), ui::Image::imageNamed("placeholder.png"));
+  // Into the thumbnail, so that the picture's own size leaves the row's layout alone.
+  zarn::setImageWithURL(cell->actualImageView(), urlOf(video->imageUrl()), ui::Image::imageNamed("placeholder.png"));
   return cell;
 }
 

@@ -136,14 +136,16 @@ void PlaylistDetailViewController::setupHeaders() {
 
 void PlaylistDetailViewController::updateEditButton() {
   // The item is made once the screen is shared (at load), so that its presses reach the screen.
-  if (isZarnList_ || editingDisabled_ || !playlist_ || !viewHasLoaded()) return;
+  if (!isEditable() || !playlist_ || !viewHasLoaded()) return;
   const auto held = static_cast<std::int64_t>(videos().size());
   editButtonItem()->setEnabled(held >= 1 && held >= playlist_->videoCount());
 }
 
 void PlaylistDetailViewController::setCountText() {
-  if (descriptionLabel_ && playlist_)
-    descriptionLabel_->setText(localizedFormat("%d Videos", {playlist_->videoCount()}));
+  if (!descriptionLabel_ || !playlist_) return;
+  // One video reads as the footer and the playlists screen read it, not "1 Videos".
+  const auto count = playlist_->videoCount();
+  descriptionLabel_->setText(count == 1 ? ns::localizedString("1 Video") : localizedFormat("%d Videos", {count}));
 }
 
 void PlaylistDetailViewController::renderCounterFooter() {
@@ -268,8 +270,13 @@ bool sameVideo(const std::shared_ptr<Video>& a, const std::shared_ptr<Video>& b)
   return a == b;
 }
 
-bool holds(const Playlist::Videos& videos, const std::shared_ptr<Video>& video) {
-  return std::any_of(videos.begin(), videos.end(), [&](const auto& held) { return sameVideo(held, video); });
+// Takes one video equal to `video` out of `videos`; false when none is left.
+bool takeOne(Playlist::Videos& videos, const std::shared_ptr<Video>& video) {
+  const auto found =
+      std::find_if(videos.begin(), videos.end(), [&](const auto& held) { return sameVideo(held, video); });
+  if (found == videos.end()) return false;
+  videos.erase(found);
+  return true;
 }
 
 }  // namespace
@@ -279,9 +286,11 @@ Playlist::Videos PlaylistDetailViewController::editedWithStoredAdditions() const
   const auto stored = storeUpdateWaiting_ ? storedPlaylist() : nullptr;
   if (!stored || !videosBeforeEdit_) return edited;
   // What was added elsewhere while the person edited (Watch Later from the TV panel) is kept, after
-  // the person's order.
+  // the person's order. A list may hold a video twice, so each video the list held when editing
+  // began accounts for one stored copy only: the rest were added meanwhile.
+  auto before = *videosBeforeEdit_;
   for (const auto& video : stored->videos().value_or(Playlist::Videos{})) {
-    if (!holds(*videosBeforeEdit_, video) && !holds(edited, video)) edited.push_back(video);
+    if (!takeOne(before, video)) edited.push_back(video);
   }
   return edited;
 }
@@ -302,7 +311,9 @@ std::shared_ptr<ui::TableViewCell> PlaylistDetailViewController::tableViewCellFo
   const auto& video = shown[static_cast<std::size_t>(path.row)];
   cell->setEntity(video);
   cell->setDelegate(ns::weakFrom(this));
-  zarn::setImageWithURL(cell->imageView(), urlOf(video->imageUrl()), ui::Image::imageNamed("placeholder.png"));
+  // The picture fills the row's 122 x 70 thumbnail; the standard image view keeps the placeholder
+  // that sizes the row's layout, whatever the picture's own size.
+  zarn::setImageWithURL(cell->actualImageView(), urlOf(video->imageUrl()), ui::Image::imageNamed("placeholder.png"));
   return cell;
 }
 
@@ -325,7 +336,7 @@ void PlaylistDetailViewController::videoCellAddToPlaylistPressed(zarn::VideoCell
 // ----- Edit mode ---------------------------------------------------------------------------------------
 
 bool PlaylistDetailViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  return !isZarnList_;
+  return isEditable();
 }
 
 bool PlaylistDetailViewController::tableViewCanMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
@@ -367,7 +378,7 @@ void PlaylistDetailViewController::tableViewMoveRowAtIndexPath(ui::TableView&, c
 void PlaylistDetailViewController::tableViewCommitEditingStyle(ui::TableView& table,
                                                                ui::TableViewCellEditingStyle style,
                                                                const ui::IndexPath& path) {
-  if (isZarnList_ || style != ui::TableViewCellEditingStyle::Delete) return;
+  if (!isEditable() || style != ui::TableViewCellEditingStyle::Delete) return;
   auto shown = videos();
   if (path.row < 0 || static_cast<std::size_t>(path.row) >= shown.size()) return;
   shown.erase(shown.begin() + path.row);
@@ -379,6 +390,8 @@ void PlaylistDetailViewController::tableViewCommitEditingStyle(ui::TableView& ta
     saveEditing();
     return;
   }
+  // A swipe across a row deletes outside edit mode, where no Save follows: it is stored at once.
+  if (!isEditing()) saveEditing();
   footerTimer_ =
       ns::Timer::scheduledTimer(kFooterAfterDeleteDelay, false,
                                 ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::renderCounterFooter));

@@ -6,7 +6,8 @@
 // edited. A user list shows one of the user's playlists from the store: always a copy, taken
 // again by id on every store update, so edits touch only the copy until Save stores it. In edit
 // mode videos move and go; Cancel puts back the list as it was, Save stores a copy of what is
-// shown, or removes the playlist and leaves the screen when no video is left.
+// shown, or removes the playlist and leaves the screen when no video is left. Outside edit mode a
+// swipe across a row deletes its video, stored at once.
 //
 // A user list opened while signed in is refreshed from the service at load. Through the store
 // (which saves what it fetches) only for the user's own playlists: a friend's playlist, or any
@@ -85,10 +86,13 @@ public:
   void tableViewMoveRowAtIndexPath(ui::TableView& table, const ui::IndexPath& from, const ui::IndexPath& to) override;
   void tableViewCommitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                    const ui::IndexPath& path) override;
-  bool tableViewCommitsDeletes(ui::TableView&) override { return true; }
+  // Only a list the person may edit offers a swipe across a row its "Delete".
+  bool tableViewCommitsDeletes(ui::TableView&) override { return isEditable(); }
 
 private:
   Playlist::Videos videos() const;
+  // A user list whose editing is on.
+  bool isEditable() const { return !isZarnList_ && !editingDisabled_; }
   void setupHeaders();
   // The edit button is on while the list can be edited: a user list whose editing is on, with
   // videos, holding every video its count says (a playlist whose videos were never all fetched

@@ -194,7 +194,9 @@ std::shared_ptr<ui::TableViewCell> PlaylistViewController::tableViewCellForRowAt
   const auto playlist = playlistAt(path.row);
   if (!playlist) return cell;
   cell->setEntity(playlist);
-  zarn::setImageWithURL(cell->imageView(), urlOf(playlist->imageUrl()), ui::Image::imageNamed("placeholder.png"));
+  // The picture fills the row's 122 x 70 thumbnail; the standard image view keeps the placeholder
+  // that sizes the row's layout, whatever the picture's own size.
+  zarn::setImageWithURL(cell->actualImageView(), urlOf(playlist->imageUrl()), ui::Image::imageNamed("placeholder.png"));
   return cell;
 }
 

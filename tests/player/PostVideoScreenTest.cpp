@@ -17,6 +17,7 @@
 #include "Classes/player/PostVideoViewController.h"
 #include "Classes/player/ZarnMoviePlayerController.h"
 #include "Classes/playliststore/ZMPlaylistManagerUIHelper.h"
+#include "Classes/shell/VideoCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Describe.h"
@@ -198,6 +199,32 @@ TEST_F(PostVideoScreenTest, AFailedListStillShowsTheOther) {
             (std::vector<std::string>{"USV111300022", "USV111300030", "USV111300020"}));
   EXPECT_TRUE(snapshot(screen->tableView(), "artist-list-failed", zarn::test::WithoutFrames));
   EXPECT_FALSE(ui::Application::sharedApplication().isNetworkActivityIndicatorVisible());
+}
+
+TEST_F(PostVideoScreenTest, AListedVideosPictureFillsItsThumbnailAndLeavesTheTitleItsRoom) {
+  service.replaceRoute("GET", kRecommendations, [](const Request&) {
+    auto records = videoRecords(1, 60000);
+    records[0]["image_url"] = "http://127.0.0.1/images/wide-200x100.jpg";
+    return Reply::json({{"success", true}, {"result", records}});
+  });
+  auto screen = push(listedVideo());
+  env.fastForwardBy(1s);  // the picture's fade
+  settle();
+
+  const auto table = screen->tableView();
+  std::shared_ptr<zarn::VideoCell> cell;
+  for (int section = 0; section < table->numberOfSections() && !cell; ++section) {
+    for (int row = 0; row < table->numberOfRowsInSection(section) && !cell; ++row) {
+      auto shown = std::dynamic_pointer_cast<zarn::VideoCell>(table->cellForRowAtIndexPath({section, row}));
+      if (shown && shown->textLabel()->text() == "Song 0") cell = shown;
+    }
+  }
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->actualImageView()->image()) << "the picture goes into the 122 x 70 thumbnail";
+  cell->setNeedsLayout();  // as any later change of the row does
+  cell->layoutIfNeeded();
+  EXPECT_LT(cell->textLabel()->frame().x(), 150);
+  EXPECT_GE(cell->textLabel()->frame().width(), 100);
 }
 
 TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {

@@ -178,6 +178,35 @@ TEST_F(PlaylistDetailScreenTest, ARowPlaysFromItsVideoOnlyOnlineAndThePlayButton
   EXPECT_EQ(navigator->playbacks.at(0).playlist, screen->playlist());
 }
 
+TEST_F(PlaylistDetailScreenTest, AVideosPictureFillsItsThumbnailAndLeavesTheTitleItsRoom) {
+  auto mine = record("pl-1", "Mine", {"USV111300001"});
+  mine["videos"][0]["image_url"] = "http://127.0.0.1/images/wide-200x100.jpg";
+  writePlaylistFile({{"local_playlists", ns::Value::array({mine})}});
+  store().reload();
+  push(store().mPlaylists().at(0), false);
+  env.fastForwardBy(1s);  // the picture's fade
+  settle();
+
+  const auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->actualImageView()->image()) << "the picture goes into the 122 x 70 thumbnail";
+  cell->setNeedsLayout();  // as any later change of the row does
+  cell->layoutIfNeeded();
+  // A picture of any size leaves the row's layout as the placeholder made it.
+  EXPECT_LT(cell->textLabel()->frame().x(), 150);
+  EXPECT_GE(cell->textLabel()->frame().width(), 100);
+}
+
+TEST_F(PlaylistDetailScreenTest, TheHeaderCountsOneVideoAsOne) {
+  for (const auto& [isrcs, count] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{{{"A1"}, "1 Video"}, {{"A1", "A2"}, "2 Videos"}}) {
+    push(stored("p1", isrcs), false);
+    EXPECT_EQ(screen->descriptionLabel()->text(), count);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST_F(PlaylistDetailScreenTest, AUserListIsACopyOfTheStoresRecordTakenAgainOnEveryUpdate) {
   const auto record = stored("p1", {"A1", "A2"});
   push(record, false);
@@ -249,30 +278,66 @@ TEST_F(PlaylistDetailScreenTest, SaveStoresTheEditedOrderAThirdOfASecondLaterAnd
 // edit in progress: Save keeps the person's order and what was added meanwhile, Cancel shows the
 // stored list.
 TEST_F(PlaylistDetailScreenTest, AStoreUpdateInEditModeWaitsForSaveOrCancel) {
-  for (const bool save : {true, false}) {
-    SCOPED_TRACE(save ? "save" : "cancel");
+  struct Case {
+    const char* name;
+    bool save;
+    const char* added;  // a video the list may already hold: Watch Later adds the one on air again
+    std::vector<std::string> shown;
+  };
+  for (const Case& c : std::vector<Case>{{"save", true, "A4", {"A3", "A1", "A2", "A4"}},
+                                         {"cancel", false, "A4", {"A1", "A2", "A3", "A4"}},
+                                         {"save, added again", true, "A1", {"A3", "A1", "A2", "A1"}}}) {
+    SCOPED_TRACE(c.name);
     const auto record = stored("p1", {"A1", "A2", "A3"});
     push(record, false);
     ASSERT_TRUE(editButton()->press());
     ASSERT_TRUE(screen->tableView()->dragRowWithReorderControl({0, 2}, {0, 0}));
 
     auto added = ZMPlaylist::copyOf(*record);
-    added->addVideo(video("A4"));
+    added->addVideo(video(c.added));
     store().updatePlaylist(added, {}, {});
     settle();
     EXPECT_EQ(isrcsOf(*screen->playlist()), (std::vector<std::string>{"A3", "A1", "A2"}));
     EXPECT_TRUE(screen->tableView()->isEditing());
 
     const auto item =
-        save ? screen->navigationItem()->rightBarButtonItem() : screen->navigationItem()->leftBarButtonItem();
+        c.save ? screen->navigationItem()->rightBarButtonItem() : screen->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(item->press());
     env.fastForwardBy(400ms);
     settle();
-    const std::vector<std::string> expected =
-        save ? std::vector<std::string>{"A3", "A1", "A2", "A4"} : std::vector<std::string>{"A1", "A2", "A3", "A4"};
-    EXPECT_EQ(isrcsOf(*screen->playlist()), expected);
-    EXPECT_EQ(storedIsrcs("p1"), expected);
+    EXPECT_EQ(isrcsOf(*screen->playlist()), c.shown);
+    EXPECT_EQ(storedIsrcs("p1"), c.shown);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 4);
+    nav->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
+// Outside edit mode there is no Save: a video deleted by a swipe across its row is stored at once.
+// A read-only list (a friend's) offers no deletion.
+TEST_F(PlaylistDetailScreenTest, AVideoSwipedAwayOutsideEditModeIsStored) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "the user's own");
+    push(stored("p1", {"A1", "A2", "A3"}), false, readOnly);
+    const auto cell = screen->tableView()->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    const auto middle = cell->convertPointToView({cell->bounds().width() * 0.8, cell->bounds().height() / 2}, nullptr);
+    ASSERT_TRUE(drag(middle, {middle.x - 200, middle.y}));
+    const auto offered = ui::touchablesShowing("Delete");
+    ASSERT_EQ(offered.empty(), readOnly);
+    if (!readOnly) ASSERT_TRUE(offered[0].tap());
+    env.fastForwardBy(1s);
+    settle();
+
+    const auto left = readOnly ? std::vector<std::string>{"A1", "A2", "A3"} : std::vector<std::string>{"A1", "A3"};
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(isrcsOf(*screen->playlist()), left);
+    EXPECT_EQ(storedIsrcs("p1"), left);
+    if (!readOnly) {
+      EXPECT_EQ(footerText(), "2 Videos");
+      ASSERT_TRUE(editButton());
+      EXPECT_TRUE(editButton()->isEnabled());
+    }
     nav->popToRootViewControllerAnimated(false);
     settle();
   }

@@ -9,6 +9,7 @@
 #include "Classes/playlists/PlaylistDetailViewController.h"
 #include "Classes/playlists/PlaylistViewController.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "Classes/shell/PlaylistCell.h"
 #include "Classes/shell/QXAlertCenter.h"
 #include "Classes/shell/QXAlertView.h"
 #include "Classes/signin/ZarnLoginFormViewController.h"
@@ -122,6 +123,25 @@ TEST_F(PlaylistsScreenTest, TheSignInHeaderOpensTheLoginFormThatLeadsBackHere) {
   EXPECT_TRUE(form->isFromSetting());
   EXPECT_EQ(form->loginSuccessUIBehavior(), ZarnLoginFormViewController::kLoginSuccessNeverShowsPostLogin);
   EXPECT_EQ(rightItem(*screen), nullptr);
+}
+
+TEST_F(PlaylistsScreenTest, APlaylistsPictureFillsItsThumbnailAndLeavesTheTitleItsRoom) {
+  auto list = records(1);
+  list[0]["image_url"] = "http://127.0.0.1/images/wide-200x100.jpg";
+  seed(std::move(list));
+  open();
+  env.fastForwardBy(std::chrono::seconds(1));  // the picture's fade
+  settle();
+
+  const auto cell = std::dynamic_pointer_cast<zarn::PlaylistCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->actualImageView()->image()) << "the picture goes into the 122 x 70 thumbnail";
+  cell->setNeedsLayout();  // as any later change of the row does
+  cell->layoutIfNeeded();
+  // A picture of any size leaves the row's layout as the placeholder made it.
+  EXPECT_EQ(cell->imageView()->frame().size, (ui::Size{122, 70}));
+  EXPECT_LT(cell->textLabel()->frame().x(), 150);
+  EXPECT_GE(cell->textLabel()->frame().width(), 100);
 }
 
 TEST_F(PlaylistsScreenTest, DeletingTheLastPlaylistLeavesTheEmptyFaceWithoutAnEditButton) {
