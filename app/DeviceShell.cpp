@@ -36,6 +36,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -157,12 +158,26 @@ std::vector<std::shared_ptr<ui::ButtonPanel>> panelsUp() {
   return panels;
 }
 
+// The text fields an alert carries (a prompt's name field), as the person sees them: placeholder
+// and text, a secure text as dots.
+void describeFieldsIn(const ui::View& view, std::string& text) {
+  for (const auto& subview : view.subviews()) {
+    if (subview->isHidden()) continue;
+    if (const auto* field = dynamic_cast<const ui::TextField*>(subview.get())) {
+      const std::string shown = field->isSecureTextEntry() ? std::string(field->text().size(), '*') : field->text();
+      text += fmt::format(" field \"{}\" text=\"{}\"", field->placeholder(), shown);
+    }
+    describeFieldsIn(*subview, text);
+  }
+}
+
 std::string describePanel(const ui::ButtonPanel& panel) {
   std::string text = fmt::format("\"{}\"", panel.title());
   if (panel.tag() != 0) text += fmt::format(" (tag {})", panel.tag());
   if (const auto* alert = dynamic_cast<const ui::AlertView*>(&panel); alert && !alert->message().empty()) {
     text += fmt::format(": \"{}\"", alert->message());
   }
+  describeFieldsIn(panel, text);
   text += " [";
   for (int i = 0; i < panel.numberOfButtons(); ++i) {
     text += fmt::format("{}{} \"{}\"", i ? ", " : "", i, panel.buttonTitleAtIndex(i));
