@@ -23,7 +23,9 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/MusicLibrary.h"
+#include "platform/system/Keychain.h"
 #include "platform/system/LocationManager.h"
 #include "platform/system/Reachability.h"
 #include "platform/ui/AlertView.h"
@@ -35,10 +37,12 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/vendor/facebook/LoginPage.h"
 
 namespace zarn::shell {
 
@@ -155,8 +159,22 @@ std::vector<std::shared_ptr<ui::ButtonPanel>> panelsUp() {
   return panels;
 }
 
+// The text fields an alert carries (a prompt's name field), as the person sees them: placeholder
+// and text, a secure text as dots.
+void describeFieldsIn(const ui::View& view, std::string& text) {
+  for (const auto& subview : view.subviews()) {
+    if (subview->isHidden()) continue;
+    if (const auto* field = dynamic_cast<const ui::TextField*>(subview.get())) {
+      const std::string shown = field->isSecureTextEntry() ? std::string(field->text().size(), '*') : field->text();
+      text += fmt::format(" field \"{}\" text=\"{}\"", field->placeholder(), shown);
+    }
+    describeFieldsIn(*subview, text);
+  }
+}
+
 // A panel as a person reads it: its title (a title of line feeds only leaves room for the panel's
-// own controls and reads as none), its message, its buttons and the controls it holds beside them.
+// own controls and reads as none), its message, its fields, its buttons and the controls it holds
+// beside them.
 std::string describePanel(const std::shared_ptr<ui::ButtonPanel>& shown) {
   const ui::ButtonPanel& panel = *shown;
   std::string text = fmt::format("\"{}\"", trim(panel.title()));
@@ -164,6 +182,7 @@ std::string describePanel(const std::shared_ptr<ui::ButtonPanel>& shown) {
   if (const auto* alert = dynamic_cast<const ui::AlertView*>(&panel); alert && !alert->message().empty()) {
     text += fmt::format(": \"{}\"", alert->message());
   }
+  describeFieldsIn(panel, text);
   text += " [";
   for (int i = 0; i < panel.numberOfButtons(); ++i) {
     text += fmt::format("{}{} \"{}\"", i ? ", " : "", i, panel.buttonTitleAtIndex(i));
@@ -200,7 +219,9 @@ std::string usage() {
          "drag X1 Y1 X2 Y2 [SECONDS], pinch X Y SCALE, row SECTION ROW, type TEXT, return, clear,\n"
          "backspace [N], pick TEXT|DATE, alert TITLE|INDEX, location LAT LNG [ACCURACY]|denied,\n"
          "network none|mobile|wifi, open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
-         "wait SECONDS, memory (the resident size), quit.\n";
+         "facebook allow [ACCOUNT]|deny|leave (answers Facebook's sign-in page), stored (the names of the\n"
+         "preferences and keychain items the app keeps, never their values), wait SECONDS, memory (the\n"
+         "resident size), quit.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
@@ -396,6 +417,11 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
     out_ << "memory: " << *resident << " KB resident\n";
     return true;
   }
+  if (verb == "facebook") return answerFacebook(argument);
+  if (verb == "stored") {
+    describeStoredState();
+    return true;
+  }
   if (verb == "rotate") return rotate(argument);
   if (verb == "wait") return wait(argument);
   if (verb == "quit") {
@@ -526,6 +552,54 @@ bool DeviceShell::pressAlertButton(const std::string& argument) {
   }
   out_ << "pressed \"" << title << "\"\n";
   return true;
+}
+
+bool DeviceShell::answerFacebook(const std::string& argument) {
+  const auto words = wordsOf(argument);
+  const std::string answer = words.empty() ? "" : words[0];
+  const bool allow = answer == "allow" && words.size() <= 2;
+  if (!allow && !((answer == "deny" || answer == "leave") && words.size() == 1)) {
+    out_ << "error: facebook takes allow [ACCOUNT], deny or leave\n";
+    return false;
+  }
+  const auto page = facebook::LoginPage::onShow();
+  if (!page) {
+    out_ << "error: no Facebook sign-in page is on show\n";
+    return false;
+  }
+  // The person is on Facebook's page: the application is in the background until they come back.
+  page->close();
+  ui::ApplicationLifecycle::enterBackground();
+  if (answer == "leave") {
+    out_ << "facebook: the sign-in page left unanswered\n";
+    ui::ApplicationLifecycle::enterForeground();
+    return true;
+  }
+  if (answer == "deny") {
+    out_ << "facebook: sign-in refused; Facebook returns to the app\n";
+    ui::ApplicationLifecycle::openURL(page->refuse());
+    return true;
+  }
+  const std::string account = words.size() == 2 ? words[1] : "";
+  const auto returnLink = page->approve(account);
+  if (!returnLink) {
+    out_ << "error: an account name takes letters, digits and '-' only\n";
+    ui::ApplicationLifecycle::enterForeground();
+    return false;
+  }
+  // The return link carries the new token: it is never printed.
+  out_ << "facebook: sign-in approved" << (account.empty() ? "" : " as " + account)
+       << "; Facebook returns to the app\n";
+  ui::ApplicationLifecycle::openURL(returnLink->reveal());
+  return true;
+}
+
+void DeviceShell::describeStoredState() {
+  const ns::Value preferences = ns::UserDefaults::standard().dictionaryRepresentation();
+  for (const auto& [key, value] : preferences.items()) out_ << "preference: " << key << "\n";
+  for (const auto& item : sys::Keychain::itemNames()) {
+    out_ << "keychain: " << item.service << " / " << item.account << "\n";
+  }
 }
 
 bool DeviceShell::rotate(const std::string& argument) {

@@ -29,6 +29,13 @@
 //   open URL                 another application opens a link
 //   push JSON                a push notification arrives (tapped, while in the background)
 //   background | foreground  the person leaves or comes back
+//   facebook allow [ACCOUNT] answers Facebook's sign-in page the application left for: approves it
+//   facebook deny | leave    (as ACCOUNT, a profile the service's Facebook knows) or refuses it, and
+//                            Facebook returns to the application by its return link; or the person
+//                            leaves the page unanswered and comes back (platform/vendor/facebook/
+//                            LoginPage.h). The new token is never printed
+//   stored                   the names of the preferences and keychain items the application keeps
+//                            on the device (never their values)
 //   rotate ORIENTATION       portrait, upside-down, landscape-left or landscape-right
 //   wait SECONDS             lets time pass (the only way it passes with --manual-clock)
 //   quit                     the application terminates; the shell ends with status 0
@@ -94,6 +101,8 @@ private:
   bool report(const ui::Outcome& outcome);
   bool pressAlertButton(const std::string& argument);
   bool rotate(const std::string& argument);
+  bool answerFacebook(const std::string& argument);
+  void describeStoredState();
   bool wait(const std::string& argument);
   // Moves time on by `duration`: on the manual clock each timer due on the way fires at its time.
   void letTimePass(ns::Duration duration);

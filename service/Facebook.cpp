@@ -20,6 +20,19 @@ bool hasBearerToken(const Request& request) {
   return authorization.starts_with("Bearer ") && authorization.size() > 7;
 }
 
+// The profiles of graph/me/ that are Facebook accounts a person may sign in as: a token made for
+// one of them starts with its name and a dot. Any other token is the usual profile's (me.json).
+std::string profileFixture(const Request& request) {
+  static constexpr std::string_view kAccounts[] = {"birthday-without-year", "fay-fan", "new-years-eve-birthday",
+                                                   "without-birthday", "without-names"};
+  const std::string token = request.header("Authorization").value_or("").substr(7);
+  const std::string account = token.substr(0, token.find('.'));
+  for (const std::string_view known : kAccounts) {
+    if (token.find('.') != std::string::npos && account == known) return "graph/me/" + account + ".json";
+  }
+  return "graph/me.json";
+}
+
 Handler exchangeHandler(const Service& service) {
   return [&service](const Request& request) {
     const ns::Value body = request.jsonBody();
@@ -47,7 +60,7 @@ void addFacebookRoutes(Service& service) {
              {"code", 2500}}}},
           400);
     }
-    return fixtureReply(service, "graph/me.json");
+    return fixtureReply(service, profileFixture(request));
   });
   // A watch activity: the video's web page, posted as a form by a signed-in user.
   service.route("POST", "/me/video.watches", [&service](const Request& request) {

@@ -5,7 +5,9 @@
 // error 2500 with HTTP 400) and answers the profile of fixtures/graph/me.json. fixtures/graph/me/
 // holds the other answers for replaceFixture: an expired token (code 190, HTTP 400), an error
 // without a Graph code (HTTP 500), and a reply with no result (JSON null); and profiles whose
-// birthday is month first (new-years-eve-birthday.json), absent, or without a year.
+// birthday is month first (new-years-eve-birthday.json), absent, or without a year; and the
+// Facebook account of the e-mail account fan@example.com (fay-fan.json). Those profiles are also
+// accounts a person may sign in as: a token "<file name without .json>.<rest>" gets that profile.
 //
 // POST "/v1/user/facebookAuthentication.json" and the older "/v1/user/facebookauth.json": the body
 // must be a JSON object with a non-empty "accessToken" (otherwise "success" false with

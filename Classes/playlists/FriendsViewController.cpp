@@ -406,6 +406,8 @@ void FriendsViewController::loginZarnAfterConnectToFB() {
             break;
           case zarn::FbSignInNext::AccountExists:
             zarn::navigator()->showAccountExistsForFacebook(screen, email);
+            // Signed in there (or by the forgot-password road), the person comes back to their friends.
+            screen->shouldUpdateViewOnNextAppearance_ = true;
             break;
           case zarn::FbSignInNext::Alert:
             if (description) screen->showSignInErrorAlert(*description);

@@ -63,6 +63,12 @@ ns::Value resultOf(const ns::Value& reply) {
   return result ? *result : ns::Value();
 }
 
+// The exchange's verdict that the Facebook token is no good (its "valid_facebook_token" given and false).
+bool refusesTheToken(const ns::Value& result) {
+  return result.is_object() && ns::member(result, "valid_facebook_token") &&
+         !ns::boolForKey(result, "valid_facebook_token");
+}
+
 }  // namespace
 
 ZMFacebookConnection::ZMFacebookConnection() = default;
@@ -282,6 +288,13 @@ void ZMFacebookConnection::disconnect() {
   ns::NotificationCenter::defaultCenter().post(kFacebookLoggedOutNotification);
 }
 
+void ZMFacebookConnection::forgetToken() {
+  ns::logf("***ZMFacebookSession: the service refused the Facebook token; it is forgotten.");
+  profileRequest_.cancel();
+  facebookAccessToken_ = ns::Secret();
+  activeSession().closeAndClearTokenInformation();
+}
+
 void ZMFacebookConnection::renewFacebookCredentials() {
   if (!zarn::systemIsAtLeast6()) return;
   if (!accountStore_) accountStore_ = std::make_shared<sys::AccountStore>();
@@ -335,6 +348,8 @@ void ZMFacebookConnection::authenticationFromFacebookWithCompletion(Authenticati
         const auto self = weak.lock();
         if (!self) return;
         if (!ns::boolForKey(reply, "success")) {
+          // Kept, a refused token would be sent again at every try: the next one asks Facebook afresh.
+          if (refusesTheToken(resultOf(reply))) self->forgetToken();
           if (completion) {
             const ns::Value* message = ns::member(reply, "message");
             completion(

@@ -134,6 +134,8 @@ private:
   // Runs the stored completion (or failure) block and forgets all three.
   void runCompletionBlock();
   void runFailureBlock();
+  // Closes the session and clears its cached token, quietly: the service refused that token.
+  void forgetToken();
   // A service-session reply with a token and user id: the delegate and the caller are told.
   bool acceptSessionReply(const ns::Value& reply);
 

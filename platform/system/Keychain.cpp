@@ -191,4 +191,13 @@ KeychainStatus Keychain::deleteGenericPassword(std::string_view service, std::st
   return saveItems(items) ? KeychainStatus::Success : KeychainStatus::IOError;
 }
 
+std::vector<Keychain::ItemName> Keychain::itemNames() {
+  std::lock_guard lock(fileMutex());
+  std::vector<ItemName> names;
+  for (const ns::Value& item : loadItems()) {
+    names.push_back({item["service"].get<std::string>(), item["account"].get<std::string>()});
+  }
+  return names;
+}
+
 }  // namespace sys

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -34,6 +35,13 @@ public:
   // Adds the item, or updates it when it exists.
   static KeychainStatus setGenericPassword(std::string_view service, std::string_view account, std::string_view secret);
   static KeychainStatus deleteGenericPassword(std::string_view service, std::string_view account);
+
+  // What the items are stored under, in the order they were added; never their secrets.
+  struct ItemName {
+    std::string service;
+    std::string account;
+  };
+  static std::vector<ItemName> itemNames();
 };
 
 }  // namespace sys

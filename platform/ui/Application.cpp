@@ -168,7 +168,15 @@ bool ApplicationLifecycle::openURL(const std::string& url, const std::string& so
                                    const ns::Value& annotation) {
   auto& app = Application::sharedApplication();
   auto d = app.delegate();
-  return d ? d->applicationOpenURL(app, url, sourceApplication, annotation) : false;
+  const bool fromBackground = app.state_ == ApplicationState::Background;
+  if (fromBackground) {
+    if (d) d->applicationWillEnterForeground(app);
+    post(UIApplicationWillEnterForegroundNotification);
+    app.state_ = ApplicationState::Inactive;
+  }
+  const bool opened = d ? d->applicationOpenURL(app, url, sourceApplication, annotation) : false;
+  if (fromBackground) becomeActive();
+  return opened;
 }
 
 void ApplicationLifecycle::registerForRemoteNotificationsSucceeded(const std::vector<std::uint8_t>& deviceToken) {

@@ -214,6 +214,8 @@ public:
   // Enters the foreground, then becomes active.
   static void enterForeground();
   static void terminate();
+  // Another application opens a link. While in the background the application comes forward for
+  // it: it enters the foreground, gets the link, then becomes active.
   static bool openURL(const std::string& url, const std::string& sourceApplication = {},
                       const ns::Value& annotation = nullptr);
   static void registerForRemoteNotificationsSucceeded(const std::vector<std::uint8_t>& deviceToken);

@@ -57,6 +57,26 @@ std::optional<Point> reachPoint(const View& view, const Rect& area) {
   return std::nullopt;
 }
 
+// The screen point where a finger put down drags `scroll` inside `area` (its coordinates): where a
+// touch reaches the scroll view itself, else where it lands on one of its controls, which give a
+// moving finger up to the scroll view as on the device (a form whose visible part is all fields).
+std::optional<Point> dragStartPoint(const ScrollView& scroll, const Rect& area) {
+  if (const auto point = reachPoint(scroll, area)) return point;
+  if (area.isEmpty() || !scroll.windowPointer()) return std::nullopt;
+  static constexpr double kAcross[] = {0.5, 0.25, 0.75, 0.1, 0.9};
+  static constexpr double kDown[] = {0.5, 0.25, 0.75, 0.1, 0.9};
+  for (const double down : kDown) {
+    for (const double across : kAcross) {
+      const Point onScreen =
+          screenPointOf(scroll, {area.minX() + area.width() * across, area.minY() + area.height() * down});
+      if (underKeyboard(onScreen)) continue;
+      const auto landed = viewReachedByTouchAt(onScreen);
+      if (landed && landed->isDescendantOfView(&scroll)) return onScreen;
+    }
+  }
+  return std::nullopt;
+}
+
 // The screen point where a touch meant for a text that `view` draws inside `area` lands on the view,
 // one of its subviews or, when the view lets touches through, one of its ancestors.
 std::optional<Point> drawnTextPoint(const View& view, const Rect& area) {
@@ -82,7 +102,7 @@ std::string nameOf(const View& view) {
 bool inAReachableScrollView(const View& view) {
   for (const View* v = &view; v; v = v->superviewPointer()) {
     const auto* scroll = dynamic_cast<const ScrollView*>(v);
-    if (scroll && scroll->isScrollEnabled() && shows(*scroll) && reachPoint(*scroll, scroll->bounds())) return true;
+    if (scroll && scroll->isScrollEnabled() && shows(*scroll) && dragStartPoint(*scroll, scroll->bounds())) return true;
   }
   return false;
 }
@@ -356,7 +376,7 @@ double shiftAlong(double targetMin, double targetMax, double visibleMin, double 
 // One finger drag on `scroll` that moves its content by `shift` (at most kDragShare of the visible
 // part), lifted at rest. Answers whether the scroll view took it.
 bool dragContentBy(ScrollView& scroll, const Rect& visible, Point shift) {
-  const auto start = reachPoint(scroll, visible);
+  const auto start = dragStartPoint(scroll, visible);
   if (!start) return false;
   shift.x = std::clamp(shift.x, -visible.width() * kDragShare, visible.width() * kDragShare);
   shift.y = std::clamp(shift.y, -visible.height() * kDragShare, visible.height() * kDragShare);

@@ -503,3 +503,77 @@ TEST_F(DeviceShellTest, TheMusicLibraryOptionGivesTheDeviceItsSongsAndAnUnreadab
 }
 
 }  // namespace
+
+// Through the tutorial to the sign-in landing screen (a fresh home in the US).
+const char* const kToTheLandingScreen =
+    "tap Next\n"
+    "tap Next\n"
+    "tap Next\n"
+    "tap Get Started\n"
+    "wait 1\n";
+
+TEST_F(DeviceShellTest, FacebooksSignInPageIsRefusedLeftOrApprovedAndItsTokenNeverShows) {
+  service.replaceFixture("POST", "/v1/user/facebookAuthentication.json",
+                         "v1/user/facebookAuthentication/without-email-account.json", 404);
+  const ShellRun run = runScript(std::string(kToTheLandingScreen) +
+                                 "tap CONNECT WITH FACEBOOK\n"
+                                 "wait 1\n"
+                                 "facebook deny\n"
+                                 "tap CONNECT WITH FACEBOOK\n"
+                                 "wait 1\n"
+                                 "facebook leave\n"
+                                 "tap CONNECT WITH FACEBOOK\n"
+                                 "wait 1\n"
+                                 "facebook allow without-names\n"
+                                 "wait 1\n"
+                                 "quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "left the app: https://m.facebook.com/dialog/oauth?client_id=")) << run.output;
+  EXPECT_TRUE(shows(run, "> facebook deny\nfacebook: sign-in refused; Facebook returns to the app\n")) << run.output;
+  EXPECT_TRUE(shows(run, "> facebook leave\nfacebook: the sign-in page left unanswered\n")) << run.output;
+  // Only the approval reaches the service, with a token made for the account named.
+  const auto exchanges = service.requestsTo("/v1/user/facebookAuthentication.json");
+  ASSERT_EQ(exchanges.size(), 1u) << run.output;
+  const std::string token = ns::stringForKey(exchanges[0].jsonBody(), "accessToken").value_or("");
+  EXPECT_TRUE(token.starts_with("without-names.EAA")) << token;
+  EXPECT_FALSE(shows(run, token.substr(std::string("without-names.").size()))) << "the token is never printed";
+  EXPECT_FALSE(shows(run, "access_token")) << run.output;
+  EXPECT_TRUE(shows(run, "on show: ZarnCreatePasswordViewController")) << run.output;
+}
+
+TEST_F(DeviceShellTest, FacebookIsAnsweredOnlyWhileItsSignInPageShows) {
+  const ShellRun unasked = runScript("facebook allow\n");
+  EXPECT_EQ(unasked.status, 1) << unasked.output;
+  EXPECT_TRUE(shows(unasked, "error: no Facebook sign-in page is on show")) << unasked.output;
+
+  const ShellRun answeredTwice = runScript(std::string(kToTheLandingScreen) +
+                                           "tap CONNECT WITH FACEBOOK\n"
+                                           "wait 1\n"
+                                           "facebook deny\n"
+                                           "facebook allow\n");
+  EXPECT_EQ(answeredTwice.status, 1) << answeredTwice.output;
+  EXPECT_TRUE(shows(answeredTwice, "> facebook allow\nerror: no Facebook sign-in page is on show"))
+      << answeredTwice.output;
+
+  const ShellRun badAccount = runScript(std::string(kToTheLandingScreen) +
+                                        "tap CONNECT WITH FACEBOOK\n"
+                                        "wait 1\n"
+                                        "facebook allow ../me\n");
+  EXPECT_EQ(badAccount.status, 1) << badAccount.output;
+  EXPECT_TRUE(shows(badAccount, "error: an account name takes letters, digits and '-' only")) << badAccount.output;
+  EXPECT_TRUE(service.requestsTo("/v1/user/facebookAuthentication.json").empty());
+}
+
+TEST_F(DeviceShellTest, WhatStaysOnTheDeviceIsListedByNameWithoutItsValues) {
+  const ShellRun run = runScript(std::string(kToTheLandingScreen) +
+                                 "tap CONNECT WITH FACEBOOK\n"
+                                 "wait 1\n"
+                                 "facebook allow\n"
+                                 "wait 1\n"
+                                 "stored\n"
+                                 "quit\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "preference: has_ever_logged_in_before\n")) << run.output;
+  EXPECT_TRUE(shows(run, "keychain: com.zarn.client.facebook / accessToken\n")) << run.output;
+  EXPECT_FALSE(shows(run, "7c1d2e9a")) << "the service's session token is never printed";
+}

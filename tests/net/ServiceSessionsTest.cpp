@@ -85,6 +85,24 @@ TEST_F(ServiceSessionsTest, ALinkToFacebookIsKeptUntilItIsUndone) {
   EXPECT_EQ(unlink()["status_code"], 404) << "undone once";
 }
 
+TEST_F(ServiceSessionsTest, AFacebookTokenMadeForAKnownAccountGetsThatAccountsProfile) {
+  const auto profileFor = [this](const std::string& token) {
+    ns::URLRequest request;
+    request.url = service.baseUrl() + "/me";
+    request.headers = {{"Authorization", "Bearer " + token}};
+    const auto response = ns::URLLoader::send(request);
+    EXPECT_EQ(response.statusCode, 200) << token;
+    return ns::readJSON(response.body).value;
+  };
+  EXPECT_EQ(profileFor("without-names.EAAx").value("birthday", ""), "12/31");
+  EXPECT_FALSE(profileFor("without-names.EAAx").contains("first_name"));
+  EXPECT_EQ(profileFor("new-years-eve-birthday.EAAx").value("birthday", ""), "12/31/1990");
+  // Anything else, a name without its dot or an unknown one, is the usual profile.
+  for (const std::string token : {"EAAx", "without-names", "expired-token.EAAx", "..%2F..%2Fme.EAAx"}) {
+    EXPECT_EQ(profileFor(token).value("birthday", ""), "04/17/1990") << token;
+  }
+}
+
 TEST_F(ServiceSessionsTest, PlaylistsKeepTheirVideosAsTheCatalogueHasThemInTheOrderMade) {
   const std::string token = signIn("fan%40example.com", "correct+horse");
   const auto made = [&](const std::string& title, const std::string& isrcs) {

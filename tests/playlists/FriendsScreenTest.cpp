@@ -239,6 +239,7 @@ TEST_F(FriendsScreenTest, SignedOutTheLoggedOutViewShowsAndEachSignInOutcomeLead
         break;
       case Then::AccountExists:
         EXPECT_EQ(navigator->calls, std::vector<std::string>{"showAccountExistsForFacebook maren.oslund@example.com"});
+        EXPECT_TRUE(screen->shouldUpdateViewOnNextAppearance()) << "signed in there, the friends show on the way back";
         break;
       case Then::Alert:
         ASSERT_TRUE(alertUp());

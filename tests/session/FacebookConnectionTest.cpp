@@ -471,6 +471,32 @@ TEST_F(FacebookExchangeTest, AFailedExchangeRequestEndsWithItsErrorAndNoSession)
   EXPECT_EQ(analytics->reports().back(), "endTimedEvent facebook_5login result=zarnSessionRequestFailed");
 }
 
+TEST_F(FacebookExchangeTest, ATokenTheServiceCallsInvalidIsForgottenSoTheNextTryAsksFacebookAgain) {
+  // Kept, the refused token would be sent again at every try and refused again, for as long as it lives.
+  struct Case {
+    const char* fixture;
+    int status;
+    bool forgotten;
+  };
+  for (const Case& c : std::vector<Case>{{"v1/user/facebookAuthentication/invalid-token.json", 401, true},
+                                         {"v1/user/facebookAuthentication/not-found.json", 404, false}}) {
+    SCOPED_TRACE(c.fixture);
+    connectSilently("fb-refused-token");
+    service.replaceFixture("POST", "/v1/user/facebookAuthentication.json", c.fixture, c.status);
+    std::optional<bool> success;
+    facade().authenticationFromFacebookWithCompletion(
+        [&](bool ok, const ns::Value&, const std::optional<zarn::Error>&) { success = ok; });
+    ASSERT_TRUE(env.runUntil([&] { return success.has_value(); }));
+    env.runUntilIdle();
+    EXPECT_FALSE(*success);
+    EXPECT_EQ(facade().isConnectedToFacebook(), !c.forgotten);
+    EXPECT_EQ(facade().facebookAccessToken().empty(), c.forgotten);
+    // The next open finds no cached token: with the interface allowed it would ask Facebook's page.
+    EXPECT_EQ(facade().attemptSilentFacebookConnection(), !c.forgotten);
+    env.runUntilIdle();
+  }
+}
+
 TEST_F(FacebookExchangeTest, LinkingSignsInToFacebookFirstAndLinksTheProfilesId) {
   bool signedIn = false;
   facade().loginWithEmail(

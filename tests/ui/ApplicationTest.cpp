@@ -51,6 +51,21 @@ TEST_F(ApplicationTest, LifecycleDriverDeliversEventsInOrderWithNotifications) {
   EXPECT_EQ(ui::Application::sharedApplication().applicationState(), ui::ApplicationState::Active);
 }
 
+TEST_F(ApplicationTest, ALinkOpenedInTheBackgroundBringsTheApplicationForwardBeforeItBecomesActive) {
+  // A sign-in that returns by a link must see the link before becoming active, which ends a sign-in
+  // still waiting as cancelled.
+  auto delegate = std::make_shared<RecordingAppDelegate>();
+  ui::ApplicationLifecycle::launch(delegate);
+  ui::ApplicationLifecycle::openURL("zarn://while-active", "a");
+  ui::ApplicationLifecycle::enterBackground();
+  delegate->log.clear();
+
+  EXPECT_TRUE(ui::ApplicationLifecycle::openURL("fb1://authorize#access_token=t", "b"));
+
+  EXPECT_EQ(delegate->log, (Log{"foreground", "open fb1://authorize#access_token=t from b", "active"}));
+  EXPECT_EQ(ui::Application::sharedApplication().applicationState(), ui::ApplicationState::Active);
+}
+
 TEST_F(ApplicationTest, OpenURLIsRecordedWithAScriptedAnswerAndTerminateRunsTheHook) {
   auto& app = ui::Application::sharedApplication();
   app.setOpenURLHandler([](const std::string& url) { return url.rfind("https:", 0) == 0; });

@@ -219,6 +219,26 @@ TEST_F(ScrolledFormTest, WhatTheKeyboardCoversIsScrolledAboveIt) {
   EXPECT_NE(outcome.said.find("scrolled"), std::string::npos) << outcome.said;
 }
 
+TEST_F(ScrolledFormTest, AFormWhoseVisiblePartIsAllFieldsIsDraggedByAFingerOnAField) {
+  // Fields cover every point of the part above the keyboard, as on the create-password screen: a
+  // finger put down on one still drags the form.
+  scroll->setContentSize({320, 600});
+  for (int i = 0; i < 9; ++i) {
+    auto field = ui::TextField::create(Rect(0, 30.0 * i, 320, 30));
+    field->setPlaceholder("Field " + std::to_string(i));
+    scroll->addSubview(field);
+  }
+  addButtonToForm("SIGN UP", Rect(20, 280, 280, 44));
+  ASSERT_TRUE(ui::tapShowing("Field 0"));
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+
+  const auto outcome = ui::tapShowing("SIGN UP");
+
+  ASSERT_TRUE(outcome) << outcome.said;
+  EXPECT_EQ(taps, 1);
+  EXPECT_NE(outcome.said.find("scrolled"), std::string::npos) << outcome.said;
+}
+
 TEST_F(ScrolledFormTest, WhatNoScrollCanBringIntoReachIsRefusedWithoutATap) {
   scroll->setContentSize({320, 480});  // nothing to scroll
   addButtonToForm("Far", Rect(20, 600, 280, 44));

@@ -83,6 +83,8 @@ std::string Session::defaultAppID() { return ns::Settings::string(kAppIdSetting)
 
 std::string Session::returnURLScheme() { return "fb" + defaultAppID(); }
 
+std::string_view Session::loginDialogAddress() { return kLoginDialog; }
+
 std::string Session::loginDialogURL(const std::vector<std::string>& permissions) {
   std::string scope;
   for (auto& permission : permissions) scope += (scope.empty() ? "" : ",") + permission;

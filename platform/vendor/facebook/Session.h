@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Secret.h"
@@ -91,8 +92,9 @@ public:
   bool handleOpenURL(const std::string& url);
   // The scheme of the return links: "fb" and the application id.
   static std::string returnURLScheme();
-  // The address of Facebook's sign-in page for these permissions.
+  // The address of Facebook's sign-in page for these permissions, and that page's address without them.
   static std::string loginDialogURL(const std::vector<std::string>& permissions);
+  static std::string_view loginDialogAddress();
 
   // Tests.
   struct OpenRequest {
