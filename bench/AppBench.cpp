@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ void makeReturningUsersHome(const std::filesystem::path& home) {
 struct Run {
   int status = -1;
   std::string output;
+  double cpuMilliseconds = 0;  // the process's own CPU, user and system
 };
 
 // Runs `program` with `arguments`, its output read through a pipe; the status it ended with.
@@ -72,7 +74,10 @@ Run runProgram(const std::string& program, const std::vector<std::string>& argum
     char buffer[65536];
     for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, n);
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
   }
   ::close(pipeEnds[0]);
   return run;
@@ -86,11 +91,21 @@ Run runApp(const bench::ScratchHome& home, const std::string& script) {
   return runProgram(ZARN_APP, {"--manual-clock", "--service", serviceUrl(), "--script", file.string()});
 }
 
+// On a machine loaded by other work the wall time of a launch is mostly waiting for a core; the
+// process's own CPU (counter cpu_ms_per_launch) is the figure that load moves least.
+void countCpu(benchmark::State& state, double cpuMilliseconds) {
+  state.counters["cpu_ms_per_launch"] = benchmark::Counter(cpuMilliseconds, benchmark::Counter::kAvgIterations);
+}
+
 // The reference: a process that starts and ends, spawned the same way.
 void LaunchBareProcess(benchmark::State& state) {
+  double cpu = 0;
   for (auto _ : state) {
-    if (runProgram("/bin/true", {}).status != 0) state.SkipWithError("/bin/true failed");
+    const Run run = runProgram("/bin/true", {});
+    if (run.status != 0) state.SkipWithError("/bin/true failed");
+    cpu += run.cpuMilliseconds;
   }
+  countCpu(state, cpu);
 }
 BENCHMARK(LaunchBareProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -99,13 +114,16 @@ void LaunchToFirstScreen(benchmark::State& state) {
   const bench::ScratchHome home("zarn-bench-launch");
   makeReturningUsersHome(home.path());
   runApp(home, "quit\n");  // the first launch of a home writes what later ones read
+  double cpu = 0;
   for (auto _ : state) {
     const Run run = runApp(home, "quit\n");
     if (run.status != 0 || run.output.find("on show: ZarnHomeViewController") == std::string::npos) {
       state.SkipWithError(("the launch failed:\n" + run.output).c_str());
       break;
     }
+    cpu += run.cpuMilliseconds;
   }
+  countCpu(state, cpu);
 }
 BENCHMARK(LaunchToFirstScreen)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 // saves. The run grows with N: the ratios of 20,000 to 10,000 and of 40,000 to 20,000 show
 // whether it stays linear (bench/ratios.py).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,16 @@ void forgetEarlierRuns() {
   }
 }
 
+// The CPU of every thread of this process so far, user and system, in milliseconds.
+double processCpuMilliseconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+// Besides the wall time, counter process_cpu_ms_per_run: the CPU of all the threads of a run (the
+// matcher's, the transport's and the service's), which the load of other work moves least.
 void fullMatch(benchmark::State& state, int size) {
   useScratchHome();
   for (const auto& key : ns::Settings::baseUrlKeys()) ns::Settings::set(key, kAddress);
@@ -90,6 +101,7 @@ void fullMatch(benchmark::State& state, int size) {
   media::MusicLibrary::defaultLibrary().setSongs(std::move(songs));
 
   auto& loop = ns::RunLoop::main();
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     forgetEarlierRuns();
@@ -97,14 +109,17 @@ void fullMatch(benchmark::State& state, int size) {
     auto matcher = MusicLibraryMatcher::create();
     state.ResumeTiming();
 
+    const double cpuAtStart = processCpuMilliseconds();
     matcher->run();
     loop.runUntil([&] { return matcher->status() == MusicLibraryMatcher::Finished; }, 600s);
+    cpu += processCpuMilliseconds() - cpuAtStart;
     if (matcher->matchedArtists().size() != static_cast<std::size_t>(size)) {
       state.SkipWithError("the run did not match every artist");
       break;
     }
   }
   state.counters["batches"] = static_cast<double>(matching.service.requests().size());
+  state.counters["process_cpu_ms_per_run"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 void MatcherFullRun10000(benchmark::State& state) { fullMatch(state, 10'000); }

@@ -4,7 +4,10 @@
     build/release/bench/zarn_bench --benchmark_repetitions=5 --benchmark_format=json > run.json
     bench/ratios.py run.json
 
-Each ratio divides two medians of the same run.
+Each ratio divides two medians of the same run. On a machine loaded by other work, wall times are
+mostly waiting for a core: the "cpu" column gives the same ratio of CPU-time medians for the cases
+that run on the benchmark's own thread, and the launch is also compared by the launched process's
+own CPU (counter cpu_ms_per_launch).
 """
 import json
 import sys
@@ -34,6 +37,20 @@ PAIRS = [
     ("LaunchToFirstScreen", "LaunchBareProcess", 8.0),
 ]
 
+# Cases that do all their work on the benchmark's thread: their CPU-time ratio is meaningful too.
+ONE_THREAD = {
+    "ListDecodeIntoVideos", "TableScrollStepAtRow9999", "JSONReadList40", "JSONRead1MB",
+    "PlaylistFileRead200x50", "SearchMergePageAt1000", "SearchTableFullReloadAt1000",
+    "BannerLayoutShrinkingToFit", "ScheduleTrimDay", "ListAppendPageAt4000",
+}
+
+# Ratios of a counter's medians: (measured, reference, counter, target).
+COUNTER_PAIRS = [
+    ("LaunchToFirstScreen", "LaunchBareProcess", "cpu_ms_per_launch", 8.0),
+    ("MatcherFullRun20000", "MatcherFullRun10000", "process_cpu_ms_per_run", 2.2),
+    ("MatcherFullRun40000", "MatcherFullRun20000", "process_cpu_ms_per_run", 2.2),
+]
+
 # Targets stated as counters: the value must stay at or below the limit.
 COUNTER_LIMITS = [
     ("EntityBytesPerVideo", "entity_bytes_per_video", 2048),
@@ -50,26 +67,36 @@ TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
 def medians(run):
-    found, counters = {}, {}
+    found, cpu, counters = {}, {}, {}
     for b in run["benchmarks"]:
         name = b.get("run_name", b["name"]).split("/")[0]
         if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and name not in found):
             found[name] = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
-            counters[name] = {k: v for k, v in b.items() if k.endswith(("_per_video", "_kb", "_per_walk"))}
-    return found, counters
+            cpu[name] = b["cpu_time"] * TO_MS[b.get("time_unit", "ns")]
+            counters[name] = {
+                k: v for k, v in b.items() if k.endswith(("_per_video", "_kb", "_per_walk", "_per_launch", "_per_run"))
+            }
+    return found, cpu, counters
 
 
 def main():
     with open(sys.argv[1]) as f:
         run = json.load(f)
-    times, counters = medians(run)
+    times, cpu, counters = medians(run)
     print(f"{'measured':32} {'reference':30} {'ratio':>6} {'target':>7}")
     for measured, reference, target in PAIRS:
         if measured in times and reference in times:
             ratio = times[measured] / times[reference]
             mark = "" if target is None else (" met" if ratio <= target else " MISSED")
             limit = "" if target is None else f"<={target}"
-            print(f"{measured:32} {reference:30} {ratio:6.2f} {limit:>7}{mark}")
+            cpu_ratio = f"  cpu {cpu[measured] / cpu[reference]:.2f}" if measured in ONE_THREAD else ""
+            print(f"{measured:32} {reference:30} {ratio:6.2f} {limit:>7}{mark}{cpu_ratio}")
+    for measured, reference, key, target in COUNTER_PAIRS:
+        values, references = counters.get(measured, {}), counters.get(reference, {})
+        if values.get(key) and references.get(key):
+            ratio = values[key] / references[key]
+            mark = " met" if ratio <= target else " MISSED"
+            print(f"{measured + ' (' + key + ')':63} {ratio:6.2f} {'<=' + str(target):>7}{mark}")
     for name, limit in LIMITS_MS:
         if name in times:
             mark = "met" if times[name] < limit else "MISSED"
