@@ -49,12 +49,8 @@ void ZarnLastFmViewController::viewDidLoad() {
   view()->addSubview(tableView_);
 
   lastFMScrobblingSwitch_ = ui::Switch::create(ui::Rect());
-  lastFMScrobblingSwitch_->addTarget(
-      this,
-      [weak](ui::Control& sender) {
-        if (auto self = weak.lock()) self->toggleSocial(static_cast<ui::Switch&>(sender));
-      },
-      ui::ControlEventValueChanged);
+  lastFMScrobblingSwitch_->addTarget(this, ns::bindWeak(weak, &ZarnLastFmViewController::toggleSocial),
+                                     ui::ControlEventValueChanged);
 }
 
 void ZarnLastFmViewController::viewWillAppear(bool animated) {

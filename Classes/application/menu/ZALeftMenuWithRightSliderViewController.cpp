@@ -613,10 +613,8 @@ void ZALeftMenuWithRightSliderViewController::setRootController(std::shared_ptr<
 }
 
 void ZALeftMenuWithRightSliderViewController::attachNewPan(ui::View& contentView) {
-  auto weak = ns::weakFrom(this);
-  auto pan = std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
-    if (auto self = weak.lock()) self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
-  });
+  auto pan = std::make_shared<ui::PanGestureRecognizer>(
+      ns::bindWeak(weak_from_this(), &ZALeftMenuWithRightSliderViewController::handlePan));
   pan->setDelegate(std::shared_ptr<ui::GestureRecognizerDelegate>(self(), this));
   contentView.addGestureRecognizer(pan);
   pan_ = pan;
