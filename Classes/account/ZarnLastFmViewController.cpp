@@ -35,6 +35,7 @@ void ZarnLastFmViewController::viewDidLoad() {
   const ui::Size backSize = backImage ? backImage->size() : ui::Size();
   const auto back = ui::Button::create(ui::Rect(0, 0, backSize.width + 10, backSize.height));
   back->setImage(backImage);
+  back->setAccessibilityLabel(ns::localizedString("NavBar_Back_Label"));
   back->addTarget(this, ns::bindWeak(weak, &ZarnLastFmViewController::onBackButtonSelected),
                   ui::ControlEventTouchUpInside);
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));

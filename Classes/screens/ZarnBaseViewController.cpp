@@ -201,6 +201,7 @@ void ZarnBaseViewController::customizeBackButtonAppearance() {
   const ui::Size size = image ? image->size() : ui::Size();
   const auto button = ui::Button::create(ui::Rect(0, 0, size.width + 10, size.height));
   button->setImage(image);
+  button->setAccessibilityLabel(ns::localizedString("NavBar_Back_Label"));
   button->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnBaseViewController::backButtonSelected),
                     ui::ControlEventTouchUpInside);
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(button));

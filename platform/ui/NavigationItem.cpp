@@ -128,6 +128,11 @@ void BarButtonItem::setImage(std::shared_ptr<Image> image) {
   updateButton();
 }
 
+void BarButtonItem::setAccessibilityLabel(std::string label) {
+  accessibilityLabel_ = std::move(label);
+  updateButton();
+}
+
 void BarButtonItem::setStyle(BarButtonItemStyle style) {
   style_ = style;
   updateButton();
