@@ -3,6 +3,7 @@
 #include "Classes/account/InfoViewController.h"
 #include "Classes/account/ZarnSettingViewController.h"
 #include "Classes/shell/ShellNotifications.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -30,12 +31,8 @@ void SettingsAndInfoContainerViewController::loadView() {
   segmentedControl_->setFrame(kSegmentedControlFrame);
   segmentedControl_->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
   segmentedControl_->setTintColor(ui::Color::darkGrayColor());
-  segmentedControl_->addTarget(
-      this,
-      [weak](ui::Control& sender) {
-        if (auto self = weak.lock()) self->segmentChanged(static_cast<ui::SegmentedControl&>(sender));
-      },
-      ui::ControlEventValueChanged);
+  segmentedControl_->addTarget(this, ns::bindWeak(weak, &SettingsAndInfoContainerViewController::segmentChanged),
+                               ui::ControlEventValueChanged);
   navigationItem()->setTitleView(segmentedControl_);
 
   auto info = InfoViewController::create();

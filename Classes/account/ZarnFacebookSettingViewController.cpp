@@ -48,6 +48,7 @@ void ZarnFacebookSettingViewController::viewDidLoad() {
   const ui::Size backSize = backImage ? backImage->size() : ui::Size();
   const auto back = ui::Button::create(ui::Rect(0, 0, backSize.width + 10, backSize.height));
   back->setImage(backImage);
+  back->setAccessibilityLabel(ns::localizedString("NavBar_Back_Label"));
   back->addTarget(this, ns::bindWeak(weak, &ZarnFacebookSettingViewController::onBackButtonSelected),
                   ui::ControlEventTouchUpInside);
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));

@@ -35,6 +35,7 @@ void ZarnLastFmViewController::viewDidLoad() {
   const ui::Size backSize = backImage ? backImage->size() : ui::Size();
   const auto back = ui::Button::create(ui::Rect(0, 0, backSize.width + 10, backSize.height));
   back->setImage(backImage);
+  back->setAccessibilityLabel(ns::localizedString("NavBar_Back_Label"));
   back->addTarget(this, ns::bindWeak(weak, &ZarnLastFmViewController::onBackButtonSelected),
                   ui::ControlEventTouchUpInside);
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
@@ -49,12 +50,8 @@ void ZarnLastFmViewController::viewDidLoad() {
   view()->addSubview(tableView_);
 
   lastFMScrobblingSwitch_ = ui::Switch::create(ui::Rect());
-  lastFMScrobblingSwitch_->addTarget(
-      this,
-      [weak](ui::Control& sender) {
-        if (auto self = weak.lock()) self->toggleSocial(static_cast<ui::Switch&>(sender));
-      },
-      ui::ControlEventValueChanged);
+  lastFMScrobblingSwitch_->addTarget(this, ns::bindWeak(weak, &ZarnLastFmViewController::toggleSocial),
+                                     ui::ControlEventValueChanged);
 }
 
 void ZarnLastFmViewController::viewWillAppear(bool animated) {

@@ -12,6 +12,7 @@
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/UrlOpener.h"
 #include "Classes/signin/ZarnLoginFormViewController.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Color.h"
@@ -108,11 +109,7 @@ void ZarnSettingViewController::viewDidLoad() {
 
   musicMatchingEnabledSwitch_ = ui::Switch::create(ui::Rect());
   musicMatchingEnabledSwitch_->addTarget(
-      this,
-      [weak](ui::Control& sender) {
-        if (auto screen = weak.lock()) screen->toggleMusicLibraryMatching(static_cast<ui::Switch&>(sender));
-      },
-      ui::ControlEventValueChanged);
+      this, ns::bindWeak(weak, &ZarnSettingViewController::toggleMusicLibraryMatching), ui::ControlEventValueChanged);
 }
 
 void ZarnSettingViewController::viewWillAppear(bool animated) {

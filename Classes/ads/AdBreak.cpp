@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Classes/model/FormatText.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/View.h"
@@ -57,15 +58,8 @@ void AdBreak::onReqComplete(const ns::Notification& notification) {
     resumeContent();
     return;
   }
-  std::weak_ptr<AdBreak> weak = weak_from_this();
-  slots_.observe(
-      context_,
-      [weak] {
-        if (auto self = weak.lock()) self->playNext();
-      },
-      [weak](const ns::Notification& n) {
-        if (auto self = weak.lock()) self->onRendererEvent(n);
-      });
+  slots_.observe(context_, ns::bindWeak(weak_from_this(), &AdBreak::playNext),
+                 ns::bindWeak(weak_from_this(), &AdBreak::onRendererEvent));
   auto first = slots_.popNext();
   if (auto host = host_.lock()) host->playAd(*first, true);
 }
@@ -93,15 +87,12 @@ void AdBreak::onRendererEvent(const ns::Notification& notification) {
   auto host = host_.lock();
   auto parent = host ? host->countdownParent() : nullptr;
   if (!parent) return;
-  std::weak_ptr<AdBreak> weak = weak_from_this();
   if (!bar_) {
-    bar_ = std::make_unique<AdCountdownBar>(parent->bounds().width(), style_.barFollowsWidth, [weak] {
-      if (auto self = weak.lock()) self->learnMore();
-    });
+    bar_ = std::make_unique<AdCountdownBar>(parent->bounds().width(), style_.barFollowsWidth,
+                                            ns::bindWeak(weak_from_this(), &AdBreak::learnMore));
   }
-  countdownTimer_ = ns::Timer::scheduledTimer(kCountdownInterval, true, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->updateCountdown();
-  });
+  countdownTimer_ =
+      ns::Timer::scheduledTimer(kCountdownInterval, true, ns::bindWeak(weak_from_this(), &AdBreak::updateCountdown));
   bar_->showOver(*parent);
   host->countdownShown();
 }
@@ -138,14 +129,11 @@ void AdBreak::resumeCurrent() {
 
 void AdBreak::observeInAppBrowser() {
   inAppObservers_.clear();
-  std::weak_ptr<AdBreak> weak = weak_from_this();
   auto& center = ns::NotificationCenter::defaultCenter();
-  inAppObservers_.push_back(center.addObserver(ads::kInAppViewOpen, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->pauseCurrent();
-  }));
-  inAppObservers_.push_back(center.addObserver(ads::kInAppViewClose, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->resumeCurrent();
-  }));
+  inAppObservers_.push_back(
+      center.addObserver(ads::kInAppViewOpen, ns::bindWeak(weak_from_this(), &AdBreak::pauseCurrent)));
+  inAppObservers_.push_back(
+      center.addObserver(ads::kInAppViewClose, ns::bindWeak(weak_from_this(), &AdBreak::resumeCurrent)));
 }
 
 void AdBreak::setVideoState(int state) {

@@ -61,13 +61,9 @@ void DebugPushViewController::viewDidLoad() {
   view()->addSubview(tableView_);
 
   testPushToggle_ = ui::Switch::create();
-  auto weak = ns::weakFrom(this);
-  testPushToggle_->addTarget(
-      this,
-      [weak](ui::Control& sender) {
-        if (auto screen = weak.lock()) screen->onTestPushToggleChanged(static_cast<ui::Switch&>(sender));
-      },
-      ui::ControlEventValueChanged);
+  const auto weak = ns::weakFrom(this);
+  testPushToggle_->addTarget(this, ns::bindWeak(weak, &DebugPushViewController::onTestPushToggleChanged),
+                             ui::ControlEventValueChanged);
   testPushToggle_->setOn(store().subscribedToPushTestChannel());
 
   auto& center = ns::NotificationCenter::defaultCenter();
@@ -96,13 +92,7 @@ std::shared_ptr<ui::Button> DebugPushViewController::makeButton(const std::strin
   auto button = ui::Button::buttonWithType(ui::ButtonType::RoundedRect);
   button->setFrame(kButtonFrame);
   button->setTitle(title);
-  auto weak = ns::weakFrom(this);
-  button->addTarget(
-      this,
-      [weak, action](ui::Control& sender) {
-        if (auto screen = weak.lock()) ((*screen).*action)(static_cast<ui::Button&>(sender));
-      },
-      ui::ControlEventTouchUpInside);
+  button->addTarget(this, ns::bindWeak(weak_from_this(), action), ui::ControlEventTouchUpInside);
   return button;
 }
 

@@ -57,13 +57,7 @@ void ZarnDebugViewController::viewWillAppear(bool animated) {
 
 std::shared_ptr<ui::Switch> ZarnDebugViewController::makeToggle(void (ZarnDebugViewController::*action)(ui::Switch&)) {
   auto toggle = ui::Switch::create();
-  std::weak_ptr<ZarnDebugViewController> weak = std::static_pointer_cast<ZarnDebugViewController>(shared_from_this());
-  toggle->addTarget(
-      this,
-      [weak, action](ui::Control& sender) {
-        if (auto self = weak.lock()) ((*self).*action)(static_cast<ui::Switch&>(sender));
-      },
-      ui::ControlEventValueChanged);
+  toggle->addTarget(this, ns::bindWeak(weak_from_this(), action), ui::ControlEventValueChanged);
   return toggle;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/session/ZMSession.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -128,14 +129,8 @@ void ZarnTutorialViewController::contructPages() {
     const double buttonWidth = std::max(titleWidth + 20, kButtonMinWidth);
     button->setFrame(ui::Rect((width - buttonWidth) / 2, height - imageHeight, buttonWidth, imageHeight));
     page->addSubview(button);
-    std::weak_ptr<ZarnTutorialViewController> weak =
-        std::static_pointer_cast<ZarnTutorialViewController>(shared_from_this());
-    button->addTarget(
-        this,
-        [weak](ui::Control& sender) {
-          if (const auto self = weak.lock()) self->onStartButtonTapped(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEventTouchUpInside);
+    button->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnTutorialViewController::onStartButtonTapped),
+                      ui::ControlEventTouchUpInside);
     buttons_.push_back(button);
   }
 }

@@ -425,10 +425,8 @@ void ArtistDetailViewController::presentBrowser(const std::string& url) {
 }
 
 void ArtistDetailViewController::openLinkLater(std::string link) {
-  linkTimer_ =
-      ns::Timer::scheduledTimer(kLinkDelay, false, [weak = ns::weakFrom(this), link = std::move(link)](ns::Timer&) {
-        if (auto page = weak.lock()) page->handleTweetLink(link);
-      });
+  linkTimer_ = ns::Timer::scheduledTimer(
+      kLinkDelay, false, ns::bindWeak(weak_from_this(), &ArtistDetailViewController::handleTweetLink, std::move(link)));
 }
 
 void ArtistDetailViewController::handleTweetButtonClick() {

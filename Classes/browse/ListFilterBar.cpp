@@ -9,6 +9,7 @@
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace {
 
@@ -237,7 +238,8 @@ void ListFilterBar::popoverControllerDidDismissPopover(ui::PopoverController& po
 }
 
 bool ListFilterBar::shouldReceiveTouch(ui::GestureRecognizer&, ui::View& touchedView) {
-  return touchedView.typeName() != "UITableViewCellReorderControl";
+  // A row's reorder handle keeps its drag: a touch there never closes the pickers.
+  return dynamic_cast<const ui::TableViewCellReorderControl*>(&touchedView) == nullptr;
 }
 
 // ----- Drag rules ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Classes/interface/ColorHelpers.h"
 #include "Classes/model/TourEvent.h"
 #include "Classes/shell/UrlOpener.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/TextCase.h"
@@ -109,9 +110,8 @@ void TourEventCell::buyButtonPressed() {
   AnalyticsManager::defaultManager().logEventWithParameters(
       "click_buy_ticket", url ? ns::Value{{"eventUrl", *url}} : ns::Value::object(), true);
   if (!url) return;
-  auto browser = zarn::inAppBrowser(*url, [weak = std::weak_ptr<ui::ViewController>(controller_)] {
-    if (auto list = weak.lock()) list->dismissViewControllerAnimated(true);
-  });
+  auto browser = zarn::inAppBrowser(
+      *url, ns::bindWeak(controller_, &ui::ViewController::dismissModalViewControllerAnimated, true));
   const auto list = controller();
   if (browser && list) list->presentViewController(browser, true);
 }

@@ -77,11 +77,11 @@ void ZarnBaseListViewController::viewDidLoad() {
   ZarnBaseViewController::viewDidLoad();
   tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   if (!excludeSearchButton_) {
-    const std::weak_ptr<ZarnBaseListViewController> weak =
-        std::static_pointer_cast<ZarnBaseListViewController>(shared_from_this());
-    navigationItem()->setRightBarButtonItem(
+    const auto search =
         ui::BarButtonItem::withImage(ui::Image::imageNamed(kSearchButtonImage), ui::BarButtonItemStyle::Plain, this,
-                                     ns::bindWeak(weak, &ZarnBaseListViewController::searchButtonPressed)));
+                                     ns::bindWeak(weak_from_this(), &ZarnBaseListViewController::searchButtonPressed));
+    search->setAccessibilityLabel(ns::localizedString("NavBar_Search_Label"));
+    navigationItem()->setRightBarButtonItem(search);
   }
   if (!data()) requestData();
 }

@@ -59,7 +59,8 @@ void ZarnHomeViewController::viewDidLoad() {
 
 void ZarnHomeViewController::buildCustomZarnNavigationBar_WithImages_andTargetActionSetButtons() {
   navigationItem()->setRightBarButtonItem(zarn::barButtonItemWithImage(
-      ui::Image::imageNamed(kSearchButtonImage), this, [this](ui::Control&) { searchButtonPressed(); }));
+      ui::Image::imageNamed(kSearchButtonImage), ns::localizedString("NavBar_Search_Label"), this,
+      [this](ui::Control&) { searchButtonPressed(); }));
 }
 
 void ZarnHomeViewController::viewWillAppear(bool animated) {

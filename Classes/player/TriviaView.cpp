@@ -98,12 +98,7 @@ void TriviaView::setUpBackButton() {
 void TriviaView::setDelegate(const std::weak_ptr<TriviaViewDelegate>& delegate) {
   delegate_ = delegate;
   backButton_->removeTarget(this, ui::ControlEventTouchDown);
-  backButton_->addTarget(
-      this,
-      [delegate](ui::Control&) {
-        if (auto receiver = delegate.lock()) receiver->dismissModal();
-      },
-      ui::ControlEventTouchDown);
+  backButton_->addTarget(this, ns::bindWeak(delegate, &TriviaViewDelegate::dismissModal), ui::ControlEventTouchDown);
 }
 
 void TriviaView::layoutSubviews() {

@@ -23,17 +23,6 @@
 
 class Video;
 
-namespace ads {
-class Context;
-class Slot;
-}  // namespace ads
-
-namespace ui {
-class Button;
-class Label;
-class View;
-}  // namespace ui
-
 // What the pre-roll needs of the player.
 class ZarnMoviePlayerPrerollHost {
 public:

@@ -90,9 +90,9 @@ void FriendPlaylistViewController::viewDidLoad() {
   tableView()->setTableFooterView(nullptr);
   tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   const auto weak = weak_from_this();
-  navigationItem()->setRightBarButtonItem(
-      zarn::barButtonItemWithImage(ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this,
-                                   ns::bindWeak(weak, &FriendPlaylistViewController::searchButtonPressed)));
+  navigationItem()->setRightBarButtonItem(zarn::barButtonItemWithImage(
+      ui::Image::imageNamed("Nav_Bar_Search_Button.png"), ns::localizedString("NavBar_Search_Label"), this,
+      ns::bindWeak(weak, &FriendPlaylistViewController::searchButtonPressed)));
   customizeBackButtonAppearance();
   getPlaylists();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -15,9 +16,7 @@ namespace zarn {
 template <class Screen>
 ns::ObserverToken observeOnMainThread(std::string_view name, std::weak_ptr<Screen> screen, void (Screen::*handler)()) {
   return ns::NotificationCenter::defaultCenter().addObserver(name, [screen, handler](const ns::Notification&) {
-    auto run = [screen, handler] {
-      if (const auto self = screen.lock()) ((*self).*handler)();
-    };
+    auto run = ns::bindWeak(screen, handler);
     if (ns::isMainThread()) {
       run();
     } else {

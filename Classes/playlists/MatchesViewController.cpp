@@ -101,7 +101,8 @@ void MatchesViewController::viewDidLoad() {
   setEnableRefresh(MusicLibraryMatcher::isEnabled());
   ZarnBaseViewController::viewDidLoad();
   navigationItem()->setRightBarButtonItem(zarn::barButtonItemWithImage(
-      ui::Image::imageNamed("Nav_Bar_Search_Button.png"), this, [this](ui::Control&) { searchButtonPressed(); }));
+      ui::Image::imageNamed("Nav_Bar_Search_Button.png"), ns::localizedString("NavBar_Search_Label"), this,
+      [this](ui::Control&) { searchButtonPressed(); }));
   const auto matcher = libraryMatcher();
   tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
   if (matcher && matcher->status() == MusicLibraryMatcher::Finished) {

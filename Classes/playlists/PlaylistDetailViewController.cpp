@@ -424,11 +424,7 @@ void PlaylistDetailViewController::saveEditing() {
       store.updatePlaylist(saved, {}, {});
       return;
     }
-    store.removePlaylist(saved,
-                         [weak](bool, const std::optional<zarn::Error>&, std::shared_ptr<ZMPlaylist>) {
-                           if (const auto self = weak.lock()) self->backToBrowsing();
-                         },
-                         {});
+    store.removePlaylist(saved, ns::bindWeak(weak, &PlaylistDetailViewController::backToBrowsing), {});
   });
 }
 

@@ -8,6 +8,7 @@
 #include "Classes/shell/ShellTags.h"
 #include "Classes/shell/TVBarHost.h"
 #include "Classes/shell/ZarnAlertManager.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -200,14 +201,9 @@ void ZarnBaseViewController::customizeBackButtonAppearance() {
   const ui::Size size = image ? image->size() : ui::Size();
   const auto button = ui::Button::create(ui::Rect(0, 0, size.width + 10, size.height));
   button->setImage(image);
-  const std::weak_ptr<ui::ViewController> weak = shared_from_this();
-  button->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (const auto self = std::dynamic_pointer_cast<ZarnBaseViewController>(weak.lock()))
-          self->backButtonSelected();
-      },
-      ui::ControlEventTouchUpInside);
+  button->setAccessibilityLabel(ns::localizedString("NavBar_Back_Label"));
+  button->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnBaseViewController::backButtonSelected),
+                    ui::ControlEventTouchUpInside);
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(button));
 }
 

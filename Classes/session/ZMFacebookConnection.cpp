@@ -122,9 +122,8 @@ void ZMFacebookConnection::requestDeviceAccountAccess() {
           // Whatever the answer, the session opens (a refused or missing device account leaves the
           // sign-in to Facebook's own interface).
           self->pendingOpen_ =
-              ns::Timer::scheduledTimer(kOpenDelayAfterAccountsAnswerSeconds, false, [weak](ns::Timer&) {
-                if (const auto alive = weak.lock()) alive->openSessionWithAllowLoginUI(true);
-              });
+              ns::Timer::scheduledTimer(kOpenDelayAfterAccountsAnswerSeconds, false,
+                                        ns::bindWeak(weak, &ZMFacebookConnection::openSessionWithAllowLoginUI, true));
         });
       });
 }

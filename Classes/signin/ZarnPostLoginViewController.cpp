@@ -9,6 +9,7 @@
 #include "Classes/signin/LabelWithLineSpacing.h"
 #include "Classes/signin/SignInStyle.h"
 #include "Classes/signin/TitleLine.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/ui/Application.h"
@@ -130,13 +131,8 @@ std::shared_ptr<ui::View> ZarnPostLoginViewController::makeFooter(ui::Float widt
   footerButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
   footerButton_->titleLabel()->setFont(heavyFont(16));
   footerButton_->sizeToFit();
-  footerButton_->addTarget(
-      this,
-      [weak = std::weak_ptr<ZarnPostLoginViewController>(
-           std::static_pointer_cast<ZarnPostLoginViewController>(shared_from_this()))](ui::Control&) {
-        if (const auto self = weak.lock()) self->onMaybeButtonTapped();
-      },
-      ui::ControlEventTouchUpInside);
+  footerButton_->addTarget(this, ns::bindWeak(weak_from_this(), &ZarnPostLoginViewController::onMaybeButtonTapped),
+                           ui::ControlEventTouchUpInside);
   zarn::setOrigin(*footerButton_, ui::Point{(width - zarn::width(*footerButton_)) / 2, 20});
   auto footer = ui::View::create(ui::Rect(0, 0, width, zarn::height(*footerButton_) + 40));
   footer->addSubview(footerButton_);

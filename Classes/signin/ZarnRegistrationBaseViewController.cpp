@@ -52,13 +52,12 @@ void ZarnRegistrationBaseViewController::viewDidLoad() {
   page->addSubview(spinner_);
 
   auto& center = ns::NotificationCenter::defaultCenter();
-  auto weak = ns::weakFrom(this);
-  keyboardDidShow_ = center.addObserver(ui::UIKeyboardDidShowNotification, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->onKeyboardDidShow();
-  });
-  keyboardWillHide_ = center.addObserver(ui::UIKeyboardWillHideNotification, [weak](const ns::Notification&) {
-    if (auto self = weak.lock()) self->onKeyboardWillDisappear();
-  });
+  keyboardDidShow_ =
+      center.addObserver(ui::UIKeyboardDidShowNotification,
+                         ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onKeyboardDidShow));
+  keyboardWillHide_ =
+      center.addObserver(ui::UIKeyboardWillHideNotification,
+                         ns::bindWeak(weak_from_this(), &ZarnRegistrationBaseViewController::onKeyboardWillDisappear));
 }
 
 void ZarnRegistrationBaseViewController::viewWillAppear(bool animated) {

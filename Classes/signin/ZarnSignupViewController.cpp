@@ -124,12 +124,7 @@ std::shared_ptr<ui::Button> ZarnSignupViewController::addDateButton(std::string_
   button->setTitleEdgeInsets(ui::EdgeInsets{0, 10, 0, 25});
   button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
   button->sizeToFit();
-  button->addTarget(
-      this,
-      [weak = ns::weakFrom(this), action](ui::Control&) {
-        if (const auto self = weak.lock()) ((*self).*action)();
-      },
-      ui::ControlEventTouchUpInside);
+  button->addTarget(this, ns::bindWeak(weak_from_this(), action), ui::ControlEventTouchUpInside);
   dobBaseView_->addSubview(button);
   return button;
 }
@@ -285,10 +280,8 @@ bool ZarnSignupViewController::checkAllFields() {
 // The form is taller than a phone's screen: the person who scrolled down to the sign-up button
 // is brought to the field and its message, wherever they are.
 void ZarnSignupViewController::showFieldError(const std::shared_ptr<ui::View>& field, std::string_view messageKey) {
-  const auto weak = ns::weakFrom(this);
-  animateInErrorMessagesForField(field, ns::localizedString(messageKey), [weak] {
-    if (const auto self = weak.lock()) self->revealFieldError();
-  });
+  animateInErrorMessagesForField(field, ns::localizedString(messageKey),
+                                 ns::bindWeak(weak_from_this(), &ZarnSignupViewController::revealFieldError));
   revealFieldError();
 }
 

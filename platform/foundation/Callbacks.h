@@ -16,12 +16,15 @@
 // std::shared_ptr or std::weak_ptr (only a weak one is kept). It may be of a base of T, as
 // weak_from_this() gives, when the object is a T. An operation that wants fewer arguments than the
 // caller gives takes the leading ones it can: a reply handler that ignores the reply is bound as
-// it is, with no lambda around it.
+// it is, with no lambda around it. A parameter of a derived class takes the caller's reference to
+// its base, checked: a control's action binds a handler that wants the switch or button it is.
 //
 //   request->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ArtistScreen::videosArrived),
 //                                     ns::bindWeak(weak_from_this(), &ArtistScreen::videosFailed));
 //   request->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ArtistScreen::reload),  // ()
 //                                     ...);
+//   toggle->addTarget(this, ns::bindWeak(weak_from_this(), &Settings::toggled),  // (ui::Switch&)
+//                     ui::ControlEventValueChanged);
 //
 // ns::weakFrom(this): the weak handle of an object as its own class, where weak_from_this() gives
 // the class that derives from std::enable_shared_from_this: for a delegate it hands over, or a
@@ -110,15 +113,18 @@ private:
 
 namespace detail {
 
+// The class and the parameters of a member operation.
 template <class Member>
-struct MemberClass;
+struct MemberTraits;
 template <class R, class T, class... P>
-struct MemberClass<R (T::*)(P...)> {
+struct MemberTraits<R (T::*)(P...)> {
   using type = T;
+  using Parameters = std::tuple<P...>;
 };
 template <class R, class T, class... P>
-struct MemberClass<R (T::*)(P...) const> {
+struct MemberTraits<R (T::*)(P...) const> {
   using type = T;
+  using Parameters = std::tuple<P...>;
 };
 
 template <class T, class U>
@@ -140,57 +146,56 @@ std::weak_ptr<U> weakOf(const std::weak_ptr<U>& receiver) {
   return receiver;
 }
 
-// The most leading `Args` the operation takes after `Bound` (none of them, when it takes no count
-// of them: the call then names them all and fails to compile with the plain error).
-template <class... T>
-struct Types {};
-
-template <class Member, class T, class... Bound, class... Args, std::size_t... I>
-constexpr bool takesLeading(Types<Bound...>, Types<Args...>, std::index_sequence<I...>) {
-  return std::is_invocable_v<Member, T&, const Bound&..., std::tuple_element_t<I, std::tuple<Args...>>...>;
-}
-
-template <class Member, class T, class BoundTypes, class ArgTypes, std::size_t Count>
-constexpr std::size_t leadingArgumentsTaken() {
-  if constexpr (takesLeading<Member, T>(BoundTypes{}, ArgTypes{}, std::make_index_sequence<Count>{})) {
-    return Count;
-  } else if constexpr (Count == 0) {
-    return static_cast<std::size_t>(-1);
+// A caller's argument as the operation's parameter wants it. A reference to a base (the sender a
+// control hands its actions, the recognizer a gesture hands its handler) reaches a parameter of
+// the class the object is; the cast is checked, so a sender of another class is a loud fault
+// (std::bad_cast), never a reference of the wrong type.
+template <class Parameter, class Given>
+decltype(auto) asParameter(Given&& given) {
+  using Wanted = std::remove_reference_t<Parameter>;
+  using Had = std::remove_reference_t<Given>;
+  // In this order, so that a parameter of the caller's own (possibly incomplete) type asks nothing more.
+  if constexpr (std::conjunction_v<std::is_lvalue_reference<Parameter>,
+                                   std::negation<std::is_same<std::remove_cv_t<Had>, std::remove_cv_t<Wanted>>>,
+                                   std::is_polymorphic<Had>, std::is_base_of<Had, Wanted>>) {
+    return dynamic_cast<Wanted&>(given);
   } else {
-    return leadingArgumentsTaken<Member, T, BoundTypes, ArgTypes, Count - 1>();
+    return std::forward<Given>(given);
   }
 }
 
-// Calls `operation` on `target` with the bound values and the leading `I...` of the caller's.
+// Calls `operation` on `target` with the bound values and the leading `I...` of the caller's
+// arguments, each as its parameter wants it.
 template <class Member, class T, class Bound, class Given, std::size_t... I>
 void invokeWithLeading(Member operation, T& target, const Bound& bound, Given&& given, std::index_sequence<I...>) {
+  using Parameters = typename MemberTraits<Member>::Parameters;
+  constexpr std::size_t boundCount = std::tuple_size_v<Bound>;
   std::apply(
-      [&](const auto&... values) { std::invoke(operation, target, values..., std::get<I>(std::move(given))...); },
+      [&](const auto&... values) {
+        std::invoke(operation, target, values...,
+                    asParameter<std::tuple_element_t<boundCount + I, Parameters>>(std::get<I>(std::move(given)))...);
+      },
       bound);
-}
-
-template <class Member, class T, class BoundTypes, class... Args>
-constexpr std::size_t argumentsTaken() {
-  constexpr std::size_t taken = leadingArgumentsTaken<Member, T, BoundTypes, Types<Args...>, sizeof...(Args)>();
-  return taken == static_cast<std::size_t>(-1) ? sizeof...(Args) : taken;
 }
 
 }  // namespace detail
 
 // A callable that calls `operation` on the receiver with `bound` followed by its own arguments (as
-// many leading ones as the operation takes), while the receiver lives; once it is gone the call
-// does nothing. The operation's result, if it has one, is dropped.
+// many leading ones as the operation has parameters left), while the receiver lives; once it is
+// gone the call does nothing. The operation's result, if it has one, is dropped.
 template <class Receiver, class Member, class... Bound>
 requires std::is_member_function_pointer_v<Member>
 auto bindWeak(const Receiver& receiver, Member operation, Bound&&... bound) {
-  using T = typename detail::MemberClass<Member>::type;
-  using BoundTypes = detail::Types<std::decay_t<Bound>...>;
+  using T = typename detail::MemberTraits<Member>::type;
+  constexpr std::size_t parameters = std::tuple_size_v<typename detail::MemberTraits<Member>::Parameters>;
+  static_assert(sizeof...(Bound) <= parameters, "more values bound than the operation has parameters");
   return [weak = detail::weakOf(receiver), operation,
           bound = std::make_tuple(std::forward<Bound>(bound)...)](auto&&... args) -> void {
+    constexpr std::size_t taken = parameters - sizeof...(Bound);
+    static_assert(taken <= sizeof...(args), "the operation wants more arguments than the caller gives");
     const auto strong = weak.lock();
     if (!strong) return;
     const std::shared_ptr<T> target = detail::receiverAs<T>(strong);
-    constexpr std::size_t taken = detail::argumentsTaken<Member, T, BoundTypes, decltype(args)...>();
     detail::invokeWithLeading(operation, *target, bound, std::forward_as_tuple(std::forward<decltype(args)>(args)...),
                               std::make_index_sequence<taken>{});
   };

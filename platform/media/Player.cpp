@@ -1,5 +1,6 @@
 #include "platform/media/Player.h"
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/media/PlayerItem.h"
 
@@ -64,10 +65,7 @@ void Player::replaceCurrentItemWithPlayerItem(const std::shared_ptr<PlayerItem>&
   if (old) old->close();
   if (item) item->attach(shared_from_this());
   // Reported on the loading thread, like every change.
-  std::weak_ptr<Player> weak = weak_from_this();
-  queue_->async([weak] {
-    if (auto self = weak.lock()) self->didChangeValueForKey("currentItem");
-  });
+  queue_->async(ns::bindWeak(weak_from_this(), &Player::didChangeValueForKey, std::string("currentItem")));
 }
 
 void Player::cancelPendingPrerolls() {

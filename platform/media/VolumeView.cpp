@@ -1,5 +1,6 @@
 #include "platform/media/VolumeView.h"
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/media/WirelessRoutes.h"
 
 namespace media {
@@ -14,11 +15,8 @@ VolumeView::VolumeView(ui::Rect frame)
 
 std::shared_ptr<VolumeView> VolumeView::create(ui::Rect frame) {
   auto view = std::make_shared<VolumeView>(frame);
-  std::weak_ptr<VolumeView> weak = view;
   view->routesObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
-      kWirelessRoutesAvailableDidChangeNotification, [weak](const ns::Notification&) {
-        if (auto self = weak.lock()) self->updateRouteButton();
-      });
+      kWirelessRoutesAvailableDidChangeNotification, ns::bindWeak(view, &VolumeView::updateRouteButton));
   return view;
 }
 

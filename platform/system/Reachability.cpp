@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -111,10 +112,8 @@ bool Reachability::startNotifier() {
     std::lock_guard lock(registry.mutex);
     registry.notifying.push_back(weak_from_this());
   }
-  std::weak_ptr<Reachability> weak = weak_from_this();
-  pollTimer_ = ns::Timer::scheduledTimer(kPollInterval, true, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->checkForChange();
-  });
+  pollTimer_ =
+      ns::Timer::scheduledTimer(kPollInterval, true, ns::bindWeak(weak_from_this(), &Reachability::checkForChange));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/Device.h"
@@ -62,10 +63,7 @@ void NavigationController::refreshBar() {
   }
   std::shared_ptr<NavigationItem> back = stack_.size() >= 2 ? stack_[stack_.size() - 2]->navigationItem() : nullptr;
   auto item = top->navigationItem();
-  std::weak_ptr<NavigationBar> weakBar = bar_;
-  item->setChangeHandler([weakBar] {
-    if (auto bar = weakBar.lock()) bar->refresh();
-  });
+  item->setChangeHandler(ns::bindWeak(bar_, &NavigationBar::refresh));
   bar_->setItems(item, back);
 }
 

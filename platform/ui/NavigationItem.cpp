@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationItem.h"
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawing.h"
@@ -127,6 +128,11 @@ void BarButtonItem::setImage(std::shared_ptr<Image> image) {
   updateButton();
 }
 
+void BarButtonItem::setAccessibilityLabel(std::string label) {
+  accessibilityLabel_ = std::move(label);
+  updateButton();
+}
+
 void BarButtonItem::setStyle(BarButtonItemStyle style) {
   style_ = style;
   updateButton();
@@ -239,13 +245,7 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
   if (item->customView()) return item->customView();
   auto button = Button::create();
   item->showAs(button);
-  std::weak_ptr<BarButtonItem> weak = item;
-  button->addTarget(
-      item.get(),
-      [weak](Control&) {
-        if (auto i = weak.lock()) i->press();
-      },
-      ControlEventTouchUpInside);
+  button->addTarget(item.get(), ns::bindWeak(item, &BarButtonItem::press), ControlEventTouchUpInside);
   return button;
 }
 

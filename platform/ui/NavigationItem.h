@@ -64,8 +64,10 @@ public:
   void setImage(std::shared_ptr<Image> image);
   BarButtonItemStyle style() const { return style_; }
   void setStyle(BarButtonItemStyle style);
-  // What a person is told the item is when it shows an image (a system item's name).
+  // What a person is told the item is when it shows an image (a system item's name, or what its
+  // maker names an image item): the finder reaches the item by it.
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label);
   std::optional<BarButtonSystemItem> systemItem() const { return systemItem_; }
   std::shared_ptr<View> customView() const { return customView_; }
   void setCustomView(std::shared_ptr<View> view) { customView_ = std::move(view); }

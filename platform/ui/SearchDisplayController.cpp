@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 
@@ -18,10 +19,8 @@ std::shared_ptr<SearchDisplayController> SearchDisplayController::create(
   auto controller = std::make_shared<SearchDisplayController>(std::move(searchBar), contents);
   if (controller->bar_) controller->bar_->display_ = controller;
   // A tap on the dimmed contents ends the search.
-  std::weak_ptr<SearchDisplayController> weak = controller;
-  controller->dimming_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer&) {
-    if (auto self = weak.lock()) self->setActive(false, true);
-  }));
+  controller->dimming_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+      ns::bindWeak(controller, &SearchDisplayController::setActive, false, true)));
   return controller;
 }
 

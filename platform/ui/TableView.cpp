@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -848,13 +849,8 @@ void TableView::showDeleteConfirmation(const IndexPath& path) {
   button->setFrame(Rect(bounds.width() - kButtonWidth, 0, kButtonWidth, bounds.height()));
   button->setTitle("Delete");
   button->setBackgroundColor(Color::redColor());
-  std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
-  button->addTarget(
-      this,
-      [weakSelf, path](Control&) {
-        if (auto self = weakSelf.lock()) self->commitDeleteAtIndexPath(path);
-      },
-      ControlEventTouchUpInside);
+  button->addTarget(this, ns::bindWeak(weak_from_this(), &TableView::commitDeleteAtIndexPath, path),
+                    ControlEventTouchUpInside);
   cell->addSubview(button);
   deleteConfirmation_ = {path, button};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/DefaultAutorotation.h"
@@ -294,9 +295,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     }
   };
   if (anim) {
-    controller->transitionTimer_ = ns::Timer::scheduledTimer(kTransitionDuration, false, [weakController](ns::Timer&) {
-      if (auto c = weakController.lock()) c->finishPresentation();
-    });
+    controller->transitionTimer_ = ns::Timer::scheduledTimer(
+        kTransitionDuration, false, ns::bindWeak(weakController, &ViewController::finishPresentation));
   } else {
     controller->finishPresentation();
   }
@@ -366,9 +366,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     }
   };
   if (anim) {
-    target->transitionTimer_ = ns::Timer::scheduledTimer(kTransitionDuration, false, [weakTarget](ns::Timer&) {
-      if (auto t = weakTarget.lock()) t->finishDismissal();
-    });
+    target->transitionTimer_ = ns::Timer::scheduledTimer(kTransitionDuration, false,
+                                                         ns::bindWeak(weakTarget, &ViewController::finishDismissal));
   } else {
     target->finishDismissal();
   }

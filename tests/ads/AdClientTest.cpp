@@ -166,25 +166,6 @@ TEST_F(AdClientTest, ASlotPlaysItsAdsOnTheRunLoopClock) {
   EXPECT_DOUBLE_EQ(slot->playheadTime(), 45);
 }
 
-TEST_F(AdClientTest, AClickOpensTheInAppBrowserUntilItIsClosed) {
-  ads::setHoldsRequestsForTesting(true);
-  auto context = newContext("https://ads.zarn.com/ad/p/1?");
-  Heard heard(*context);
-  context->submitRequest(5.0);
-  context->answerForTesting({{{"pre", 1, {{15, 640, 360, "https://x.zarn.com/1"}}, {}}}});
-  auto slot = context->getSlotByCustomId("pre");
-  slot->play();
-  slot->currentAdInstance()->rendererController().processEvent(std::string(ads::kDefaultClick));
-  env.runUntilIdle();
-  EXPECT_EQ(context->inAppViewURL(), "https://x.zarn.com/1");
-
-  context->closeInAppViewForTesting();
-  env.runUntilIdle();
-  EXPECT_FALSE(context->isInAppViewOpen());
-  EXPECT_EQ(heard.lines, (Lines{"requestComplete", "FW_NOTIFICATION_RENDERER_EVENT:defaultImpression", "inAppViewOpen",
-                                "inAppViewClose"}));
-}
-
 TEST_F(AdClientTest, TheInAppBrowserComesUpOverTheScreenOnShowAndItsCloseButtonTakesItAway) {
   auto screen = std::make_shared<ui::ViewController>();
   auto window = zarn::test::showControllerOnScreen(screen);
@@ -198,6 +179,8 @@ TEST_F(AdClientTest, TheInAppBrowserComesUpOverTheScreenOnShowAndItsCloseButtonT
   slot->currentAdInstance()->rendererController().processEvent(std::string(ads::kDefaultClick));
   env.fastForwardBy(1s);
 
+  EXPECT_TRUE(context->isInAppViewOpen());
+  EXPECT_EQ(context->inAppViewURL(), "https://x.zarn.com/1");
   const auto browser = std::dynamic_pointer_cast<ads::InAppViewController>(screen->presentedViewController());
   ASSERT_TRUE(browser);
   EXPECT_EQ(browser->webView()->loadingRequest()->url, "https://x.zarn.com/1");

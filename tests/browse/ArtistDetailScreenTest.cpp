@@ -171,7 +171,7 @@ TEST_F(ArtistDetailScreenTest, TweetLinksOpenInTheInAppBrowser) {
     env.fastForwardBy(1s);
     EXPECT_EQ(browserURL(), c.opened) << c.link;
     EXPECT_EQ(zarn::test::usageEvents("click_twitter_link").back(), (ns::Value{{"url", c.opened}})) << c.link;
-    page->closeModal();
+    ASSERT_TRUE(tap("Done")) << c.link;
     env.fastForwardBy(1s);
   }
   // Anything else opens nothing and reports nothing.

@@ -13,12 +13,15 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Touch.h"
 #include "tests/browse/BrowseTestSupport.h"
 #include "tests/browse/ListTestSupport.h"
 #include "tests/support/NavigatorDouble.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -214,6 +217,23 @@ TEST_F(VideoListScreenTest, APickerOpensUnderItsButtonAndATouchOutsideItClosesIt
   ui::tapAtScreenPoint(ui::screenPointOf(table(), {300, table().bounds().maxY() - 20}));  // the list, below it
   EXPECT_FALSE(bar().sortFilterPopover());
   EXPECT_FALSE(dimming());
+}
+
+// The bar is the delegate of the dimming's tap: a touch on a row's reorder handle under it stays the
+// handle's (the handle's own drag), any other touch is the tap's.
+TEST_F(VideoListScreenTest, TheBarLeavesATouchOnAReorderHandleToTheHandle) {
+  const auto area = ui::View::create({0, 0, 200, 200});
+  const auto handle = std::make_shared<ui::TableViewCellReorderControl>(ui::Rect(0, 0, 40, 40));
+  area->addSubview(handle);
+  int taps = 0;
+  const auto tap = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++taps; });
+  tap->setDelegate(screen->filterBar());
+  area->addGestureRecognizer(tap);
+  const auto window = zarn::test::showOnScreen(area);
+  EXPECT_EQ(ui::tapAtScreenPoint(ui::screenPointOf(*handle, {20, 20})).touchedView, handle);
+  EXPECT_EQ(taps, 0);
+  ui::tapAtScreenPoint(ui::screenPointOf(*area, {100, 100}));
+  EXPECT_EQ(taps, 1);
 }
 
 TEST_F(VideoListScreenTest, AVideoPlaysByVideoOrByTheChosenGenre) {

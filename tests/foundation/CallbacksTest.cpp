@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/foundation/ThreadCheck.h"
@@ -127,6 +128,36 @@ TEST(BindWeakTest, AnOperationThatWantsFewerArgumentsTakesTheLeadingOnes) {
   oneOfTwo("late", 1);
   noneOfTwo("late", 1);
   EXPECT_EQ(heard.size(), 5u) << "a call reached a destroyed receiver";
+}
+
+// A control hands its actions the sender as the base class; a handler that wants the switch it is
+// binds as it is. The cast is checked: a sender of another class never arrives as the wrong type.
+struct Sender {
+  virtual ~Sender() = default;
+};
+struct Toggle : Sender {
+  bool on = true;
+};
+struct Knob : Sender {};
+struct ToggleWatcher : std::enable_shared_from_this<ToggleWatcher> {
+  void toggled(Toggle& toggle) { seen.push_back(toggle.on); }
+  void toggledWithTag(int tag, const Toggle& toggle) { seen.push_back(tag == 7 && toggle.on); }
+  std::vector<bool> seen;
+};
+
+TEST(BindWeakTest, AParameterOfADerivedClassTakesTheCallersBaseReferenceChecked) {
+  auto watcher = std::make_shared<ToggleWatcher>();
+  std::function<void(Sender&)> action = ns::bindWeak(watcher, &ToggleWatcher::toggled);
+  std::function<void(const Sender&, int)> tagged = ns::bindWeak(watcher, &ToggleWatcher::toggledWithTag, 7);
+  Toggle toggle;
+  action(toggle);
+  toggle.on = false;
+  tagged(toggle, 0);
+  EXPECT_EQ(watcher->seen, (std::vector<bool>{true, false}));
+
+  Knob knob;
+  EXPECT_THROW(action(knob), std::bad_cast);
+  EXPECT_EQ(watcher->seen.size(), 2u) << "a sender of another class reached the handler";
 }
 
 // weakFrom gives a handle of the object's own class where weak_from_this() gives the base's, and

@@ -9,11 +9,14 @@
 #include "Classes/model/Video.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/ads/AdContext.h"
 #include "platform/vendor/ads/AdSlot.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -156,11 +159,17 @@ TEST_F(ZarnMoviePlayerPrerollTest, ASlotWithoutAdsCountsItsWholeSecondsAndANewRe
 }
 
 TEST_F(ZarnMoviePlayerPrerollTest, LearnMoreAndTheBackgroundHoldTheAdUntilTheyEnd) {
+  // The player's view fills a screen, where the in-app browser comes up over it.
+  const auto screen = std::make_shared<ui::ViewController>();
+  const auto window = zarn::test::showControllerOnScreen(screen);
+  player->view->setFrame(screen->view()->bounds());
+  screen->view()->addSubview(player->view);
   answer({{{"pre", 1, {{15, 640, 360, "https://x.zarn.com/1"}}, {}}}});
   env.fastForwardBy(5s);
   auto slot = preroll->currentSlot();
 
-  preroll->learnMoreButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  const auto learnMore = ui::tapShowing(preroll->learnMoreButton()->currentTitle());
+  ASSERT_TRUE(learnMore) << learnMore.said;
   env.runUntilIdle();
   EXPECT_EQ(slot->state(), ads::Slot::State::Paused);
   EXPECT_EQ(preroll->fwContext()->inAppViewURL(), "https://x.zarn.com/1");
@@ -168,7 +177,7 @@ TEST_F(ZarnMoviePlayerPrerollTest, LearnMoreAndTheBackgroundHoldTheAdUntilTheyEn
   EXPECT_EQ(player->contentStarts, 0);
   EXPECT_EQ(countdown(), "Your video will begin in 10 seconds");
 
-  preroll->fwContext()->closeInAppViewForTesting();
+  ASSERT_TRUE(ui::tapShowing("Close"));
   env.runUntilIdle();
   EXPECT_EQ(slot->state(), ads::Slot::State::Playing);
 

@@ -9,6 +9,7 @@
 #include "Classes/shell/StyledButtons.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMetrics.h"
 #include "tests/support/OnScreen.h"
@@ -100,9 +101,9 @@ TEST_F(StyledButtonsTest, OtherFactoriesTakeAtLeastTheirStandardSize) {
   EXPECT_EQ(pill->layer().cornerRadius, 6);
 }
 
-TEST_F(StyledButtonsTest, ImageBarItemWrapsAButtonOfTheImageSize) {
+TEST_F(StyledButtonsTest, ImageBarItemWrapsAButtonOfTheImageSizeThatAPersonFindsByItsLabel) {
   int taps = 0;
-  auto item = zarn::barButtonItemWithImage(ui::Image::imageWithSize({30, 24}, 1, "menu"), nullptr,
+  auto item = zarn::barButtonItemWithImage(ui::Image::imageWithSize({30, 24}, 1, "menu"), "Menu", nullptr,
                                            [&](ui::Control&) { ++taps; });
   auto container = item->customView();
   ASSERT_TRUE(container);
@@ -111,7 +112,10 @@ TEST_F(StyledButtonsTest, ImageBarItemWrapsAButtonOfTheImageSize) {
   ASSERT_TRUE(button);
   EXPECT_EQ(button->frame(), ui::Rect(0, 0, 30, 24));
   auto window = zarn::test::showOnScreen(container);
-  EXPECT_TRUE(button->tap());
+  const auto found = ui::touchablesShowing("Menu");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].description(), "control \"Menu\" (tag 0)");
+  EXPECT_TRUE(found[0].tap());
   EXPECT_EQ(taps, 1);
 }
 

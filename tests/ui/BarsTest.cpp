@@ -351,6 +351,12 @@ TEST_F(BarsTest, EverySystemItemShowsItsTitleOrPictureAndABarRedrawsAnItemThatCh
   edit->setImage(ui::Image::imageWithSize({24, 24}, 2, "pencil"));
   EXPECT_EQ(button->currentImage(), edit->image());
   EXPECT_EQ(button->currentTitle(), "");
+  // A picture its maker names is found by that name, as a system item's is.
+  EXPECT_TRUE(ui::touchablesShowing("Pencil").empty());
+  edit->setAccessibilityLabel("Pencil");
+  const auto pencil = ui::touchablesShowing("Pencil");
+  ASSERT_EQ(pencil.size(), 1u);
+  EXPECT_EQ(pencil[0].description(), "control \"Pencil\" (tag 0)");
 }
 
 // The navigation bar's order hook is process-wide: the reset between tests takes it away, so one

@@ -10,6 +10,7 @@
 #include "Classes/playlists/FriendsViewController.h"
 #include "Classes/playlists/PlaylistViewController.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -164,12 +165,8 @@ void LeftMenuController::buildPhoneInterface() {
   for (int entry = 0; entry < kEntryCount; ++entry) {
     auto button = ui::Button::create(ui::Rect(0, phoneRowTop(entry), kPhoneMenuWidth, kPhoneRowHeight));
     button->setTag(entry);
-    button->addTarget(
-        this,
-        [weak](ui::Control& sender) {
-          if (auto self = weak.lock()) self->aLeftMenuItemWasPressed(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEventTouchUpInside);
+    button->addTarget(this, ns::bindWeak(weak, &LeftMenuController::aLeftMenuItemWasPressed),
+                      ui::ControlEventTouchUpInside);
     view->addSubview(button);
     leftMenuButtonItems_.push_back(button);
   }

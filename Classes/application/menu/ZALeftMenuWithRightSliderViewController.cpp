@@ -17,6 +17,7 @@
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -277,6 +278,7 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
     auto button = ui::Button::create(ui::Rect(0, 0, image->size().width + 10, image->size().height));
     button->setImage(image);
     button->setImageEdgeInsets(ui::EdgeInsets{0, 10, 0, 0});
+    button->setAccessibilityLabel(ns::localizedString("NavBar_Menu_Label"));
     button->addTarget(this, ns::bindWeak(weak, &ZALeftMenuWithRightSliderViewController::homeButtonTapped),
                       ui::ControlEventTouchUpInside);
     auto home = ui::BarButtonItem::withCustomView(button);
@@ -613,10 +615,8 @@ void ZALeftMenuWithRightSliderViewController::setRootController(std::shared_ptr<
 }
 
 void ZALeftMenuWithRightSliderViewController::attachNewPan(ui::View& contentView) {
-  auto weak = ns::weakFrom(this);
-  auto pan = std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
-    if (auto self = weak.lock()) self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
-  });
+  auto pan = std::make_shared<ui::PanGestureRecognizer>(
+      ns::bindWeak(weak_from_this(), &ZALeftMenuWithRightSliderViewController::handlePan));
   pan->setDelegate(std::shared_ptr<ui::GestureRecognizerDelegate>(self(), this));
   contentView.addGestureRecognizer(pan);
   pan_ = pan;

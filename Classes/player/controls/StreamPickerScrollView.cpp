@@ -139,13 +139,8 @@ void StreamPickerScrollView::addSlot(std::size_t index, double x) {
   button->setTag(kSlotNotLoaded);
   button->layer().borderColor = ui::Color::white(0.1, 0.9);
   button->setImage(ui::Image::imageNamed("no_rendition_thumb"));
-  std::weak_ptr<StreamPickerScrollView> weakSelf = std::static_pointer_cast<StreamPickerScrollView>(shared_from_this());
-  button->addTarget(
-      this,
-      [weakSelf](ui::Control& sender) {
-        if (auto self = weakSelf.lock()) self->videoClicked(static_cast<ui::Button&>(sender));
-      },
-      ui::ControlEventTouchUpInside);
+  button->addTarget(this, ns::bindWeak(weak_from_this(), &StreamPickerScrollView::videoClicked),
+                    ui::ControlEventTouchUpInside);
   if (int(index) == currentVideoIndex_) {
     auto marker = ui::ImageView::withImageNamed("nowplaying.png");
     const ui::Size image = marker->bounds().size;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -131,10 +132,9 @@ void Context::submitRequest(double timeoutSeconds) {
   record(fmt::format("submitRequest({})", number(timeoutSeconds)));
   if (submitted_) return;
   submitted_ = true;
-  std::weak_ptr<Context> weak = weak_from_this();
-  timeout_ = ns::Timer::scheduledTimer(timeoutSeconds, false, [weak](ns::Timer&) {
-    if (auto self = weak.lock()) self->complete(std::nullopt, "The ad request timed out.");
-  });
+  timeout_ = ns::Timer::scheduledTimer(
+      timeoutSeconds, false,
+      ns::bindWeak(weak_from_this(), &Context::complete, std::nullopt, std::string("The ad request timed out.")));
   if (!holdsRequestsForTesting()) send();
 }
 
@@ -206,10 +206,7 @@ void Context::openInAppView(const std::string& url) {
     ns::log(ns::LogLevel::Warning, "ads: no screen to show the in-app browser over");
     return;
   }
-  std::weak_ptr<Context> weak = weak_from_this();
-  auto browser = std::make_shared<InAppViewController>(url, [weak] {
-    if (auto self = weak.lock()) self->closeInAppView();
-  });
+  auto browser = std::make_shared<InAppViewController>(url, ns::bindWeak(weak_from_this(), &Context::closeInAppView));
   inAppView_ = browser;
   presenter->presentViewController(browser, true);
 }

@@ -1,4 +1,5 @@
 #include "platform/vendor/ads/AdSlot.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
 
 #include <algorithm>
@@ -118,10 +119,8 @@ void Slot::scheduleNextEvent() {
     double start = adStart(i);
     if (start > playhead && start < next) next = start;
   }
-  std::weak_ptr<Slot> weak = weak_from_this();
-  nextEvent_ = ns::Timer::scheduledTimer(std::max(0.0, next - playhead), false, [weak, next](ns::Timer&) {
-    if (auto self = weak.lock()) self->reachEvent(next);
-  });
+  nextEvent_ = ns::Timer::scheduledTimer(std::max(0.0, next - playhead), false,
+                                         ns::bindWeak(weak_from_this(), &Slot::reachEvent, next));
 }
 
 void Slot::reachEvent(double position) {

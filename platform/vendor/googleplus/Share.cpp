@@ -1,5 +1,6 @@
 #include "platform/vendor/googleplus/Share.h"
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Singleton.h"
 
@@ -20,9 +21,7 @@ void Share::dialogOpened(const std::string& url) {
 void Share::finishSharingForTesting(bool shared) {
   if (!openDialogURL_) return;
   openDialogURL_.reset();
-  ns::dispatchMain([delegate = delegate_, shared] {
-    if (auto alive = delegate.lock()) alive->finishedSharing(shared);
-  });
+  ns::dispatchMain(ns::bindWeak(delegate_, &ShareDelegate::finishedSharing, shared));
 }
 
 }  // namespace googleplus

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
@@ -91,16 +92,12 @@ void SignIn::storeAuthorizationForTesting() {
 
 void SignIn::disconnectForTesting(std::optional<Error> error) {
   signOut();
-  ns::dispatchMain([delegate = delegate_, error = std::move(error)] {
-    if (auto alive = delegate.lock()) alive->didDisconnectWithError(error);
-  });
+  ns::dispatchMain(ns::bindWeak(delegate_, &SignInDelegate::didDisconnectWithError, std::move(error)));
 }
 
 void SignIn::finish(std::optional<Authentication> auth, std::optional<Error> error) {
   // The delegate of the moment the authentication ends hears it.
-  ns::dispatchMain([delegate = delegate_, auth = std::move(auth), error = std::move(error)] {
-    if (auto alive = delegate.lock()) alive->finishedWithAuth(auth, error);
-  });
+  ns::dispatchMain(ns::bindWeak(delegate_, &SignInDelegate::finishedWithAuth, std::move(auth), std::move(error)));
 }
 
 }  // namespace googleplus
