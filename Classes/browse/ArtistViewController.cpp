@@ -121,7 +121,10 @@ void ArtistViewController::headerImageChanged(ui::ImageView& imageView) {
   // A picture without width has no proportions to keep.
   if (!image || image->size().width <= 0) return;
   const ui::Size size = image->size();
-  imageView.setFrame(ui::Rect(0, 0, kHeaderImageWidth, kHeaderImageWidth / size.width * size.height));
+  // As wide as the page (320 on the phone, the screen's width on the tablet), as high as the
+  // picture's proportions make it: the table stretches its header to its width whatever the frame.
+  const double width = kivelTableView_->frame().width();
+  imageView.setFrame(ui::Rect(0, 0, width, width / size.width * size.height));
   kivelTableView_->setTableHeaderView(kivelHeaderImage_);
 }
 

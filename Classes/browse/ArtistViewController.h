@@ -34,7 +34,6 @@ public:
   static constexpr double kSectionPickerHeight = 44;
   static constexpr double kSectionPickerMargin = 0;
   static constexpr ui::Size kSortPickerSize{210, 85};
-  static constexpr double kHeaderImageWidth = 320;
   static constexpr double kHeaderFadeDuration = 0.3;
   static constexpr double kTVBarAnimationDuration = 0.3;
   // How much shorter than the view the pages are besides the TV bar, while the channel is offered.

@@ -12,6 +12,7 @@
 #include "Classes/browse/EpisodeCell.h"
 #include "Classes/model/Original.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Touch.h"
@@ -120,6 +121,22 @@ TEST_F(ArtistListScreenTest, TheHeaderImageKeepsItsProportionsAtThePageWidth) {
   header->setImage(std::make_shared<ui::Image>("flat", ui::Size{0, 50}, 1));
   header->setImage(nullptr);
   EXPECT_EQ(header->frame(), ui::Rect(0, 0, 320, 100));
+}
+
+// The same screen on the tablet, whose pages are as wide as its screen.
+class ArtistListOnTheTabletTest : public ArtistListScreenTest {
+protected:
+  void SetUp() override {
+    ui::useDeviceProfile(ui::DeviceProfile::named("pad-768x1024@2"));
+    ArtistListScreenTest::SetUp();
+  }
+};
+
+TEST_F(ArtistListOnTheTabletTest, TheHeaderImageKeepsItsProportionsAtThePageWidth) {
+  const auto header = screen->kivelHeaderImage();
+  header->setImage(std::make_shared<ui::Image>("header", ui::Size{640, 200}, 1));
+  EXPECT_EQ(header->frame(), ui::Rect(0, 0, 768, 240));
+  EXPECT_EQ(episodes().rectForRowAtIndexPath({0, 0}).y(), 240);
 }
 
 TEST_F(ArtistListScreenTest, WithTheTVChannelThePagesEndAboveTheBar) {
