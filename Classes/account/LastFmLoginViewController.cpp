@@ -36,7 +36,7 @@ void LastFmLoginViewController::viewDidLoad() {
   lastFMUsernameField_->setPlaceholder(ns::localizedString("last_fm_username"));
   lastFMUsernameField_->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
   lastFMUsernameField_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
-  lastFMUsernameField_->setReturnKeyType(ui::ReturnKeyType::Next);
+  lastFMUsernameField_->setReturnKeyType(ui::ReturnKeyType::Default);
   lastFMUsernameField_->setDelegate(delegate);
   view()->addSubview(lastFMUsernameField_);
 
@@ -69,11 +69,6 @@ void LastFmLoginViewController::showLoadingIndicatorWithMessage(const std::strin
 void LastFmLoginViewController::dismissLoadingIndicator() { spinner_->stopSpinning(); }
 
 bool LastFmLoginViewController::textFieldShouldReturn(ui::TextField& field) {
-  if (&field == lastFMUsernameField_.get()) {
-    // The person goes on to the password, as on every other sign-in form.
-    lastFMPasswordField_->becomeFirstResponder();
-    return true;
-  }
   field.resignFirstResponder();
   if (&field == lastFMPasswordField_.get()) logIn();
   return true;

@@ -1,11 +1,11 @@
 #pragma once
 // The Last.fm login form, pushed from the Last.fm settings page (whose title, back button and
 // switch it keeps; its table is taken off the view). Two sign-in fields (`FieldWithSpacing`) on
-// grey 235/255: the user name ("last_fm_username", no auto-capitalisation, Next) and the password
+// grey 235/255: the user name ("last_fm_username", no auto-capitalisation) and the password
 // ("last_fm_password", secure, Go).
 // A space typed alone into either field is refused.
 //
-// Return on the user name (Next) moves to the password field. Return on the password logs in: with either
+// Return on the user name only closes its keyboard. Return on the password logs in: with either
 // field empty it alerts "registration_field_check_not_filled" and sends nothing; otherwise the
 // loading overlay shows "registration_loading_message_login" while the session signs in with the
 // two texts as typed. The overlay leaves on every outcome; success pops the form (the settings page

@@ -79,10 +79,8 @@ protected:
     return field.typeText(text);
   }
   void submit(LastFmLoginViewController& login, const std::string& username, const std::string& password) {
-    // Return on the user name moves to the password field, where typing goes on.
     enter(*login.lastFMUsernameField(), username);
-    login.lastFMUsernameField()->pressReturn();
-    EXPECT_TRUE(login.lastFMPasswordField()->typeText(password));
+    enter(*login.lastFMPasswordField(), password);
     login.lastFMPasswordField()->pressReturn();
   }
 
@@ -135,16 +133,17 @@ TEST_F(LastFmScreensTest, TheLoginFormSendsOnlyFromThePasswordFieldWithBothField
   EXPECT_TRUE(enter(*username, "zarn fan"));
   EXPECT_EQ(username->text(), "zarn fan");
 
-  // Return on the user name moves on to the password and sends nothing.
+  // Return on the user name only closes its keyboard.
   enter(*username, "");
   username->pressReturn();
   EXPECT_FALSE(username->isEditing());
-  EXPECT_TRUE(password->isEditing());
+  EXPECT_FALSE(password->isEditing());
   settle();
   EXPECT_EQ(lastFmCalls(), 0u);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 
   // An empty password alerts and sends nothing.
+  password->tap();
   password->pressReturn();
   settle();
   EXPECT_EQ(takeAlerts(), std::vector<std::string>{loginAlert("registration_field_check_not_filled")});
