@@ -108,6 +108,7 @@ void ZarnSettingViewController::viewDidLoad() {
   view()->addSubview(tableView_);
 
   musicMatchingEnabledSwitch_ = ui::Switch::create(ui::Rect());
+  musicMatchingEnabledSwitch_->setAccessibilityLabel(ns::localizedString("Settings_MusicMatching_Button"));
   musicMatchingEnabledSwitch_->addTarget(
       this, ns::bindWeak(weak, &ZarnSettingViewController::toggleMusicLibraryMatching), ui::ControlEventValueChanged);
 }

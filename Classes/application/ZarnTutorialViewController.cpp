@@ -68,6 +68,7 @@ void ZarnTutorialViewController::viewDidLoad() {
   pageControl_ = ZarnPageControl::create(ui::Rect(0, 0, 60, 20));
   pageControl_->setCenter(ui::Point{scrollView_->frame().size.width / 2, kPageControlCentreY});
   pageControl_->setNumberOfPages(kPageCount);
+  pageControl_->setAccessibilityLabel(ns::localizedString("Tutorial_Pages_Label"));
   view()->addSubview(pageControl_);
   pageControl_->setCurrentPage(0);
 

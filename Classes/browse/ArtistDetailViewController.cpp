@@ -184,6 +184,7 @@ void ArtistDetailViewController::renderCounterFooter() {
     auto playAll = ui::Button::create({255, 0, 65, 65});
     playAll->setBackgroundImage(ui::Image::imageNamed("playlist-play@2x.png"));
     playAll->setBackgroundImage(ui::Image::imageNamed("playlist-play-on@2x.png"), ui::ControlStateHighlighted);
+    playAll->setAccessibilityLabel(ns::localizedString("Playlist_PlayAll_Label"));
     playAll->addTarget(this, ns::bindWeak(weak_from_this(), &ArtistDetailViewController::playAllVideos),
                        ui::ControlEventTouchUpInside);
     footer->addSubview(playAll);

@@ -138,6 +138,7 @@ void PostVideoViewController::makeHeaderView() {
   header->addSubview(replayButton_);
 
   itunesBuyButton_ = headerButton({168, 7, 146, 33}, "btn-buy-itunes.png", nullptr);
+  itunesBuyButton_->setAccessibilityLabel(ns::localizedString("video_player_button_buy"));
   // Active only once the extended record names a buy link (animateBuyLinks).
   itunesBuyButton_->setEnabled(false);
   itunesBuyButton_->setAlpha(kDisabledButtonAlpha);

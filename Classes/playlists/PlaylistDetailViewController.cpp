@@ -117,6 +117,7 @@ void PlaylistDetailViewController::setupHeaders() {
 
   button_ = ui::Button::create({255, 0, 65, 63});
   button_->setBackgroundImage(ui::Image::imageNamed(kPlayButtonImage));
+  button_->setAccessibilityLabel(ns::localizedString("Playlist_PlayAll_Label"));
   button_->addTarget(this, ns::bindWeak(weak_from_this(), &PlaylistDetailViewController::startPlaylist),
                      ui::ControlEventTouchUpInside);
   header->addSubview(button_);

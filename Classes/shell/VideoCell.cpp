@@ -31,6 +31,7 @@ VideoCell::VideoCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : CellBase(style, std::move(reuseIdentifier)) {
   disclosureButton_ = ui::Button::create(ui::Rect(0, 0, kButtonWidth, kButtonHeight));
   disclosureButton_->setImage(ui::Image::imageNamed("icon-playlist-add.png"));
+  disclosureButton_->setAccessibilityLabel(ns::localizedString("Cell_AddToPlaylist_Label"));
   // The button lives in the row, so the row outlives every press it reports.
   disclosureButton_->addTarget(
       this, [this](ui::Control&) { playlistAddPressed(); }, ui::ControlEventTouchUpInside);

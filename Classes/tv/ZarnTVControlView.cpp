@@ -96,6 +96,7 @@ void ZarnTVControlView::build() {
   addSubview(header_);
 
   fullScreenButton_ = imageButton("zarntv_full_screen_button.png", size);
+  fullScreenButton_->setAccessibilityLabel(ns::localizedString("TV_FullScreen_Label"));
   fullScreenButton_->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleTopMargin);
   onTouchUpInside(*fullScreenButton_, &ZarnTVControlView::onFullScreenButtonTapped);
   fullScreenButton_->setAlpha(0);
@@ -118,10 +119,12 @@ void ZarnTVControlView::build() {
   const ui::Size barSize = bottomBar_->bounds().size;
 
   miniScreenButton_ = imageButton("zarntv_miniscreen_button.png", barSize);
+  miniScreenButton_->setAccessibilityLabel(ns::localizedString("TV_ExitFullScreen_Label"));
   onTouchUpInside(*miniScreenButton_, &ZarnTVControlView::onFullScreenButtonTapped);
   bottomBar_->addSubview(miniScreenButton_);
 
   playButton_ = imageButton("playercontrol_play.png", barSize, kPlayButtonX);
+  playButton_->setAccessibilityLabel(ns::localizedString("TV_Play_Label"));
   onTouchUpInside(*playButton_, &ZarnTVControlView::onPlayButtonTapped);
   playButton_->setHidden(true);
   playButton_->setCenter({playButton_->center().x, barSize.height / 2});
@@ -129,6 +132,7 @@ void ZarnTVControlView::build() {
 
   pauseButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   pauseButton_->setImage(ui::Image::imageNamed("playercontrol_pause.png"));
+  pauseButton_->setAccessibilityLabel(ns::localizedString("TV_Pause_Label"));
   pauseButton_->setFrame(playButton_->frame());
   onTouchUpInside(*pauseButton_, &ZarnTVControlView::onPauseButtonTapped);
   bottomBar_->addSubview(pauseButton_);

@@ -6,6 +6,7 @@
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
@@ -40,6 +41,7 @@ ZarnTVPullUpHeaderView::ZarnTVPullUpHeaderView(ui::Rect frame) : ui::View(frame)
 
   pullUpButton_ = ui::Button::create({0, 0, 40, 40});
   pullUpButton_->setImage(ui::Image::imageNamed(kExpandImage));
+  pullUpButton_->setAccessibilityLabel(ns::localizedString("TV_ExpandPanel_Label"));
   pullUpButton_->setImageEdgeInsets({-20, -40, -20, -40});
   pullUpButton_->addTarget(
       this, [this](ui::Control&) { onExpandButtonTapped(); }, ui::ControlEventTouchUpInside);
@@ -66,6 +68,7 @@ void ZarnTVPullUpHeaderView::setShowPullUpButton(bool show) {
   if (show == showPullUpButton_) return;
   showPullUpButton_ = show;
   pullUpButton_->setImage(ui::Image::imageNamed(show ? kExpandImage : kCollapseImage));
+  pullUpButton_->setAccessibilityLabel(ns::localizedString(show ? "TV_ExpandPanel_Label" : "TV_CollapsePanel_Label"));
   setNeedsLayout();
 }
 

@@ -24,6 +24,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/feedback/FeedbackWidget.h"
@@ -273,7 +274,12 @@ TEST_F(SettingsScreensTest, TheSwitchShowsAndChangesMatchingThroughTheLaunchsMat
   EXPECT_EQ(table().cellForRowAtIndexPath(ui::IndexPath::forRow(0, 2))->accessoryView(), toggle);
   EXPECT_TRUE(toggle->isOn());
 
-  toggle->tap();
+  // The switch is reached by the name of its row.
+  const auto named = ui::touchablesShowing("Match My Music");
+  const auto found =
+      std::find_if(named.begin(), named.end(), [&](const ui::Touchable& t) { return t.control == toggle; });
+  ASSERT_NE(found, named.end());
+  ASSERT_TRUE(found->tap());
   settle();
   EXPECT_TRUE(MusicLibraryMatcher::isDisabledByUser());
   const auto reported = usageEvents("musicMatch_enabled_changed");

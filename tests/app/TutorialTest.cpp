@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "tests/support/ScreenTest.h"
 
@@ -62,6 +63,12 @@ TEST_F(TutorialTest, EachTapAdvancesOnePanelAndTheFourthCloses) {
   tapButton(3);
   EXPECT_FALSE(app->myRootNav()->presentedViewController());
   EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
+}
+
+TEST_F(TutorialTest, ThePageDotsAreReachedByTheirName) {
+  ZMSession::sharedInstance().setHasEverLoggedInBefore(true);
+  present();
+  EXPECT_TRUE(ui::tapShowing("Tutorial Pages"));
 }
 
 TEST_F(TutorialTest, ASwipeToTheLastPanelThenItsButtonCloses) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
@@ -186,12 +187,8 @@ TEST_F(ArtistDetailScreenTest, TheFooterCountsTheVideosAndOffersPlayAllFromTwo) 
   open(artist({{"twitter_account", ""}}));
   EXPECT_EQ(footerText(), "2 Videos");
   EXPECT_EQ(page->tableView()->tableFooterView()->frame().height(), 65);
-  const auto playAll = std::dynamic_pointer_cast<ui::Button>(page->tableView()->tableFooterView()->subviews().back());
-  ASSERT_NE(playAll, nullptr);
-  const auto table = page->tableView();
-  table->setContentOffset({0, table->contentSize().height - table->bounds().height()});
-  ASSERT_TRUE(playAll->tap());
-  ASSERT_TRUE(playAll->tap());
+  ASSERT_TRUE(ui::tapShowing("Play All"));
+  ASSERT_TRUE(ui::tapShowing("Play All"));
   ASSERT_EQ(navigator->playbacks.size(), 2u);
   EXPECT_NE(navigator->playbacks[0].playlist->playlistId(), navigator->playbacks[1].playlist->playlistId());
   EXPECT_EQ(navigator->playbacks[0].playlist->title(), "Ana Lark");

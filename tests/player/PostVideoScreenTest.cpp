@@ -22,6 +22,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -140,7 +141,7 @@ TEST_F(PostVideoScreenTest, AnExtendedVideoListsMoreOfItsArtistThenOtherRecommen
   env.fastForwardBy(700ms);
   EXPECT_TRUE(screen->itunesBuyButton()->isEnabled());
   EXPECT_EQ(screen->itunesBuyButton()->alpha(), 1.0);
-  screen->itunesBuyButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  ASSERT_TRUE(ui::tapShowing("Buy"));
   EXPECT_EQ(ui::Application::sharedApplication().openedURLs(),
             (std::vector<std::string>{"https://itunes.apple.com/album/harbour-lights/id4720"}));
 }

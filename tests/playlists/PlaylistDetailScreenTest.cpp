@@ -172,7 +172,7 @@ TEST_F(PlaylistDetailScreenTest, ARowPlaysFromItsVideoOnlyOnlineAndThePlayButton
 
   host->reachable = true;
   ASSERT_TRUE(screen->tableView()->tapRowAtIndexPath({0, 1}));
-  ASSERT_TRUE(screen->playButton()->tap());
+  ASSERT_TRUE(ui::tapShowing("Play All"));
   EXPECT_EQ(navigator->calls,
             (std::vector<std::string>{"play playlist 12345 from 1", "showPlaylistPlaybackModePicker 12345"}));
   EXPECT_EQ(navigator->playbacks.at(0).playlist, screen->playlist());

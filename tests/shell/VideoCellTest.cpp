@@ -8,7 +8,9 @@
 
 #include "Classes/model/Video.h"
 #include "Classes/shell/VideoCell.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/TextMetrics.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -178,6 +180,15 @@ TEST_F(VideoCellTest, TheButtonAndTheStoreReportsReachALiveDelegateOnly) {
   delegate.reset();  // the row does not keep it
   EXPECT_TRUE(cell->delegate().expired());
   cell->disclosureButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+}
+
+TEST_F(VideoCellTest, TheAddButtonIsReachedByItsName) {
+  auto row = laidOut(video(12));
+  auto delegate = std::make_shared<RecordingDelegate>();
+  row->setDelegate(delegate);
+  const auto window = zarn::test::showOnScreen(row);
+  EXPECT_TRUE(ui::tapShowing("Add to playlist"));
+  EXPECT_EQ(delegate->heard, std::vector<std::string>{"pressed"});
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/system/DeviceProfile.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -405,6 +406,21 @@ TEST_F(ZarnTVControlViewTest, EachButtonIsReportedAndPlayPauseSwapsThePair) {
     tapAt(overlay->playButton(), overlay->playButton()->bounds().center());
     EXPECT_FALSE(overlay->pauseButton()->isHidden());
   }
+}
+
+TEST_F(ZarnTVControlViewTest, ThePictureButtonsAreReachedByTheirNames) {
+  overlay->willAnimateToOrientation(Orientation::LandscapeLeft);
+  for (const auto& [name, report] : std::vector<std::pair<std::string, std::string>>{
+           {"Pause", "pause"}, {"Play", "play"}, {"Exit Full Screen", "full screen"}}) {
+    SCOPED_TRACE(name);
+    delegate->reports.clear();
+    EXPECT_TRUE(ui::tapShowing(name));
+    EXPECT_EQ(delegate->reports, std::vector<std::string>{report});
+  }
+  overlay->willAnimateToOrientation(Orientation::Portrait);
+  delegate->reports.clear();
+  EXPECT_TRUE(ui::tapShowing("Full Screen"));
+  EXPECT_EQ(delegate->reports, std::vector<std::string>{"full screen"});
 }
 
 TEST_F(ZarnTVControlViewTest, HeaderButtonsOtherThanScheduleKeepTheControlsUp) {

@@ -5,8 +5,10 @@
 #include "Classes/tv/ZMAutoScrollLabel.h"
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/tv/TVScheduleReplies.h"
 
@@ -149,6 +151,20 @@ TEST_F(ZarnTVPullUpHeaderViewTest, TheButtonOnlyPostsAndItsImageFollowsThePanel)
   bar->setShowTicker(true);
   EXPECT_EQ(bar->captionLabel()->alpha(), 1);
   EXPECT_TRUE(bar->captionLabel()->isPassPending());
+}
+
+TEST_F(ZarnTVPullUpHeaderViewTest, TheButtonIsReachedByTheNameOfWhatItWillDo) {
+  auto bar = ZarnTVPullUpHeaderView::create({0, 0, 320, 50});
+  const auto window = zarn::test::showOnScreen(bar);
+  int posts = 0;
+  auto token = ns::NotificationCenter::defaultCenter().addObserver(kZarnTVHeaderExpandButtonTappedNotification,
+                                                                   [&](const auto&) { ++posts; });
+  bar->setShowPullUpButton(true);
+  EXPECT_TRUE(ui::tapShowing("Expand TV"));
+  bar->setShowPullUpButton(false);
+  EXPECT_FALSE(ui::tapShowing("Expand TV"));
+  EXPECT_TRUE(ui::tapShowing("Collapse TV"));
+  EXPECT_EQ(posts, 2);
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ void MoviePlayerControlView::addBottomBar(double w, double h) {
   auto playPause = ui::Button::create(ui::Rect(0, 0, kButtonWidth, kBottomBarHeight));
   playPause->setTag(kPlayPauseButtonTag);
   playPause->setImage(ui::Image::imageNamed("playercontrol_pause.png"));
+  playPause->setAccessibilityLabel(ns::localizedString("TV_Pause_Label"));
   playPause->addTarget(this, ns::bindWeak(weakSelf, &MoviePlayerControlView::togglePlayPause),
                        ui::ControlEventTouchUpInside);
   bottomControlBar_->addSubview(playPause);
@@ -517,13 +518,19 @@ void MoviePlayerControlView::playStateDidChange() {
   if (state == media::MoviePlaybackState::Paused || state == media::MoviePlaybackState::Interrupted ||
       isSeeking(state)) {
     fadeIn();
-    if (playPause) playPause->setImage(ui::Image::imageNamed("playercontrol_play.png"));
+    if (playPause) {
+      playPause->setImage(ui::Image::imageNamed("playercontrol_play.png"));
+      playPause->setAccessibilityLabel(ns::localizedString("TV_Play_Label"));
+    }
     stopFadeOut();
   } else if (state == media::MoviePlaybackState::Playing) {
     setNetworkActivity(false);
     bufferingIndicatorView_->setHidden(true);
     bufferingIndicator_->stopAnimating();
-    if (playPause) playPause->setImage(ui::Image::imageNamed("playercontrol_pause.png"));
+    if (playPause) {
+      playPause->setImage(ui::Image::imageNamed("playercontrol_pause.png"));
+      playPause->setAccessibilityLabel(ns::localizedString("TV_Pause_Label"));
+    }
     if (!durationTimer_.isValid()) scheduleRefresh();
   }
   if (!isAirPlayActive()) updateBufferView();
