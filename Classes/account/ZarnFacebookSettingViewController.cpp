@@ -54,6 +54,8 @@ void ZarnFacebookSettingViewController::viewDidLoad() {
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
   tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Grouped);
+  // The view is sized to the space under the navigation bar only after loading: the table follows it.
+  tableView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   tableView_->setDelegate(std::shared_ptr<ui::TableViewDelegate>(self, this));
   tableView_->setDataSource(std::shared_ptr<ui::TableViewDataSource>(self, this));
   tableView_->setBackgroundView(nullptr);

@@ -32,6 +32,8 @@ namespace {
 
 constexpr double kRowWidth = 320;
 constexpr double kSaveButtonBottom = 80;
+// The title stops this far short of the row's right edge, as the empty-list text does.
+constexpr double kTitleRightMargin = 20;
 const ui::Rect kNoListFrame{20, 60, 280, 120};
 const ui::Size kSuccessMessageSize{250, 44};
 
@@ -57,6 +59,7 @@ void addRowViews(ui::TableViewCell& cell) {
   const auto save = ui::Button::buttonWithType(ui::ButtonType::Custom);
   const auto image = ui::Image::imageNamed("glyph-friends-save-playlist");
   save->setImage(image);
+  save->setAccessibilityLabel(ns::localizedString("FriendPlaylist_Save_Label"));
   const ui::Size size = image ? image->size() : ui::Size{};
   save->setBounds({0, 0, size.width + 20, size.height + 20});
   save->setImageEdgeInsets({10, 10, 10, 10});
@@ -191,7 +194,8 @@ void FriendPlaylistViewController::configureRow(ui::TableViewCell& cell, int row
   const auto content = cell.contentView();
 
   const auto title = std::static_pointer_cast<ui::Label>(content->viewWithTag(kTitleLabelTag));
-  title->setFrame({x, 0, 280 - cell.imageView()->frame().width(), 25});
+  // The title runs from beside the picture to the row's margin, never past the row's edge.
+  title->setFrame({x, 0, kRowWidth - kTitleRightMargin - x, 25});
   title->setText(playlist->title().value_or(""));
 
   const auto icon = content->viewWithTag(kIconTag);

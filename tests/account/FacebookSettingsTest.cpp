@@ -64,6 +64,7 @@ TEST_F(FacebookSettingsTest, LinkingAndUnlinkingMoveBetweenTheTwoStates) {
   open();
   EXPECT_EQ(page->title(), "Facebook");
   EXPECT_EQ(rows(), Rows{{text("settings_link")}});
+  EXPECT_EQ(page->tableView()->frame(), page->view()->bounds()) << "the table fits the space under the bar";
 
   tapRow(0);
   signInToFacebook();

@@ -1,6 +1,7 @@
 // A friend's public playlists: the list, the save of a copy under a proposed title, sharing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/playlists/PlaylistScreensSupport.h"
@@ -64,9 +66,11 @@ protected:
   void saveOrShare(int row, int index) {
     const auto cell = screen->tableView()->cellForRowAtIndexPath({0, row});
     ASSERT_TRUE(cell);
-    const auto button = std::dynamic_pointer_cast<ui::Button>(
-        cell->contentView()->viewWithTag(FriendPlaylistViewController::kSaveButtonTag));
-    ASSERT_TRUE(button && button->tap());
+    const auto buttons = ui::touchablesShowing("Save Playlist");
+    const auto inRow = std::find_if(buttons.begin(), buttons.end(),
+                                    [&](const ui::Touchable& t) { return t.control->isDescendantOfView(cell.get()); });
+    ASSERT_NE(inRow, buttons.end());
+    ASSERT_TRUE(inRow->tap());
     const auto sheets = ui::ActionSheet::visibleActionSheets();
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_TRUE(sheets.back()->pressButtonAtIndex(index));
@@ -94,6 +98,12 @@ TEST_F(FriendPlaylistScreenTest, TheFriendsPlaylistsAreListedSkippingWhatIsNoPla
   EXPECT_EQ(screen->playlists()->at(0)->playlistType(), Playlist::kTypeShared);
   EXPECT_FALSE(noListLabel());
   EXPECT_TRUE(snapshot(screen->view(), "friend-playlists", Snapshot::WithoutFrames));
+  for (int row = 0; row < 2; ++row) {
+    const auto cell = screen->tableView()->cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell);
+    const auto title = cell->contentView()->viewWithTag(FriendPlaylistViewController::kTitleLabelTag);
+    EXPECT_EQ(title->frame(), ui::Rect(142, 0, 158, 25)) << "the title stays inside its row, row " << row;
+  }
 
   // A row opens the playlist's videos, read-only.
   screen->tableView()->tapRowAtIndexPath({0, 1});
