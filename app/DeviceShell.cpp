@@ -180,7 +180,8 @@ std::string describePanel(const std::shared_ptr<ui::ButtonPanel>& shown) {
   std::string text = fmt::format("\"{}\"", trim(panel.title()));
   if (panel.tag() != 0) text += fmt::format(" (tag {})", panel.tag());
   if (const auto* alert = dynamic_cast<const ui::AlertView*>(&panel); alert && !alert->message().empty()) {
-    text += fmt::format(": \"{}\"", alert->message());
+    // A prompt's message of line feeds only (room for its field) shows as "", as such a title does.
+    text += fmt::format(": \"{}\"", trim(alert->message()));
   }
   describeFieldsIn(panel, text);
   text += " [";

@@ -410,8 +410,9 @@ Outcome bringIntoReach(const std::shared_ptr<View>& view, const Rect& area, cons
     }
     const Point after = scroll->contentOffset();
     if (after != before) {
-      said += fmt::format("scrolled {} from {} {} to {} {} to bring {} into reach\n", scroll->typeName(), before.x,
-                          before.y, after.x, after.y, what);
+      said += fmt::format("scrolled {} from {} {} to {} {} to bring {} into reach\n", scroll->typeName(),
+                          formatNumber(before.x), formatNumber(before.y), formatNumber(after.x), formatNumber(after.y),
+                          what);
     }
   }
   if (!reachPoint(*view, area)) {

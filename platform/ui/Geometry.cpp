@@ -130,8 +130,10 @@ Rect AffineTransform::apply(const Rect& r) const {
 }
 
 std::string formatNumber(Float value) {
-  if (value == 0) return "0";  // also folds -0
-  return fmt::format("{}", value);
+  constexpr Float kSteps = 1e6;
+  const Float rounded = std::isfinite(value) ? std::round(value * kSteps) / kSteps : value;
+  if (rounded == 0) return "0";  // also folds -0
+  return fmt::format("{}", rounded);
 }
 
 std::string toString(Point p) { return fmt::format("{{{}, {}}}", formatNumber(p.x), formatNumber(p.y)); }

@@ -99,7 +99,8 @@ struct AffineTransform {
   friend bool operator==(const AffineTransform&, const AffineTransform&) = default;
 };
 
-// "{x, y}", "{{x, y}, {w, h}}" with the shortest exact decimal form of each number.
+// "{x, y}", "{{x, y}, {w, h}}" with the shortest decimal form of each number, rounded to a millionth
+// so that the noise of sums (251.99999999999997) prints as the value meant (252).
 std::string toString(Point p);
 std::string toString(Size s);
 std::string toString(const Rect& r);

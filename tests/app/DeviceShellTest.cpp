@@ -156,7 +156,10 @@ TEST_F(DeviceShellTest, ATouchOnThePlayerShowsItsControlsAndShareAndAddAreTapped
   EXPECT_NE(run.output.find("dragged from 300 342 to 300 180: ScrubView"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("text=\"00:16\""), std::string::npos) << "the position the knob shows\n" << run.output;
   EXPECT_NE(run.output.find("tapped button \"Share\""), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("tapped button \"Add\""), std::string::npos) << run.output;
+  // The prompt's message is two line feeds, room for its field: it shows as an empty text.
+  EXPECT_NE(run.output.find("tapped button \"Add\"\nalert up: \"New Playlist\": \"\" field \"Title\""),
+            std::string::npos)
+      << run.output;
 }
 
 TEST_F(DeviceShellTest, AnAlertsTagAndALinkHandedToTheSystemAreShown) {

@@ -107,6 +107,13 @@ TEST_F(ViewTest, SubviewOrderTagsAndCoordinates) {
   EXPECT_EQ(c->superview(), nullptr);
 }
 
+TEST(GeometryText, NumbersPrintAsMeantWithoutTheNoiseOfSums) {
+  EXPECT_EQ(ui::toString(ui::Point{0, 251.99999999999997}), "{0, 252}");
+  EXPECT_EQ(ui::toString(ui::Point{3173.4000000000005, -0.0}), "{3173.4, 0}");
+  EXPECT_EQ(ui::toString(ui::Size{56.568542494923804, 0.5}), "{56.568542, 0.5}");
+  EXPECT_EQ(ui::formatNumber(-0.0000001), "0");
+}
+
 TEST_F(ViewTest, DescribePrintsTheTreeWithWhatAPersonReads) {
   auto root = View::create(Rect(0, 0, 320, 480));
   auto label = ui::Label::create(Rect(10, 20, 100, 21));
