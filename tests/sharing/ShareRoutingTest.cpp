@@ -355,7 +355,7 @@ TEST_F(ShareRoutingTest, ATabletMenuPickPausesAndHandsTheTypeOn) {
   useDevice(true, "6.1", false);
   ui::MessageComposeViewController::setCanSendTextForTesting(true);
   std::vector<std::string> picked;
-  for (const std::string title :
+  for (const std::string& title :
        {zarn::titleForActivity(zarn::kActivityTypeFacebook), zarn::titleForActivity(zarn::kActivityTypeMessages)}) {
     const auto shown = shareVideo(root);
     ASSERT_NE(shown.popover, nullptr);
