@@ -89,9 +89,11 @@ function(zarn_test_area name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  # Test files each keep their own helpers in anonymous namespaces, under the same names: they are
-  # compiled one by one even where the libraries are compiled in batches.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # Test files are compiled in batches like the libraries, but smaller ones, so that a rebuild after
+  # one edit stays cheap. A batch is one translation unit: helpers in anonymous namespaces must have
+  # names of their own in the area (or sit in a namespace named after their file), and a macro a file
+  # defines is undefined at its end.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE zarn_test_flags zarn_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM zarn_test_headers)
   # CTest reads this file before it runs anything: it lists the program's suites again when the

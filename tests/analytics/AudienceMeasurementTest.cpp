@@ -15,6 +15,8 @@
 #include "platform/vendor/measurement/AudienceMeasurement.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace audience_measurement_test {
+
 namespace {
 
 using Call = measurement::Client::Call;
@@ -544,3 +546,5 @@ TEST_F(AudienceMeasurementTest, TheFunnelChoosesEmailOrFacebookByTheStoredType) 
 }
 
 }  // namespace
+
+}  // namespace audience_measurement_test

@@ -18,6 +18,8 @@
 #include "platform/vendor/measurement/AudienceMeasurement.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace streaming_measurement_test {
+
 namespace {
 
 using Call = measurement::StreamSense::Call;
@@ -270,3 +272,5 @@ TEST_F(TVStreamingTest, ReportsWithoutAShowOrVideoSendNothing) {
 }
 
 }  // namespace
+
+}  // namespace streaming_measurement_test

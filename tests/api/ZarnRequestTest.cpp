@@ -11,6 +11,8 @@
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace zarn_request_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -329,3 +331,5 @@ TEST_F(ZarnRequestTest, ASelfOwnedRequestLivesThroughItsRunAndThenLetsGo) {
 }
 
 }  // namespace
+
+}  // namespace zarn_request_test

@@ -14,6 +14,8 @@
 #include "platform/ui/Label.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace carousel_tile_test {
+
 namespace {
 
 std::shared_ptr<Carousel> entry(const std::string& primary, std::optional<std::string> secondary = "A song") {
@@ -125,3 +127,5 @@ TEST_F(CarouselTileTest, ThePillDrawsOneClosedShapeAndItsTextInside) {
 }
 
 }  // namespace
+
+}  // namespace carousel_tile_test

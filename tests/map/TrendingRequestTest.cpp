@@ -9,6 +9,8 @@
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace trending_request_test {
+
 namespace {
 
 constexpr const char* kTrending = "/v1/video/TrendingRightNowIn.json";
@@ -50,3 +52,5 @@ TEST_F(TrendingOverTheWireTest, TheMapAsksTheServiceAndFillsItsCalloutFromTheRep
 }
 
 }  // namespace
+
+}  // namespace trending_request_test

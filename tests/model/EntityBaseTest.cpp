@@ -10,7 +10,7 @@ namespace {
 
 using test::useDevice;
 
-const ns::Value kRecord = ns::Value::parse(R"({"id": 5, "name": null, "image_url": "http://img.example/a.jpg"})");
+const ns::Value kEntityRecord = ns::Value::parse(R"({"id": 5, "name": null, "image_url": "http://img.example/a.jpg"})");
 constexpr const char* kImage = "http://img.example/a.jpg";
 
 class EntityBaseTest : public test::EnvironmentTest {
@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(EntityBaseTest, KeepsEveryMemberThatIsNotNull) {
-  auto entity = EntityBase::initFromDictionary(kRecord);
+  auto entity = EntityBase::initFromDictionary(kEntityRecord);
   ASSERT_TRUE(entity);
   EXPECT_EQ(*entity->properties(), ns::Value::parse(R"({"id": 5, "image_url": "http://img.example/a.jpg"})"));
   EXPECT_EQ(entity->originalImageUrl(), kImage);
@@ -53,7 +53,7 @@ TEST_F(EntityBaseTest, ListImageIsSizedForTheDevice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device.label);
     useDevice(c.device);
-    auto entity = EntityBase::initFromDictionary(kRecord);
+    auto entity = EntityBase::initFromDictionary(kEntityRecord);
     EXPECT_EQ(entity->imageUrl(), c.imageUrl);
     EXPECT_EQ(entity->originalImageUrl(), kImage);
   }
@@ -90,7 +90,7 @@ TEST_F(EntityBaseTest, SizingOperationsFollowScaleAndModel) {
       {test::kTablet, "?width=200&height=100" + q + "90", "?width=200" + q + "90", "?width=122&height=70" + q + "90",
        "?width=68&height=38" + q + "90"},
   };
-  auto entity = EntityBase::initFromDictionary(kRecord);
+  auto entity = EntityBase::initFromDictionary(kEntityRecord);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device.label);
     useDevice(c.device);
@@ -106,7 +106,7 @@ TEST_F(EntityBaseTest, SizingOperationsFollowScaleAndModel) {
 
 TEST_F(EntityBaseTest, SizingAnImageThatAlreadyHasAQueryAddsToIt) {
   useDevice(test::kRetinaPhone);
-  auto entity = EntityBase::initFromDictionary(kRecord);
+  auto entity = EntityBase::initFromDictionary(kEntityRecord);
   entity->setImageUrl("http://img.example/a.jpg?v=3");
   EXPECT_EQ(entity->imageUrlWithSize(122, 70),
             "http://img.example/a.jpg?v=3&width=244&height=140&crop=auto&scale=both&quality=70");

@@ -11,7 +11,7 @@ namespace {
 
 using test::useDevice;
 
-const ns::Value kRecord = ns::Value::parse(R"({
+const ns::Value kTourEventRecord = ns::Value::parse(R"({
   "eventid": 31, "eventname": "Ana and Bo at Hall", "type": "Concert", "eventurl": "http://tix.example/31",
   "artistid": 77, "artistname": "Ana", "country": "US", "city": "New York",
   "latitude": 40.7127753, "longitude": "-74.0059728", "venuename": "Hall", "venueurl": "http://hall.example",
@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(TourEventTest, FullRecordFillsEveryField) {
-  auto event = TourEvent::initFromDictionary(kRecord);
+  auto event = TourEvent::initFromDictionary(kTourEventRecord);
   ASSERT_TRUE(event);
   EXPECT_EQ(event->eventId(), 31);
   EXPECT_EQ(event->eventName(), "Ana and Bo at Hall");

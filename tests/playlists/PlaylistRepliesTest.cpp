@@ -13,13 +13,13 @@
 namespace zarn::test {
 namespace {
 
-struct Outcome {
+struct ReplyOutcome {
   bool called = false;
   bool success = false;
   std::shared_ptr<ZMPlaylist> playlist;
 };
 
-ZMPlaylistManager::Completion into(Outcome& outcome) {
+ZMPlaylistManager::Completion into(ReplyOutcome& outcome) {
   return [&outcome](bool success, const std::optional<zarn::Error>&, std::shared_ptr<ZMPlaylist> playlist) {
     outcome = {true, success, std::move(playlist)};
   };
@@ -45,7 +45,7 @@ protected:
 
   // A playlist of the signed-in user made on the device and adopted from the service; its service id.
   std::string madeOnTheService(const std::string& title, const std::string& isrc) {
-    Outcome local, remote;
+    ReplyOutcome local, remote;
     store().createNewPlaylistWithName(title, video(isrc), into(local), into(remote));
     EXPECT_TRUE(env.runUntil([&] { return remote.called; }));
     EXPECT_TRUE(remote.success);
@@ -80,8 +80,8 @@ TEST_F(PlaylistRepliesTest, AddRepliesOutOfOrderKeepEveryVideoOnBothSides) {
   const std::string id = madeOnTheService("Mine", "A1");
   held = HeldReplies::install("POST", "/v1/userplaylist/" + id + ".json");
 
-  Outcome second, third;
-  Outcome local;
+  ReplyOutcome second, third;
+  ReplyOutcome local;
   store().addVideo(video("A2"), store().mPlaylists().at(0), into(local), into(second));
   ASSERT_TRUE(held->waitForAnswers(1));
   store().addVideo(video("A3"), store().mPlaylists().at(0), into(local), into(third));
@@ -107,7 +107,7 @@ TEST_F(PlaylistRepliesTest, AddRepliesOutOfOrderKeepEveryVideoOnBothSides) {
 TEST_F(PlaylistRepliesTest, ACreateReplyAfterALocalAddTakesOnlyTheServicesId) {
   holdFanSession();
   held = HeldReplies::install("PUT", "/v1/userplaylist.json");
-  Outcome local, created;
+  ReplyOutcome local, created;
   store().createNewPlaylistWithName("Mine", video("A1"), into(local), into(created));
   const std::string localId = *local.playlist->playlistId();
   ASSERT_TRUE(held->waitForAnswers(1));
@@ -126,7 +126,7 @@ struct LateReplyCase {
   const char* name;
   const char* method;
   // Starts the edit whose reply is held; the playlist's service id, or "" for one not yet made.
-  std::function<void(ZMPlaylistManager&, Outcome& remote)> edit;
+  std::function<void(ZMPlaylistManager&, ReplyOutcome& remote)> edit;
 };
 
 void PrintTo(const LateReplyCase& c, std::ostream* os) { *os << c.name; }
@@ -139,11 +139,11 @@ TEST_P(LateReplyTest, DoesNotReviveARemovedPlaylist) {
   if (std::string(c.method) == "POST") madeOnTheService("Mine", "A1");
   held = HeldReplies::install(c.method,
                               std::string(c.method) == "POST" ? "/v1/userplaylist/sp-1.json" : "/v1/userplaylist.json");
-  Outcome late;
+  ReplyOutcome late;
   c.edit(store(), late);
   ASSERT_TRUE(held->waitForAnswers(1));
 
-  Outcome local, removed;
+  ReplyOutcome local, removed;
   store().removePlaylist(store().mPlaylists().at(0), into(local), into(removed));
   ASSERT_TRUE(local.success);
   ASSERT_TRUE(env.runUntil([&] { return removed.called; }));
@@ -162,12 +162,12 @@ TEST_P(LateReplyTest, DoesNotReviveARemovedPlaylist) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, LateReplyTest,
                          testing::Values(LateReplyCase{"AddVideo", "POST",
-                                                       [](ZMPlaylistManager& store, Outcome& remote) {
+                                                       [](ZMPlaylistManager& store, ReplyOutcome& remote) {
                                                          store.addVideo(video("A2"), store.mPlaylists().at(0), nullptr,
                                                                         into(remote));
                                                        }},
                                          LateReplyCase{"Create", "PUT",
-                                                       [](ZMPlaylistManager& store, Outcome& remote) {
+                                                       [](ZMPlaylistManager& store, ReplyOutcome& remote) {
                                                          store.createNewPlaylistWithName("Mine", video("A1"), nullptr,
                                                                                          into(remote));
                                                        }}),

@@ -15,6 +15,8 @@
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace last_fm_session_test {
+
 namespace {
 
 using zarn::service::Fault;
@@ -188,3 +190,5 @@ TEST_F(LastFMSessionTest, ALastFmUserNamedLikeTheSessionTokenLeavesTheSessionAlo
 }
 
 }  // namespace
+
+}  // namespace last_fm_session_test

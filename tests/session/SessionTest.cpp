@@ -19,6 +19,8 @@
 #include "platform/vendor/facebook/Session.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace session_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -271,3 +273,5 @@ TEST_F(SessionTest, LinkingWithoutFacebookAndATimelineWithoutANameCompleteOnceWi
 TEST_F(SessionTest, ZMUserIsTheOneSession) { EXPECT_EQ(&ZMUser::currentUser(), &ZMSession::sharedInstance()); }
 
 }  // namespace
+
+}  // namespace session_test

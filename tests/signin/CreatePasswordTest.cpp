@@ -19,6 +19,8 @@
 #include "platform/foundation/TextCase.h"
 #include "tests/signin/SignInScreenTest.h"
 
+namespace create_password_test {
+
 namespace {
 
 using CreatePassword = ZarnCreatePasswordViewController;
@@ -195,3 +197,5 @@ TEST_F(CreatePasswordTest, MaybeLaterLeavesTheWholeFlowAndReturnWalksToTheConfir
 }
 
 }  // namespace
+
+}  // namespace create_password_test

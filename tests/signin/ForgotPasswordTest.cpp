@@ -16,6 +16,8 @@
 #include "platform/foundation/TextCase.h"
 #include "tests/signin/SignInScreenTest.h"
 
+namespace forgot_password_test {
+
 namespace {
 
 using Forgot = ZarnForgotPasswordViewController;
@@ -165,3 +167,5 @@ TEST_F(ForgotPasswordTest, FromAStackOfTheApplicationTheForgotRoadEndsAtItsRoot)
 }
 
 }  // namespace
+
+}  // namespace forgot_password_test

@@ -19,6 +19,8 @@
 #include "platform/vendor/facebook/Session.h"
 #include "tests/signin/SignInScreenTest.h"
 
+namespace landing_test {
+
 namespace {
 
 constexpr char kExchange[] = "/v1/user/facebookAuthentication.json";
@@ -181,3 +183,5 @@ TEST_F(LandingTest, TheLoginFormsFacebookSignInNeverShowsThePostLoginScreen) {
 }
 
 }  // namespace
+
+}  // namespace landing_test

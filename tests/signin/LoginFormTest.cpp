@@ -15,6 +15,8 @@
 #include "platform/foundation/TextCase.h"
 #include "tests/signin/SignInScreenTest.h"
 
+namespace login_form_test {
+
 namespace {
 
 using Form = ZarnLoginFormViewController;
@@ -263,3 +265,5 @@ TEST_F(LoginFormTest, ALoginWithoutAnAnswerOrWithoutAUserRecordFails) {
 }
 
 }  // namespace
+
+}  // namespace login_form_test

@@ -15,6 +15,8 @@
 #include "tests/signin/SignInScreenTest.h"
 #include "tests/support/NavigatorDouble.h"
 
+namespace post_login_test {
+
 namespace {
 
 using PostLogin = ZarnPostLoginViewController;
@@ -154,3 +156,5 @@ TEST_F(PostLoginTest, TheFooterButtonOnlyClosesTheFlow) {
 }
 
 }  // namespace
+
+}  // namespace post_login_test

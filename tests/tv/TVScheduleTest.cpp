@@ -14,6 +14,8 @@
 #include "tests/support/ScreenTest.h"
 #include "tests/tv/TVScheduleReplies.h"
 
+namespace tv_schedule_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -151,3 +153,5 @@ TEST_F(TVScheduleTest, ANewerFetchEndsTheOneInFlightAsAFailureAndItsReplyNeverAr
 }
 
 }  // namespace
+
+}  // namespace tv_schedule_test

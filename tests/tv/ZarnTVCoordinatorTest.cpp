@@ -17,6 +17,8 @@
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace zarn_tv_coordinator_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -293,3 +295,5 @@ TEST_F(ZarnTVCoordinatorTest, TheChannelIsOfferedInTheUnitedStatesAndCanadaOnly)
 }
 
 }  // namespace
+
+}  // namespace zarn_tv_coordinator_test

@@ -23,6 +23,8 @@
 #include "tests/support/ScreenTest.h"
 #include "tests/support/Settling.h"
 
+namespace zarn_tv_player_session_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -273,3 +275,5 @@ TEST_F(ZarnTVPlayerSessionTest, TheSlateStartsOneBreakAndTheStreamComesBackInANe
 }
 
 }  // namespace
+
+}  // namespace zarn_tv_player_session_test

@@ -19,6 +19,8 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenTest.h"
 
+namespace zarn_tv_schedule_header_test {
+
 namespace {
 
 using zarn::service::Reply;
@@ -193,3 +195,5 @@ TEST_F(ZarnTVScheduleHeaderTest, AReminderTapAsksForTheShowItsTileShowsEvenAfter
 }
 
 }  // namespace
+
+}  // namespace zarn_tv_schedule_header_test

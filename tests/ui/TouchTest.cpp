@@ -14,6 +14,8 @@
 #include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
+namespace touch_test {
+
 namespace {
 
 using ui::Point;
@@ -368,3 +370,5 @@ TEST_F(TouchTest, APinchReachesTheRecognizersWhereItIsCentredWithItsScaleAndLift
 }
 
 }  // namespace
+
+}  // namespace touch_test
