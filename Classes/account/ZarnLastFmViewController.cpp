@@ -41,6 +41,8 @@ void ZarnLastFmViewController::viewDidLoad() {
   navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
   tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Grouped);
+  // The view is sized to the space under the navigation bar only after loading: the table follows it.
+  tableView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
   tableView_->setRowHeight(kRowHeight);
   tableView_->setBackgroundColor(settingsGrey());
   tableView_->setBackgroundView(nullptr);
@@ -50,6 +52,7 @@ void ZarnLastFmViewController::viewDidLoad() {
   view()->addSubview(tableView_);
 
   lastFMScrobblingSwitch_ = ui::Switch::create(ui::Rect());
+  lastFMScrobblingSwitch_->setAccessibilityLabel(ns::localizedString("Settings_LastFmScrobbling_Button"));
   lastFMScrobblingSwitch_->addTarget(this, ns::bindWeak(weak, &ZarnLastFmViewController::toggleSocial),
                                      ui::ControlEventValueChanged);
 }

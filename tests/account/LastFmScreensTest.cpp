@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/system/Keychain.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -107,7 +109,13 @@ TEST_F(LastFmScreensTest, ConnectingSwitchingAndLoggingOutChangeTheRowsInPlace) 
   EXPECT_FALSE(scrobbling->isOn());
   EXPECT_TRUE(snapshot("settings-connected"));
 
-  scrobbling->tap();
+  // The switch is reached by the name of its row.
+  const auto named = ui::touchablesShowing(ns::localizedString("Settings_LastFmScrobbling_Button"));
+  const auto found =
+      std::find_if(named.begin(), named.end(), [&](const ui::Touchable& t) { return t.control == scrobbling; });
+  ASSERT_NE(found, named.end());
+  ASSERT_TRUE(found->tap());
+  EXPECT_TRUE(scrobbling->isOn());
   EXPECT_TRUE(ns::UserDefaults::standard().boolForKey(kLastFMScrobblingEnabledKey));
   EXPECT_TRUE(session().isLastFmScrobblingEnabled());
 

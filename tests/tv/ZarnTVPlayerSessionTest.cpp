@@ -51,12 +51,6 @@ public:
   int beginnings = 0;
 };
 
-std::vector<media::MetadataItem> tags(std::vector<std::string> texts) {
-  std::vector<media::MetadataItem> items;
-  for (auto& text : texts) items.push_back({.key = "X-ZARN-TAG", .keySpace = "org.hls.daterange", .value = text});
-  return items;
-}
-
 class ZarnTVPlayerSessionTest : public zarn::test::ScreenTest {
 protected:
   ZarnTVPlayerSessionTest() {
