@@ -276,46 +276,32 @@ TEST_F(DeviceShellTest, AWrongPasswordIsRetypedAndLogInIsScrolledAboveTheKeyboar
   EXPECT_NE(logins.back().body.find("username=fan@example.com&"), std::string::npos) << logins.back().body;
 }
 
+// The sign-up form filled by Return from field to field, then a date of birth picked.
+constexpr const char* kSignUpWithADatePicked =
+    "tap SIGN UP\n"
+    "wait 1\n"
+    "tap First name\n"
+    "type Ann\n"
+    "return\n"
+    "type Fan\n"
+    "return\n"
+    "type ann@example.com\n"
+    "return\n"
+    "type secret1\n"
+    "return\n"
+    "type secret1\n"
+    "return\n"
+    "tap Month\n"
+    "wait 1\n"
+    "pick 1990-05-17\n";
+
 TEST_F(DeviceShellTest, ADateOfBirthIsPickedForTheSignUp) {
-  const ShellRun run = runScript(std::string(kToTheLogInForm) +
-                                 "tap SIGN UP\n"
-                                 "wait 1\n"
-                                 "tap First name\n"
-                                 "type Ann\n"
-                                 "return\n"
-                                 "type Fan\n"
-                                 "return\n"
-                                 "type ann@example.com\n"
-                                 "return\n"
-                                 "type secret1\n"
-                                 "return\n"
-                                 "type secret1\n"
-                                 "return\n"
-                                 "tap Month\n"
-                                 "wait 1\n"
-                                 "pick 1990-05-17\n"
-                                 "pick 17/05/1990\n");
+  const ShellRun run = runScript(std::string(kToTheLogInForm) + kSignUpWithADatePicked + "pick 17/05/1990\n");
   EXPECT_EQ(run.status, 1) << "the second pick is not a date\n" << run.output;
   EXPECT_TRUE(shows(run, "picked 1990-05-17 00:00\n")) << run.output;
   EXPECT_TRUE(shows(run, "error: pick takes a date YYYY-MM-DD, a time HH:MM or both")) << run.output;
 
-  const ShellRun signedUp = runScript(std::string(kToTheLogInForm) +
-                                      "tap SIGN UP\n"
-                                      "wait 1\n"
-                                      "tap First name\n"
-                                      "type Ann\n"
-                                      "return\n"
-                                      "type Fan\n"
-                                      "return\n"
-                                      "type ann@example.com\n"
-                                      "return\n"
-                                      "type secret1\n"
-                                      "return\n"
-                                      "type secret1\n"
-                                      "return\n"
-                                      "tap Month\n"
-                                      "wait 1\n"
-                                      "pick 1990-05-17\n"
+  const ShellRun signedUp = runScript(std::string(kToTheLogInForm) + kSignUpWithADatePicked +
                                       // A touch beside the picker puts it away.
                                       "tap 160 100\n"
                                       "wait 1\n"
