@@ -141,12 +141,25 @@ std::optional<std::pair<std::string, std::size_t>> parameterAt(const std::string
   return std::pair{code.substr(nameStart, nameEnd - nameStart), commas};
 }
 
+// Where `name` stands as a whole word in `code` before `end`. (A plain search: std::regex over
+// every source file made this the slowest test of the suite.)
+std::vector<std::size_t> wordsIn(const std::string& code, const std::string& name, std::size_t end) {
+  std::vector<std::size_t> found;
+  for (std::size_t at = code.find(name); at != std::string::npos && at < end; at = code.find(name, at + 1)) {
+    const std::size_t after = at + name.size();
+    if ((at == 0 || !isWordChar(code[at - 1])) && (after >= code.size() || !isWordChar(code[after])))
+      found.push_back(at);
+  }
+  return found;
+}
+
 // Every opening parenthesis of a call to `name` in `code`.
 std::vector<std::size_t> callsOf(const std::string& code, const std::string& name) {
-  const std::regex call("\\b" + name + "\\s*\\(");
   std::vector<std::size_t> found;
-  for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it) {
-    found.push_back(static_cast<std::size_t>(it->position() + it->length() - 1));
+  for (std::size_t at : wordsIn(code, name, code.size())) {
+    at += name.size();
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+    if (at < code.size() && code[at] == '(') found.push_back(at);
   }
   return found;
 }
@@ -171,10 +184,8 @@ void collectKeys(const std::string& code, std::set<std::string>& keys) {
         continue;
       }
       // A parameter: the literals callers hand the function for it.
-      const std::regex use("\\b" + name + "\\b");
-      for (std::sregex_iterator it(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(open), use), end; it != end;
-           ++it) {
-        const auto parameter = parameterAt(code, static_cast<std::size_t>(it->position()));
+      for (const std::size_t use : wordsIn(code, name, open)) {
+        const auto parameter = parameterAt(code, use);
         if (!parameter) continue;
         for (const std::size_t call : callsOf(code, parameter->first)) {
           const auto given = topLevelParts(enclosed(code, call));
