@@ -8,6 +8,9 @@
 .PHONY: deps run test fuzz-build fuzz tsan service clean
 
 JOBS ?= $(shell nproc)
+# The sanitizer-built tests are bound by memory, not by the cores: beyond half of them they slow one
+# another down (on 8 cores, 4 at a time end sooner than 8 and spend about half the CPU).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) >= 4 ? $(JOBS) / 2 : $(JOBS) )))
 
 deps:
 	@scripts/install-deps
@@ -28,7 +31,7 @@ run: deps
 test: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
-	@ctest --preset dev -j $(JOBS)
+	@ctest --preset dev -j $(TEST_JOBS)
 	@cmake --preset gcc >/dev/null
 	@cmake --build --preset gcc -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-build
@@ -47,7 +50,7 @@ fuzz: fuzz-build
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
-	@ctest --preset tsan -j $(JOBS)
+	@ctest --preset tsan -j $(TEST_JOBS)
 
 clean:
 	rm -rf build
