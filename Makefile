@@ -27,7 +27,7 @@ run: deps
 
 # The tests run from clang's sanitizer build; the gcc preset compiles the libraries and the app again
 # with GCC, unoptimised (a compile check, quicker than the release build), so that a landing builds
-# with both compilers.
+# with both compilers, and compiles the benchmarks, which nothing else in make test builds.
 test: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)

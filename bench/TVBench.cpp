@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Classes/model/TimeHelpers.h"
-#include "Classes/tv/ZarnTVCoordinator.h"
+#include "Classes/tv/TVSchedule.h"
 #include "Classes/tv/ZarnTVMetaDataBanner.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/ui/TextMetrics.h"
@@ -62,7 +62,7 @@ BENCHMARK(ScheduleReadStartTimes);
 void ScheduleTrimDay(benchmark::State& state) {
   const auto shows = daySchedule();
   const auto noon = *ns::DateFormatter::fixedFormat("yyyy-MM-dd HH:mm").dateFromString("2026-01-01 12:10");
-  for (auto _ : state) benchmark::DoNotOptimize(ZarnTVCoordinator::remainingShows(shows, noon));
+  for (auto _ : state) benchmark::DoNotOptimize(TVSchedule::remainingShows(shows, noon));
 }
 BENCHMARK(ScheduleTrimDay);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/EntityReadings.h"
 #include "Classes/model/TimeHelpers.h"
 #include "Classes/model/ZarnTVShow.h"
