@@ -29,6 +29,7 @@
 #include "platform/ui/Window.h"
 #include "platform/vendor/ads/AdClient.h"
 #include "platform/vendor/usage/UsageAnalytics.h"
+#include "tests/support/EntityRows.h"
 #include "tests/support/NavigatorDouble.h"
 #include "tests/support/ScreenTest.h"
 
@@ -221,11 +222,7 @@ TEST_F(PostVideoScreenTest, AListedVideosPictureFillsItsThumbnailAndLeavesTheTit
     }
   }
   ASSERT_TRUE(cell);
-  EXPECT_TRUE(cell->actualImageView()->image()) << "the picture goes into the 122 x 70 thumbnail";
-  cell->setNeedsLayout();  // as any later change of the row does
-  cell->layoutIfNeeded();
-  EXPECT_LT(cell->textLabel()->frame().x(), 150);
-  EXPECT_GE(cell->textLabel()->frame().width(), 100);
+  zarn::test::expectPictureKeepsTheRowLayout(*cell);
 }
 
 TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {

@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "tests/playlists/PlaylistScreensSupport.h"
 #include "tests/playlists/PlaylistTestSupport.h"
+#include "tests/support/EntityRows.h"
 #include "tests/support/NavigatorDouble.h"
 #include "tests/support/ScreenTest.h"
 
@@ -189,12 +190,7 @@ TEST_F(PlaylistDetailScreenTest, AVideosPictureFillsItsThumbnailAndLeavesTheTitl
 
   const auto cell = std::dynamic_pointer_cast<zarn::VideoCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
-  EXPECT_TRUE(cell->actualImageView()->image()) << "the picture goes into the 122 x 70 thumbnail";
-  cell->setNeedsLayout();  // as any later change of the row does
-  cell->layoutIfNeeded();
-  // A picture of any size leaves the row's layout as the placeholder made it.
-  EXPECT_LT(cell->textLabel()->frame().x(), 150);
-  EXPECT_GE(cell->textLabel()->frame().width(), 100);
+  expectPictureKeepsTheRowLayout(*cell);
 }
 
 TEST_F(PlaylistDetailScreenTest, TheHeaderCountsOneVideoAsOne) {

@@ -22,6 +22,7 @@
 #include "platform/ui/TextField.h"
 #include "tests/playlists/PlaylistScreensSupport.h"
 #include "tests/playlists/PlaylistTestSupport.h"
+#include "tests/support/EntityRows.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/ScreenTest.h"
 
@@ -135,13 +136,8 @@ TEST_F(PlaylistsScreenTest, APlaylistsPictureFillsItsThumbnailAndLeavesTheTitleI
 
   const auto cell = std::dynamic_pointer_cast<zarn::PlaylistCell>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
-  EXPECT_TRUE(cell->actualImageView()->image()) << "the picture goes into the 122 x 70 thumbnail";
-  cell->setNeedsLayout();  // as any later change of the row does
-  cell->layoutIfNeeded();
-  // A picture of any size leaves the row's layout as the placeholder made it.
+  expectPictureKeepsTheRowLayout(*cell);
   EXPECT_EQ(cell->imageView()->frame().size, (ui::Size{122, 70}));
-  EXPECT_LT(cell->textLabel()->frame().x(), 150);
-  EXPECT_GE(cell->textLabel()->frame().width(), 100);
 }
 
 TEST_F(PlaylistsScreenTest, DeletingTheLastPlaylistLeavesTheEmptyFaceWithoutAnEditButton) {
