@@ -58,8 +58,10 @@ std::shared_ptr<ArtistMatch> ArtistMatch::fromFixtures(const Service& service) {
 }
 
 Reply ArtistMatch::answer(const Request& request) {
+  // Matching is for every person: one signed out sends no session, which is no refusal; a session
+  // that is sent must be one the service knows.
   const auto token = request.header("X-ZARN-Session-Token");
-  if (!token || !knowsSession_(*token)) return Reply::failure("Unknown session.", 401);
+  if (token && !knowsSession_(*token)) return Reply::failure("Unknown session.", 401);
   const ns::Value body = request.jsonBody();
   const ns::Value batch = batchOf(body);
   if (batch.is_null()) return Reply::failure("The body must hold \"query\" (1 to 25 artists) and \"last_batch\".", 400);

@@ -2,13 +2,15 @@
 // The artist matching of the service's search, as zarn-service plays it:
 //
 //   POST /v1/search/artistmatch.json
-//   X-ZARN-Session-Token: <a session the service issued (Sessions.h)>
+//   X-ZARN-Session-Token: <a session the service issued (Sessions.h); none when signed out>
 //   {"query": [{"query": "<artist name>", "songCount": <songs>}, ... 1 to 25], "last_batch": "true" | "false"}
 //
 // answers {"success": true, "result": [{"artist": <record>}, ...]}: the artists of the catalogue
 // (fixtures/v1/search/artistmatch/catalogue.json, an array of artist records) whose names equal
-// an asked name without regard to case, in the order asked. An unknown token gets HTTP 401, a body
-// of another shape HTTP 400, both {"success": false, "message"}. Each accepted request's
+// an asked name without regard to case, in the order asked; each of them has videos in the main
+// catalogue (Catalogue.h). A request without a session is answered the same (the application
+// matches the library of a person signed out too); one with a session token the service did not
+// issue gets HTTP 401, a body of another shape HTTP 400, both {"success": false, "message"}. Each accepted request's
 // "last_batch" is recorded, in order (lastBatches).
 
 #include <functional>

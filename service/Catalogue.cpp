@@ -1,6 +1,7 @@
 #include "service/Catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,6 @@ namespace {
 constexpr std::string_view kMostViewedPrefix = "USMVT";
 constexpr std::string_view kSearchPrefix = "USSRC";
 constexpr int kListedArtistBase = 7000;
-constexpr int kSearchArtistBase = 90000;
 constexpr double kSegmentSeconds = 10.0;
 constexpr const char* kPicture = "http://127.0.0.1/images/wide-200x100.jpg";
 
@@ -68,6 +68,56 @@ ns::Value videoRecord(const std::string& isrc, const std::string& title, int dur
 
 int listedArtistOfPlace(int place) { return (place - 1) % Catalogue::kListedArtists + 1; }
 
+// The most viewed places' titles: one word of each list, every place its own pair.
+constexpr std::array<std::string_view, 25> kTitleFirstWords = {
+    "Amber",  "Broken", "Crimson", "Distant",  "Electric", "Fading", "Golden", "Hidden", "Iron",
+    "Jade",   "Kind",   "Lonely",  "Midnight", "Northern", "Open",   "Paper",  "Quiet",  "Restless",
+    "Silver", "Tender", "Upper",   "Velvet",   "Wild",     "Young",  "Zero"};
+constexpr std::array<std::string_view, 10> kTitleLastWords = {"Hearts",  "Skies",   "Rivers",  "Streets", "Echoes",
+                                                              "Windows", "Summers", "Signals", "Mirrors", "Engines"};
+
+std::string mostViewedTitle(int place) {
+  const auto index = static_cast<std::size_t>(place - 1);
+  return fmt::format("{} {}", kTitleFirstWords[index % kTitleFirstWords.size()],
+                     kTitleLastWords[index / kTitleFirstWords.size() % kTitleLastWords.size()]);
+}
+
+std::string upperCased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+// Two made dates, a few weeks apart, each with its ticket page on the service.
+ns::Value tourDatesOf(int id, const std::string& name) {
+  struct Stop {
+    const char* venue;
+    const char* city;
+    const char* country;
+    double latitude;
+    double longitude;
+    const char* date;
+  };
+  static constexpr Stop kStops[] = {
+      {"The Lantern Room", "Chicago, IL, US", "US", 41.8781, -87.6298, "2027-06-12T20:00:00+0000"},
+      {"Harbour Hall", "Toronto, ON, CA", "CA", 43.6532, -79.3832, "2027-07-03T19:30:00+0000"}};
+  ns::Value dates = ns::Value::array();
+  int number = 1;
+  for (const Stop& stop : kStops) {
+    const int eventId = id * 10 + number++;
+    dates.push_back({{"eventid", eventId},
+                     {"eventname", fmt::format("{} at {}", name, stop.venue)},
+                     {"type", "Concert"},
+                     {"eventurl", fmt::format("{}/tickets/event/{}", Catalogue::kPlaceholderHost, eventId)},
+                     {"city", stop.city},
+                     {"country", stop.country},
+                     {"venuename", stop.venue},
+                     {"latitude", stop.latitude},
+                     {"longitude", stop.longitude},
+                     {"startdate", stop.date}});
+  }
+  return dates;
+}
+
 // A video-on-demand playlist of ten-second segments, `seconds` long.
 std::string variantPlaylist(const std::string& name, double seconds) {
   std::string text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-PLAYLIST-TYPE:VOD\n";
@@ -116,9 +166,12 @@ std::optional<ns::Value> Catalogue::fixtureResult(const std::string& file) const
 
 std::optional<ns::Value> Catalogue::video(const std::string& isrc) const {
   if (!isCatalogueId(isrc)) return std::nullopt;
-  if (auto record = fixtureResult("v1/video/" + isrc + ".json")) return record;
-  if (const auto found = videos_.find(isrc); found != videos_.end()) return found->second;
-  return madeVideo(isrc);
+  const std::string upper = upperCased(isrc);
+  for (const std::string& id : {isrc, upper}) {
+    if (auto record = fixtureResult("v1/video/" + id + ".json")) return record;
+  }
+  if (const auto found = videos_.find(upper); found != videos_.end()) return found->second;
+  return madeVideo(upper);
 }
 
 std::optional<ns::Value> Catalogue::artist(const std::string& id) const {
@@ -126,17 +179,6 @@ std::optional<ns::Value> Catalogue::artist(const std::string& id) const {
   if (auto record = fixtureResult("v1/artist/" + id + ".json")) return record;
   if (const auto found = artists_.find(id); found != artists_.end()) return found->second;
   return madeArtist(id);
-}
-
-std::optional<ns::Value> Catalogue::artistNamed(std::string_view name) const {
-  const auto sameLetters = [](std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b,
-                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-  };
-  for (const auto& [id, record] : artists_) {
-    if (sameLetters(record.value("name", std::string()), name)) return artist(id);
-  }
-  return std::nullopt;
 }
 
 std::optional<ns::Value> Catalogue::madeVideo(const std::string& isrc) const {
@@ -181,13 +223,17 @@ std::optional<ns::Value> Catalogue::artistVideos(const std::string& id) const {
   } else if (number > kSearchArtistBase && number <= kSearchArtistBase + kSearchLength) {
     videos.push_back(*madeVideo(fmt::format("{}{:07}", kSearchPrefix, number - kSearchArtistBase)));
   } else {
-    for (const auto& [isrc, video] : videos_) {
-      for (const auto& main : video.value("artists_main", ns::Value::array())) {
-        if (main.is_object() && catalogueId(main.value("id", ns::Value())) == id) {
-          videos.push_back(video);
-          break;
+    // An artist's videos are those it plays in, featured or not.
+    const auto playsIn = [&id](const ns::Value& video) {
+      for (const char* role : {"artists_main", "artists_featured"}) {
+        for (const auto& artist : video.value(role, ns::Value::array())) {
+          if (artist.is_object() && catalogueId(artist.value("id", ns::Value())) == id) return true;
         }
       }
+      return false;
+    };
+    for (const auto& [isrc, video] : videos_) {
+      if (playsIn(video)) videos.push_back(video);
     }
     std::stable_sort(videos.begin(), videos.end(), [](const ns::Value& a, const ns::Value& b) {
       return a.value("viewcount", 0) > b.value("viewcount", 0);
@@ -223,9 +269,22 @@ std::optional<std::string> Catalogue::madeStream(std::string_view path) const {
 
 ns::Value Catalogue::mostViewed(int place) const {
   const int k = listedArtistOfPlace(place);
-  return videoRecord(fmt::format("{}{:07}", kMostViewedPrefix, place), fmt::format("Most Viewed Today {}", place),
-                     180 + place % 120, 1000000 - place,
-                     artistReference(kListedArtistBase + k, fmt::format("Artist {}", k)));
+  return videoRecord(fmt::format("{}{:07}", kMostViewedPrefix, place), mostViewedTitle(place), 180 + place % 120,
+                     1000000 - place, artistReference(kListedArtistBase + k, fmt::format("Artist {}", k)));
+}
+
+bool Catalogue::genreHolds(std::string_view genre, int place) {
+  unsigned sum = 0;
+  for (const unsigned char byte : genre) sum += byte;
+  constexpr int kGenreCount = 13;
+  return (place - 1) % kGenreCount == static_cast<int>(sum % kGenreCount);
+}
+
+std::optional<ns::Value> Catalogue::madeTourDates(const std::string& id) const {
+  const auto record = artist(id);
+  if (!record) return std::nullopt;
+  if (!record->value("on_tour", false)) return ns::Value::array();
+  return tourDatesOf(wholeNumberOf(id).value_or(0), record->value("name", std::string()));
 }
 
 ns::Value Catalogue::listedArtist(int k) const {
@@ -239,17 +298,12 @@ ns::Value Catalogue::listedArtist(int k) const {
           {"on_tour", k % 3 == 0}};
 }
 
-ns::Value Catalogue::searchVideo(const std::string& term, int position) const {
-  ns::Value record = *madeVideo(fmt::format("{}{:07}", kSearchPrefix, position));
-  record["title"] = fmt::format("{} song {}", term, position);
-  record["artists_main"][0]["name"] = fmt::format("{} artist {}", term, position);
-  return record;
+ns::Value Catalogue::searchVideo(int position) const {
+  return *madeVideo(fmt::format("{}{:07}", kSearchPrefix, position));
 }
 
-ns::Value Catalogue::searchArtist(const std::string& term, int position) const {
-  ns::Value record = *madeArtist(std::to_string(kSearchArtistBase + position));
-  record["name"] = fmt::format("{} artist {}", term, position);
-  return record;
+ns::Value Catalogue::searchArtist(int position) const {
+  return *madeArtist(std::to_string(kSearchArtistBase + position));
 }
 
 std::vector<std::string> Catalogue::isrcs() const {

@@ -1,7 +1,10 @@
 #include "service/Facebook.h"
 
+#include <optional>
 #include <string>
 
+#include "platform/foundation/JSON.h"
+#include "service/Accounts.h"
 #include "service/Service.h"
 #include "service/Sessions.h"
 
@@ -22,15 +25,36 @@ bool hasBearerToken(const Request& request) {
 
 // The profiles of graph/me/ that are Facebook accounts a person may sign in as: a token made for
 // one of them starts with its name and a dot. Any other token is the usual profile's (me.json).
-std::string profileFixture(const Request& request) {
+std::string profileFixture(std::string_view token) {
   static constexpr std::string_view kAccounts[] = {"birthday-without-year", "fay-fan", "new-years-eve-birthday",
                                                    "without-birthday", "without-names"};
-  const std::string token = request.header("Authorization").value_or("").substr(7);
-  const std::string account = token.substr(0, token.find('.'));
+  const std::size_t dot = token.find('.');
+  if (dot == std::string_view::npos) return "graph/me.json";
   for (const std::string_view known : kAccounts) {
-    if (token.find('.') != std::string::npos && account == known) return "graph/me/" + account + ".json";
+    if (token.substr(0, dot) == known) return "graph/me/" + std::string(known) + ".json";
   }
   return "graph/me.json";
+}
+
+std::string bearerToken(const Request& request) { return request.header("Authorization").value_or("").substr(7); }
+
+// The session of the account the token's profile is linked to, if one is.
+std::optional<Reply> linkedAccountSession(const Service& service, const std::string& token) {
+  const std::string facebookId = ns::stringForKey(facebookProfile(service, token), "id").value_or("");
+  const auto account = service.accounts().byFacebookId(facebookId);
+  if (!account) return std::nullopt;
+  const std::string session = "st-" + account->userID + "-fb";
+  service.sessions().issue(session, account->userID);
+  service.sessions().linkFacebook(account->userID);
+  const ns::Value& record = account->record;
+  return Reply::json({{"success", true},
+                      {"session_token", session},
+                      {"user_id", account->userID},
+                      {"result",
+                       {{"user",
+                         {{"id", account->userID},
+                          {"username", record.value("username", account->email)},
+                          {"email", account->email}}}}}});
 }
 
 Handler exchangeHandler(const Service& service) {
@@ -41,6 +65,7 @@ Handler exchangeHandler(const Service& service) {
       return Reply::json(
           {{"success", false}, {"status_code", 400}, {"message", "The Facebook access token is missing."}}, 400);
     }
+    if (auto linked = linkedAccountSession(service, token)) return *linked;
     Reply reply = fixtureReply(service, "v1/user/facebookAuthentication.json");
     // The session it hands out is a Facebook user's, known from now on to every route.
     if (const auto user = service.sessions().issueFromReply(reply.body)) service.sessions().linkFacebook(*user);
@@ -49,6 +74,11 @@ Handler exchangeHandler(const Service& service) {
 }
 
 }  // namespace
+
+ns::Value facebookProfile(const Service& service, std::string_view accessToken) {
+  const auto parsed = ns::readJSON(service.readFixture(profileFixture(accessToken)).value_or(""));
+  return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
+}
 
 void addFacebookRoutes(Service& service) {
   service.route("GET", "/me", [&service](const Request& request) {
@@ -60,7 +90,7 @@ void addFacebookRoutes(Service& service) {
              {"code", 2500}}}},
           400);
     }
-    return fixtureReply(service, profileFixture(request));
+    return fixtureReply(service, profileFixture(bearerToken(request)));
   });
   // A watch activity: the video's web page, posted as a form by a signed-in user.
   service.route("POST", "/me/video.watches", [&service](const Request& request) {

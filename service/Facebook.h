@@ -11,18 +11,28 @@
 //
 // POST "/v1/user/facebookAuthentication.json" and the older "/v1/user/facebookauth.json": the body
 // must be a JSON object with a non-empty "accessToken" (otherwise "success" false with
-// "status_code" 400); they answer a signed-in session (fixtures/v1/user/facebookAuthentication.json),
-// which every route that checks a session then knows (Sessions.h).
+// "status_code" 400). The account whose Facebook id is the token's profile's (one registered or
+// linked with a token of that profile, Accounts.h) is signed in with a new session; for any other
+// profile they answer the signed-in session of fixtures/v1/user/facebookAuthentication.json. Every
+// route that checks a session then knows the session (Sessions.h).
 // fixtures/v1/user/facebookAuthentication/ holds a refusal for a Facebook user with no account
 // ("status_code" 404, HTTP 404) and a success without "session_token", and one refusal for each
 // road a sign-in screen takes after it: without-email-account.json and legacy-user.json (the
 // person creates a password), email-account-exists.json (the person signs in to link the
 // account), invalid-token.json (the message only).
 
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
 namespace zarn::service {
 
 class Service;
 
 void addFacebookRoutes(Service& service);
+
+// The profile Graph's "/me" answers for an access token (an object; empty when the fixture is
+// missing).
+ns::Value facebookProfile(const Service& service, std::string_view accessToken);
 
 }  // namespace zarn::service

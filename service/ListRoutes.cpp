@@ -7,8 +7,8 @@
 // - "order": "MostViewedToday" (or none, or one it does not know) by place, 1 first; "MostRecent"
 //   the other way round; "MostFavoritedThisMonth" the even places, then the odd ones; "Random" a
 //   shuffle that the "r" value seeds, so that one value gives one order;
-// - "genres": a genre holds one place in 13 (place 1 + g, 14 + g, ..., g from the key's bytes), so
-//   that a filtered list is one short page and any key, known or not, filters.
+// - "genres": a genre holds one place in 13 (place 1 + g, 14 + g, ..., g from the key's bytes,
+//   Catalogue::genreHolds), so that a filtered list is one short page and any key, known or not, filters.
 // Unfiltered pages of 40 thus come full until the end (videos: six full, then 10; artists: two
 // full, then 10), then empty.
 // The genre list also has fixtures/v1/genre/none.json (no genres) and odd-keys.json (a key that
@@ -36,7 +36,6 @@ namespace zarn::service {
 namespace {
 
 constexpr std::int64_t kDefaultPage = 25;
-constexpr int kGenreCount = 13;
 
 std::int64_t pageNumber(const Request& request, std::string_view name, std::int64_t fallback) {
   const auto text = request.query(name);
@@ -73,10 +72,7 @@ std::vector<int> orderedPlaces(const Request& request, int length) {
 std::vector<int> listPlaces(const Request& request, int length) {
   std::vector<int> places = orderedPlaces(request, length);
   if (const auto genre = request.query("genres"); genre && !genre->empty()) {
-    unsigned sum = 0;
-    for (const unsigned char byte : *genre) sum += byte;
-    const int kept = static_cast<int>(sum % kGenreCount);
-    std::erase_if(places, [kept](int place) { return (place - 1) % kGenreCount != kept; });
+    std::erase_if(places, [&genre](int place) { return !Catalogue::genreHolds(*genre, place); });
   }
   return places;
 }

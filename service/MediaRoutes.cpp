@@ -8,15 +8,19 @@
 // and are not served.
 //
 // GET /v1/recommendation/CreateSession/<Video|Artist|Genre>/<key>.json opens a session named
-// "<kind>-<key>" and recommends the first video of fixtures/v1/recommendation/videos.json; each
-// GET /v1/recommendation/GetNextVideo/<session id>.json recommends the next one of that list,
-// starting over after the last. An unknown session gets 404.
+// "<kind>-<key>" over the catalogue's recommendations for the key (Catalogue::recommendations: the
+// artist's or the genre's videos, then the most viewed from a place the key picks) and recommends
+// the first; each GET /v1/recommendation/GetNextVideo/<session id>.json recommends the next one, so
+// that a session plays each of the catalogue's videos at most once before it starts over. A key
+// the catalogue does not know (an ISRC it does not hold, an artist's name of no artist) still opens
+// a session over the most viewed. An unknown session gets 404.
 
 #include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "service/Catalogue.h"
 #include "service/Service.h"
@@ -36,10 +40,21 @@ bool isPlainPath(const std::string& path) {
   return true;
 }
 
+struct RecommendationSession {
+  std::vector<ns::Value> videos;
+  std::size_t next = 0;
+};
+
 struct RecommendationSessions {
   std::mutex mutex;
-  std::map<std::string, std::size_t> next;  // session id -> index of the next recommendation
+  std::map<std::string, RecommendationSession> open;  // by session id
 };
+
+Reply recommending(const ns::Value& video, const std::string* sessionId) {
+  ns::Value result = {{"recommended_video", video}};
+  if (sessionId) result["session_id"] = *sessionId;
+  return Reply::json({{"success", true}, {"result", std::move(result)}});
+}
 
 }  // namespace
 
@@ -53,33 +68,31 @@ void addMediaRoutes(Service& service) {
   });
 
   auto sessions = std::make_shared<RecommendationSessions>();
-  auto recommendation = [&service](std::size_t index) {
-    const auto list = ns::Value::parse(service.readFixture("v1/recommendation/videos.json").value_or("[]"));
-    return list.empty() ? ns::Value() : list.at(index % list.size());
-  };
   service.route("GET", "/v1/recommendation/CreateSession/:kind/:key.json",
-                [sessions, recommendation](const Request& request) {
+                [sessions, &catalogue = service.catalogue()](const Request& request) {
                   const std::string& kind = request.params.at("kind");
                   if (kind != "Video" && kind != "Artist" && kind != "Genre") return Reply::notFound();
                   const std::string id = kind + "-" + request.params.at("key");
+                  RecommendationSession session{catalogue.recommendations(kind, request.params.at("key")), 1};
+                  if (session.videos.empty()) return Reply::notFound();
+                  const ns::Value first = session.videos.front();
                   {
                     std::lock_guard lock(sessions->mutex);
-                    sessions->next[id] = 1;
+                    sessions->open[id] = std::move(session);
                   }
-                  return Reply::json(
-                      {{"success", true}, {"result", {{"session_id", id}, {"recommended_video", recommendation(0)}}}});
+                  return recommending(first, &id);
                 });
-  service.route("GET", "/v1/recommendation/GetNextVideo/:session.json",
-                [sessions, recommendation](const Request& request) {
-                  std::size_t index = 0;
-                  {
-                    std::lock_guard lock(sessions->mutex);
-                    const auto found = sessions->next.find(request.params.at("session"));
-                    if (found == sessions->next.end()) return Reply::notFound();
-                    index = found->second++;
-                  }
-                  return Reply::json({{"success", true}, {"result", {{"recommended_video", recommendation(index)}}}});
-                });
+  service.route("GET", "/v1/recommendation/GetNextVideo/:session.json", [sessions](const Request& request) {
+    ns::Value video;
+    {
+      std::lock_guard lock(sessions->mutex);
+      const auto found = sessions->open.find(request.params.at("session"));
+      if (found == sessions->open.end()) return Reply::notFound();
+      RecommendationSession& session = found->second;
+      video = session.videos.at(session.next++ % session.videos.size());
+    }
+    return recommending(video, nullptr);
+  });
 }
 
 }  // namespace zarn::service

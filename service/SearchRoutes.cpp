@@ -1,18 +1,19 @@
 // The search service and the artist page's lists.
 //
-// GET /v1/lookahead.json?q=<term> answers {"result": [...]}: the names of
-// fixtures/v1/search/names.json that hold the term (letter case aside), at most 10.
-// GET /v1/search/videos.json and /v1/search/artists.json?q=&offset=&max= answer one page of a
-// made-up list for the term: {"total": n, "result": [...]} with the records from "offset" on, at
-// most "max" (100 at most) of them. The total is the number the term ends with ("lark 40" -> 40)
-// when it lies between 0 and 60, else 3 for videos and 2 for artists; the term "no total" answers
-// its 3 records without "total". The records are the catalogue's search family (Catalogue.h):
-// videos "USSRC" and the 7-digit position (from 1), titled "<term> song <position>" by the artist
-// of that position, artists 90001 on, named "<term> artist <position>"; but the artists for a term
-// that is the name of an artist the catalogue holds (letter case aside) are that artist alone.
+// GET /v1/lookahead.json?q=<term> answers {"result": [...]}: the names of the catalogue's artists,
+// then the titles of its videos, that hold the term (letter case aside), at most 10, each once.
+// GET /v1/search/videos.json and /v1/search/artists.json?q=&offset=&max= answer one page of the
+// list for the term: {"total": n, "result": [...]} with the records from "offset" on, at most "max"
+// (100 at most) of them. The list is what the catalogue finds for the term (Catalogue.h: artists by
+// name, videos by title or artist), so that every suggestion finds what it names. A term that finds
+// nothing of its kind gets a made list instead, for the paging roads: its total is the number the
+// term ends with ("lark 40" -> 40) when it lies between 0 and 60, else 3 for videos and 2 for
+// artists; the term "no total" answers its 3 records without "total". Those records are the
+// catalogue's search family: videos "USSRC" and the 7-digit position (from 1), titled "Search Song
+// <position>" by the artist of that position, artists 90001 on, named "Search Artist <position>".
 // GET /v1/artist/<id>/tours.json answers fixtures/v1/artist/tours/<id>.json (artist 4711: three
-// dates, one without coordinates, one without a ticket link); another artist of the catalogue has
-// no dates; others 404.
+// dates, one without coordinates, one without a ticket link); another artist of the catalogue on
+// tour has two made dates, one not on tour none; others 404.
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/TextCase.h"
 #include "service/Catalogue.h"
 #include "service/Service.h"
 
@@ -33,11 +35,6 @@ constexpr std::int64_t kLargestTotal = Catalogue::kSearchLength;
 constexpr std::int64_t kLargestPage = 100;
 constexpr std::size_t kMostSuggestions = 10;
 constexpr std::string_view kTermWithoutTotal = "no total";
-
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::optional<std::int64_t> integerOf(std::string_view text) {
   std::int64_t value = 0;
@@ -66,15 +63,17 @@ Reply searchPage(const Catalogue& catalogue, const Request& request, Kind kind) 
   if (const auto number = trailingNumber(term); number && *number <= kLargestTotal) total = *number;
   if (!withTotal) total = 3;
   ns::Value result = ns::Value::array();
-  if (kind == Kind::Artists) {
-    if (auto named = catalogue.artistNamed(term)) {
-      if (offset == 0 && max > 0) result.push_back(std::move(*named));
-      return Reply::json({{"success", true}, {"result", std::move(result)}, {"total", 1}});
+  const auto found = kind == Kind::Artists ? catalogue.artistsMatching(term) : catalogue.videosMatching(term);
+  if (!found.empty()) {
+    const auto count = static_cast<std::int64_t>(found.size());
+    for (std::int64_t index = std::min(offset, count); index < std::min(count, offset + max); ++index) {
+      result.push_back(found[static_cast<std::size_t>(index)]);
     }
+    return Reply::json({{"success", true}, {"result", std::move(result)}, {"total", count}});
   }
   for (std::int64_t position = offset + 1; position <= std::min(total, offset + max); ++position) {
     const int at = static_cast<int>(position);
-    result.push_back(kind == Kind::Videos ? catalogue.searchVideo(term, at) : catalogue.searchArtist(term, at));
+    result.push_back(kind == Kind::Videos ? catalogue.searchVideo(at) : catalogue.searchArtist(at));
   }
   ns::Value reply = {{"success", true}, {"result", std::move(result)}};
   if (withTotal) reply["total"] = total;
@@ -84,16 +83,24 @@ Reply searchPage(const Catalogue& catalogue, const Request& request, Kind kind) 
 }  // namespace
 
 void addSearchRoutes(Service& service) {
-  service.route("GET", "/v1/lookahead.json", [&service](const Request& request) {
-    const std::string term = lowercased(request.query("q").value_or(""));
-    const auto names = ns::Value::parse(service.readFixture("v1/search/names.json").value_or("[]"), nullptr, false);
+  service.route("GET", "/v1/lookahead.json", [&catalogue = service.catalogue()](const Request& request) {
+    const std::string term = request.query("q").value_or("");
     ns::Value result = ns::Value::array();
-    if (names.is_array()) {
-      for (const auto& name : names) {
-        if (!name.is_string() || result.size() >= kMostSuggestions) continue;
-        if (lowercased(name.get<std::string>()).find(term) != std::string::npos) result.push_back(name);
+    const auto suggest = [&result](const std::vector<ns::Value>& found, const char* key) {
+      for (const auto& record : found) {
+        const std::string name = record.value(key, std::string());
+        if (result.size() < kMostSuggestions && !name.empty() &&
+            std::find(result.begin(), result.end(), name) == result.end()) {
+          result.push_back(name);
+        }
       }
-    }
+    };
+    suggest(catalogue.artistsMatching(term), "name");
+    std::vector<ns::Value> videos = catalogue.videosMatching(term);
+    std::erase_if(videos, [&term](const ns::Value& video) {
+      return ns::lowercased(video.value("title", std::string())).find(ns::lowercased(term)) == std::string::npos;
+    });
+    suggest(videos, "title");
     return Reply::json({{"success", true}, {"result", std::move(result)}});
   });
   service.route("GET", "/v1/search/videos.json", [&catalogue = service.catalogue()](const Request& request) {
@@ -107,8 +114,10 @@ void addSearchRoutes(Service& service) {
     const bool plain =
         !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); });
     auto content = plain ? service.readFixture("v1/artist/tours/" + id + ".json") : std::nullopt;
-    if (!content && plain && service.catalogue().artist(id)) {
-      return Reply::json({{"success", true}, {"result", ns::Value::array()}});
+    if (!content && plain) {
+      if (auto dates = service.catalogue().madeTourDates(id)) {
+        return Reply::json({{"success", true}, {"result", std::move(*dates)}});
+      }
     }
     if (!content) return Reply::json({{"success", false}, {"message", "Not found"}}, 404);
     return Reply::text(std::move(*content), "application/json");

@@ -11,6 +11,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/TextCase.h"
+#include "service/Accounts.h"
 #include "service/AdServer.h"
 #include "service/ArtistMatch.h"
 #include "service/Catalogue.h"
@@ -153,6 +154,7 @@ struct Service::State {
   std::condition_variable wake;  // ends injected delays at stop()
   bool stopping = false;
   std::vector<Route> routes;
+  std::vector<Route> fallbacks;  // asked when no route matches
   std::vector<InjectedFault> faults;
   std::deque<Request> recorded;
   std::size_t recordedLimit = std::numeric_limits<std::size_t>::max();
@@ -163,6 +165,8 @@ struct Service::State {
   std::unique_ptr<Catalogue> catalogue;
   std::once_flag sessionsSeeded;
   std::unique_ptr<Sessions> sessions;
+  std::once_flag accountsRead;
+  std::unique_ptr<Accounts> accounts;
   std::function<void(const std::string&)> announcer;  // under `mutex`
 
   std::string address() {
@@ -176,13 +180,16 @@ struct Service::State {
     std::optional<Fault> fault;
     {
       std::lock_guard lock(mutex);
-      for (auto& route : routes) {
-        std::map<std::string, std::string> params;
-        if (methodMatches(route.method, request.method) && matchPattern(route.pattern, request.path, params)) {
-          handler = route.handler;
-          request.params = std::move(params);
-          break;
+      for (const auto* list : {&routes, &fallbacks}) {
+        for (const auto& route : *list) {
+          std::map<std::string, std::string> params;
+          if (methodMatches(route.method, request.method) && matchPattern(route.pattern, request.path, params)) {
+            handler = route.handler;
+            request.params = std::move(params);
+            break;
+          }
         }
+        if (handler) break;
       }
       for (auto& injected : faults) {
         std::map<std::string, std::string> ignored;
@@ -361,6 +368,11 @@ void Service::route(std::string method, std::string pattern, Handler handler) {
   state_->routes.push_back({std::move(method), std::move(pattern), std::move(handler)});
 }
 
+void Service::fallbackRoute(std::string method, std::string pattern, Handler handler) {
+  std::lock_guard lock(state_->mutex);
+  state_->fallbacks.push_back({std::move(method), std::move(pattern), std::move(handler)});
+}
+
 void Service::fixture(std::string method, std::string pattern, std::string file, int status) {
   if (file.empty()) file = pattern.substr(std::min(pattern.find_first_not_of('/'), pattern.size()));
   route(std::move(method), std::move(pattern), fixtureHandler(state_->fixtures, std::move(file), status));
@@ -439,6 +451,13 @@ const Catalogue& Service::catalogue() const {
 Sessions& Service::sessions() const {
   std::call_once(state_->sessionsSeeded, [this] { state_->sessions = seededSessions(state_->fixtures); });
   return *state_->sessions;
+}
+
+Accounts& Service::accounts() const {
+  std::call_once(state_->accountsRead, [this] {
+    state_->accounts = std::make_unique<Accounts>(fixtureObject(state_->fixtures, "v1/user/accounts.json"));
+  });
+  return *state_->accounts;
 }
 
 void addStandardRoutes(Service& service) {

@@ -15,7 +15,8 @@
 //
 // Replies name the service by the placeholder "http://127.0.0.1/" (a picture, a stream): the
 // service writes its own address there as it answers, whatever the route. Its records come from
-// one catalogue (Catalogue.h) and its sessions from one register (Sessions.h).
+// one catalogue (Catalogue.h), its sessions from one register (Sessions.h) and its accounts from
+// another (Accounts.h).
 //
 // Every request is recorded (the latest ones only, if asked): method, target exactly as sent
 // (however long), headers in the order sent, body. A fault injected on a route changes its answer (status, body, delay)
@@ -37,6 +38,7 @@
 
 namespace zarn::service {
 
+class Accounts;
 class Catalogue;
 class Sessions;
 
@@ -115,6 +117,8 @@ public:
   std::optional<Reply> answer(Request request);
 
   void route(std::string method, std::string pattern, Handler handler);
+  // A route that answers only a request no other route matches, whenever that one was registered.
+  void fallbackRoute(std::string method, std::string pattern, Handler handler);
   // Answers with the fixture file `file` (relative to the fixtures folder); by default the file
   // named like the path pattern ("/v1/genre/list.json" -> "v1/genre/list.json").
   void fixture(std::string method, std::string pattern, std::string file = {}, int status = 200);
@@ -143,6 +147,8 @@ public:
   const Catalogue& catalogue() const;
   // The sessions the service has issued, seeded from the fixtures at first use.
   Sessions& sessions() const;
+  // The accounts it knows (fixtures/v1/user/accounts.json, then the registered ones), at first use.
+  Accounts& accounts() const;
 
   // What the service records for the person running it (a scrobble it accepted): each line goes
   // to `announcer`, from the thread that answered; nowhere without one.

@@ -6,29 +6,14 @@
 
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
+#include "service/Accounts.h"
+#include "service/Facebook.h"
 #include "service/Service.h"
 #include "service/Sessions.h"
 
 namespace zarn::service {
 
 namespace {
-
-constexpr std::string_view kAccountsFixture = "v1/user/accounts.json";
-
-ns::Value accounts(const Service& service) {
-  const auto parsed = ns::readJSON(service.readFixture(kAccountsFixture).value_or(""));
-  return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
-}
-
-const ns::Value* accountByEmail(const ns::Value& all, const std::string& email) {
-  const auto found = all.find(email);
-  return found == all.end() ? nullptr : &*found;
-}
-
-std::string text(const ns::Value& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
 
 Reply refusal(int errorCode, const std::string& message, int status) {
   return Reply::json({{"success", false}, {"error_code", errorCode}, {"message", message}}, status);
@@ -58,6 +43,11 @@ std::optional<std::string> missingField(const std::map<std::string, std::string>
   return std::nullopt;
 }
 
+std::string facebookIdOf(const Service& service, const std::string& accessToken) {
+  if (accessToken.empty()) return {};
+  return ns::stringForKey(facebookProfile(service, accessToken), "id").value_or("");
+}
+
 Reply registration(const Service& service, const Request& request) {
   if (!carriesPrivateKey(request)) return refusal(3, "Missing or wrong private key.", 403);
   const auto form = request.form();
@@ -66,24 +56,24 @@ Reply registration(const Service& service, const Request& request) {
     return refusal(10, "Missing field: " + *missing, 400);
   }
   const std::string& email = form.at("email");
-  if (accountByEmail(accounts(service), email)) {
+  const std::string userID = service.sessions().newUserID();
+  const std::string facebookId = facebookIdOf(service, form.at("facebook"));
+  Account account{email, form.at("password"), userID, "st-" + userID + "-new",
+                  ns::Value{{"uid", std::stoi(userID)},
+                            {"username", form.at("username")},
+                            {"email", email},
+                            {"firstname", form.at("firstname")},
+                            {"lastname", form.at("lastname")},
+                            {"fullname", form.at("firstname") + " " + form.at("lastname")},
+                            {"birthday", form.at("birthday")},
+                            {"gender", nullptr},
+                            {"fbid", facebookId.empty() ? ns::Value() : ns::Value(facebookId)}}};
+  if (!service.accounts().add(account)) {
     return refusal(20, "An account with this e-mail address already exists.", 200);
   }
-  const std::string& facebook = form.at("facebook");
-  const std::string userID = service.sessions().newUserID();
-  const std::string token = "st-" + userID + "-new";
-  ns::Value record = {{"uid", std::stoi(userID)},
-                      {"username", form.at("username")},
-                      {"email", email},
-                      {"firstname", form.at("firstname")},
-                      {"lastname", form.at("lastname")},
-                      {"fullname", form.at("firstname") + " " + form.at("lastname")},
-                      {"birthday", form.at("birthday")},
-                      {"gender", nullptr},
-                      {"fbid", facebook.empty() ? ns::Value() : ns::Value("555000222")}};
-  service.sessions().issue(token, userID);
-  if (!facebook.empty()) service.sessions().linkFacebook(userID);
-  return signedIn(userID, token, record);
+  service.sessions().issue(account.sessionToken, userID);
+  if (!facebookId.empty()) service.sessions().linkFacebook(userID);
+  return signedIn(userID, account.sessionToken, account.record);
 }
 
 Reply signIn(const Service& service, const Request& request) {
@@ -91,17 +81,16 @@ Reply signIn(const Service& service, const Request& request) {
   const auto form = request.form();
   if (auto missing = missingField(form, {"username", "password"}))
     return refusal(10, "Missing field: " + *missing, 400);
-  const ns::Value all = accounts(service);
-  const ns::Value* account = accountByEmail(all, form.at("username"));
-  if (!account || text(*account, "password") != form.at("password")) {
+  const auto account = service.accounts().byEmail(form.at("username"));
+  if (!account || account->password != form.at("password")) {
     return refusal(12, "Wrong e-mail address or password.", 401);
   }
-  service.sessions().issue(text(*account, "session_token"), text(*account, "user_id"));
-  return signedIn(text(*account, "user_id"), text(*account, "session_token"), account->value("result", ns::Value()));
+  service.sessions().issue(account->sessionToken, account->userID);
+  return signedIn(account->userID, account->sessionToken, account->record);
 }
 
 Reply mailToAccount(const Service& service, const Request& request) {
-  if (!accountByEmail(accounts(service), request.query("email").value_or(""))) {
+  if (!service.accounts().byEmail(request.query("email").value_or(""))) {
     return refusal(14, "No account uses this e-mail address.", 200);
   }
   return Reply::json({{"success", true}});
@@ -111,20 +100,14 @@ Reply mailToAccount(const Service& service, const Request& request) {
 
 void addUserAccountRoutes(Service& service) {
   service.route("GET", "/v1/user/IsUsernameAvailable.json", [&service](const Request& request) {
-    const std::string username = request.query("username").value_or("");
-    bool taken = false;
-    for (const auto& account : accounts(service)) {
-      const auto record = account.find("result");
-      taken = taken || (record != account.end() && record->is_object() && text(*record, "username") == username);
-    }
+    const bool taken = service.accounts().usernameTaken(request.query("username").value_or(""));
     return Reply::json({{"success", true}, {"result", !taken}});
   });
   service.route("GET", "/v1/user/IsEmailAvailable.json", [&service](const Request& request) {
-    const ns::Value all = accounts(service);
-    const ns::Value* account = accountByEmail(all, request.query("email").value_or(""));
-    const bool facebook = account && service.sessions().hasFacebook(text(*account, "user_id"));
+    const auto account = service.accounts().byEmail(request.query("email").value_or(""));
+    const bool facebook = account && service.sessions().hasFacebook(account->userID);
     return Reply::json(
-        {{"success", true}, {"result", {{"found_email", account != nullptr}, {"found_facebook", facebook}}}});
+        {{"success", true}, {"result", {{"found_email", account.has_value()}, {"found_facebook", facebook}}}});
   });
   service.route("POST", "/v1/user/register.json",
                 [&service](const Request& request) { return registration(service, request); });
@@ -136,8 +119,10 @@ void addUserAccountRoutes(Service& service) {
   service.route("GET", "/v1/user/LinkAccount.json", [&service](const Request& request) {
     const auto user = service.sessions().userOf(request);
     if (!user) return linkRefusal(401, "Unknown session.");
-    if (request.query("facebookToken").value_or("").empty()) return linkRefusal(400, "Missing Facebook token.");
+    const std::string facebookToken = request.query("facebookToken").value_or("");
+    if (facebookToken.empty()) return linkRefusal(400, "Missing Facebook token.");
     service.sessions().linkFacebook(*user);
+    service.accounts().setFacebookId(*user, facebookIdOf(service, facebookToken));
     return Reply::json({{"success", true}});
   });
   service.route("GET", "/v1/user/UnlinkAccount.json", [&service](const Request& request) {
@@ -145,6 +130,7 @@ void addUserAccountRoutes(Service& service) {
     if (!user) return linkRefusal(401, "Unknown session.");
     if (request.query("provider") != "1") return linkRefusal(400, "Unknown provider.");
     if (!service.sessions().unlinkFacebook(*user)) return linkRefusal(404, "No Facebook account is linked.");
+    service.accounts().setFacebookId(*user, "");
     return Reply::json({{"success", true}});
   });
 }

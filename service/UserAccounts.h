@@ -1,9 +1,11 @@
 #pragma once
 // The service's account calls as zarn-service plays them, under "/v1/user/". The accounts are
-// fixtures/v1/user/accounts.json (e-mail address -> password, user id, session token and the user
-// record "result"); a registration succeeds for every address that is not listed, as a new user
-// (3001 on) whose session every route then knows, as it knows every session a sign-in hands out
-// (Sessions.h).
+// those of Accounts.h: fixtures/v1/user/accounts.json (e-mail address -> password, user id, session
+// token and the user record "result") and each one registered since. A registration succeeds for
+// every address no account uses, as a new user (3001 on) who may sign in with it from then on, and
+// whose session every route then knows, as it knows every session a sign-in hands out
+// (Sessions.h); registered with a Facebook token, its "fbid" is the token's profile's (Facebook.h).
+// Linking a Facebook account sets the account's "fbid" to its token's profile's; unlinking clears it.
 //
 // - GET IsUsernameAvailable.json?username=, IsEmailAvailable.json?email=: "result" is whether the
 //   user name is free, or {"found_email", "found_facebook"} (the account has a Facebook id).

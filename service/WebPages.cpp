@@ -10,8 +10,16 @@
 //                           the site's home, the platforms and TV pages shared, the short link,
 //                           the product's pages at the social sites, the store's reviews
 // GET /promo/zarn-invite.jpg the invitation's picture ("invitePromoImageUrl")
+// GET /tickets/event/<id>   a tour date's ticket page (the tour dates' "eventurl", Catalogue.h)
+// GET /ads/<name>           an ad's learn-more page (the ads' "clickThrough", fixtures/ad/p/1.json)
+// GET /<name>               a Twitter profile ("twitterMobilePageBaseUrl": an artist's Twitter
+//                           account, a tweet's @name), or an artist's home page, for a name of 1 to
+//                           15 letters, digits and "_"; a fallback, so that every other route of
+//                           one segment answers first
 // Each page is a small HTML document titled after what it stands for.
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include <fmt/format.h>
@@ -68,6 +76,16 @@ void staticPage(Service& service, const std::string& path, std::string title, st
                 [title = std::move(title), text = std::move(text)](const Request&) { return page(title, text); });
 }
 
+bool isTwitterName(const std::string& name) {
+  return !name.empty() && name.size() <= 15 &&
+         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+bool isPlainName(const std::string& name) {
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
 }  // namespace
 
 void addWebPageRoutes(Service& service) {
@@ -89,6 +107,21 @@ void addWebPageRoutes(Service& service) {
   service.route("GET", "/promo/zarn-invite.jpg", [&service](const Request&) {
     auto picture = service.readFixture("images/wide-200x100.jpg");
     return picture ? Reply::text(std::move(*picture), "image/jpeg") : Reply::notFound();
+  });
+  service.route("GET", "/tickets/event/:id", [](const Request& request) {
+    const std::string& id = request.params.at("id");
+    if (!isPlainName(id)) return Reply::notFound();
+    return page("Tickets", "Tickets for event " + id + ".");
+  });
+  service.route("GET", "/ads/:name", [](const Request& request) {
+    const std::string& name = request.params.at("name");
+    if (!isPlainName(name)) return Reply::notFound();
+    return page("Learn more", "What the advertiser of " + name + " offers.");
+  });
+  service.fallbackRoute("GET", "/:name", [](const Request& request) {
+    const std::string& name = request.params.at("name");
+    if (!isTwitterName(name)) return Reply::notFound();
+    return page("@" + name, "The latest from @" + name + ".");
   });
 }
 

@@ -41,7 +41,7 @@ struct EmailAccount {
 
 inline EmailAccount fan() { return {"fan@example.com", "st-1001-9f2c", "1001", "Fay", "Fay Fan"}; }
 // Has a Facebook id at the service, so unlinking it succeeds.
-inline EmailAccount rory() { return {"rock+roll&co=1@example.com", "st-1002-41be", "1002", "Rory", "Rory Roll"}; }
+inline EmailAccount rory() { return {"rock+roll%co-1@example.com", "st-1002-41be", "1002", "Rory", "Rory Roll"}; }
 
 inline void signIn(const EmailAccount& account) {
   session().writeSessionToken(ns::Secret(account.token), account.userID);

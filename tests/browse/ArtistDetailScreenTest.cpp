@@ -159,7 +159,7 @@ TEST_F(ArtistDetailScreenTest, TweetLinksOpenInTheInAppBrowser) {
   } const cases[] = {
       {"#SaltHall", "http://zarn-service.test/search?q=%23SaltHall"},
       {"@miravale", "http://zarn-service.test/miravale"},
-      {"http://tickets.example/501", "http://tickets.example/501"},
+      {"http://zarn-service.test/tickets/event/501", "http://zarn-service.test/tickets/event/501"},
   };
   open(artist());
   for (const auto& c : cases) {
@@ -185,14 +185,14 @@ TEST_F(ArtistDetailScreenTest, TweetLinksOpenInTheInAppBrowser) {
 
 TEST_F(ArtistDetailScreenTest, TheFooterCountsTheVideosAndOffersPlayAllFromTwo) {
   open(artist({{"twitter_account", ""}}));
-  EXPECT_EQ(footerText(), "2 Videos");
+  EXPECT_EQ(footerText(), "3 Videos");
   EXPECT_EQ(page->tableView()->tableFooterView()->frame().height(), 65);
   ASSERT_TRUE(ui::tapShowing("Play All"));
   ASSERT_TRUE(ui::tapShowing("Play All"));
   ASSERT_EQ(navigator->playbacks.size(), 2u);
   EXPECT_NE(navigator->playbacks[0].playlist->playlistId(), navigator->playbacks[1].playlist->playlistId());
   EXPECT_EQ(navigator->playbacks[0].playlist->title(), "Ana Lark");
-  EXPECT_EQ(navigator->playbacks[0].playlist->videos()->size(), 2u);
+  EXPECT_EQ(navigator->playbacks[0].playlist->videos()->size(), 3u);
 
   ASSERT_TRUE(page->tableView()->tapRowAtIndexPath({0, 0}));
   EXPECT_EQ(navigator->calls.back(), "play video USV111300001 session 101");

@@ -102,7 +102,7 @@ TEST_F(NewsScreenTest, AnArticleListsItsArtistsRelatedVideosAndAnEmptyReplyChang
   const auto requests = service.requestsTo("/v1/artist/4720/videos.json");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].query("max"), "4");
-  EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), 5);
+  EXPECT_EQ(detail->tableView()->numberOfRowsInSection(0), 6);
   const auto body = std::dynamic_pointer_cast<NewsDetailedArticleTextCell>(
       detail->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
   EXPECT_EQ(body->relatedLabelView->text(), "Related Videos");

@@ -109,8 +109,8 @@ TEST_F(SearchScreenTest, TheTypedTextIsAskedForAsOneTrimmedLowerCasedTerm) {
     EXPECT_EQ(sent[0].query("max"), std::nullopt) << c.typed;
   }
   clearField();
-  type("lark");
-  EXPECT_EQ(screen->recommendedKeywords(), (std::vector<std::string>{"Ana Lark", "Ana Lark Live"}));
+  type("mira");
+  EXPECT_EQ(screen->recommendedKeywords(), (std::vector<std::string>{"Mira Vale", "Mira Sol"}));
   service.clearRequests();
   clearField();
   EXPECT_TRUE(service.requestsTo(kLookahead).empty());
@@ -124,11 +124,11 @@ TEST_F(SearchScreenTest, OnlyTheLatestTextsSuggestionsShow) {
   typeWithoutWaiting("lark");
   bar().searchField()->clear();
   typeWithoutWaiting("mira");
-  const std::vector<std::string> mira = {"Mira Vale"};
+  const std::vector<std::string> mira = {"Mira Vale", "Mira Sol"};
   EXPECT_TRUE(env.runUntil([&] { return screen->recommendedKeywords() == mira; }));
   transport->release();
   settle();
-  EXPECT_EQ(screen->recommendedKeywords(), std::vector<std::string>{"Mira Vale"});
+  EXPECT_EQ(screen->recommendedKeywords(), mira);
 }
 
 TEST_F(SearchScreenTest, AnEmptySubmitOnlyActivatesTheSearch) {
@@ -153,21 +153,21 @@ TEST_F(SearchScreenTest, TheDebugTermInAnyCaseStartsNoSearch) {
 }
 
 TEST_F(SearchScreenTest, ASuggestionIsSearchedForWithItsCase) {
-  type("lark");
+  type("mira");
   ASSERT_TRUE(screen->searchController()->searchResultsTableView()->tapRowAtIndexPath({0, 0}));
   env.fastForwardBy(100ms);
   settle();
-  EXPECT_EQ(queryValues(service, kVideos, "q"), std::vector<std::string>{"Ana Lark"});
-  EXPECT_EQ(queryValues(service, kArtists, "q"), std::vector<std::string>{"Ana Lark"});
+  EXPECT_EQ(queryValues(service, kVideos, "q"), std::vector<std::string>{"Mira Vale"});
+  EXPECT_EQ(queryValues(service, kArtists, "q"), std::vector<std::string>{"Mira Vale"});
   // The suggestions then listed stand for both counts.
-  EXPECT_EQ(measuredEvents(), (std::vector<std::string>{"suggestion", "click ana_lark 2"}));
-  const std::vector<ns::Value> searched = {{{"term", "Ana Lark"}, {"type", "global"}}};
+  EXPECT_EQ(measuredEvents(), (std::vector<std::string>{"suggestion", "click mira_vale 2"}));
+  const std::vector<ns::Value> searched = {{{"term", "Mira Vale"}, {"type", "global"}}};
   EXPECT_EQ(zarn::test::usageEvents("search"), searched);
 }
 
 TEST_F(SearchScreenTest, AnISRCTermPlaysThatVideoAlone) {
-  search("ISRC:USABC");
-  EXPECT_EQ(calls(), std::vector<std::string>{"play video usabc"});
+  search("ISRC:USV111300008");
+  EXPECT_EQ(calls(), std::vector<std::string>{"play video USV111300008"});
   EXPECT_TRUE(service.requestsTo(kVideos).empty());
 
   // The rest of the term is one path segment; a reply that fails plays nothing.
@@ -176,7 +176,7 @@ TEST_F(SearchScreenTest, AnISRCTermPlaysThatVideoAlone) {
   EXPECT_EQ(service.requestsTo("/v1/video/a%2Fb.json").size(), 1u);
   clearField();
   search("isrc:");
-  EXPECT_EQ(calls(), std::vector<std::string>{"play video usabc"});
+  EXPECT_EQ(calls(), std::vector<std::string>{"play video USV111300008"});
   EXPECT_TRUE(service.requestsTo(kVideos).empty());
 }
 
@@ -276,7 +276,7 @@ TEST_F(SearchScreenTest, ANewSearchDropsTheRepliesOfTheOneBefore) {
   transport->release();
   settle();
   ASSERT_EQ(screen->videoResults().itemCount(), 3u);
-  EXPECT_EQ((*screen->videoResults().data())[0]->title(), "mira 3 song 1");
+  EXPECT_EQ((*screen->videoResults().data())[0]->title(), "Search Song 1");
   EXPECT_EQ(screen->videoTotalResults(), 3);
 }
 
@@ -288,7 +288,7 @@ TEST_F(SearchScreenTest, ResultsOpenInAPlayerOrOnTheArtistPage) {
   env.fastForwardBy(1s);
   const auto page = std::dynamic_pointer_cast<ArtistDetailViewController>(nav->topViewController());
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->artist()->name(), "lark 3 artist 1");
+  EXPECT_EQ(page->artist()->name(), "Search Artist 1");
 }
 
 TEST_F(SearchScreenTest, CancelReportsTheTextAndLeaves) {

@@ -1,14 +1,21 @@
 // Walks zarn-service's catalogue, its lists and every fixture it answers from, and follows each
-// video, artist, playlist, picture and stream they name: each must be one the service serves, so
-// that no road through the application ends at a reference to nothing.
+// video, artist, playlist, picture, stream and page they name: each must be one the service serves,
+// so that no road through the application ends at a reference to nothing. What it finds must also
+// agree with itself: a video has one artist in every reply and is listed by that artist, an artist
+// lists no song twice, has videos, and has tour dates exactly when it is on tour; the accounts are
+// ones the application's own forms accept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Classes/signin/ZMEmailLoginModel.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
@@ -37,6 +44,29 @@ bool isPictureKey(const std::string& key) {
 }
 
 bool isWebAddress(const std::string& text) { return text.starts_with("http://") || text.starts_with("https://"); }
+
+// Addresses the application hands to the system or shares, never shows in a page of its own: the
+// store, its own site's links, the update link and a Facebook profile.
+bool leavesTheApplication(const std::string& address) {
+  static const std::vector<std::string> kHosts = {"itunes.apple.com", "www.zarn.com", "zarn.ly", "zarn.example",
+                                                  "www.facebook.com"};
+  const std::size_t start = address.find("://") + 3;
+  const std::string host = address.substr(start, address.find('/', start) - start);
+  return std::find(kHosts.begin(), kHosts.end(), host) != kHosts.end();
+}
+
+std::string lowercased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The name of a video record's first main artist ("artists_main", or "main_artist_name").
+std::string mainArtistName(const ns::Value& video) {
+  if (const auto name = ns::stringForKey(video, "main_artist_name")) return *name;
+  const ns::Value* mains = ns::member(video, "artists_main");
+  if (!mains || !mains->is_array() || mains->empty()) return {};
+  return ns::stringForKey(mains->front(), "name").value_or("");
+}
 
 std::string idText(const ns::Value& id) {
   if (id.is_string()) return id.get<std::string>();
@@ -73,11 +103,72 @@ public:
   void video(const std::string& isrc, const std::string& where) { enqueue("video " + isrc, where); }
   void artist(const std::string& id, const std::string& where) { enqueue("artist " + id, where); }
 
+  // What the walk found that disagrees with itself; after problems().
+  std::vector<std::string> disagreements() const {
+    std::vector<std::string> found;
+    for (const auto& [isrc, artists] : artistsOfVideo_) {
+      if (artists.size() < 2) continue;
+      std::string named;
+      for (const auto& [name, where] : artists) named += " \"" + name + "\" (" + where + ")";
+      found.push_back("video " + isrc + " has another artist in another reply:" + named);
+    }
+    for (const auto& [isrc, artistId] : mainArtistOfVideo_) {
+      const auto listed = videosOfArtist_.find(artistId);
+      if (listed != videosOfArtist_.end() && !listed->second.contains(isrc)) {
+        found.push_back("video " + isrc + " is not on the page of its artist " + artistId);
+      }
+    }
+    return found;
+  }
+
 private:
   Service& service_;
   std::set<std::string> seen_;
   std::deque<std::pair<std::string, std::string>> pending_;
   std::vector<std::string> problems_;
+  // ISRC -> the lower-cased artist names replies give it, each with the first reply that did.
+  std::map<std::string, std::map<std::string, std::string>> artistsOfVideo_;
+  std::map<std::string, std::string> mainArtistOfVideo_;         // ISRC -> id, from the video's record
+  std::map<std::string, std::set<std::string>> videosOfArtist_;  // artist id -> the ISRCs its page lists
+
+  void noteArtistOf(const ns::Value& video, const std::string& where) {
+    const std::string isrc = ns::stringForKey(video, "isrc").value_or("");
+    const std::string name = mainArtistName(video);
+    if (isrc.empty() || name.empty()) return;
+    artistsOfVideo_[isrc].try_emplace(lowercased(name), where);
+  }
+
+  // An artist's page: its videos, none twice by title, and tour dates exactly when it is on tour.
+  void checkArtistPage(const std::string& id, const ns::Value& record, const std::string& where) {
+    std::string body;
+    if (!answers("/v1/artist/" + id + "/videos.json", &body)) return fail("no videos of artist " + id, where);
+    walkText(body, "the videos of artist " + id);
+    const auto videos = ns::readJSONLenient(body);
+    const ns::Value list = videos ? videos.value.value("result", ns::Value()) : ns::Value();
+    std::map<std::string, std::string> byTitle;
+    for (const auto& video : list.is_array() ? list : ns::Value::array()) {
+      if (!video.is_object()) continue;
+      const std::string isrc = video.value("isrc", std::string());
+      videosOfArtist_[id].insert(isrc);
+      const auto [at, added] = byTitle.try_emplace(lowercased(video.value("title", std::string())), isrc);
+      if (!added && at->second != isrc) {
+        fail("artist " + id + " lists \"" + video.value("title", std::string()) + "\" twice (" + at->second + ", " +
+                 isrc + ")",
+             where);
+      }
+    }
+    if (byTitle.empty()) fail("artist " + id + " has no videos", where);
+
+    if (!answers("/v1/artist/" + id + "/tours.json", &body)) return fail("no tour dates of artist " + id, where);
+    walkText(body, "the tour dates of artist " + id);
+    const auto tours = ns::readJSONLenient(body);
+    const ns::Value dates = tours ? tours.value.value("result", ns::Value()) : ns::Value();
+    const bool hasDates = dates.is_array() && std::any_of(dates.begin(), dates.end(),
+                                                          [](const ns::Value& date) { return date.is_object(); });
+    const bool onTour = record.value("on_tour", false);
+    if (onTour && !hasDates) fail("artist " + id + " is on tour without tour dates", where);
+    if (!onTour && hasDates) fail("artist " + id + " has tour dates but is not on tour", where);
+  }
 
   void fail(const std::string& what, const std::string& where) {
     problems_.push_back(what + " (named by " + where + ")");
@@ -116,6 +207,12 @@ private:
     if (kind == "video") {
       if (!answers("/v1/video/" + id + ".json", &body)) return fail("no record of video " + id, where);
       walkText(body, "the record of video " + id);
+      const auto record = ns::readJSONLenient(body);
+      const ns::Value videoRecord = record ? record.value.value("result", ns::Value()) : ns::Value();
+      const ns::Value* mains = ns::member(videoRecord, "artists_main");
+      if (mains && mains->is_array() && !mains->empty() && mains->front().is_object()) {
+        mainArtistOfVideo_[id] = idText(mains->front().value("id", ns::Value()));
+      }
       if (kMissingOnPurpose.contains("renditions of " + id)) return;
       if (!answers("/v3/video/renditions/" + id + ".json", &body)) return fail("no renditions of video " + id, where);
       const auto renditions = ns::readJSONLenient(body);
@@ -126,9 +223,8 @@ private:
     } else if (kind == "artist") {
       if (!answers("/v1/artist/" + id + ".json", &body)) return fail("no record of artist " + id, where);
       walkText(body, "the record of artist " + id);
-      if (!answers("/v1/artist/" + id + "/videos.json", &body)) return fail("no videos of artist " + id, where);
-      walkText(body, "the videos of artist " + id);
-      if (!answers("/v1/artist/" + id + "/tours.json", &body)) return fail("no tour dates of artist " + id, where);
+      const auto record = ns::readJSONLenient(body);
+      checkArtistPage(id, record ? record.value.value("result", ns::Value()) : ns::Value(), where);
     } else if (kind == "playlist") {
       const bool number = !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
       const std::string target = (number ? "/v1/playlist/" : "/v2/playlist/") + id + ".json";
@@ -174,13 +270,18 @@ private:
         enqueue(text, where);
       } else if (isWebAddress(text) && (isPictureKey(key) || text.ends_with(".m3u8"))) {
         fail("the picture or stream " + text + " is not on the service", where);
+      } else if (isWebAddress(text) && !leavesTheApplication(text)) {
+        fail("the page " + text + " is not on the service", where);
       } else {
         link(text, where);
       }
       return;
     }
     if (!value.is_object()) return;
-    if (const auto isrc = ns::stringForKey(value, "isrc"); isrc && !isrc->empty()) video(*isrc, where);
+    if (const auto isrc = ns::stringForKey(value, "isrc"); isrc && !isrc->empty()) {
+      video(*isrc, where);
+      noteArtistOf(value, where);
+    }
     const std::string type = value.value("__type", "");
     const std::string id = idText(value.value("id", ns::Value()));
     if (type.starts_with("artist") && !id.empty()) artist(id, where);
@@ -219,7 +320,11 @@ TEST_F(CatalogueCheckTest, EveryReplyNamesOnlyWhatTheServiceServes) {
        {"/v1/video/list.json?offset=0&max=250", "/v1/artist/list.json?offset=0&max=90",
         "/v1/video/TrendingRightNowIn.json", "/v2/featured/carousel.json", "/c/shows.json", "/c/kivel/artists.json",
         "/v1/search/videos.json?q=lark%2060&offset=0&max=60", "/v1/search/artists.json?q=lark%2060&offset=0&max=60",
-        "/v1/recommendation/videos.json?isrc=USMVT0000001", "/v1/featured/tvschedule.json"}) {
+        "/v1/search/videos.json?q=ana&offset=0&max=100", "/v1/search/artists.json?q=ana&offset=0&max=100",
+        "/v1/recommendation/videos.json?isrc=USMVT0000001", "/v1/featured/tvschedule.json",
+        "/v1/recommendation/CreateSession/Video/USV111300001.json",
+        "/v1/recommendation/CreateSession/Artist/the-drivers.json",
+        "/v1/recommendation/CreateSession/Genre/rock.json"}) {
     walk.walkReply(target);
   }
 
@@ -240,6 +345,22 @@ TEST_F(CatalogueCheckTest, EveryReplyNamesOnlyWhatTheServiceServes) {
   std::string listed;
   for (const auto& problem : problems) listed += "\n  " + problem;
   EXPECT_TRUE(problems.empty()) << problems.size() << " references the service cannot serve:" << listed;
+
+  const auto disagreements = walk.disagreements();
+  listed.clear();
+  for (const auto& disagreement : disagreements) listed += "\n  " + disagreement;
+  EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " records disagree:" << listed;
+}
+
+// Every account of the service is one a person can sign in to through the application's own form.
+TEST_F(CatalogueCheckTest, EveryAccountIsOneTheSignInFormAccepts) {
+  const auto accounts = ns::readJSON(service.readFixture("v1/user/accounts.json").value_or(""));
+  ASSERT_TRUE(accounts && accounts.value.is_object());
+  const ZMEmailLoginModel form;
+  for (const auto& [email, account] : accounts.value.items()) {
+    EXPECT_TRUE(form.validateEmail(email)) << email;
+    EXPECT_TRUE(form.validatePassword(ns::Secret(account.value("password", std::string())))) << email;
+  }
 }
 
 }  // namespace

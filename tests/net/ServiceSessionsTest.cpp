@@ -73,6 +73,48 @@ TEST_F(ServiceSessionsTest, EverySessionHandedOutReachesTheRoutesThatCheckOne) {
   EXPECT_EQ(send("GET", "/v1/userplaylists.json", "st-unknown").status, 401);
 }
 
+// An account registered, by e-mail or with a Facebook token, signs in afterwards; its address is
+// taken from then on; with a token, its Facebook id is that token's profile's, and a Facebook
+// sign-in of that profile finds it.
+TEST_F(ServiceSessionsTest, AnAccountRegisteredSignsInAfterwardsAndKeepsItsAddress) {
+  struct Case {
+    std::string email;
+    std::string facebookToken;
+    ns::Value facebookId;
+  };
+  for (const auto& [email, facebookToken, facebookId] :
+       {Case{"nia%40example.com", "", nullptr}, Case{"maren%40example.com", "EAAmaren", "100004729251734"},
+        Case{"fay.fb%40example.com", "fay-fan.EAAx", "100007731900412"}}) {
+    SCOPED_TRACE(email);
+    const std::string form = "username=" + email + "&password=secret1&email=" + email +
+                             "&birthday=01%2F02%2F1990&firstname=Nia&lastname=New&deviceid=d1&locale=en_US"
+                             "&facebook=" +
+                             facebookToken;
+    const auto registered = send("POST", "/v1/user/register.json", {}, form);
+    ASSERT_EQ(registered.status, 200);
+    ASSERT_EQ(registered.body["success"], true) << registered.body;
+    const std::string user = registered.body.value("user_id", "");
+    EXPECT_EQ(registered.body["result"]["fbid"], facebookId);
+
+    const auto signedIn = send("POST", "/v1/user/login.json", {}, "username=" + email + "&password=secret1");
+    ASSERT_EQ(signedIn.status, 200) << signedIn.body;
+    EXPECT_EQ(signedIn.body.value("user_id", ""), user);
+    EXPECT_EQ(signedIn.body["result"]["fbid"], facebookId);
+    EXPECT_EQ(send("POST", "/v1/user/login.json", {}, "username=" + email + "&password=wrong1").status, 401);
+    EXPECT_EQ(send("GET", "/v1/user/IsEmailAvailable.json?email=" + email).body["result"]["found_email"], true);
+
+    const auto again = send("POST", "/v1/user/register.json", {}, form);
+    EXPECT_EQ(again.body["success"], false);
+    EXPECT_EQ(again.body["error_code"], 20) << "one address, one account";
+
+    if (facebookToken.empty()) continue;
+    const auto exchanged = send("POST", "/v1/user/facebookAuthentication.json", {},
+                                R"({"accessToken": ")" + facebookToken + R"("})", "application/json");
+    EXPECT_EQ(exchanged.body.value("user_id", ""), user) << exchanged.body;
+    EXPECT_EQ(send("GET", "/v1/userplaylists.json", exchanged.body.value("session_token", "")).status, 200);
+  }
+}
+
 TEST_F(ServiceSessionsTest, ALinkToFacebookIsKeptUntilItIsUndone) {
   const std::string token = signIn("fan%40example.com", "correct+horse");  // an account with no Facebook id
   const auto unlink = [&] { return send("GET", "/v1/user/UnlinkAccount.json?provider=1", token).body; };
@@ -124,11 +166,11 @@ TEST_F(ServiceSessionsTest, PlaylistsKeepTheirVideosAsTheCatalogueHasThemInTheOr
   send("POST", "/v1/userplaylist/" + zed + ".json?append=true&isrcs=USMVT0000003", token);
   const auto videos = send("GET", "/v1/userplaylist/" + zed + ".json", token).body["result"]["videos"];
   ASSERT_EQ(videos.size(), 3u);
-  EXPECT_EQ(videos[0]["title"], "Most Viewed Today 2");
+  EXPECT_EQ(videos[0]["title"], "Broken Hearts");
   EXPECT_EQ(videos[0]["main_artist_name"], "Artist 2");
   EXPECT_EQ(videos[1]["title"], "Low Tide");
   EXPECT_EQ(videos[1]["artists_main"][0]["id"], 4720);
-  EXPECT_EQ(videos[2]["title"], "Most Viewed Today 3");
+  EXPECT_EQ(videos[2]["title"], "Crimson Hearts");
 }
 
 TEST_F(ServiceSessionsTest, AFixtureSwapReadsMethodPathFileAndStatus) {

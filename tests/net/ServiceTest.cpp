@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Settings.h"
@@ -142,11 +144,11 @@ TEST_F(ServiceTest, TheListsComeInTheOrderAndGenreAskedFor) {
   };
   using Names = std::vector<std::string>;
   EXPECT_EQ(first(names("/v1/video/list.json?offset=0&max=40&order=MostViewedToday"), 2),
-            (Names{"Most Viewed Today 1", "Most Viewed Today 2"}));
+            (Names{"Amber Hearts", "Broken Hearts"}));
   EXPECT_EQ(first(names("/v1/video/list.json?offset=40&max=40&order=MostRecent"), 2),
-            (Names{"Most Viewed Today 210", "Most Viewed Today 209"}));
+            (Names{"Jade Mirrors", "Iron Mirrors"}));
   EXPECT_EQ(first(names("/v1/video/list.json?offset=0&max=40&order=MostFavoritedThisMonth"), 2),
-            (Names{"Most Viewed Today 2", "Most Viewed Today 4"}));
+            (Names{"Broken Hearts", "Distant Hearts"}));
   EXPECT_EQ(first(names("/v1/artist/list.json?offset=40&max=40&order=MostFavoritedThisMonth"), 2),
             (Names{"Artist 82", "Artist 84"}));
   EXPECT_EQ(names("/v1/artist/list.json?offset=80&max=40&order=MostViewedToday").size(), 10u);
@@ -160,28 +162,110 @@ TEST_F(ServiceTest, TheListsComeInTheOrderAndGenreAskedFor) {
   // "rock": its bytes add up to 431, 2 past a multiple of 13, so places 3, 16, ... 250.
   const Names rock = names("/v1/video/list.json?offset=0&max=40&genres=rock&order=MostViewedToday");
   ASSERT_EQ(rock.size(), 20u);
-  EXPECT_EQ(rock.front(), "Most Viewed Today 3");
-  EXPECT_EQ(rock.back(), "Most Viewed Today 250");
-  EXPECT_EQ(names("/v1/video/list.json?offset=0&max=40&genres=rock&order=MostRecent").front(), "Most Viewed Today 250");
+  EXPECT_EQ(rock.front(), "Crimson Hearts");
+  EXPECT_EQ(rock.back(), "Zero Engines");
+  EXPECT_EQ(names("/v1/video/list.json?offset=0&max=40&genres=rock&order=MostRecent").front(), "Zero Engines");
   EXPECT_FALSE(names("/v1/video/list.json?offset=0&max=40&genres=r%26b%20soul").empty());
 }
 
-TEST_F(ServiceTest, AnArtistSearchForANameTheCatalogueHoldsAnswersThatArtist) {
+// The search finds what the catalogue holds, so that each suggestion finds what it names.
+TEST_F(ServiceTest, TheSearchFindsTheCatalogueByName) {
   auto& s = service();
   const auto reply = [&](const std::string& target) {
     ns::URLRequest request;
     request.url = s.baseUrl() + target;
     return ns::Value::parse(ns::URLLoader::send(request).body, nullptr, false);
   };
-  const ns::Value named = reply("/v1/search/artists.json?q=ana%20LARK&offset=0&max=25");
-  ASSERT_EQ(named.at("result").size(), 1u);
+  const auto names = [&](const std::string& target, const char* key) {
+    std::vector<std::string> seen;
+    const ns::Value answered = reply(target);
+    for (const auto& record : answered.at("result")) seen.push_back(record.value(key, std::string()));
+    return seen;
+  };
+  using Names = std::vector<std::string>;
+  const Names suggested = reply("/v1/lookahead.json?q=ana").at("result").get<Names>();
+  EXPECT_EQ(suggested, (Names{"Ana Lark"}));
+  EXPECT_EQ(names("/v1/search/artists.json?q=ana&offset=0&max=25", "name"), suggested);
+  EXPECT_EQ(names("/v1/search/artists.json?q=ana%20LARK&offset=0&max=25", "name"), suggested);
+  const ns::Value named = reply("/v1/search/artists.json?q=ana%20lark&offset=0&max=25");
   EXPECT_EQ(named.at("result")[0].value("id", 0), 4711);
-  EXPECT_TRUE(named.at("result")[0].value("on_tour", false));
   EXPECT_EQ(named.value("total", 0), 1);
   EXPECT_TRUE(reply("/v1/search/artists.json?q=ana%20lark&offset=25&max=25").at("result").empty());
-  // Any other term keeps the made-up artists.
-  EXPECT_EQ(reply("/v1/search/artists.json?q=ana&offset=0&max=25").at("result")[0].value("name", std::string()),
-            "ana artist 1");
+  EXPECT_EQ(names("/v1/search/videos.json?q=ana&offset=0&max=25", "title"),
+            (Names{"Northern Lights", "Harbour Lights", "Paper Boats"}));
+  // A term that finds nothing of the catalogue pages through a made list.
+  EXPECT_EQ(names("/v1/search/artists.json?q=lark%2040&offset=0&max=25", "name").front(), "Search Artist 1");
+  EXPECT_EQ(reply("/v1/search/videos.json?q=lark%2040&offset=0&max=25").value("total", 0), 40);
+}
+
+// What a video, an artist on tour and a typed ISRC resolve to.
+TEST_F(ServiceTest, RecordsResolveWhateverTheirLetterCaseAndToursHaveDates) {
+  auto& s = service();
+  const auto get = [&](const std::string& target) {
+    ns::URLRequest request;
+    request.url = s.baseUrl() + target;
+    request.headers = {{"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")}};
+    const auto response = ns::URLLoader::send(request);
+    return std::pair{response.statusCode, ns::Value::parse(response.body, nullptr, false)};
+  };
+  // The application lower-cases the ISRC typed after "isrc:".
+  EXPECT_EQ(get("/v1/video/usv111300001.json?extended=true").second["result"].value("title", ""), "Northern Lights");
+  EXPECT_EQ(get("/v1/video/usmvt0000003.json").second["result"].value("isrc", ""), "USMVT0000003");
+
+  struct Case {
+    std::string artist;
+    bool onTour;
+  };
+  for (const auto& [artist, onTour] :
+       {Case{"7003", true}, Case{"7001", false}, Case{"4711", true}, Case{"4720", false}}) {
+    SCOPED_TRACE(artist);
+    EXPECT_EQ(get("/v1/artist/" + artist + ".json").second["result"].value("on_tour", false), onTour);
+    const ns::Value dates = get("/v1/artist/" + artist + "/tours.json").second["result"];
+    EXPECT_EQ(!dates.empty(), onTour);
+    for (const auto& date : dates) {
+      if (!date.is_object() || !date.contains("eventurl")) continue;
+      const std::string page = date.value("eventurl", "");
+      ASSERT_TRUE(page.starts_with(s.baseUrl() + "/tickets/event/")) << page;
+      EXPECT_EQ(get(page.substr(s.baseUrl().size())).first, 200);
+    }
+  }
+  // An artist's Twitter profile and a tweet's @name, and an ad's learn-more page.
+  for (const char* page : {"/analark", "/miravale", "/ads/first"}) EXPECT_EQ(get(page).first, 200) << page;
+  EXPECT_EQ(get("/not%20a%20name").first, 404);
+}
+
+// Continuous play: each session begins where its key leads and never plays a video twice.
+TEST_F(ServiceTest, ARecommendationSessionPlaysTheCatalogueWithoutARepeat) {
+  auto& s = service();
+  const auto get = [&](const std::string& target) {
+    ns::URLRequest request;
+    request.url = s.baseUrl() + target;
+    return ns::Value::parse(ns::URLLoader::send(request).body, nullptr, false);
+  };
+  std::set<std::string> firsts;
+  for (const std::string key : {"Video/USV111300001", "Video/USMVT0000017", "Artist/the-drivers", "Genre/rock"}) {
+    SCOPED_TRACE(key);
+    const ns::Value opened = get("/v1/recommendation/CreateSession/" + key + ".json")["result"];
+    const std::string session = opened.value("session_id", "");
+    std::vector<ns::Value> played = {opened["recommended_video"]};
+    for (int i = 0; i < 30; ++i)
+      played.push_back(get("/v1/recommendation/GetNextVideo/" + session + ".json")["result"]["recommended_video"]);
+    std::set<std::string> isrcs;
+    for (const auto& video : played) {
+      const std::string isrc = video.value("isrc", "");
+      EXPECT_TRUE(isrcs.insert(isrc).second) << isrc << " again";
+      EXPECT_NE(isrc, key.substr(key.find('/') + 1)) << "the video the session began with";
+      // The video as every other reply gives it.
+      const ns::Value record = get("/v1/video/" + isrc + ".json")["result"];
+      EXPECT_EQ(video.value("title", ""), record.value("title", "")) << isrc;
+      EXPECT_EQ(video["artists_main"][0]["name"], record["artists_main"][0]["name"]) << isrc;
+    }
+    firsts.insert(played.front().value("isrc", ""));
+  }
+  EXPECT_EQ(firsts.size(), 4u) << "every session begins with a video of its own";
+  // By artist, the artist's videos come first.
+  const ns::Value drivers = get("/v1/recommendation/CreateSession/Artist/the-drivers.json")["result"];
+  EXPECT_EQ(drivers["recommended_video"]["artists_main"][0]["name"], "The Drivers");
 }
 
 }  // namespace

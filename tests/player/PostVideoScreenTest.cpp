@@ -123,7 +123,8 @@ TEST_F(PostVideoScreenTest, AnExtendedVideoListsMoreOfItsArtistThenOtherRecommen
   EXPECT_EQ(related[0].target, std::string(kRecommendations) + "?isrc=USV111300020&max=10");
 
   // The ended video leaves the artist list; a recommendation also listed there shows only there.
-  EXPECT_EQ(isrcsOf(screen->artistVideos()), (std::vector<std::string>{"USV111300021", "USV111300022"}));
+  EXPECT_EQ(isrcsOf(screen->artistVideos()),
+            (std::vector<std::string>{"USV111300021", "USV111300022", "USV111300002"}));
   EXPECT_EQ(isrcsOf(screen->relatedVideos()), (std::vector<std::string>{"USV111300030", "USV111300020"}));
   const auto table = screen->tableView();
   EXPECT_TRUE(snapshot("extended-video-lists"));
@@ -209,6 +210,8 @@ TEST_F(PostVideoScreenTest, AListedVideosPictureFillsItsThumbnailAndLeavesTheTit
     records[0]["image_url"] = "http://127.0.0.1/images/wide-200x100.jpg";
     return Reply::json({{"success", true}, {"result", records}});
   });
+  // Without the artist's list the recommendation is the first row, in reach.
+  service.inject("GET", "/v1/artist/:id/videos.json", Fault::status(500));
   auto screen = push(listedVideo());
   env.fastForwardBy(1s);  // the picture's fade
   settle();
@@ -241,7 +244,7 @@ TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
           {{"isrc", "USV111300099"}, {"artists_main", {{{"id", 4720}, {"name", "Mira Vale"}}}}}),
       101);
   show(second, [](auto& screen) { return screen.outstandingRequests() == 0; });
-  EXPECT_EQ(footerText(*second), "3 Videos");
+  EXPECT_EQ(footerText(*second), "4 Videos");
   EXPECT_GT(first->outstandingRequests(), 0);
   EXPECT_TRUE(first->relatedVideos().empty());
 
@@ -251,7 +254,7 @@ TEST_F(PostVideoScreenTest, StackedScreensWaitOnlyForTheirOwnLists) {
   settle();
   EXPECT_EQ(service.requestsTo(kRecommendations).size(), 2u);
   EXPECT_EQ(isrcsOf(first->relatedVideos()), (std::vector<std::string>{"USV111300030", "USV111300020"}));
-  EXPECT_EQ(footerText(*first), "4 Videos");
+  EXPECT_EQ(footerText(*first), "5 Videos");
 }
 
 TEST_F(PostVideoScreenTest, PlayersStartWithTheScreensSessionTypeAndReplaysAreFlagged) {

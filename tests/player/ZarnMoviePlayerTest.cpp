@@ -1,5 +1,6 @@
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,7 +191,8 @@ TEST_F(ZarnMoviePlayerTest, ContinuousPlayFollowsTheSessionAndAsksForOneMoreEach
   settle([&] { return player->sessionId() && !player->roadsTaken().empty(); });
   EXPECT_EQ(player->sessionId(), "Video-USV111300001");
   ASSERT_EQ(player->sessionVideos().size(), 2u);
-  EXPECT_EQ(player->sessionVideos()[1]->isrc(), "USV111300003");
+  // The service recommends the artist's other videos first.
+  EXPECT_EQ(player->sessionVideos()[1]->isrc(), "USMAP1300001");
 
   player->playNextVideo();  // A ended: B plays and C is asked for
   settle([&] { return player->roadsTaken().size() == 2 && player->sessionVideos().size() == 3; });
@@ -199,7 +201,11 @@ TEST_F(ZarnMoviePlayerTest, ContinuousPlayFollowsTheSessionAndAsksForOneMoreEach
   settle([&] { return player->roadsTaken().size() == 3 && player->sessionVideos().size() == 4; });
   EXPECT_EQ(player->sessionVideoIndex(), 2);
   EXPECT_EQ(player->roadsTaken(),
-            (std::vector<std::string>{"preroll USV111300001", "preroll USV111300003", "preroll USV111300004"}));
+            (std::vector<std::string>{"preroll USV111300001", "preroll USMAP1300001", "preroll USV111300009"}));
+  // Three videos played and one more asked for: none twice.
+  std::set<std::string> distinct;
+  for (const auto& video : player->sessionVideos()) distinct.insert(video->isrc().value_or(""));
+  EXPECT_EQ(distinct.size(), player->sessionVideos().size());
   EXPECT_EQ(asked("/v1/recommendation/CreateSession/Video/USV111300001.json"), 1u);
   const auto next = service.requestsTo("/v1/recommendation/GetNextVideo/Video-USV111300001.json");
   EXPECT_EQ(next.size(), 2u);
@@ -218,8 +224,8 @@ TEST_F(ZarnMoviePlayerTest, WithoutMoreRecommendationsTheSessionWrapsAround) {
     player->playNextVideo();
     settle([&] { return asked("/v1/recommendation/GetNextVideo/Genre-pop.json") == before + 1; });
   }
-  EXPECT_EQ(player->roadsTaken(), (std::vector<std::string>{"preroll USV111300001", "preroll USV111300003",
-                                                            "preroll USV111300001", "preroll USV111300003"}));
+  EXPECT_EQ(player->roadsTaken(), (std::vector<std::string>{"preroll USV111300001", "preroll USMVT0000011",
+                                                            "preroll USV111300001", "preroll USMVT0000011"}));
   EXPECT_EQ(player->sessionVideos().size(), 2u);
   EXPECT_EQ(player->videoSessionType(), Player::kSessionByGenre);
 }
@@ -255,7 +261,7 @@ TEST_F(ZarnMoviePlayerTest, ANotAvailableVideoInASessionMovesOnOrClosesWhenNothi
   pressAlertOK();
   env.fastForwardBy(100ms);
   settle([&] { return !player->roadsTaken().empty(); });
-  EXPECT_EQ(player->roadsTaken(), std::vector<std::string>{"preroll USV111300003"});
+  EXPECT_EQ(player->roadsTaken(), std::vector<std::string>{"preroll USV111300020"});
   player->forceQuit();
 
   // The session holds only the failed video: OK closes instead of failing again.

@@ -89,7 +89,7 @@ TEST_F(MatchesViewModelTest, TheListsHeaderAndFooter) {
   const std::vector<Case> cases = {
       {"running", running, "5 artists found, 40% done", "5 artists so far"},
       {"running, 4", state(Matcher::Running, 4), "4 artists found, 0% done", ""},
-      {"failed at the service", failedServer, "Matching stopped: the service could not be reached.", ""},
+      {"failed at the service", failedServer, "Matching stopped before the end. Pull down to try again.", ""},
       {"failed reading", state(Matcher::Failed, 2), "Matching stopped: your music library could not be read.", ""},
       {"finished, 5", state(Matcher::Finished, 5), std::nullopt, ""},
       {"finished, 6", state(Matcher::Finished, 6), std::nullopt, "6 artists"},

@@ -296,7 +296,21 @@ TEST_F(MusicLibraryMatcherWireTest, ABatchIsAJsonPostWithTheSessionToken) {
   EXPECT_EQ(names(matcher->matchedArtists()), Strings{"Ana Lark"});
 }
 
-// What the service's artist matching refuses.
+// A person signed out sends no session; the service matches the library all the same.
+TEST_F(MusicLibraryMatcherWireTest, ABatchSignedOutIsAnsweredWithTheMatches) {
+  setLibrary({{"Ana Lark", 3}, {"Brass Harbour", 1}});
+  auto matcher = MusicLibraryMatcher::create();
+  matcher->run();
+  ASSERT_TRUE(
+      env.runUntil([&] { return matcher->status() == MusicLibraryMatcher::Finished; }, std::chrono::seconds(10)));
+
+  const auto requests = service.requestsTo(service::ArtistMatch::kPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_FALSE(requests[0].header("X-ZARN-Session-Token"));
+  EXPECT_EQ(names(matcher->matchedArtists()), (Strings{"Ana Lark", "Brass Harbour"}));
+}
+
+// What the service's artist matching refuses: a session it did not issue, a body of another shape.
 TEST(ArtistMatchRouteTest, RefusesUnknownSessionsAndBodiesOfAnotherShape) {
   service::ArtistMatch match(ns::Value::parse(R"([{"id": 7, "name": "Ana Lark"}])"), {"good"});
   auto ask = [&](std::optional<std::string> token, std::string body) {
@@ -310,7 +324,7 @@ TEST(ArtistMatchRouteTest, RefusesUnknownSessionsAndBodiesOfAnotherShape) {
   const std::string good = R"({"query": [{"query": "ana LARK", "songCount": 1}], "last_batch": "false"})";
   const std::vector<std::tuple<std::optional<std::string>, std::string, int>> cases = {
       {"good", good, 200},
-      {std::nullopt, good, 401},
+      {std::nullopt, good, 200},
       {"other", good, 401},
       {"good", "not json", 400},
       {"good", R"({"query": [], "last_batch": "true"})", 400},
@@ -319,7 +333,7 @@ TEST(ArtistMatchRouteTest, RefusesUnknownSessionsAndBodiesOfAnotherShape) {
   };
   for (const auto& [token, body, status] : cases) EXPECT_EQ(ask(token, body).status, status) << body;
   EXPECT_EQ(ns::Value::parse(ask("good", good).body)["result"][0]["artist"]["id"], 7);
-  EXPECT_EQ(match.lastBatches(), (Strings{"false", "false"}));
+  EXPECT_EQ(match.lastBatches(), (Strings{"false", "false", "false"}));
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ ZMSession& session() { return ZMSession::sharedInstance(); }
 // The accounts of the service's fixture (service/fixtures/v1/user/accounts.json).
 constexpr char kPlainEmail[] = "fan@example.com";
 constexpr char kPlainPassword[] = "correct horse";
-// Every character a form or query could take for a separator or an escape.
-constexpr char kAwkwardEmail[] = "rock+roll&co=1@example.com";
+// An address the sign-in forms accept that still needs escaping, and a password with every
+// character a form or query could take for a separator or an escape.
+constexpr char kAwkwardEmail[] = "rock+roll%co-1@example.com";
 constexpr char kAwkwardPassword[] = "p&ss=w+rd %41 #1";
 constexpr char kAwkwardToken[] = "st-1002-41be";
 
@@ -154,8 +155,9 @@ TEST_F(EmailSessionTest, ARegistrationSendsItsFormInOrderAndAnnouncesTheSignInAf
   EXPECT_TRUE(session().isLoggedIntoZARN());
   EXPECT_EQ(session().zarnID(), "3001");  // the service's first new user
   EXPECT_TRUE(env.logs().contains("ZMEmailSession: Registration success!"));
-  // A registration with a Facebook token records the link the record names.
-  EXPECT_EQ(defaults().dictionaryForKey(kLinkedAccountInfoKey), (ns::Value{{"new+fan&co@example.com", "555000222"}}));
+  // A registration with a Facebook token records the link the record names: the token's profile's id.
+  EXPECT_EQ(defaults().dictionaryForKey(kLinkedAccountInfoKey),
+            (ns::Value{{"new+fan&co@example.com", "100004729251734"}}));
 }
 
 TEST_F(EmailSessionTest, ARegistrationWithoutAFacebookTokenRecordsNoLinkEvenWhenTheRecordNamesOne) {

@@ -71,6 +71,7 @@ TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
       {"birthday-without-year.json", "01/01/1980", "Maren", "Oslund"},
       {"without-names.json", "01/01/1980", "", ""},
   };
+  int registered = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile);
     service.clearRequests();
@@ -79,6 +80,9 @@ TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
     connectToFacebook(c.profile);
     presentScreen();
     EXPECT_EQ(screen->emailField()->text(), "maren.oslund@example.com");
+    // One address registers one account: each case signs up an address of its own.
+    const std::string email = "maren." + std::to_string(++registered) + "@example.com";
+    screen->emailField()->setText(email);
     submit();
     EXPECT_EQ(screen->spinner()->alpha(), 0);
     EXPECT_FALSE(alertUp());
@@ -88,7 +92,7 @@ TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
     EXPECT_EQ(form.at("birthday"), c.birthday);
     EXPECT_EQ(form.at("firstname"), c.firstName);
     EXPECT_EQ(form.at("lastname"), c.lastName);
-    EXPECT_EQ(form.at("email"), "maren.oslund@example.com");
+    EXPECT_EQ(form.at("email"), email);
     EXPECT_EQ(form.at("facebook"), "fb-token");
     EXPECT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
     ZMSession::sharedInstance().logoutAndWipeUserData();
@@ -158,6 +162,8 @@ TEST_F(CreatePasswordTest, SuccessFollowsTheOpener) {
     screen->setSkipPostLoginView(c.skip);
     connectToFacebook();
     auto nav = c.fromApp ? pushFromApp(screen) : presentScreen();
+    // One address registers one account: each case signs up an address of its own.
+    screen->emailField()->setText("maren." + std::to_string(&c - cases.data()) + "@example.com");
     submit();
     ASSERT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
     switch (c.then) {

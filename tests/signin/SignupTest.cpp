@@ -171,7 +171,8 @@ TEST_F(SignupTest, TheAvailabilityAnswerDecidesBetweenRegisteringAndTheAccountEx
   const std::vector<Case> cases = {
       {"free", kNewAddress, nullptr, true},
       {"an e-mail account", "fan@example.com", nullptr, false},
-      {"only a Facebook account", kNewAddress, "v1/user/IsEmailAvailable/facebook-only.json", true},
+      {"only a Facebook account", "fb." + std::string(kNewAddress), "v1/user/IsEmailAvailable/facebook-only.json",
+       true},
       {"both kinds", "fan@example.com", "v1/user/IsEmailAvailable/email-and-facebook.json", false},
   };
   for (const auto& c : cases) {
@@ -264,7 +265,10 @@ TEST_F(SignupTest, ARegistrationLeadsToThePostLoginScreenOnlyTheFirstTimeInsideT
     signup->setSignupSuccessUIBehavior(c.behavior);
     signup->setIsFromSetting(c.fromSetting);
     auto nav = c.fromSetting ? pushFromApp(signup) : presentSignup();
-    fill(Form{});
+    // One address registers one account: each case signs up an address of its own.
+    Form form;
+    form.email = "case" + std::to_string(&c - cases.data()) + "." + kNewAddress;
+    fill(form);
     openAndClosePicker();
     submit();
     ASSERT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
