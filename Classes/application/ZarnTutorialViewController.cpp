@@ -69,6 +69,9 @@ void ZarnTutorialViewController::viewDidLoad() {
   pageControl_->setCenter(ui::Point{scrollView_->frame().size.width / 2, kPageControlCentreY});
   pageControl_->setNumberOfPages(kPageCount);
   pageControl_->setAccessibilityLabel(ns::localizedString("Tutorial_Pages_Label"));
+  // The dots show the panel on show and move only with it (the button, a swipe): a tap on them
+  // would move them alone.
+  pageControl_->setUserInteractionEnabled(false);
   view()->addSubview(pageControl_);
   pageControl_->setCurrentPage(0);
 
@@ -136,8 +139,13 @@ void ZarnTutorialViewController::contructPages() {
   }
 }
 
-void ZarnTutorialViewController::onStartButtonTapped(ui::Button&) {
-  const int page = pageControl_->currentPage();
+void ZarnTutorialViewController::onStartButtonTapped(ui::Button& sender) {
+  // The panel is the one whose button was touched: quick swipes that interrupt each other's
+  // deceleration may leave the dots behind the panel on show.
+  const auto own =
+      std::find_if(buttons_.begin(), buttons_.end(), [&sender](const auto& b) { return b.get() == &sender; });
+  const int page = own != buttons_.end() ? static_cast<int>(own - buttons_.begin()) : pageControl_->currentPage();
+  pageControl_->setCurrentPage(page);
   if (page <= 2) {
     scrollView_->setContentOffset(ui::Point{(page + 1) * scrollView_->frame().size.width, 0}, true);
     pageControl_->setCurrentPage(page + 1);
@@ -169,6 +177,10 @@ void ZarnTutorialViewController::scrollViewDidEndDecelerating(ui::ScrollView& sc
     page = 2;
   }
   pageControl_->setCurrentPage(page);
+}
+
+void ZarnTutorialViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) {
+  if (!willDecelerate) scrollViewDidEndDecelerating(scrollView);
 }
 
 bool ZarnTutorialViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) {

@@ -42,6 +42,8 @@ public:
   void contructPages();
   void onStartButtonTapped(ui::Button& sender);
   void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+  // A swipe let go right on a panel comes to rest without decelerating: the dots follow it too.
+  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
   bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
   bool shouldAutorotate() override { return false; }

@@ -35,6 +35,8 @@ std::string popularHereText(std::string_view key, const std::vector<zarn::Format
 VideoViewController::VideoViewController() : pages_(static_cast<std::size_t>(zarn::musicmap::kPageSize)) {
   pages_.setEnableLoadMore(true);
   pages_.setItemLimit(static_cast<std::size_t>(kMaximumVideos));
+  // The catalogue's most-viewed list is long: a short or malformed page is no sign of its end.
+  pages_.setShortPageEndsPaging(false);
   pages_.startWith({});
 }
 

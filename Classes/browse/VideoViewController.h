@@ -5,8 +5,10 @@
 // appends a page of 25 from the catalogue's most-viewed-today list, until the list holds 200.
 //
 // The pages are a zarn::PagedList started with the callout's videos: one page request is in
-// flight at a time (a tap on the "more" row while a page loads sends nothing more), a short page
-// ends the paging, and a failed page changes nothing (the "more" row stays, for another try).
+// flight at a time (a tap on the "more" row while a page loads sends nothing more), each asks from
+// the number of videos listed, and the "more" row stays until the list holds 200, whatever a page
+// held: a short, empty, malformed or failed page appends what it can and leaves the row for
+// another try.
 //
 // Only the popular-here rendering mode (1) exists. Main thread only.
 

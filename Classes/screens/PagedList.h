@@ -17,9 +17,10 @@
 //   becomes stale, and a reply or failure of a stale page is dropped and changes nothing.
 // - The "show more" row is offered while load-more is enabled, items are held, and the service
 //   has more: the last reply's `total` when it gave one, else the last page was full (it counted
-//   `batchSize` records, whether or not each became an item).
-// - The next page starts after the records received so far, not after the items kept: records
-//   that make no item would otherwise be asked for again and their neighbours shown twice.
+//   `batchSize` records, whether or not each became an item). A list that pages up to its item
+//   limit (setShortPageEndsPaging(false)) keeps the row after a short or empty page too.
+// - The next page starts after the items the list holds (the service's offset counts what the
+//   person has been shown), not after the records received.
 // - A failure keeps the items, the count of the last page and the "show more" row; retry() asks
 //   for the failed page again. A handled reply stamps `lastUpdated` with the clock's wall time.
 // - A load-more reply, even an empty one, removes the old "show more" row, appends its items'
@@ -71,6 +72,9 @@ public:
   void setEnableLoadMore(bool enable) { enableLoadMore_ = enable; }
   // No "show more" row once this many items are held; none: no limit.
   void setItemLimit(std::optional<std::size_t> limit) { itemLimit_ = limit; }
+  // Whether a page shorter than `batchSize` ends the paging (it does by default); a list that
+  // pages until its item limit turns it off.
+  void setShortPageEndsPaging(bool ends) { shortPageEndsPaging_ = ends; }
 
   // The items on show in the service's order; nothing until the first page arrives.
   const std::optional<std::vector<T>>& data() const { return data_; }
@@ -88,7 +92,7 @@ public:
     if (!enableLoadMore_ || !data_ || data_->empty()) return false;
     if (itemLimit_ && data_->size() >= *itemLimit_) return false;
     if (total_) return received_ < *total_;
-    return latestBatchSize_ == static_cast<int>(batchSize_);
+    return !shortPageEndsPaging_ || latestBatchSize_ == static_cast<int>(batchSize_);
   }
   MoreRow moreRow() const {
     if (!shouldShowLoadMore()) return MoreRow::Hidden;
@@ -171,7 +175,7 @@ public:
 private:
   PageRequest start(bool loadMore) {
     failed_.reset();
-    inFlight_ = PageRequest{++lastTicket_, loadMore ? received_ : 0, batchSize_, loadMore};
+    inFlight_ = PageRequest{++lastTicket_, loadMore ? itemCount() : 0, batchSize_, loadMore};
     return *inFlight_;
   }
   bool isCurrent(const PageRequest& page) const { return inFlight_ && inFlight_->ticket == page.ticket; }
@@ -179,6 +183,7 @@ private:
   std::size_t batchSize_;
   bool enableLoadMore_ = false;
   std::optional<std::size_t> itemLimit_;
+  bool shortPageEndsPaging_ = true;
   std::optional<std::vector<T>> data_;
   int latestBatchSize_ = -1;
   std::size_t received_ = 0;  // records received over the pages held

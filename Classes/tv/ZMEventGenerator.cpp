@@ -1,5 +1,7 @@
 #include "Classes/tv/ZMEventGenerator.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Classes/model/SystemVersion.h"
@@ -107,12 +109,11 @@ void ZMEventGenerator::createEventForShowiOS5(const std::shared_ptr<const ZarnTV
   event.endDate = *show->startTime() + ns::seconds(kEventLength);
   event.alarms = {*show->startTime()};
 
-  for (const auto& existing : store_->eventsMatching(*event.startDate, *event.endDate, {*calendar})) {
-    if (existing.title != event.title) continue;
-    if (auto error = store_->removeItem(existing))
-      ns::logf("ZMEventGenerator: removing an earlier event failed: {}", *error);
-  }
-  if (auto error = store_->saveItem(event)) {
+  // The earlier events go in the same write that saves the new one: a failure or a kill never
+  // leaves the person without the event they had.
+  auto earlier = store_->eventsMatching(*event.startDate, *event.endDate, {*calendar});
+  std::erase_if(earlier, [&event](const sys::CalendarItem& existing) { return existing.title != event.title; });
+  if (auto error = store_->saveItemReplacing(event, earlier)) {
     ns::logf(ns::LogLevel::Warning, "ZMEventGenerator: saving the event failed: {}", *error);
     showFailureAlert();
     return;
@@ -174,17 +175,15 @@ void ZMEventGenerator::writeReminder(const std::shared_ptr<const ZarnTVShow>& sh
 
 void ZMEventGenerator::saveReminder(sys::CalendarItem reminder, const std::vector<sys::CalendarItem>& existing,
                                     const std::shared_ptr<const ZarnTVShow>& show) {
-  for (const auto& earlier : existing) {
-    if (earlier.title != reminder.title || earlier.alarms.empty() ||
-        earlier.alarms.front() != reminder.alarms.front()) {
-      continue;
-    }
-    if (auto error = store_->removeItem(earlier)) {
-      ns::logf("ZMEventGenerator: removing an earlier reminder failed: {}", *error);
-    }
-    break;
-  }
-  if (auto error = store_->saveItem(reminder)) {
+  // The first reminder of the same title and alarm is replaced in the write that saves the new
+  // one: a failure or a kill never leaves the person without the reminder they had.
+  std::vector<sys::CalendarItem> replaced;
+  const auto same = std::find_if(existing.begin(), existing.end(), [&reminder](const sys::CalendarItem& earlier) {
+    return earlier.title == reminder.title && !earlier.alarms.empty() &&
+           earlier.alarms.front() == reminder.alarms.front();
+  });
+  if (same != existing.end()) replaced.push_back(*same);
+  if (auto error = store_->saveItemReplacing(reminder, replaced)) {
     ns::logf(ns::LogLevel::Warning, "ZMEventGenerator: saving the reminder failed: {}", *error);
     showFailureAlert();
     return;
@@ -194,11 +193,19 @@ void ZMEventGenerator::saveReminder(sys::CalendarItem reminder, const std::vecto
 
 void ZMEventGenerator::showSuccessAlert(const std::shared_ptr<const ZarnTVShow>& show) {
   showAlert("Reminder Created", fmt::format("You will be reminded at {} to watch {}.", show->startTimeString(),
-                                            show->title().value_or("")));
+                                            show->title().value_or("")) +
+                                    unreadableEntriesNote());
 }
 
 void ZMEventGenerator::showFailureAlert() {
-  showAlert("Whoops!", "We couldn't create a reminder for you at this time.");
+  showAlert("Whoops!", "We couldn't create a reminder for you at this time." + unreadableEntriesNote());
+}
+
+std::string ZMEventGenerator::unreadableEntriesNote() {
+  // Told once for the store: the entries stay in its file as they were, the others are in use.
+  if (!store_ || toldOfUnreadableEntries_ || store_->unreadableEntryCount() == 0) return "";
+  toldOfUnreadableEntries_ = true;
+  return " " + std::string(kUnreadableEntriesNote);
 }
 
 void ZMEventGenerator::showDeniedAlert() {

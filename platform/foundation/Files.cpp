@@ -97,6 +97,12 @@ void removeInterruptedWrites(const fs::path& path) {
   }
 }
 
+bool isInterruptedWrite(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const auto at = name.rfind(kTemporaryInfix);
+  return at != std::string::npos && at > 0 && at + kTemporaryInfix.size() < name.size();
+}
+
 std::optional<fs::path> moveDamagedFileAside(const fs::path& path) {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(Clock::current().now().time_since_epoch()).count();

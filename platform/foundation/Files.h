@@ -36,6 +36,8 @@ std::filesystem::path ensureDirectory(const std::filesystem::path& folder);
 // Removes what writes of `path` interrupted by a kill left behind (its ".tmp-*" siblings). A store
 // calls it when it opens its file, before any write of its own.
 void removeInterruptedWrites(const std::filesystem::path& path);
+// True for a file such an interrupted write left ("<file>.tmp-<n>"), for stores of many files.
+bool isInterruptedWrite(const std::filesystem::path& file);
 
 // Moves a file its store could not read out of the way, so that nothing ever overwrites it and
 // the store can start afresh: it is renamed "<file>.damaged-<seconds>" (the clock's seconds, then

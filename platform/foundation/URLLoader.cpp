@@ -158,6 +158,12 @@ public:
     URLError error;
     std::optional<URLRequest> nextHop = redirected(hop_, url_, response.statusCode, *location, next, error);
     if (!nextHop) return URLResponse::failure(std::move(error), hop_.url);
+    if (!nextHop->body.empty() && !sameOrigin(url_, *next)) {
+      // A 307 or 308 would post the body (a form with a password, say) to another server: the
+      // redirect is not followed, and its response is the answer.
+      response.url = hop_.url;
+      return response;
+    }
     hop_ = std::move(*nextHop);
     url_ = std::move(*next);
     ++redirects_;

@@ -8,7 +8,9 @@
 // - at most 16; 303 (and 301/302 after a POST) continue as GET without the body;
 // - only to http and https, and never from https down to http (URLErrorCode::InsecureRedirect);
 // - a redirect to another scheme, host or port drops the credential headers (isCredentialHeader):
-//   a session token or key given to one server never reaches another;
+//   a session token or key given to one server never reaches another; a 307 or 308 there, which
+//   would send the body again (a sign-in's e-mail and password), is not followed: the redirect
+//   response is the answer;
 // - the request's time-out is one deadline for every hop together, so that a chain of slow
 //   redirects ends with URLErrorCode::TimedOut once it has passed.
 // When no complete response came, the status is 0, headers and body are empty and `error` says why.

@@ -113,12 +113,19 @@ struct EventStore::State {
   std::optional<std::string> defaultEvents;
   std::optional<std::string> defaultReminders;
   std::vector<CalendarItem> items;
-  std::int64_t nextIdentifier = 1;
+  // Entries of the file that did not read, written back as they were.
+  std::vector<ns::Value> unreadable;
+  std::int64_t nextIdentifier = 1;  // INT64_MAX: the numbers ran out
 
   // One default calendar of each kind and no entry.
   void startAfresh();
-  // The state the file's value holds; throws Damaged for what does not read.
+  // The state the file's value holds; throws Damaged when its frame does not read, and keeps
+  // aside the entries that do not.
   void read(const ns::Value& v);
+  // Every number an entry's identifier holds, readable or not.
+  std::vector<std::int64_t> numbersInUse() const;
+  // A number no entry holds: the counter's next, or once it ran out the lowest free one.
+  std::int64_t takeIdentifierNumber();
 };
 
 EventStoreScript EventStore::system() { return script().get(); }
@@ -177,15 +184,52 @@ void EventStore::State::read(const ns::Value& v) {
   defaultReminders = optionalTextOf(v, "defaultReminders");
   const auto& itemList = required(v, "items");
   if (!itemList.is_array()) throw Damaged("\"items\" is no list");
-  for (const auto& item : itemList) items.push_back(itemOf(item));
-  // The counter never gives an identifier an entry already has, whatever the file says.
-  nextIdentifier = std::max<std::int64_t>(integerOf(required(v, "nextIdentifier"), "\"nextIdentifier\""), 1);
-  for (const auto& item : items) {
-    const auto number = identifierNumber(item.identifier);
-    if (!number || *number < nextIdentifier) continue;
-    if (*number == INT64_MAX) throw Damaged("an identifier leaves no identifier to give");
-    nextIdentifier = *number + 1;
+  for (const auto& item : itemList) {
+    try {
+      items.push_back(itemOf(item));
+    } catch (const Damaged& damage) {
+      ns::logf(ns::LogLevel::Error, "EventStore: an entry does not read ({}); it is kept as it is", damage.what());
+      unreadable.push_back(item);
+    }
   }
+  // The counter never gives an identifier an entry already has, whatever the file says; a counter
+  // that does not read starts after the entries.
+  nextIdentifier = 1;
+  try {
+    nextIdentifier = std::max<std::int64_t>(integerOf(required(v, "nextIdentifier"), "\"nextIdentifier\""), 1);
+  } catch (const Damaged& damage) {
+    ns::logf(ns::LogLevel::Error, "EventStore: the counter does not read ({}); it starts after the entries",
+             damage.what());
+  }
+  for (const auto number : numbersInUse()) {
+    if (number >= nextIdentifier) nextIdentifier = number == INT64_MAX ? INT64_MAX : number + 1;
+  }
+}
+
+std::vector<std::int64_t> EventStore::State::numbersInUse() const {
+  std::vector<std::int64_t> numbers;
+  for (const auto& item : items) {
+    if (const auto number = identifierNumber(item.identifier)) numbers.push_back(*number);
+  }
+  for (const auto& raw : unreadable) {
+    const ns::Value* identifier = ns::member(raw, "identifier");
+    if (!identifier || !identifier->is_string()) continue;
+    if (const auto number = identifierNumber(identifier->get<std::string>())) numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+std::int64_t EventStore::State::takeIdentifierNumber() {
+  if (nextIdentifier < INT64_MAX) return nextIdentifier++;
+  // The counter ran out: the lowest number no entry holds (there are fewer entries than numbers).
+  auto used = numbersInUse();
+  std::sort(used.begin(), used.end());
+  std::int64_t free = 1;
+  for (const auto number : used) {
+    if (number == free) ++free;
+    if (number > free) break;
+  }
+  return free;
 }
 
 bool EventStore::load() {
@@ -233,8 +277,11 @@ bool EventStore::writeLocked() const {
   if (state_->defaultEvents) v["defaultEvents"] = *state_->defaultEvents;
   if (state_->defaultReminders) v["defaultReminders"] = *state_->defaultReminders;
   for (const auto& item : state_->items) v["items"].push_back(toValue(item));
+  for (const auto& raw : state_->unreadable) v["items"].push_back(raw);
   ns::ensureDirectory(file_.parent_path());
-  return ns::writeFileAtomically(file_, v.dump(2));
+  if (!ns::writeFileAtomically(file_, v.dump(2))) return false;
+  if (const auto wrote = script().get().wroteFile) wrote(file_);
+  return true;
 }
 
 std::optional<Calendar> EventStore::defaultCalendarForNewEvents() const {
@@ -304,19 +351,24 @@ void EventStore::fetchReminders(const std::vector<Calendar>& calendars, Reminder
   });
 }
 
-std::optional<std::string> EventStore::saveItem(CalendarItem& item) {
+std::optional<std::string> EventStore::saveItem(CalendarItem& item) { return saveItemReplacing(item, {}); }
+
+std::optional<std::string> EventStore::saveItemReplacing(CalendarItem& item,
+                                                         const std::vector<CalendarItem>& replaced) {
   if (script().get().failsSaves) return std::string("The entry could not be saved.");
   std::lock_guard lock(mutex_);
   const bool known = std::any_of(state_->calendars.begin(), state_->calendars.end(), [&item](const Calendar& c) {
     return c.identifier == item.calendar && c.type == item.type;
   });
   if (!known) return std::string("The entry has no calendar.");
-  if (item.identifier.empty() && state_->nextIdentifier == INT64_MAX) {
-    return std::string("The calendar has no identifier left for a new entry.");
-  }
   const auto previous = *state_;
+  const std::string given = item.identifier;
+  std::erase_if(state_->items, [&](const CalendarItem& i) {
+    return i.identifier != given && std::any_of(replaced.begin(), replaced.end(),
+                                                [&i](const CalendarItem& r) { return r.identifier == i.identifier; });
+  });
   if (item.identifier.empty()) {
-    item.identifier = std::string(kIdentifierPrefix) + std::to_string(state_->nextIdentifier++);
+    item.identifier = std::string(kIdentifierPrefix) + std::to_string(state_->takeIdentifierNumber());
   }
   auto found = std::find_if(state_->items.begin(), state_->items.end(),
                             [&item](const CalendarItem& i) { return i.identifier == item.identifier; });
@@ -327,6 +379,7 @@ std::optional<std::string> EventStore::saveItem(CalendarItem& item) {
   }
   if (!writeLocked()) {
     *state_ = previous;
+    item.identifier = given;
     return std::string("The calendar file could not be written.");
   }
   return std::nullopt;
@@ -350,6 +403,11 @@ std::optional<std::string> EventStore::removeItem(const CalendarItem& item) {
 std::vector<CalendarItem> EventStore::items() const {
   std::lock_guard lock(mutex_);
   return state_->items;
+}
+
+std::size_t EventStore::unreadableEntryCount() const {
+  std::lock_guard lock(mutex_);
+  return state_->unreadable.size();
 }
 
 }  // namespace sys

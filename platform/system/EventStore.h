@@ -4,10 +4,13 @@
 //
 // A store keeps its entries (and its calendars) in one JSON file, home/Library/Calendars/entries.json,
 // written atomically on every save or removal, so a new store reads back what an earlier one wrote.
-// The file is read with the platform's JSON reader and checked whole (texts, lists, whole 64-bit
-// times); a file that does not read is never overwritten: like the other stores, it is moved aside
-// ("<file>.damaged-<seconds>") and the store starts afresh (when it cannot be moved, create() gives
-// none). New entries are numbered past every entry of the file, whatever its counter says.
+// The file is read with the platform's JSON reader and checked (texts, lists, whole 64-bit times).
+// An entry that does not read is left out of what the store offers but kept in the file as it
+// was (unreadableEntryCount() tells how many); the other entries stay usable. A file whose frame
+// does not read (no dictionary, no lists of calendars and entries) is never overwritten: like the
+// other stores, it is moved aside ("<file>.damaged-<seconds>") and the store starts afresh (when
+// it cannot be moved, create() gives none). New entries are numbered past every entry of the
+// file, whatever its counter says; once the numbers run out, the lowest one no entry holds is given.
 // A fresh file holds one default calendar of each kind: "Calendar" for events, "Reminders" for
 // reminders.
 //
@@ -65,7 +68,10 @@ struct EventStoreScript {
   EventAuthorizationStatus reminders = EventAuthorizationStatus::NotDetermined;
   AccessAnswer accessAnswer = AccessAnswer::Granted;
   bool failsSaves = false;
-  bool failsRemovals = false;
+  bool failsRemovals = false;  // removeItem only: a save that replaces entries is one write
+  // Called after each write of a store's file with the file (tests copy it: what a kill right
+  // then would leave on disk).
+  std::function<void(const ns::Path& file)> wroteFile;
 };
 
 class EventStore {
@@ -106,11 +112,17 @@ public:
   // Saves (adds, or replaces the entry of the same identifier) and writes the file at once. An
   // error text on failure; the entry then is not kept.
   std::optional<std::string> saveItem(CalendarItem& item);
+  // Saves `item` and removes the entries of `replaced` (by identifier; one the store no longer
+  // holds is skipped) in one write: after a failure, or a kill at any moment, the file holds
+  // either the earlier entries or the new one, never neither.
+  std::optional<std::string> saveItemReplacing(CalendarItem& item, const std::vector<CalendarItem>& replaced);
   // Removes the entry and writes the file at once; an error text on failure or for an unknown entry.
   std::optional<std::string> removeItem(const CalendarItem& item);
 
   // Every entry, in the order saved.
   std::vector<CalendarItem> items() const;
+  // Entries of the file that did not read when the store opened; kept in the file untouched.
+  std::size_t unreadableEntryCount() const;
   const ns::Path& file() const { return file_; }
 
 private:

@@ -115,11 +115,31 @@ bool saveItems(const ns::Value& items) {
   return false;
 }
 
+bool isItem(const ns::Value& item, std::string_view service, std::string_view account) {
+  return item["service"].get_ref<const std::string&>() == service &&
+         item["account"].get_ref<const std::string&>() == account;
+}
+
 ns::Value::iterator findItem(ns::Value& items, std::string_view service, std::string_view account) {
-  return std::find_if(items.begin(), items.end(), [&](const ns::Value& item) {
-    return item["service"].get_ref<const std::string&>() == service &&
-           item["account"].get_ref<const std::string&>() == account;
-  });
+  return std::find_if(items.begin(), items.end(),
+                      [&](const ns::Value& item) { return isItem(item, service, account); });
+}
+
+// Removes every copy of the item after `kept` (a file can hold one item twice, written by hand or
+// by another program); the count removed.
+std::size_t removeCopiesAfter(ns::Value& items, ns::Value::iterator kept, std::string_view service,
+                              std::string_view account) {
+  const auto from = std::next(kept) - items.begin();
+  std::size_t removed = 0;
+  for (auto at = static_cast<std::size_t>(from); at < items.size();) {
+    if (isItem(items[at], service, account)) {
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+      ++removed;
+    } else {
+      ++at;
+    }
+  }
+  return removed;
 }
 
 bool validKey(std::string_view service, std::string_view account) {
@@ -136,6 +156,7 @@ KeychainStatus store(std::string_view service, std::string_view account, std::st
   if (it != items.end()) {
     if (mode == Mode::Add) return KeychainStatus::DuplicateItem;
     (*it)["secret"] = std::string(secret);
+    removeCopiesAfter(items, it, service, account);  // no older secret stays behind it
   } else {
     if (mode == Mode::Update) return KeychainStatus::ItemNotFound;
     items.push_back(
@@ -187,6 +208,8 @@ KeychainStatus Keychain::deleteGenericPassword(std::string_view service, std::st
   ns::Value items = loadItems();
   auto it = findItem(items, service, account);
   if (it == items.end()) return KeychainStatus::ItemNotFound;
+  // Every copy goes: a second one would keep the secret (a session token after sign-out).
+  removeCopiesAfter(items, it, service, account);
   items.erase(it);
   return saveItems(items) ? KeychainStatus::Success : KeychainStatus::IOError;
 }

@@ -8,6 +8,8 @@
 // Secrets an older version stored in clear are sealed when the file is next read. A file that
 // cannot be read as a keychain, or whose secrets do not open, is moved aside
 // (keychain.json.damaged-<time>) and never overwritten in place. Secrets are never logged.
+// A file that holds one item twice reads as its first copy; an update or a delete of the item
+// takes every copy with it.
 
 #include <optional>
 #include <string>

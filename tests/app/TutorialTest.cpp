@@ -65,11 +65,43 @@ TEST_F(TutorialTest, EachTapAdvancesOnePanelAndTheFourthCloses) {
   EXPECT_FALSE(ui::Application::sharedApplication().isStatusBarHidden());
 }
 
-TEST_F(TutorialTest, ThePageDotsAreReachedByTheirName) {
+// The dots follow the panels: a tap on them moves neither, and the button then goes on from
+// the panel on show.
+TEST_F(TutorialTest, ATapOnTheDotsMovesNothing) {
   ZMSession::sharedInstance().setHasEverLoggedInBefore(true);
   present();
-  EXPECT_TRUE(ui::tapShowing("Tutorial Pages"));
+  ui::tapShowing("Tutorial Pages");
+  tutorial->pageControl()->tapForward();
+  env.fastForwardBy(1s);
+  EXPECT_EQ(tutorial->pageControl()->currentPage(), 0);
+  EXPECT_EQ(tutorial->scrollView()->contentOffset().x, 0);
+  tapButton(0);
+  EXPECT_EQ(tutorial->pageControl()->currentPage(), 1);
+  EXPECT_EQ(tutorial->scrollView()->contentOffset().x, width());
 }
+
+// Three quick swipes, flung or let go right on the next panel: the dots follow, and the last
+// panel's button closes the tutorial.
+class TutorialSwipesTest : public TutorialTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TutorialSwipesTest, AfterThreeQuickSwipesGetStartedCloses) {
+  const bool flung = GetParam();
+  ZMSession::sharedInstance().setHasEverLoggedInBefore(true);
+  present();
+  for (int swipe = 1; swipe <= 3; ++swipe) {
+    const double to = flung ? tutorial->scrollView()->contentOffset().x + 0.6 * width() : swipe * width();
+    ASSERT_TRUE(tutorial->scrollView()->dragToAndRelease(ui::Point{to, 0}, flung));
+    env.fastForwardBy(50ms);
+  }
+  env.fastForwardBy(2s);
+  ASSERT_EQ(tutorial->scrollView()->contentOffset().x, 3 * width());
+  EXPECT_EQ(tutorial->pageControl()->currentPage(), 3);
+  tapButton(3);
+  EXPECT_FALSE(app->myRootNav()->presentedViewController());
+}
+
+INSTANTIATE_TEST_SUITE_P(Swipes, TutorialSwipesTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Flung" : "LetGoOnThePanel"); });
 
 TEST_F(TutorialTest, ASwipeToTheLastPanelThenItsButtonCloses) {
   ZMSession::sharedInstance().setHasEverLoggedInBefore(true);

@@ -14,6 +14,7 @@
 #include "Classes/browse/SimpleDataTableViewController.h"
 #include "Classes/browse/VideoListViewController.h"
 #include "Classes/model/EntityBase.h"
+#include "Classes/model/Video.h"
 #include "Classes/shell/UIPullToReloadHeaderView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -186,6 +187,42 @@ TEST_F(PagedListScreenTest, AFailedLoadMoreKeepsTheItemsAndAFailedPullFinishesTh
   EXPECT_EQ(offsets(), (std::vector<std::string>{"0", "40", "0"}));
   const std::vector<ns::Value> pulls{ns::Value{{"Screen", "Videos"}}};
   EXPECT_EQ(usageEvents("pullToreload"), pulls);
+}
+
+// Each "show more" asks from the videos the list holds: records that made no video are not
+// counted, and a malformed page (no list) adds nothing, keeps the row and is asked for again.
+TEST_F(PagedListScreenTest, ShowMoreAsksFromTheVideosHeldWhateverThePagesHeld) {
+  auto turn = std::make_shared<std::atomic<int>>(0);
+  service.replaceRoute("GET", kVideoList, [turn](const zarn::service::Request& request) {
+    const std::size_t offset = std::stoul(request.query("offset").value_or("0"));
+    switch (turn->fetch_add(1)) {
+      case 0: {  // 40 records of which 3 make videos
+        ns::Value records = zarn::test::videoRecords(offset, 3);
+        for (int n = 0; n < 37; ++n) records.push_back(n % 2 ? ns::Value() : ns::Value(n));
+        return zarn::service::Reply::json({{"success", true}, {"result", records}});
+      }
+      case 1:
+        return zarn::service::Reply::json({{"success", true}, {"result", {{"videos", "none"}}}});
+      default:
+        return zarn::service::Reply::json({{"success", true}, {"result", zarn::test::videoRecords(offset, 40)}});
+    }
+  });
+  nav = showInNavigation(screen);
+  EXPECT_EQ(rows(), 4);
+  ASSERT_TRUE(tapRow(3));
+  settle();
+  EXPECT_EQ(rows(), 4) << "the malformed page adds nothing and keeps the row";
+  EXPECT_TRUE(screen->shouldShowLoadMore());
+  table().deselectRowAtIndexPath({0, 3}, false);
+  ASSERT_TRUE(tapRow(3));
+  settle();
+  EXPECT_EQ(rows(), 44);
+  ASSERT_TRUE(tapRow(43));
+  settle();
+  EXPECT_EQ(offsets(), (std::vector<std::string>{"0", "3", "3", "43"}));
+  const auto fourth = std::dynamic_pointer_cast<Video>(screen->data()->at(3));
+  ASSERT_TRUE(fourth);
+  EXPECT_EQ(fourth->isrc(), "USLST0000004");
 }
 
 TEST_F(PagedListScreenTest, APullToReloadDropsTheLoadMoreItOvertakes) {

@@ -9,6 +9,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
+#include "platform/vendor/imagecache/DiskCache.h"
 #include "platform/vendor/imagecache/Picture.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"
@@ -175,6 +176,31 @@ TEST_F(WebImageManagerTest, TheDiskKeepsTheEntriesUsedLastWithinItsLimit) {
   EXPECT_FALSE(onDisk("/b.png")) << "the entry used least recently went";
   EXPECT_TRUE(onDisk("/c.png"));
   EXPECT_EQ(service.requestsTo("/a.png").size(), 1u);
+}
+
+// What writes interrupted by a kill left is removed when the cache first looks; any other file
+// in the folder counts toward the cap.
+TEST_F(WebImageManagerTest, TheDiskRemovesLeftoversOfInterruptedWritesAndCountsStrays) {
+  const auto folder = env.home() / "leftovers";
+  const std::string kilobyte(1024, 'x');
+  const std::string entry = ns::sha256Hex("http://example.test/kept.png");
+  const auto leftover = folder / (entry + ".tmp-12345");
+  const auto stray = folder / "notes.txt";
+  ASSERT_TRUE(ns::writeFileAtomically(folder / entry, kilobyte));
+  ASSERT_TRUE(ns::writeFileAtomically(leftover, std::string(10 * 1024, 'y')));
+  ASSERT_TRUE(ns::writeFileAtomically(stray, kilobyte));
+  ns::Settings::setForTesting("imageCacheDiskLimitBytes", 3 * 1024);
+
+  imagecache::DiskCache disk(folder);
+  ASSERT_TRUE(disk.write("http://example.test/new.png", kilobyte));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::exists(folder / entry)) << "the leftover's 10 KB were not counted";
+  // Three kilobytes are held with the stray: one more entry pushes out the one used least recently.
+  ASSERT_TRUE(disk.write("http://example.test/newer.png", kilobyte));
+  EXPECT_FALSE(std::filesystem::exists(folder / entry));
+  EXPECT_TRUE(std::filesystem::exists(stray));
+  EXPECT_EQ(disk.read("http://example.test/new.png"), kilobyte);
+  EXPECT_EQ(disk.read("http://example.test/newer.png"), kilobyte);
 }
 
 TEST_F(WebImageManagerTest, FailedDownloadsReportTheFailureAndStoreNothing) {

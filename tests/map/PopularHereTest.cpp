@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -129,6 +130,38 @@ TEST_F(PopularHereTest, AFailedPageChangesNothingAndTheRowStaysForAnotherTry) {
   EXPECT_EQ(rows(), 11);
   EXPECT_TRUE(env.logs().contains("Request failed: "));
   EXPECT_FALSE(screen->isLoadingPage());
+}
+
+// Short, empty and malformed pages keep the "more" row, and each page asks from the videos listed.
+TEST_F(PopularHereTest, ShortAndMalformedPagesKeepTheMoreRowAndTheOffsetCountsTheVideos) {
+  auto turn = std::make_shared<std::atomic<int>>(0);
+  service.replaceRoute("GET", kList, [turn](const zarn::service::Request&) {
+    using zarn::service::Reply;
+    switch (turn->fetch_add(1)) {
+      case 0:  // two records, one a video
+        return Reply::json(
+            {{"success", true}, {"result", {{{"isrc", "USHERE200001"}, {"title", "Short 1"}}, nullptr}}});
+      case 1:
+        return Reply::json({{"success", true}, {"result", {{"videos", 3}}}});
+      case 2:
+        return Reply::json({{"success", true}, {"result", ns::Value::array()}});
+      default:
+        return Reply::text("<html>busy</html>", "text/html");
+    }
+  });
+  open(10);
+  for (const int expectedVideos : {11, 11, 11, 11}) {
+    ASSERT_TRUE(tapRow(0, screen->rowCount()));
+    SCOPED_TRACE(said());
+    EXPECT_EQ(screen->rowCount(), expectedVideos);
+    EXPECT_EQ(rows(), expectedVideos + 1);
+    EXPECT_FALSE(screen->isLoadingPage());
+  }
+  EXPECT_EQ(pageTargets(), (std::vector<std::string>{"/v1/video/list.json?order=MostViewedToday&offset=10&max=25",
+                                                     "/v1/video/list.json?order=MostViewedToday&offset=11&max=25",
+                                                     "/v1/video/list.json?order=MostViewedToday&offset=11&max=25",
+                                                     "/v1/video/list.json?order=MostViewedToday&offset=11&max=25"}));
+  EXPECT_EQ(screen->videos()[10]->isrc(), "USHERE200001");
 }
 
 TEST_F(PopularHereTest, ATapOnAVideoPlaysItWithAByVideoSession) {

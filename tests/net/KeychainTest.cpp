@@ -85,6 +85,27 @@ TEST_F(KeychainTest, ASealedSecretMovedToAnotherItemDoesNotOpen) {
   EXPECT_TRUE(env.logs().contains("Keychain: the item file could not be read"));
 }
 
+// A file that holds one item twice reads as its first copy; an update or a delete takes every copy.
+TEST_F(KeychainTest, AnItemHeldTwiceIsUpdatedAndDeletedWhole) {
+  ASSERT_EQ(Keychain::setGenericPassword("s", "a", "first"), KeychainStatus::Success);
+  ASSERT_EQ(Keychain::setGenericPassword("s", "other", "kept"), KeychainStatus::Success);
+  auto document = ns::readJSON(*ns::readFile(file())).value;
+  document["items"].push_back(document["items"][0]);
+  ASSERT_TRUE(ns::writeFileAtomically(file(), ns::writeJSON(document), true));
+  ASSERT_EQ(Keychain::itemNames().size(), 3u);
+
+  EXPECT_EQ(Keychain::updateGenericPassword("s", "a", "second"), KeychainStatus::Success);
+  EXPECT_EQ(Keychain::itemNames().size(), 2u);
+  EXPECT_EQ(Keychain::genericPassword("s", "a"), "second");
+
+  document["items"].push_back(document["items"][0]);  // three copies of the first secret
+  ASSERT_TRUE(ns::writeFileAtomically(file(), ns::writeJSON(document), true));
+  EXPECT_EQ(Keychain::deleteGenericPassword("s", "a"), KeychainStatus::Success);
+  EXPECT_FALSE(Keychain::genericPassword("s", "a"));
+  ASSERT_EQ(Keychain::itemNames().size(), 1u);
+  EXPECT_EQ(Keychain::genericPassword("s", "other"), "kept");
+}
+
 TEST_F(KeychainTest, LeftoversOfAnInterruptedWriteAreRemovedOnOpen) {
   ASSERT_EQ(Keychain::setGenericPassword("s", "a", "kept"), KeychainStatus::Success);
   const auto leftover = file().string() + ".tmp-12345";

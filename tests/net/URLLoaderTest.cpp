@@ -407,6 +407,50 @@ TEST_F(URLLoaderTest, RedirectsCarryCredentialsOnlyToTheSameServer) {
   }
 }
 
+// A 307 or 308 keeps the method and the body: to the same server it is followed, to another one
+// (a sign-in's e-mail and password) it is not, and the redirect is the answer.
+TEST_F(URLLoaderTest, ABodyIsNeverPostedAgainToAnotherServer) {
+  zarn::service::Service other;
+  ASSERT_NE(other.start(), 0);
+  for (const char* method : {"GET", "POST"}) {
+    other.route(method, "/v1/landed", [](const Request&) { return Reply::json({{"success", true}}); });
+  }
+  service.route("POST", "/v1/landed", [](const Request&) { return Reply::json({{"success", true}}); });
+  const std::string sameHostByName = "http://localhost:" + std::to_string(service.port());
+  service.route("POST", "/v1/to/:where/:status", [&](const Request& r) {
+    const std::string where = r.params.at("where");
+    const int status = std::stoi(r.params.at("status"));
+    if (where == "here") return Reply::redirect("/v1/landed", status);
+    if (where == "port") return Reply::redirect(other.baseUrl() + "/v1/landed", status);
+    return Reply::redirect(sameHostByName + "/v1/landed", status);
+  });
+  const std::string form = "email=someone%40example.com&password=dummy-password";
+
+  struct Case {
+    std::string where;
+    int status;
+    bool followed;
+  };
+  for (const Case& c : {Case{"here", 307, true}, Case{"here", 308, true}, Case{"port", 307, false},
+                        Case{"host", 307, false}, Case{"host", 308, false}, Case{"port", 302, true}}) {
+    SCOPED_TRACE(c.where + " " + std::to_string(c.status));
+    service.clearRequests();
+    other.clearRequests();
+    const ns::URLResponse response =
+        ns::URLLoader::send({.method = "POST",
+                             .url = service.baseUrl() + "/v1/to/" + c.where + "/" + std::to_string(c.status),
+                             .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
+                             .body = form});
+    EXPECT_FALSE(response.error) << response.error.detail;
+    EXPECT_EQ(response.statusCode, c.followed ? 200 : c.status);
+    std::vector<zarn::service::Request> landed = service.requestsTo("/v1/landed");
+    for (const auto& r : other.requestsTo("/v1/landed")) landed.push_back(r);
+    ASSERT_EQ(landed.size(), c.followed ? 1u : 0u);
+    // A 302 after a POST goes on as a GET without the body.
+    if (c.followed) EXPECT_EQ(landed[0].body, c.status == 302 ? "" : form);
+  }
+}
+
 // The time-out is one deadline for the whole chain of redirects, however many hops each fit in it.
 TEST_F(URLLoaderTest, ARedirectChainEndsAtOneDeadline) {
   constexpr int kHops = 8;

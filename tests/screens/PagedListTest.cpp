@@ -66,10 +66,10 @@ const std::vector<Scenario>& scenarios() {
            {.act = Act::Wait, .rows = 41, .more = MoreRow::Loading, .secondsSinceUpdate = 1},
            {.act = Act::Fail, .page = 1, .failureHandled = true, .rows = 41, .more = MoreRow::Offered, .secondsSinceUpdate = 1},
            {.act = Act::Retry, .askedOffset = 40, .rows = 41, .more = MoreRow::Loading, .secondsSinceUpdate = 1},
-           // Two records make no item: the rows follow the items, the next offset the records.
+           // Two records make no item: the rows and the next offset follow the items held.
            {.act = Act::Reply, .page = 2, .records = 40, .items = 38, .change = appended(40, 40, 38, true), .rows = 79,
             .more = MoreRow::Offered, .secondsSinceUpdate = 0},
-           {.act = Act::LoadMore, .askedOffset = 80, .rows = 79, .more = MoreRow::Loading, .secondsSinceUpdate = 0},
+           {.act = Act::LoadMore, .askedOffset = 78, .rows = 79, .more = MoreRow::Loading, .secondsSinceUpdate = 0},
            {.act = Act::Reply, .page = 3, .records = 12, .items = 12, .change = appended(78, 78, 12, false), .rows = 90,
             .more = MoreRow::Hidden, .secondsSinceUpdate = 0},
            {.act = Act::LoadMore, .askedOffset = std::nullopt, .rows = 90, .secondsSinceUpdate = 0},  // the last page
@@ -245,6 +245,27 @@ TEST_F(PagedListTest, AListStartedWithItemsPagesOnAfterThemUpToItsLimit) {
   list.startWith({});
   EXPECT_EQ(list.pageArrived(stale, 25, numbers(0, 25)), std::nullopt);
   EXPECT_EQ(list.rowCount(), 0u);
+  EXPECT_EQ(list.loadMorePressed(), std::nullopt);
+}
+
+// A list that pages up to its item limit keeps the "show more" row after short, empty and
+// malformed pages, asking each time from the items it holds.
+TEST_F(PagedListTest, AListPagedToItsLimitKeepsItsRowAfterShortPages) {
+  zarn::PagedList<int> list(25);
+  list.setEnableLoadMore(true);
+  list.setItemLimit(30);
+  list.setShortPageEndsPaging(false);
+  list.startWith({1, 2, 3});
+  const PageRequest empty = *list.loadMorePressed();
+  EXPECT_EQ(empty.offset, 3u);
+  EXPECT_EQ(list.pageArrived(empty, 0, {}), appended(3, 3, 0, true));
+  const PageRequest shortPage = *list.loadMorePressed();
+  EXPECT_EQ(shortPage.offset, 3u);
+  EXPECT_EQ(list.pageArrived(shortPage, 25, {4, 5}), appended(3, 3, 2, true)) << "23 records made no item";
+  const PageRequest last = *list.loadMorePressed();
+  EXPECT_EQ(last.offset, 5u);
+  std::vector<int> many(25, 0);
+  EXPECT_EQ(list.pageArrived(last, 25, many), appended(5, 5, 25, false)) << "past the limit";
   EXPECT_EQ(list.loadMorePressed(), std::nullopt);
 }
 

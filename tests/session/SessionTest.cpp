@@ -12,6 +12,7 @@
 #include "Classes/session/ZMUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
@@ -159,6 +160,24 @@ TEST_F(SessionTest, SignOutWipesTheSessionInOrderAndKeepsTheRest) {
   // Signed out, a stored link no longer counts.
   session.setFacebookAccount("555", "fan@example.com");
   EXPECT_FALSE(session.isCurrentLoggedInAccountLinkedToFacebook());
+}
+
+// A keychain file that holds the token's item twice: signing out takes every copy, and no token
+// is read back after a restart.
+TEST_F(SessionTest, SignOutLeavesNoCopyOfTheTokenInTheKeychain) {
+  auto& session = ZMSession::sharedInstance();
+  session.writeSessionToken(ns::Secret("token-9"), "900");
+  const auto file = ns::libraryDirectory() / "keychain.json";
+  auto document = ns::readJSON(*ns::readFile(file)).value;
+  document["items"].push_back(document["items"][0]);
+  ASSERT_TRUE(ns::writeFileAtomically(file, ns::writeJSON(document), true));
+
+  session.logoutAndWipeUserData();
+  EXPECT_EQ(keychainToken(), std::nullopt);
+  for (const auto& item : sys::Keychain::itemNames()) EXPECT_NE(item.account, kSessionTokenKey);
+  restart();
+  EXPECT_FALSE(ZMSession::sharedInstance().isLoggedIntoZARN());
+  EXPECT_TRUE(ZMSession::sharedInstance().sessionToken().empty());
 }
 
 TEST_F(SessionTest, TheLandingScreenStaysAwayForSevenDaysAfterASignOut) {

@@ -60,6 +60,12 @@ protected:
     press("Yes");
     env.runUntilIdle();
   }
+  // The same through `generator`.
+  void remindOf(ZMEventGenerator& generator, const std::shared_ptr<const ZarnTVShow>& s) {
+    generator.createEventForShowPrivate(s);
+    press("Yes");
+    env.runUntilIdle();
+  }
 
   static std::vector<sys::CalendarItem> stored() {
     auto store = sys::EventStore::create();
@@ -265,15 +271,11 @@ TEST_F(ZMEventGeneratorTest, ADamagedFileIsMovedAsideAndTheReminderIsWrittenAfre
   EXPECT_EQ(ns::readFile(aside[0]), "{ not json");
 }
 
-TEST_F(ZMEventGeneratorTest, WhatTheFileHoldsIsCheckedAsItIsRead) {
+TEST_F(ZMEventGeneratorTest, AFileWhoseFrameDoesNotReadIsMovedAside) {
   const std::vector<std::pair<const char*, std::string>> damaged{
-      {"an alarm beyond every date", eventFile(storedReminder("entry-1", "Old", "1e300"), "2")},
-      {"an alarm with a fraction", eventFile(storedReminder("entry-1", "Old", "1.5"), "2")},
-      {"an identifier at the last number", eventFile(storedReminder("entry-9223372036854775807", "Old", "0"), "1")},
-      {"a counter past the 64-bit range", eventFile("", "9223372036854775808")},
-      {"a title that is no text",
-       eventFile(R"({"type": "reminder", "identifier": "entry-1", "calendar": "reminders", "title": 7, "alarms": []})",
-                 "2")},
+      {"no dictionary", "[]"},
+      {"entries that are no list", R"({"calendars": [], "items": {}, "nextIdentifier": 1})"},
+      {"a calendar that is no dictionary", R"({"calendars": [7], "items": [], "nextIdentifier": 1})"},
       {"nested beyond the reader's bound", std::string(300, '[') + std::string(300, ']')},
   };
   const auto file = sys::EventStore::standardFile();
@@ -288,6 +290,54 @@ TEST_F(ZMEventGeneratorTest, WhatTheFileHoldsIsCheckedAsItIsRead) {
     EXPECT_TRUE(store->defaultCalendarForNewReminders());
     ASSERT_EQ(filesMovedAside().size(), 1U);
     EXPECT_EQ(ns::readFile(filesMovedAside()[0]), text);
+  }
+}
+
+// One entry that does not read leaves the others in use: it stays in the file as it was, the
+// file is not moved aside, and the first outcome alert tells the person.
+TEST_F(ZMEventGeneratorTest, AnEntryThatDoesNotReadKeepsTheGoodRemindersAndThePersonIsTold) {
+  struct Case {
+    const char* name;
+    std::string entry;
+    std::string keptText;                  // what of it the file still holds afterwards
+    std::vector<std::string> identifiers;  // of the new reminders: past the bad entry's own when it has one
+  };
+  const std::vector<Case> bad{
+      {"an alarm beyond every date", storedReminder("entry-7", "Old", "1e300"), "1e+300", {"entry-8", "entry-9"}},
+      {"an alarm with a fraction", storedReminder("entry-7", "Old", "1.5"), "1.5", {"entry-8", "entry-9"}},
+      {"a title that is no text",
+       R"({"type": "reminder", "identifier": "entry-7", "calendar": "reminders", "title": 7, "alarms": []})",
+       "\"title\": 7",
+       {"entry-8", "entry-9"}},
+      {"no dictionary", R"("entry-7")", "\"entry-7\"", {"entry-3", "entry-4"}},
+  };
+  const auto file = sys::EventStore::standardFile();
+  for (const auto& [name, entry, keptText, identifiers] : bad) {
+    SCOPED_TRACE(name);
+    const auto generator = std::make_shared<ZMEventGenerator>();  // a store of its own, opened anew
+    std::filesystem::remove_all(file.parent_path());
+    ns::ensureDirectory(file.parent_path());
+    ASSERT_TRUE(ns::writeFileAtomically(
+        file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0") + "," + entry, "3")));
+
+    remindOf(*generator, show("Live Sessions"));
+    EXPECT_EQ(alertShown(),
+              "Reminder Created | You will be reminded at 08:30PM to watch Live Sessions. Some reminders saved earlier "
+              "could not be read; they were left as they were.");
+    press("OK");
+    remindOf(*generator, show("Encore"));
+    EXPECT_EQ(alertShown(), "Reminder Created | You will be reminded at 08:30PM to watch Encore.") << "told once";
+    press("OK");
+
+    EXPECT_TRUE(filesMovedAside().empty());
+    const auto store = sys::EventStore::create();
+    std::vector<std::string> titles;
+    for (const auto& item : store->items()) titles.push_back(item.identifier + " " + item.title);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"entry-2 Fresh Cuts on ZARN TV", identifiers[0] + " Live Sessions on ZARN TV",
+                                        identifiers[1] + " Encore on ZARN TV"}));
+    EXPECT_EQ(store->unreadableEntryCount(), 1U);
+    EXPECT_NE(ns::readFile(file)->find(keptText), std::string::npos);
   }
 }
 
@@ -307,16 +357,83 @@ TEST_F(ZMEventGeneratorTest, NewRemindersAreNumberedPastEveryEntryOfTheFile) {
   EXPECT_EQ(items[2].identifier, "entry-4");
 }
 
-TEST_F(ZMEventGeneratorTest, ACounterAtItsEndGivesNoIdentifierAndThePersonIsTold) {
+// A counter at its end (or one that does not read) blocks nothing: the lowest number no entry
+// holds is given.
+TEST_F(ZMEventGeneratorTest, ACounterAtItsEndStillGivesAnIdentifier) {
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {"a counter at the last number",
+       eventFile(storedReminder("entry-1", "Fresh Cuts on ZARN TV", "0"), "9223372036854775807")},
+      {"an entry at the last number",
+       eventFile(storedReminder("entry-1", "Fresh Cuts on ZARN TV", "0") + "," +
+                     storedReminder("entry-9223372036854775807", "Encore on ZARN TV", "0"),
+                 "4")},
+      {"a counter past the 64-bit range",
+       eventFile(storedReminder("entry-1", "Fresh Cuts on ZARN TV", "0"), "9223372036854775808")},
+  };
   const auto file = sys::EventStore::standardFile();
-  ns::ensureDirectory(file.parent_path());
-  ASSERT_TRUE(ns::writeFileAtomically(
-      file, eventFile(storedReminder("entry-2", "Fresh Cuts on ZARN TV", "0"), "9223372036854775807")));
-  remindOf(show("Live Sessions"));
-  EXPECT_EQ(alertShown(), "Whoops! | We couldn't create a reminder for you at this time.");
-  press("OK");
-  ASSERT_EQ(stored().size(), 1U);
-  EXPECT_EQ(stored()[0].title, "Fresh Cuts on ZARN TV");
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    const auto generator = std::make_shared<ZMEventGenerator>();  // a store of its own, opened anew
+    std::filesystem::remove_all(file.parent_path());
+    ns::ensureDirectory(file.parent_path());
+    ASSERT_TRUE(ns::writeFileAtomically(file, text));
+    for (const char* title : {"Live Sessions", "Late Show"}) {
+      remindOf(*generator, show(title));
+      EXPECT_EQ(alertShown(),
+                "Reminder Created | You will be reminded at 08:30PM to watch " + std::string(title) + ".");
+      press("OK");
+    }
+    const auto items = stored();
+    ASSERT_GE(items.size(), 3U);
+    EXPECT_EQ(items[items.size() - 2].title, "Live Sessions on ZARN TV");
+    EXPECT_EQ(items.back().title, "Late Show on ZARN TV");
+    if (name != std::string("a counter past the 64-bit range")) {
+      EXPECT_EQ(items[items.size() - 2].identifier, "entry-2");
+      EXPECT_EQ(items.back().identifier, "entry-3");
+    }
+    EXPECT_TRUE(filesMovedAside().empty());
+  }
+}
+
+// Setting a reminder again replaces the earlier one in the write that saves the new one: what a
+// kill after any write leaves on disk, or a failed save, still holds the reminder.
+TEST_F(ZMEventGeneratorTest, ASecondReminderForTheSameShowNeverLeavesTheFileWithoutOne) {
+  for (const char* version : {"6.1", "5.1"}) {
+    SCOPED_TRACE(version);
+    useSystemVersion(version);
+    std::filesystem::remove_all(sys::EventStore::standardFile().parent_path());
+    const auto generator = std::make_shared<ZMEventGenerator>();  // a store of its own, opened anew
+    remindOf(*generator, show("Live Sessions"));
+    press("OK");
+
+    auto writes = std::make_shared<std::vector<std::string>>();
+    auto system = sys::EventStore::system();
+    system.wroteFile = [writes](const ns::Path& file) { writes->push_back(ns::readFile(file).value_or("")); };
+    sys::EventStore::setSystem(system);
+    remindOf(*generator, show("Live Sessions"));
+    press("OK");
+    ASSERT_FALSE(writes->empty());
+    for (std::size_t i = 0; i < writes->size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto left = std::filesystem::path(env.home()) / "killed.json";
+      ASSERT_TRUE(ns::writeFileAtomically(left, (*writes)[i]));
+      const auto items = sys::EventStore::open(left)->items();
+      ASSERT_EQ(items.size(), 1U);
+      EXPECT_EQ(items[0].title, "Live Sessions on ZARN TV");
+    }
+
+    // A save that fails keeps the reminder the person had.
+    system.failsSaves = true;
+    system.wroteFile = nullptr;
+    sys::EventStore::setSystem(system);
+    remindOf(*generator, show("Live Sessions"));
+    EXPECT_EQ(alertShown(), "Whoops! | We couldn't create a reminder for you at this time.");
+    press("OK");
+    ASSERT_EQ(stored().size(), 1U);
+    EXPECT_EQ(stored()[0].title, "Live Sessions on ZARN TV");
+    system.failsSaves = false;
+    sys::EventStore::setSystem(system);
+  }
 }
 
 }  // namespace

@@ -33,9 +33,18 @@ void DiskCache::loadLocked() {
     std::error_code ignored;
     if (!it->is_regular_file(ignored)) continue;
     const std::string name = it->path().filename().string();
-    if (name.find('.') != std::string::npos) continue;  // a write in progress, not an entry
-    found.push_back({it->last_write_time(ignored), name, it->file_size(ignored)});
+    const std::uint64_t size = it->file_size(ignored);
+    if (name.find('.') == std::string::npos) {
+      found.push_back({it->last_write_time(ignored), name, size});
+      continue;
+    }
+    // No write of this cache runs before it has looked: a temporary file is what a kill left.
+    std::error_code removal;
+    if (ns::isInterruptedWrite(it->path()) && fs::remove(it->path(), removal)) continue;
+    // Whatever else stays in the folder counts toward its cap.
+    strayBytes_ += size;
   }
+  totalBytes_ += strayBytes_;
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time < b.time; });
   for (auto& file : found) {
     uses_.push_back(file.name);

@@ -3,6 +3,8 @@
 // written atomically. The folder holds at most limitBytes() in all: a store beyond it removes the
 // entries used least recently first (a read is a use, and touches the file's time, so that the
 // order survives a restart: what is on disk when the cache first looks is ordered by those times).
+// When it first looks it also removes what writes interrupted by a kill left; any other file in
+// the folder that is no entry counts toward the cap.
 // Safe to use from any thread.
 
 #include <cstdint>
@@ -46,7 +48,8 @@ private:
   bool loaded_ = false;
   std::list<std::string> uses_;  // file names, least recently used first
   std::unordered_map<std::string, Entry> entries_;
-  std::uint64_t totalBytes_ = 0;
+  std::uint64_t totalBytes_ = 0;  // entries and strays
+  std::uint64_t strayBytes_ = 0;  // files in the folder that are no entry
 };
 
 }  // namespace imagecache
