@@ -336,7 +336,7 @@ TEST_F(ShareSendersTest, MailAndMessagesCompleteOnPresentationAndFailWhenTheDevi
   EXPECT_EQ(mailComposer->messageBody(), std::string("Halo by Beyonce\n") + kVideoShortLink);
   EXPECT_FALSE(mailComposer->isBodyHTML());
   // Send waits for a recipient.
-  ASSERT_TRUE(ui::tapShowing("Send"));
+  EXPECT_FALSE(ui::tapShowing("Send"));
   EXPECT_EQ(root->presentedViewController(), mailComposer);
   ASSERT_TRUE(ui::tapShowing("To"));
   ASSERT_TRUE(ui::typeKeys("friend@example.com"));
@@ -422,7 +422,8 @@ TEST_F(ShareSendersTest, GooglePlusWaitsForThePhoneSheetToClose) {
   env.runUntilIdle();
   EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
   env.fastForwardBy(1s);
-  EXPECT_EQ(root->presentedViewController(), nullptr);
+  // The sheet has gone; the share dialog came up in its place.
+  EXPECT_TRUE(std::dynamic_pointer_cast<googleplus::ShareDialog>(root->presentedViewController()));
   EXPECT_EQ(manager().presentingViewControllerPhone(), nullptr);
   EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 1);
   env.fastForwardBy(1s);  // the touches blocked while the share starts come back
