@@ -76,7 +76,11 @@ bool Dialogs::presentOSIntegratedShareDialogModallyFrom(const std::shared_ptr<ui
   if (!controller || !systemOffersFacebookSheet()) return false;
   auto dialog = std::make_shared<IntegratedShareDialog>(initialText, std::move(image), url, std::move(handler));
   shownDialog().set(dialog);
-  controller->presentViewController(dialog, true);
+  // A controller that already presents a screen (the root under the player) cannot present
+  // another: the sheet comes up over the front-most screen it leads to.
+  auto over = controller;
+  while (over->presentedViewController()) over = over->presentedViewController();
+  over->presentViewController(dialog, true);
   return true;
 }
 

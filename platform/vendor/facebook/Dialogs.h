@@ -1,7 +1,8 @@
 #pragma once
 // The system's integrated Facebook share sheet, as the Facebook client offers it: shown only on
 // system 6 and later when the device holds a Facebook account (device accounts, platform/system),
-// presented modally from the controller given, with an initial text, an image and a link.
+// presented modally from the controller given (over what it presents, when it presents a screen
+// already), with an initial text, an image and a link.
 //
 // The person sees a bar with "Cancel", "Facebook" and "Post", the text to post (editable, named
 // "Facebook Post") and the attached link. Nothing reaches Facebook: "Post" succeeds, or fails with
