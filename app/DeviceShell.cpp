@@ -216,11 +216,13 @@ std::optional<long long> residentKilobytes() {
 std::string usage() {
   return "usage: zarn [--manual-clock] [--device NAME] [--service URL] [--network none|mobile|wifi]\n"
          "            [--link URL] [--push JSON] [--script FILE] [--music-library FILE]\n"
+         "            [--account facebook|twitter|mail|messages=yes|no]...\n"
          "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG|X Y,\n"
          "drag X1 Y1 X2 Y2 [SECONDS], pinch X Y SCALE, row SECTION ROW, type TEXT, return, clear,\n"
          "backspace [N], pick TEXT|DATE, alert TITLE|INDEX, location LAT LNG [ACCURACY]|denied,\n"
          "network none|mobile|wifi, open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
-         "facebook allow [ACCOUNT]|deny|leave (answers Facebook's sign-in page), stored (the names of the\n"
+         "facebook allow [ACCOUNT]|deny|leave (answers Facebook's sign-in page), google allow|deny|leave\n"
+         "(answers Google's), account [NAME yes|no] (what the device is set up for), stored (the names of the\n"
          "preferences and keychain items the app keeps, never their values), wait SECONDS, memory (the\n"
          "resident size), quit.\n";
 }
@@ -260,6 +262,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
       options.script = value;
     } else if (name == "--music-library") {
       options.musicLibrary = value;
+    } else if (name == "--account") {
+      const auto equals = value.find('=');
+      const std::string answer = equals == std::string::npos ? "" : value.substr(equals + 1);
+      if (!isDeviceAccountName(value.substr(0, equals)) || (answer != "yes" && answer != "no")) {
+        error = "--account takes NAME=yes or NAME=no, NAME one of facebook, twitter, mail, messages";
+        return std::nullopt;
+      }
+      options.accounts.emplace_back(value.substr(0, equals), answer == "yes");
     } else {
       error = "unknown option " + name;
       return std::nullopt;
@@ -294,6 +304,7 @@ bool DeviceShell::launch() {
     return false;
   }
   if (options_.service) ns::Settings::pointAtService(*options_.service);
+  for (const auto& [name, holds] : options_.accounts) setDeviceAccount(name, holds);
 
   ns::Value launchOptions;
   if (options_.link) launchOptions[std::string(ui::UIApplicationLaunchOptionsURLKey)] = *options_.link;
@@ -419,6 +430,8 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
     return true;
   }
   if (verb == "facebook") return answerFacebook(argument);
+  if (verb == "google") return answerGoogle(argument);
+  if (verb == "account") return account(argument);
   if (verb == "stored") {
     describeStoredState();
     return true;

@@ -34,6 +34,12 @@
 //                            Facebook returns to the application by its return link; or the person
 //                            leaves the page unanswered and comes back (platform/vendor/facebook/
 //                            LoginPage.h). The new token is never printed
+//   google allow | deny      answers Google's sign-in page the application left for: approves or
+//   google leave             refuses it, and Google returns to the application by its return
+//                            link; or the person leaves the page unanswered and comes back
+//   account [NAME yes|no]    whether the device holds a Facebook account, a Twitter account, a mail
+//                            account and can send text messages (NAME: facebook, twitter, mail,
+//                            messages); without arguments, lists the four
 //   stored                   the names of the preferences and keychain items the application keeps
 //                            on the device (never their values)
 //   rotate ORIENTATION       portrait, upside-down, landscape-left or landscape-right
@@ -67,7 +73,15 @@ struct Options {
   std::optional<std::string> script;   // commands file; standard input otherwise
   // The songs of the device's music library (platform/media/MusicLibrary.h).
   std::optional<std::string> musicLibrary;
+  // What the device is set up for (--account NAME=yes|no, app/DeviceAccounts.cpp), in order.
+  std::vector<std::pair<std::string, bool>> accounts;
 };
+
+// What the device is set up for (app/DeviceAccounts.cpp): "facebook" (a Facebook account in the
+// device's settings), "twitter" (a Twitter account), "mail" (a mail account), "messages" (it can
+// send text messages). By default it holds all but the Facebook account.
+bool isDeviceAccountName(const std::string& name);
+void setDeviceAccount(const std::string& name, bool holds);
 
 // Reads the options; on a mistake answers nothing and writes why to `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
@@ -102,6 +116,9 @@ private:
   bool pressAlertButton(const std::string& argument);
   bool rotate(const std::string& argument);
   bool answerFacebook(const std::string& argument);
+  // app/DeviceAccounts.cpp: Google's sign-in page, and what the device is set up for.
+  bool answerGoogle(const std::string& argument);
+  bool account(const std::string& argument);
   void describeStoredState();
   bool wait(const std::string& argument);
   // Moves time on by `duration`: on the manual clock each timer due on the way fires at its time.

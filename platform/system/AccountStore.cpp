@@ -107,6 +107,12 @@ void AccountStore::addAccountForTesting(Account account) {
   d.accounts.push_back(std::move(account));
 }
 
+void AccountStore::removeAccountsOfTypeForTesting(std::string_view accountType) {
+  Device& d = device();
+  std::lock_guard lock(d.mutex);
+  std::erase_if(d.accounts, [accountType](const Account& a) { return a.accountType == accountType; });
+}
+
 void AccountStore::setAccessAnswerForTesting(AccessAnswer answer) {
   Device& d = device();
   std::lock_guard lock(d.mutex);

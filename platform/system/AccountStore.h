@@ -84,6 +84,8 @@ public:
     FacebookAccessOptions options;
   };
   static void addAccountForTesting(Account account);
+  // The device's accounts of the type are removed (the grants the application had stay).
+  static void removeAccountsOfTypeForTesting(std::string_view accountType);
   // Every later access request ends so.
   static void setAccessAnswerForTesting(AccessAnswer answer);
   // Every later renewal ends so (Failed comes with an error).

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Callbacks.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComposeForm.h"
+#include "platform/ui/NavigationItem.h"
+
 namespace ui {
 
 const std::vector<std::string_view>& systemActivityTypes() {
@@ -36,6 +41,46 @@ std::shared_ptr<Activity> ActivityViewController::applicationActivity(std::strin
     if (activity && activity->activityType() == type && activity->canPerformWithActivityItems(items_)) return activity;
   }
   return nullptr;
+}
+
+std::string ActivityViewController::titleForActivityType(std::string_view type) const {
+  static const std::vector<std::pair<std::string_view, const char*>> kSystemTitles{
+      {ActivityTypePostToFacebook, "Facebook"},
+      {ActivityTypePostToTwitter, "Twitter"},
+      {ActivityTypePostToWeibo, "Weibo"},
+      {ActivityTypeMessage, "Message"},
+      {ActivityTypeMail, "Mail"},
+      {ActivityTypeCopyToPasteboard, "Copy"},
+      {ActivityTypeAssignToContact, "Assign to Contact"},
+  };
+  for (const auto& [system, title] : kSystemTitles) {
+    if (system == type) return title;
+  }
+  const auto activity = applicationActivity(type);
+  return activity ? activity->activityTitle() : std::string(type);
+}
+
+void ActivityViewController::viewDidLoad() {
+  auto& root = *view();
+  root.setBackgroundColor(Color::white(0.2));
+  auto item = std::make_shared<NavigationItem>("Share");
+  item->setLeftBarButtonItem(BarButtonItem::withSystemItem(
+      BarButtonSystemItem::Cancel, this, ns::bindWeak(ns::weakFrom(this), &ActivityViewController::cancel)));
+  double y = compose::addBar(root, item)->frame().maxY() + 8;
+  for (const auto& type : offeredActivityTypes()) {
+    auto button = Button::buttonWithType(ButtonType::RoundedRect);
+    button->setFrame(Rect(20, y, root.bounds().width() - 40, compose::kRowHeight));
+    button->setAutoresizingMask(AutoresizingFlexibleWidth);
+    button->setTitle(titleForActivityType(type));
+    button->addTarget(
+        this,
+        [weak = ns::weakFrom(this), type](Control&) {
+          if (const auto self = weak.lock()) self->chooseActivity(type);
+        },
+        ControlEventTouchUpInside);
+    root.addSubview(button);
+    y += compose::kRowHeight + 8;
+  }
 }
 
 bool ActivityViewController::chooseActivity(std::string_view type) {

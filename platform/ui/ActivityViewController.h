@@ -10,6 +10,10 @@
 // activity that never does leaves the sheet up). When an activity ends, or the person cancels, a
 // sheet presented modally dismisses itself (animated), then the completion runs once. A sheet shown
 // in a popover leaves the popover to its owner. Main thread only.
+//
+// What a person sees once its view loads: a bar with "Cancel" and the title "Share", and a button
+// for each activity offered, titled as the activity is (the system's by their names, "Mail",
+// "Message", ...; the application's by their titles); a touch on one picks it.
 
 #include <functional>
 #include <memory>
@@ -76,6 +80,10 @@ public:
   std::vector<std::string> offeredActivityTypes() const;
   // The application activity of that type, if offered.
   std::shared_ptr<Activity> applicationActivity(std::string_view type) const;
+
+  // The title the sheet shows for an activity it offers.
+  std::string titleForActivityType(std::string_view type) const;
+  void viewDidLoad() override;
 
   // A person's pick; false (nothing happens) for an activity the sheet does not offer.
   bool chooseActivity(std::string_view type);

@@ -2,8 +2,13 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/system/Reachability.h"
+#include "platform/ui/ComposeForm.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 
 namespace ui {
 
@@ -22,23 +27,189 @@ ns::ProcessHook<bool>& canSendTweetAnswer() {
   return hook;
 }
 
+constexpr const char* kNewMessageTitle = "New Message";
+
+// A bar item whose press reaches the composer while it lives.
+template <class Composer>
+std::shared_ptr<BarButtonItem> itemFor(Composer* composer, std::shared_ptr<BarButtonItem> item,
+                                       void (Composer::*press)()) {
+  item->setTarget(composer);
+  item->setAction([weak = ns::weakFrom(composer), press](BarButtonItem&) {
+    if (const auto self = weak.lock()) (self.get()->*press)();
+  });
+  return item;
+}
+
+std::shared_ptr<BarButtonItem> cancelItem() {
+  return BarButtonItem::withSystemItem(BarButtonSystemItem::Cancel, nullptr, nullptr);
+}
+
+std::shared_ptr<BarButtonItem> doneItem(const char* title) {
+  return BarButtonItem::withTitle(title, BarButtonItemStyle::Done, nullptr, nullptr);
+}
+
+// Calls `changed` on the composer at every edit of `field`.
+template <class Composer>
+void followEdits(Composer* composer, TextField& field, void (Composer::*changed)()) {
+  field.addTarget(
+      composer,
+      [weak = ns::weakFrom(composer), changed](Control&) {
+        if (const auto self = weak.lock()) (self.get()->*changed)();
+      },
+      ControlEventEditingChanged);
+}
+
+std::string textOr(const std::shared_ptr<TextField>& field, const std::string& kept) {
+  return field ? field->text() : kept;
+}
+
 }  // namespace
+
+// --- Mail ----------------------------------------------------------------------------------------
 
 bool MailComposeViewController::canSendMail() { return canSendMailAnswer().get(); }
 void MailComposeViewController::setCanSendMailForTesting(bool canSend) { canSendMailAnswer().set(canSend); }
 
-void MailComposeViewController::finishForTesting(MailComposeResult result) {
-  std::optional<std::string> error;
-  if (result == MailComposeResult::Failed) error = "The message could not be sent.";
-  if (const auto delegate = delegate_.lock()) delegate->mailComposeControllerDidFinish(*this, result, error);
+std::string MailComposeViewController::subject() const { return textOr(subjectField_, subject_); }
+
+void MailComposeViewController::setSubject(std::string subject) {
+  subject_ = std::move(subject);
+  if (subjectField_) subjectField_->setText(subject_);
+  fieldsChanged();
 }
+
+std::string MailComposeViewController::messageBody() const { return textOr(bodyField_, body_); }
+
+void MailComposeViewController::setMessageBody(std::string body, bool isHTML) {
+  body_ = std::move(body);
+  bodyIsHTML_ = isHTML;
+  if (bodyField_) bodyField_->setText(body_);
+}
+
+std::vector<std::string> MailComposeViewController::toRecipients() const {
+  return to_ ? compose::addressesIn(to_->text()) : toRecipients_;
+}
+
+void MailComposeViewController::setToRecipients(std::vector<std::string> recipients) {
+  toRecipients_ = std::move(recipients);
+  if (to_) to_->setText(compose::joinAddresses(toRecipients_));
+  fieldsChanged();
+}
+
+void MailComposeViewController::setNavigationBarStyle(BarStyle style) {
+  navigationBarStyle_ = style;
+  if (bar_) bar_->setBarStyle(style);
+}
+
+void MailComposeViewController::viewDidLoad() {
+  auto& root = *view();
+  root.setBackgroundColor(Color::whiteColor());
+  auto item = std::make_shared<NavigationItem>();
+  item->setLeftBarButtonItem(itemFor(this, cancelItem(), &MailComposeViewController::cancelPressed));
+  send_ = itemFor(this, doneItem(kSendTitle), &MailComposeViewController::sendPressed);
+  item->setRightBarButtonItem(send_);
+  bar_ = compose::addBar(root, item);
+  bar_->setBarStyle(navigationBarStyle_);
+  double y = bar_->frame().maxY();
+  to_ = compose::addLabelledField(root, y, "To:", "To", compose::joinAddresses(toRecipients_));
+  to_->setKeyboardType(KeyboardType::EmailAddress);
+  y += compose::kRowHeight;
+  subjectField_ = compose::addLabelledField(root, y, "Subject:", "Subject", subject_);
+  y += compose::kRowHeight;
+  bodyField_ = compose::addBody(root, y, "Body", body_);
+  for (const auto& field : {to_, subjectField_}) followEdits(this, *field, &MailComposeViewController::fieldsChanged);
+  fieldsChanged();
+}
+
+void MailComposeViewController::fieldsChanged() {
+  if (!bar_) return;
+  const std::string shownSubject = subject();
+  if (auto item = bar_->topItem()) item->setTitle(shownSubject.empty() ? kNewMessageTitle : shownSubject);
+  send_->setEnabled(!toRecipients().empty());
+}
+
+void MailComposeViewController::cancelPressed() {
+  if (toRecipients().empty() && subject().empty() && messageBody().empty()) return finish(MailComposeResult::Cancelled);
+  // A mail that holds anything is kept as a draft or thrown away, as the person says.
+  auto sheet = ActionSheet::create("", std::shared_ptr<ActionSheetDelegate>(shared_from_this(), this), "Cancel",
+                                   kDeleteDraftTitle, {kSaveDraftTitle});
+  sheet->showInView(view());
+}
+
+void MailComposeViewController::sendPressed() { finish(MailComposeResult::Sent); }
+
+void MailComposeViewController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) {
+  if (buttonIndex == sheet.destructiveButtonIndex()) {
+    finish(MailComposeResult::Cancelled);
+  } else if (buttonIndex != sheet.cancelButtonIndex()) {
+    finish(MailComposeResult::Saved);
+  }
+}
+
+void MailComposeViewController::finish(MailComposeResult result) {
+  if (finished_) return;
+  finished_ = true;
+  if (const auto delegate = delegate_.lock()) delegate->mailComposeControllerDidFinish(*this, result, std::nullopt);
+}
+
+// --- Text messages -------------------------------------------------------------------------------
 
 bool MessageComposeViewController::canSendText() { return canSendTextAnswer().get(); }
 void MessageComposeViewController::setCanSendTextForTesting(bool canSend) { canSendTextAnswer().set(canSend); }
 
-void MessageComposeViewController::finishForTesting(MessageComposeResult result) {
+std::string MessageComposeViewController::body() const { return textOr(bodyField_, body_); }
+
+void MessageComposeViewController::setBody(std::string body) {
+  body_ = std::move(body);
+  if (bodyField_) bodyField_->setText(body_);
+}
+
+std::vector<std::string> MessageComposeViewController::recipients() const {
+  return to_ ? compose::addressesIn(to_->text()) : recipients_;
+}
+
+void MessageComposeViewController::setRecipients(std::vector<std::string> recipients) {
+  recipients_ = std::move(recipients);
+  if (to_) to_->setText(compose::joinAddresses(recipients_));
+  fieldsChanged();
+}
+
+void MessageComposeViewController::viewDidLoad() {
+  auto& root = *view();
+  root.setBackgroundColor(Color::whiteColor());
+  auto item = std::make_shared<NavigationItem>(kNewMessageTitle);
+  item->setLeftBarButtonItem(itemFor(this, cancelItem(), &MessageComposeViewController::cancelPressed));
+  send_ = itemFor(this, doneItem(kSendTitle), &MessageComposeViewController::sendPressed);
+  item->setRightBarButtonItem(send_);
+  const auto bar = compose::addBar(root, item);
+  double y = bar->frame().maxY();
+  to_ = compose::addLabelledField(root, y, "To:", "To", compose::joinAddresses(recipients_));
+  to_->setKeyboardType(KeyboardType::PhonePad);
+  y += compose::kRowHeight;
+  bodyField_ = compose::addBody(root, y, "Text Message", body_);
+  followEdits(this, *to_, &MessageComposeViewController::fieldsChanged);
+  fieldsChanged();
+}
+
+void MessageComposeViewController::fieldsChanged() {
+  if (send_) send_->setEnabled(!recipients().empty());
+}
+
+void MessageComposeViewController::cancelPressed() { finish(MessageComposeResult::Cancelled); }
+
+void MessageComposeViewController::sendPressed() {
+  // A text needs the carrier's network: without one the message fails.
+  const bool online = sys::Reachability::reachabilityForInternetConnection()->isReachable();
+  finish(online ? MessageComposeResult::Sent : MessageComposeResult::Failed);
+}
+
+void MessageComposeViewController::finish(MessageComposeResult result) {
+  if (finished_) return;
+  finished_ = true;
   if (const auto delegate = delegate_.lock()) delegate->messageComposeViewControllerDidFinish(*this, result);
 }
+
+// --- Tweets --------------------------------------------------------------------------------------
 
 bool TweetComposeViewController::isAvailable() {
   return std::strtod(Device::currentDevice().systemVersion().c_str(), nullptr) >= 5.0;
@@ -47,16 +218,39 @@ bool TweetComposeViewController::canSendTweet() { return isAvailable() && canSen
 void TweetComposeViewController::setCanSendTweetForTesting(bool canSend) { canSendTweetAnswer().set(canSend); }
 
 bool TweetComposeViewController::setInitialText(std::string text) {
+  // The platform takes the initial text only before the sheet is on show.
+  if (textField_) return false;
   text_ = std::move(text);
   return true;
 }
 
+std::string TweetComposeViewController::initialText() const { return textOr(textField_, text_); }
+
 bool TweetComposeViewController::addURL(const ns::URL& url) {
+  if (textField_) return false;
   urls_.push_back(url);
   return true;
 }
 
-void TweetComposeViewController::finishForTesting(TweetComposeResult result) {
+void TweetComposeViewController::viewDidLoad() {
+  auto& root = *view();
+  root.setBackgroundColor(Color::whiteColor());
+  auto item = std::make_shared<NavigationItem>("Twitter");
+  item->setLeftBarButtonItem(itemFor(this, cancelItem(), &TweetComposeViewController::cancelPressed));
+  item->setRightBarButtonItem(itemFor(this, doneItem(kPostTitle), &TweetComposeViewController::postPressed));
+  const auto bar = compose::addBar(root, item);
+  double y = bar->frame().maxY();
+  if (!urls_.empty()) {
+    link_ = compose::addLabelledText(root, y, "Link:", urls_.front().absoluteString());
+    y += compose::kRowHeight;
+  }
+  textField_ = compose::addBody(root, y, "Tweet", text_);
+}
+
+void TweetComposeViewController::cancelPressed() { finish(TweetComposeResult::Cancelled); }
+void TweetComposeViewController::postPressed() { finish(TweetComposeResult::Done); }
+
+void TweetComposeViewController::finish(TweetComposeResult result) {
   auto completion = std::move(completion_);
   completion_ = nullptr;
   if (completion) completion(result);

@@ -1,12 +1,24 @@
 #pragma once
-// The system's mail, text-message and tweet composers. Nothing is sent: a composer records the
-// fields the application filled in, and tests end it as the person would (sent, cancelled, ...).
-// Whether the device can send mail, text messages or tweets, and whether the tweet composer exists
-// at all (system 5 and later), are the device's answers; tests set the first three (all yes until
-// they do). Main thread only.
+// The system's mail, text-message and tweet composers: sheets a person fills in and ends. Nothing
+// is sent anywhere. Whether the device can send mail, text messages or tweets (it holds a mail
+// account, can send texts, holds a Twitter account), and whether the tweet composer exists at all
+// (system 5 and later), are the device's answers; tests and the device shell set the first three
+// (all yes until they do). Main thread only.
+//
+// What a person sees, once the sheet's view loads:
+// - mail: a bar with "Cancel", the subject as title ("New Message" while it has none) and "Send";
+//   the fields "To:", "Subject:" and the body (named "To", "Subject", "Body"). "Send" is enabled
+//   once "To" holds an address. "Cancel" on a mail that holds anything offers a sheet of
+//   "Delete Draft" (cancelled), "Save Draft" (saved) and "Cancel" (back to the mail).
+// - text message: "Cancel", "New Message", "Send"; the fields "To:" and the message ("To",
+//   "Text Message"). "Send" is enabled once "To" holds a recipient; a message sent while the
+//   device has no network fails.
+// - tweet: "Cancel", "Twitter", "Post"; the tweet's text ("Tweet") and the attached link.
+// The fields are edited as any field is (touched, typed into); what the composer answers
+// (subject(), messageBody(), ...) is what the fields hold.
 //
 // The mail and message composers tell their delegate how they ended and leave their dismissal to
-// it; the tweet composer calls its completion handler, whose owner dismisses it.
+// it; the tweet composer calls its completion handler, whose owner dismisses it. Each ends once.
 
 #include <functional>
 #include <memory>
@@ -15,13 +27,16 @@
 #include <vector>
 
 #include "platform/foundation/URL.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
 
+class Label;
 class MailComposeViewController;
 class MessageComposeViewController;
+class TextField;
 
 enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
 enum class MessageComposeResult { Cancelled, Sent, Failed };
@@ -41,61 +56,85 @@ public:
                                                      MessageComposeResult result) = 0;
 };
 
-class MailComposeViewController : public ViewController {
+class MailComposeViewController : public ViewController, public ActionSheetDelegate {
 public:
+  static constexpr const char* kSendTitle = "Send";
+  static constexpr const char* kDeleteDraftTitle = "Delete Draft";
+  static constexpr const char* kSaveDraftTitle = "Save Draft";
+
   static bool canSendMail();
   static void setCanSendMailForTesting(bool canSend);
 
-  const std::string& subject() const { return subject_; }
-  void setSubject(std::string subject) { subject_ = std::move(subject); }
-  const std::string& messageBody() const { return body_; }
+  std::string subject() const;
+  void setSubject(std::string subject);
+  std::string messageBody() const;
   bool isBodyHTML() const { return bodyIsHTML_; }
-  void setMessageBody(std::string body, bool isHTML) {
-    body_ = std::move(body);
-    bodyIsHTML_ = isHTML;
-  }
+  void setMessageBody(std::string body, bool isHTML);
   void setMailComposeDelegate(std::weak_ptr<MailComposeViewControllerDelegate> delegate) {
     delegate_ = std::move(delegate);
   }
-  const std::vector<std::string>& toRecipients() const { return toRecipients_; }
-  void setToRecipients(std::vector<std::string> recipients) { toRecipients_ = std::move(recipients); }
+  std::vector<std::string> toRecipients() const;
+  void setToRecipients(std::vector<std::string> recipients);
   // The style of the composer's own navigation bar.
   BarStyle navigationBarStyle() const { return navigationBarStyle_; }
-  void setNavigationBarStyle(BarStyle style) { navigationBarStyle_ = style; }
+  void setNavigationBarStyle(BarStyle style);
 
-  // Tests: the person ends the composer so.
-  void finishForTesting(MailComposeResult result);
+  void viewDidLoad() override;
+  void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex) override;
 
 private:
+  void cancelPressed();
+  void sendPressed();
+  void fieldsChanged();
+  void finish(MailComposeResult result);
+
   std::string subject_;
   std::string body_;
   bool bodyIsHTML_ = false;
   std::vector<std::string> toRecipients_;
   BarStyle navigationBarStyle_ = BarStyle::Default;
   std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
+  std::shared_ptr<NavigationBar> bar_;
+  std::shared_ptr<BarButtonItem> send_;
+  std::shared_ptr<TextField> to_, subjectField_, bodyField_;
+  bool finished_ = false;
 };
 
 class MessageComposeViewController : public ViewController {
 public:
+  static constexpr const char* kSendTitle = "Send";
+
   static bool canSendText();
   static void setCanSendTextForTesting(bool canSend);
 
-  const std::string& body() const { return body_; }
-  void setBody(std::string body) { body_ = std::move(body); }
+  std::string body() const;
+  void setBody(std::string body);
+  std::vector<std::string> recipients() const;
+  void setRecipients(std::vector<std::string> recipients);
   void setMessageComposeDelegate(std::weak_ptr<MessageComposeViewControllerDelegate> delegate) {
     delegate_ = std::move(delegate);
   }
 
-  void finishForTesting(MessageComposeResult result);
+  void viewDidLoad() override;
 
 private:
+  void cancelPressed();
+  void sendPressed();
+  void fieldsChanged();
+  void finish(MessageComposeResult result);
+
   std::string body_;
+  std::vector<std::string> recipients_;
   std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;
+  std::shared_ptr<BarButtonItem> send_;
+  std::shared_ptr<TextField> to_, bodyField_;
+  bool finished_ = false;
 };
 
 class TweetComposeViewController : public ViewController {
 public:
   using CompletionHandler = std::function<void(TweetComposeResult result)>;
+  static constexpr const char* kPostTitle = "Post";
 
   // The composer exists from system 5 on.
   static bool isAvailable();
@@ -104,18 +143,23 @@ public:
   static void setCanSendTweetForTesting(bool canSend);
 
   bool setInitialText(std::string text);
-  const std::string& initialText() const { return text_; }
+  std::string initialText() const;
   bool addURL(const ns::URL& url);
   const std::vector<ns::URL>& urls() const { return urls_; }
   void setCompletionHandler(CompletionHandler handler) { completion_ = std::move(handler); }
 
-  // Tests: the person tweets (Done) or cancels; the handler runs once.
-  void finishForTesting(TweetComposeResult result);
+  void viewDidLoad() override;
 
 private:
+  void cancelPressed();
+  void postPressed();
+  void finish(TweetComposeResult result);
+
   std::string text_;
   std::vector<ns::URL> urls_;
   CompletionHandler completion_;
+  std::shared_ptr<TextField> textField_;
+  std::shared_ptr<Label> link_;
 };
 
 }  // namespace ui

@@ -573,7 +573,8 @@ std::string Touchable::description() const {
       if (!alsoShows.empty()) return fmt::format("control \"{}\" (tag {})", alsoShows.front(), control->tag());
       return fmt::format("control (tag {})", control->tag());
     case Kind::Field:
-      return fmt::format("field \"{}\"", text);
+      // A field without a placeholder goes by its name (a composer's "To").
+      return fmt::format("field \"{}\"", text.empty() && !alsoShows.empty() ? alsoShows.front() : text);
     case Kind::Segment:
       return fmt::format("segment {} \"{}\"", index, text);
     case Kind::View:

@@ -139,7 +139,11 @@ TEST_F(InfoPageTest, TappedLinksNeverLoadInThePage) {
       EXPECT_EQ(composer->toRecipients(), std::vector<std::string>{kFeedbackAddress});
       EXPECT_EQ(composer->subject(), text("feedback_email_subject"));
       EXPECT_EQ(composer->navigationBarStyle(), ui::BarStyle::Black);
-      composer->finishForTesting(ui::MailComposeResult::Cancelled);
+      // The feedback mail is sent once the person has written it.
+      ASSERT_TRUE(tap("Body"));
+      ASSERT_TRUE(type("The player is great."));
+      EXPECT_EQ(composer->messageBody(), "The player is great.");
+      ASSERT_TRUE(tap("Send"));
       finish();
       EXPECT_FALSE(nav->presentedViewController());
     }

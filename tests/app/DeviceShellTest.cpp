@@ -420,6 +420,23 @@ TEST_F(DeviceShellTest, TheInfoPageLoadsThroughTheServiceAndItsMailLinkOpensTheC
   EXPECT_TRUE(shows(run, "on show: ui::MailComposeViewController")) << run.output;
 }
 
+TEST_F(DeviceShellTest, TheDeviceAccountsAreListedAndSetAndGoogleNeedsItsPage) {
+  const ShellRun accounts = runScript("account\naccount mail no\naccount\naccount fax yes\n", Home::Returning);
+  EXPECT_EQ(accounts.status, 1) << accounts.output;
+  EXPECT_TRUE(shows(accounts,
+                    "> account\naccount facebook: no\naccount twitter: yes\naccount mail: yes\n"
+                    "account messages: yes\n"))
+      << accounts.output;
+  EXPECT_TRUE(shows(accounts, "> account\naccount facebook: no\naccount twitter: yes\naccount mail: no\n"))
+      << accounts.output;
+  EXPECT_TRUE(shows(accounts, "error: account takes facebook, twitter, mail or messages, then yes or no"))
+      << accounts.output;
+
+  const ShellRun google = runScript("google allow\n", Home::Returning);
+  EXPECT_EQ(google.status, 1) << google.output;
+  EXPECT_TRUE(shows(google, "error: no Google sign-in page is on show")) << google.output;
+}
+
 TEST_F(DeviceShellTest, TheFeedbackWidgetIsClosedByItsCloseButton) {
   const ShellRun run = runScript(std::string(kToTheSettings) +
                                      "tap Feedback & Help\n"

@@ -150,6 +150,9 @@ TEST_F(FriendsScreenTest, FriendsOnTheServiceOpenTheirPlaylistsAndTheOthersOffer
   const auto dialog = ZMSession::sharedInstance().facebookDeprecated()->openDialog();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->params, invitationParameters("100000000000301"));
+  finish();
+  ASSERT_TRUE(tap("Cancel"));  // the feed dialog's own
+  finish();
 
   // Without the internet a row only says so.
   host->reachable = false;
@@ -187,6 +190,9 @@ TEST_F(FriendsScreenTest, SearchListsServiceUsersFirstAndNeverTheFriendWithoutAN
   ASSERT_TRUE(std::static_pointer_cast<ui::Button>(inviteViewOf(results, {0, 1}))->tap());
   EXPECT_EQ(ZMSession::sharedInstance().facebookDeprecated()->openDialog()->params,
             invitationParameters("100000000000301"));
+  finish();
+  ASSERT_TRUE(tap("Cancel"));  // the feed dialog's own
+  finish();
 
   results.tapRowAtIndexPath({0, 1});
   settle();

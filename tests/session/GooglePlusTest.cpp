@@ -8,6 +8,10 @@
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/vendor/googleplus/Share.h"
 #include "platform/vendor/googleplus/SignIn.h"
 #include "tests/support/TestEnvironment.h"
@@ -30,9 +34,22 @@ struct Calls {
 
 class GooglePlusTest : public zarn::test::EnvironmentTest {
 protected:
+  std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
+
   void SetUp() override {
     ns::Settings::setForTesting("googlePlusClientId", "123456789012.apps.googleusercontent.com");
     ZMSession::sharedInstance();  // the facade's wrapper comes first, as at launch
+    // The share dialog comes up over the screen on show.
+    window->setRootViewController(std::make_shared<ui::ViewController>());
+    window->makeKeyAndVisible();
+  }
+  // The person presses a button of the share dialog on show, once it is up; it closes.
+  void press(const char* title) {
+    env.runUntilIdle();
+    env.fastForwardBy(std::chrono::seconds(1));
+    ASSERT_TRUE(ui::tapShowing(title)) << title;
+    env.fastForwardBy(std::chrono::seconds(1));
+    env.runUntilIdle();
   }
   ZMGooglePlus& googlePlus() { return ZMGooglePlus::sharedInstance(); }
   const std::vector<std::string>& openedURLs() { return ui::Application::sharedApplication().openedURLs(); }
@@ -86,10 +103,11 @@ TEST_F(GooglePlusTest, ShareNeedsAConnectionAndAURLAndEndsWithTheDialog) {
 
   ASSERT_TRUE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/watch/1"), shared.block()));
   EXPECT_EQ(share().openDialogURL(), "https://www.zarn.com/watch/1");
-  share().finishSharingForTesting(true);
-  share().finishSharingForTesting(true);  // nothing on show any more
+  press("Share");
+  EXPECT_FALSE(ui::tapShowing("Share"));  // nothing on show any more
   env.runUntilIdle();
   EXPECT_EQ(shared.values, std::vector<bool>{true});
+  EXPECT_EQ(share().openDialogURL(), std::nullopt);
 }
 
 TEST_F(GooglePlusTest, EachPendingBlockRunsOnce) {
@@ -114,8 +132,8 @@ TEST_F(GooglePlusTest, EachPendingBlockRunsOnce) {
   Calls secondShare;
   ASSERT_TRUE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/a"), firstShare.block()));
   ASSERT_TRUE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/b"), secondShare.block()));
-  share().finishSharingForTesting(false);
-  env.runUntilIdle();
+  EXPECT_EQ(share().openDialogURL(), "https://www.zarn.com/b");
+  press("Cancel");
   EXPECT_EQ(firstShare.values, std::vector<bool>{false});
   EXPECT_EQ(secondShare.values, std::vector<bool>{false});
   EXPECT_EQ(share().openDialogURL(), std::nullopt);
@@ -132,8 +150,7 @@ TEST_F(GooglePlusTest, TheFacadeForwardsToItsOwnWrapperWhileItIsTheDelegate) {
   EXPECT_EQ(signedIn.values, std::vector<bool>{true});
   Calls shared;
   EXPECT_TRUE(session.shareURLToGooglePlus(ns::URL::parse("https://www.zarn.com/c"), shared.block()));
-  share().finishSharingForTesting(true);
-  env.runUntilIdle();
+  press("Share");
   EXPECT_EQ(shared.values, std::vector<bool>{true});
 }
 

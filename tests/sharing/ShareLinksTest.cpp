@@ -14,6 +14,7 @@
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Composers.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Window.h"
 #include "tests/sharing/ShareFixtures.h"
 #include "tests/support/OnScreen.h"
@@ -102,7 +103,9 @@ TEST_F(ShareLinksTest, AMailShareWaitsForTheLinksWithoutHoldingTheMainThread) {
     ASSERT_NE(composer, nullptr);
     EXPECT_EQ(composer->messageBody(), "Halo by Beyonce\n" + c.link);
     EXPECT_EQ(transport->requestsTo(kLinksPath).size(), asked + 1);
-    composer->finishForTesting(ui::MailComposeResult::Cancelled);
+    // The mail holds a draft: Cancel asks what becomes of it.
+    ASSERT_TRUE(ui::tapShowing("Cancel"));
+    ASSERT_TRUE(ui::tapShowing("Delete Draft"));
     settle();
   }
 }

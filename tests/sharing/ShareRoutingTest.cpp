@@ -221,7 +221,8 @@ TEST_F(ShareRoutingTest, AGooglePlusPickSignsInOnlyOnceThePhoneSheetHasClosed) {
   env.runUntilIdle();
   EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
   env.fastForwardBy(1s);
-  EXPECT_EQ(root->presentedViewController(), nullptr);
+  // The sheet has gone; the share dialog came up in its place.
+  EXPECT_TRUE(std::dynamic_pointer_cast<googleplus::ShareDialog>(root->presentedViewController()));
   EXPECT_EQ(googleplus::Share::sharedInstance().openDialogURL(), std::optional<std::string>(kVideoShortLink));
 }
 

@@ -14,9 +14,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/system/AccountStore.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Composers.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/facebook/Dialogs.h"
 #include "platform/vendor/facebook/LegacyFacade.h"
@@ -129,7 +131,8 @@ TEST_F(ShareSendersTest, FacebookNotConnectedConnectsAndRetries) {
   EXPECT_EQ(dialog->url(), ns::URL::parse(kVideoShortLink));
   EXPECT_EQ(dialog->image(), nullptr);
   EXPECT_EQ(dialog->presentingViewController(), root);
-  dialog->finishForTesting(facebook::NativeDialogResult::Succeeded);
+  settle();
+  ASSERT_TRUE(ui::tapShowing("Post"));
   settle();
   EXPECT_EQ(outcome->completed, 1);
   EXPECT_EQ(outcome->total(), 1);
@@ -162,31 +165,36 @@ TEST_F(ShareSendersTest, TheIntegratedDialogEndsTheShareOnce) {
   addDeviceFacebookAccount();
   connectFacebook();
   struct Case {
-    facebook::NativeDialogResult result;
-    std::optional<facebook::Error> error;
+    const char* press;
+    sys::NetworkStatus network;
     int completed;
     int failed;
     std::vector<std::string> posted;
   };
   const std::vector<Case> cases = {
-      {facebook::NativeDialogResult::Succeeded, std::nullopt, 1, 0, {"shared facebook", "resume"}},
-      {facebook::NativeDialogResult::Cancelled, std::nullopt, 1, 0, {"resume"}},
-      {facebook::NativeDialogResult::Error, facebook::Error::requestFailed("offline"), 0, 1, {}},
+      {"Post", sys::ReachableViaWiFi, 1, 0, {"shared facebook", "resume"}},
+      {"Cancel", sys::ReachableViaWiFi, 1, 0, {"resume"}},
+      // The post cannot go out: the sheet reports an error.
+      {"Post", sys::NotReachable, 0, 1, {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.press);
     posted.clear();
+    sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
     auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
     settle();
-    const auto dialog = facebook::Dialogs::shownDialogForTesting();
-    ASSERT_NE(dialog, nullptr);
-    dialog->finishForTesting(c.result, c.error);
+    ASSERT_NE(facebook::Dialogs::shownDialogForTesting(), nullptr);
+    sys::Reachability::setNetworkForTesting(c.network);
+    ASSERT_TRUE(ui::tapShowing(c.press));
     settle();
     EXPECT_EQ(outcome->completed, c.completed);
     EXPECT_EQ(outcome->failed, c.failed);
     EXPECT_EQ(posted, c.posted);
-    if (c.error) {
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    if (c.failed) {
       ASSERT_TRUE(outcome->error.has_value());
-      EXPECT_EQ(outcome->error->localizedDescription(), c.error->localizedDescription);
+      EXPECT_EQ(outcome->error->localizedDescription(),
+                "The post could not be sent: the device is not connected to the internet.");
     }
   }
 }
@@ -197,29 +205,37 @@ TEST_F(ShareSendersTest, WithoutADeviceAccountTheOlderFeedDialogGetsTheParameter
   const auto legacy = ZMSession::sharedInstance().facebookDeprecated();
   ASSERT_NE(legacy, nullptr);
   struct Case {
-    std::optional<std::string> returnLink;  // nothing: the person leaves the dialog
+    const char* press;
     std::vector<std::string> posted;
   };
-  const std::vector<Case> cases = {
-      {"fbconnect://success?post_id=1_2", {"shared facebook", "resume"}},
-      {"fbconnect://success", {"resume"}},
-      {std::nullopt, {"resume"}},
-  };
+  // Share answers with the post's id in the return link; the page's Cancel without a query.
+  const std::vector<Case> cases = {{"Share", {"shared facebook", "resume"}}, {"Cancel", {"resume"}}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.press);
     posted.clear();
     auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
     settle();
     ASSERT_TRUE(legacy->openDialog().has_value());
     EXPECT_EQ(legacy->openDialog()->action, "stream.publish");
     EXPECT_EQ(legacy->openDialog()->params, kFacebookParams);
-    if (c.returnLink) {
-      legacy->completeDialogForTesting(*c.returnLink);
-    } else {
-      legacy->leaveDialogForTesting();
-    }
+    ASSERT_TRUE(ui::tapShowing(c.press));
+    settle();
     EXPECT_EQ(posted, c.posted);
     EXPECT_EQ(outcome->total(), 0);
+    EXPECT_FALSE(legacy->openDialog().has_value());
+    EXPECT_EQ(root->presentedViewController(), nullptr);
   }
+
+  // A dialog another replaces does not complete.
+  posted.clear();
+  send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+  settle();
+  send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+  settle();
+  EXPECT_EQ(posted, std::vector<std::string>{"resume"});
+  ASSERT_TRUE(ui::tapShowing("Cancel"));
+  settle();
+  EXPECT_EQ(posted, (std::vector<std::string>{"resume", "resume"}));
 }
 
 TEST_F(ShareSendersTest, TheInvitationOpensTheFeedDialogAtTheFriendsWall) {
@@ -270,11 +286,10 @@ TEST_F(ShareSendersTest, TwitterUnavailableShowsWhyAndCallsNoBlock) {
 
 TEST_F(ShareSendersTest, TheTweetComposerCarriesTheLinkAndTextAndEndsTheTimedEvent) {
   struct Case {
-    ui::TweetComposeResult result;
+    const char* press;
     std::string word;
   };
-  for (const auto& c :
-       {Case{ui::TweetComposeResult::Done, "Success"}, Case{ui::TweetComposeResult::Cancelled, "Cancelled"}}) {
+  for (const auto& c : {Case{"Post", "Success"}, Case{"Cancel", "Cancelled"}}) {
     SCOPED_TRACE(c.word);
     auto outcome = share(zarn::kActivityTypeTwitter, zarn::ShareSubject::ofPlaylist(makePlaylist()));
     settle();
@@ -286,7 +301,7 @@ TEST_F(ShareSendersTest, TheTweetComposerCarriesTheLinkAndTextAndEndsTheTimedEve
     ASSERT_FALSE(started.empty());
     EXPECT_TRUE(started.back().timed);
     EXPECT_EQ(started.back().parameters["Subject"], "Playlist");
-    composer->finishForTesting(c.result);
+    ASSERT_TRUE(ui::tapShowing(c.press));
     settle();
     EXPECT_EQ(outcome->completed, 1);
     EXPECT_EQ(outcome->total(), 1);
@@ -320,7 +335,13 @@ TEST_F(ShareSendersTest, MailAndMessagesCompleteOnPresentationAndFailWhenTheDevi
   EXPECT_EQ(mailComposer->subject(), "Halo by Beyonce");
   EXPECT_EQ(mailComposer->messageBody(), std::string("Halo by Beyonce\n") + kVideoShortLink);
   EXPECT_FALSE(mailComposer->isBodyHTML());
-  mailComposer->finishForTesting(ui::MailComposeResult::Sent);
+  // Send waits for a recipient.
+  EXPECT_FALSE(ui::tapShowing("Send"));
+  EXPECT_EQ(root->presentedViewController(), mailComposer);
+  ASSERT_TRUE(ui::tapShowing("To"));
+  ASSERT_TRUE(ui::typeKeys("friend@example.com"));
+  EXPECT_EQ(mailComposer->toRecipients(), std::vector<std::string>{"friend@example.com"});
+  ASSERT_TRUE(ui::tapShowing("Send"));
   settle();
   EXPECT_EQ(root->presentedViewController(), nullptr);
   EXPECT_EQ(posted, std::vector<std::string>{"resume"});
@@ -332,7 +353,7 @@ TEST_F(ShareSendersTest, MailAndMessagesCompleteOnPresentationAndFailWhenTheDevi
   const auto smsComposer = std::dynamic_pointer_cast<ui::MessageComposeViewController>(root->presentedViewController());
   ASSERT_NE(smsComposer, nullptr);
   EXPECT_EQ(smsComposer->body(), std::string("Halo by Beyonce\n") + kVideoShortLink);
-  smsComposer->finishForTesting(ui::MessageComposeResult::Cancelled);
+  ASSERT_TRUE(ui::tapShowing("Cancel"));
   settle();
   EXPECT_EQ(root->presentedViewController(), nullptr);
   EXPECT_EQ(posted, (std::vector<std::string>{"resume", "resume"}));
@@ -385,8 +406,8 @@ TEST_F(ShareSendersTest, GooglePlusBlocksTouchesForTwoSecondsAndSharesOnceSigned
   env.fastForwardBy(1ms);
   EXPECT_FALSE(ui::Application::sharedApplication().isIgnoringInteractionEvents());
 
-  googleplus::Share::sharedInstance().finishSharingForTesting(false);
-  env.runUntilIdle();
+  ASSERT_TRUE(ui::tapShowing("Cancel"));
+  settle();
   EXPECT_EQ(outcome->failed, 1);
   EXPECT_EQ(outcome->total(), 1);
   EXPECT_EQ(posted, std::vector<std::string>{"resume"});
@@ -401,11 +422,13 @@ TEST_F(ShareSendersTest, GooglePlusWaitsForThePhoneSheetToClose) {
   env.runUntilIdle();
   EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
   env.fastForwardBy(1s);
-  EXPECT_EQ(root->presentedViewController(), nullptr);
+  // The sheet has gone; the share dialog came up in its place.
+  EXPECT_TRUE(std::dynamic_pointer_cast<googleplus::ShareDialog>(root->presentedViewController()));
   EXPECT_EQ(manager().presentingViewControllerPhone(), nullptr);
   EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 1);
-  googleplus::Share::sharedInstance().finishSharingForTesting(true);
-  env.runUntilIdle();
+  env.fastForwardBy(1s);  // the touches blocked while the share starts come back
+  ASSERT_TRUE(ui::tapShowing("Share"));
+  settle();
   EXPECT_EQ(outcome->completed, 1);
   EXPECT_EQ(outcome->total(), 1);
 }

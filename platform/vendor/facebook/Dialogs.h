@@ -1,11 +1,13 @@
 #pragma once
 // The system's integrated Facebook share sheet, as the Facebook client offers it: shown only on
 // system 6 and later when the device holds a Facebook account (device accounts, platform/system),
-// presented modally from the controller given, with an initial text, an image and a link.
+// presented modally from the controller given (over what it presents, when it presents a screen
+// already), with an initial text, an image and a link.
 //
-// Nothing reaches Facebook: the sheet on show records what it would post, and tests end it as the
-// person would (posted, cancelled, or failed with an error). Ending it dismisses it, then calls the
-// handler once. Main thread only.
+// The person sees a bar with "Cancel", "Facebook" and "Post", the text to post (editable, named
+// "Facebook Post") and the attached link. Nothing reaches Facebook: "Post" succeeds, or fails with
+// an error while the device has no network; "Cancel" cancels. Ending it dismisses it, then calls
+// the handler once. Main thread only.
 //
 //   bool shown = facebook::Dialogs::presentOSIntegratedShareDialogModallyFrom(root, text, nullptr, url, handler);
 
@@ -20,7 +22,8 @@
 
 namespace ui {
 class Image;
-}
+class TextField;
+}  // namespace ui
 
 namespace facebook {
 
@@ -37,14 +40,22 @@ public:
         url_(std::move(url)),
         handler_(std::move(handler)) {}
 
+  static constexpr const char* kPostTitle = "Post";
+
   const std::string& initialText() const { return initialText_; }
+  // The text as the person left it.
+  std::string text() const;
   const std::shared_ptr<ui::Image>& image() const { return image_; }
   const std::optional<ns::URL>& url() const { return url_; }
 
-  // Tests: the person posts, cancels, or the post fails (Error, with `error`).
-  void finishForTesting(NativeDialogResult result, std::optional<Error> error = std::nullopt);
+  void viewDidLoad() override;
 
 private:
+  void postPressed();
+  void cancelPressed();
+  void finish(NativeDialogResult result, std::optional<Error> error);
+
+  std::shared_ptr<ui::TextField> textField_;
   std::string initialText_;
   std::shared_ptr<ui::Image> image_;
   std::optional<ns::URL> url_;

@@ -3,27 +3,37 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
+#include "platform/vendor/facebook/FeedDialog.h"
 
 namespace facebook {
 
 void LegacyFacade::dialog(std::string action, ns::Value params, std::weak_ptr<DialogDelegate> delegate) {
-  if (openDialog_) leaveDialogForTesting();
-  openDialog_ = OpenDialog{std::move(action), std::move(params)};
-  dialogDelegate_ = std::move(delegate);
+  if (const auto previous = std::exchange(dialogOnShow_, nullptr)) previous->abandon();
+  auto ending = [delegate = std::move(delegate)](const std::optional<std::string>& returnLink) {
+    const auto heard = delegate.lock();
+    if (!heard) return;
+    if (returnLink) {
+      heard->dialogCompleteWithUrl(*returnLink);
+    } else {
+      heard->dialogDidNotComplete();
+    }
+  };
+  auto shown = std::make_shared<FeedDialog>(std::move(action), std::move(params), std::move(ending));
+  if (!shown->show()) {
+    ns::log(ns::LogLevel::Warning, "facebook: no screen to show the dialog over");
+    shown->abandon();
+    return;
+  }
+  dialogOnShow_ = std::move(shown);
 }
 
-void LegacyFacade::completeDialogForTesting(const std::string& url) {
-  if (!openDialog_) return;
-  openDialog_.reset();
-  if (const auto delegate = dialogDelegate_.lock()) delegate->dialogCompleteWithUrl(url);
-}
-
-void LegacyFacade::leaveDialogForTesting() {
-  if (!openDialog_) return;
-  openDialog_.reset();
-  if (const auto delegate = dialogDelegate_.lock()) delegate->dialogDidNotComplete();
+std::optional<LegacyFacade::OpenDialog> LegacyFacade::openDialog() const {
+  if (!dialogOnShow_ || !dialogOnShow_->presentingViewController()) return std::nullopt;
+  return OpenDialog{dialogOnShow_->action(), dialogOnShow_->params()};
 }
 
 bool LegacyFacade::isSessionValid() const {

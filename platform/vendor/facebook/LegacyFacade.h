@@ -3,10 +3,11 @@
 // with the application id and no delegate, it holds the access token and its expiry that the
 // application gives it. Main thread only.
 //
-// Its web dialogs ("stream.publish", the feed dialog) open with their parameters and a delegate;
-// nothing reaches Facebook: the dialog on show is recorded, and tests end it as the person would,
-// posting (Facebook's return link, with a query part naming the post) or leaving it. Opening a
-// dialog replaces one still on show, which then tells its delegate it did not complete.
+// Its web dialogs ("stream.publish", the feed dialog) open with their parameters and a delegate
+// and show over the application (FeedDialog.h), where the person shares or cancels; the delegate
+// hears Facebook's return link (with a query part naming the post when it was shared). Opening a
+// dialog replaces one still on show, which then tells its delegate it did not complete, as does a
+// dialog that has no screen to show over.
 
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "platform/foundation/Value.h"
 
 namespace facebook {
+
+class FeedDialog;
 
 // Hears how a web dialog ended. Optional methods.
 class DialogDelegate {
@@ -43,10 +46,7 @@ public:
     ns::Value params;
   };
   // The dialog on show, if any.
-  const std::optional<OpenDialog>& openDialog() const { return openDialog_; }
-  // Tests: the person posts (Facebook answers with `url`) or leaves the dialog on show.
-  void completeDialogForTesting(const std::string& url);
-  void leaveDialogForTesting();
+  std::optional<OpenDialog> openDialog() const;
 
   // A token is held and has not expired.
   bool isSessionValid() const;
@@ -58,8 +58,7 @@ private:
   std::string appId_;
   ns::Secret accessToken_;
   std::optional<ns::WallTime> expirationDate_;
-  std::optional<OpenDialog> openDialog_;
-  std::weak_ptr<DialogDelegate> dialogDelegate_;
+  std::shared_ptr<FeedDialog> dialogOnShow_;
 };
 
 }  // namespace facebook

@@ -1,26 +1,79 @@
 #include "platform/vendor/googleplus/Share.h"
 
+#include <utility>
+
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/ui/ComposeForm.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
 
 namespace googleplus {
 
-void ShareDialog::open() { Share::sharedInstance().dialogOpened(urlToShare_); }
+void ShareDialog::open() {
+  Share::sharedInstance().dialogOpened(std::static_pointer_cast<ShareDialog>(shared_from_this()));
+}
+
+void ShareDialog::viewDidLoad() {
+  auto& root = *view();
+  root.setBackgroundColor(ui::Color::whiteColor());
+  auto item = std::make_shared<ui::NavigationItem>("Google+");
+  item->setLeftBarButtonItem(ui::BarButtonItem::withSystemItem(
+      ui::BarButtonSystemItem::Cancel, this, ns::bindWeak(ns::weakFrom(this), &ShareDialog::cancelPressed)));
+  item->setRightBarButtonItem(ui::BarButtonItem::withTitle(
+      kShareTitle, ui::BarButtonItemStyle::Done, this, ns::bindWeak(ns::weakFrom(this), &ShareDialog::sharePressed)));
+  double y = ui::compose::addBar(root, item)->frame().maxY();
+  ui::compose::addLabelledText(root, y, "Link:", urlToShare_);
+  y += ui::compose::kRowHeight;
+  text_ = ui::compose::addBody(root, y, "Google+ Post", "");
+  text_->setPlaceholder("Share what's new...");
+}
+
+void ShareDialog::sharePressed() { end(true); }
+
+void ShareDialog::cancelPressed() { end(false); }
+
+void ShareDialog::end(bool shared) {
+  if (ended_) return;
+  ended_ = true;
+  auto report = [shared] { Share::sharedInstance().dialogEnded(shared); };
+  if (presentingViewController()) {
+    dismissViewControllerAnimated(true, std::move(report));
+  } else {
+    report();
+  }
+}
 
 Share& Share::sharedInstance() {
   static ns::SingletonHolder<Share> holder;
   return holder.get();
 }
 
-void Share::dialogOpened(const std::string& url) {
-  openDialogURL_ = url;
-  ++dialogsOpened_;
+std::optional<std::string> Share::openDialogURL() const {
+  if (!onShow_) return std::nullopt;
+  return onShow_->urlToShare();
 }
 
-void Share::finishSharingForTesting(bool shared) {
-  if (!openDialogURL_) return;
-  openDialogURL_.reset();
+void Share::dialogOpened(const std::shared_ptr<ShareDialog>& dialog) {
+  ++dialogsOpened_;
+  if (const auto previous = std::exchange(onShow_, nullptr); previous && previous->presentingViewController()) {
+    previous->ended_ = true;
+    previous->dismissViewControllerAnimated(false);
+  }
+  const auto over = ui::compose::frontMostController();
+  if (over) over->presentViewController(dialog, true);
+  if (!dialog->presentingViewController()) {
+    ns::log(ns::LogLevel::Warning, "Google+ share: no screen to show the dialog over");
+    ns::dispatchMain(ns::bindWeak(delegate_, &ShareDelegate::finishedSharing, false));
+    return;
+  }
+  onShow_ = dialog;
+}
+
+void Share::dialogEnded(bool shared) {
+  onShow_.reset();
   ns::dispatchMain(ns::bindWeak(delegate_, &ShareDelegate::finishedSharing, shared));
 }
 

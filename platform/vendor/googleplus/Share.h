@@ -2,9 +2,11 @@
 // The Google+ share: one shared object per process whose share dialog takes a link to share and
 // opens; its delegate hears how sharing ended.
 //
-// Nothing here reaches Google: the opened dialog is recorded (its link, and that it is open), and
-// tests end it with finishSharingForTesting, as the person would by posting or cancelling. The
-// delegate call arrives on the main queue. The delegate is not owned. Main thread only.
+// The opened dialog comes up over the key window's front-most screen: a bar with "Cancel",
+// "Google+" and "Share", a field for the person's own words ("Google+ Post") and the shared link.
+// Nothing reaches Google: "Share" shares, "Cancel" does not; the dialog closes and the delegate
+// hears it on the main queue. A dialog that has nothing to show over does not share. The delegate
+// is not owned. Main thread only.
 //
 //   auto dialog = googleplus::Share::sharedInstance().shareDialog();
 //   dialog->setURLToShare(link);
@@ -14,6 +16,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+class TextField;
+}
+
 namespace googleplus {
 
 class ShareDelegate {
@@ -22,15 +30,27 @@ public:
   virtual void finishedSharing(bool shared) = 0;
 };
 
-class ShareDialog {
+class ShareDialog : public ui::ViewController {
 public:
+  static constexpr const char* kShareTitle = "Share";
+
   const std::string& urlToShare() const { return urlToShare_; }
   void setURLToShare(std::string url) { urlToShare_ = std::move(url); }
   // Shows the dialog (replacing one still open) through the shared share object.
   void open();
 
+  void viewDidLoad() override;
+
 private:
+  friend class Share;
+  void sharePressed();
+  void cancelPressed();
+  // Closes the dialog, then the share object hears whether it shared.
+  void end(bool shared);
+
   std::string urlToShare_;
+  std::shared_ptr<ui::TextField> text_;
+  bool ended_ = false;
 };
 
 class Share {
@@ -43,19 +63,16 @@ public:
   std::shared_ptr<ShareDialog> shareDialog() { return std::make_shared<ShareDialog>(); }
 
   // The link of the dialog on show; nothing when none is open.
-  const std::optional<std::string>& openDialogURL() const { return openDialogURL_; }
+  std::optional<std::string> openDialogURL() const;
   int dialogsOpened() const { return dialogsOpened_; }
-
-  // Tests: the person posts (true) or cancels (false) the dialog on show; nothing happens when
-  // none is open.
-  void finishSharingForTesting(bool shared);
 
 private:
   friend class ShareDialog;
-  void dialogOpened(const std::string& url);
+  void dialogOpened(const std::shared_ptr<ShareDialog>& dialog);
+  void dialogEnded(bool shared);
 
   std::weak_ptr<ShareDelegate> delegate_;
-  std::optional<std::string> openDialogURL_;
+  std::shared_ptr<ShareDialog> onShow_;
   int dialogsOpened_ = 0;
 };
 

@@ -50,6 +50,8 @@ std::string SignIn::authorizationURL() const {
       .string();
 }
 
+std::string_view SignIn::authorizationPageAddress() { return kAuthorizationPage; }
+
 bool SignIn::hasAuthInKeychain() const { return storedAccessToken().has_value(); }
 
 bool SignIn::trySilentAuthentication() {

@@ -6,7 +6,8 @@
 // bundle identifier with ".googleplus"; account "authorization"), so it survives restarts:
 // - a silent authentication starts only when one is held, and finishes with it;
 // - the interactive one leaves the application for Google's authorisation page (the page's address
-//   is handed to the system through ui::Application::openURL, where tests read it) and finishes
+//   is handed to the system through ui::Application::openURL, where the person answers it,
+//   SignInPage.h) and finishes
 //   when Google's return link reaches handleURL: "<bundle identifier>:/oauth2callback?code=..."
 //   grants (and stores) the authorisation, "...?error=<reason>" refuses it;
 // - a disconnect (the user revoking access) drops the authorisation and tells the delegate; an
@@ -79,8 +80,10 @@ public:
 
   // The scheme of the return link: the bundle identifier, lower-cased.
   static std::string returnURLScheme();
-  // The address of Google's authorisation page for the current client id and scopes.
+  // The address of Google's authorisation page for the current client id and scopes, and that
+  // page's address without them.
   std::string authorizationURL() const;
+  static std::string_view authorizationPageAddress();
 
   // Tests: as if the user had authorised the application earlier.
   void storeAuthorizationForTesting();

@@ -1,0 +1,51 @@
+#pragma once
+// What the system's composers and sheets share: a bar along the top with a button at each end and
+// a title between them, one-line fields each named by the label beside it (the finder reaches a
+// field by that name, its accessibility label), and the editable body under them. Every view
+// stretches with the sheet's width.
+//
+//   auto bar = ui::compose::addBar(*view(), "New Message", cancel, send);
+//   auto to = ui::compose::addLabelledField(*view(), bar->frame().maxY(), "To:", "To", "");
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+class BarButtonItem;
+class Label;
+class NavigationBar;
+class NavigationItem;
+class TextField;
+class View;
+class ViewController;
+
+namespace compose {
+
+// One row of the form is this high.
+inline constexpr double kRowHeight = 44;
+
+// The bar at the top of `root`, showing `item` (its title and its two bar buttons).
+std::shared_ptr<NavigationBar> addBar(View& root, const std::shared_ptr<NavigationItem>& item);
+// A row at `y`: the label `caption` and, beside it, a field named `name` holding `text`.
+std::shared_ptr<TextField> addLabelledField(View& root, double y, const std::string& caption, const std::string& name,
+                                            std::string text);
+// A read-only row at `y` (an attached link): the label `caption` and the text beside it.
+std::shared_ptr<Label> addLabelledText(View& root, double y, const std::string& caption, std::string text);
+// The body: a field named `name` from `y` to the bottom of `root`, holding `text`.
+std::shared_ptr<TextField> addBody(View& root, double y, const std::string& name, std::string text);
+// The addresses a person typed into a recipients field: split at commas and semicolons, trimmed,
+// empty ones left out.
+std::vector<std::string> addressesIn(const std::string& text);
+// The recipients as the field shows them.
+std::string joinAddresses(const std::vector<std::string>& addresses);
+
+// The screen a sheet of an outside component comes up over: the key window's root controller,
+// through what each presents; nothing without a key window.
+std::shared_ptr<ViewController> frontMostController();
+
+}  // namespace compose
+}  // namespace ui

@@ -1,0 +1,121 @@
+#include "platform/vendor/facebook/FeedDialog.h"
+
+#include <fmt/format.h>
+
+#include "platform/foundation/Callbacks.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Random.h"
+#include "platform/ui/ComposeForm.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextField.h"
+
+namespace facebook {
+
+namespace {
+
+std::string textAt(const ns::Value& object, const char* key) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The older form of the post: "attachment", JSON text of {name, caption, href, description, media}.
+ns::Value attachmentOf(const ns::Value& params) {
+  const std::string text = textAt(params, "attachment");
+  if (text.empty()) return nullptr;
+  const auto read = ns::readJSON(text);
+  return read.value.is_object() ? read.value : ns::Value(nullptr);
+}
+
+std::string firstPictureOf(const ns::Value& attachment) {
+  const auto media = attachment.find("media");
+  if (media == attachment.end() || !media->is_array() || media->empty()) return {};
+  return textAt(media->front(), "src");
+}
+
+// A post's id as Facebook gives it: the poster's id and the post's, joined by "_".
+std::string newPostID() { return fmt::format("{}_{}", 100000000000000ULL + ns::random32(), ns::random32()); }
+
+}  // namespace
+
+FeedDialog::Post FeedDialog::postOf(const ns::Value& params) {
+  Post post{.name = textAt(params, "name"),
+            .caption = textAt(params, "caption"),
+            .description = textAt(params, "description"),
+            .link = textAt(params, "link"),
+            .picture = textAt(params, "picture"),
+            .targetID = textAt(params, "target_id")};
+  if (const auto attachment = attachmentOf(params); attachment.is_object()) {
+    if (post.name.empty()) post.name = textAt(attachment, "name");
+    if (post.caption.empty()) post.caption = textAt(attachment, "caption");
+    if (post.description.empty()) post.description = textAt(attachment, "description");
+    if (post.link.empty()) post.link = textAt(attachment, "href");
+    if (post.picture.empty()) post.picture = firstPictureOf(attachment);
+  }
+  return post;
+}
+
+FeedDialog::FeedDialog(std::string action, ns::Value params, Ending ending)
+    : action_(std::move(action)), params_(std::move(params)), ending_(std::move(ending)) {}
+
+bool FeedDialog::show() {
+  const auto over = ui::compose::frontMostController();
+  if (!over) return false;
+  over->presentViewController(shared_from_this(), true);
+  return presentingViewController() != nullptr;
+}
+
+void FeedDialog::abandon() {
+  auto ending = std::move(ending_);
+  ending_ = nullptr;
+  if (presentingViewController()) dismissViewControllerAnimated(false);
+  if (ending) ending(std::nullopt);
+}
+
+void FeedDialog::viewDidLoad() {
+  auto& root = *view();
+  root.setBackgroundColor(ui::Color::whiteColor());
+  const Post post = postOf(params_);
+  auto item =
+      std::make_shared<ui::NavigationItem>(post.targetID.empty() ? "Post to Your Wall" : "Post to Friend's Wall");
+  auto cancel = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::Cancel, this,
+                                                  ns::bindWeak(ns::weakFrom(this), &FeedDialog::cancelPressed));
+  auto share = ui::BarButtonItem::withTitle(kShareTitle, ui::BarButtonItemStyle::Done, this,
+                                            ns::bindWeak(ns::weakFrom(this), &FeedDialog::sharePressed));
+  item->setLeftBarButtonItem(cancel);
+  item->setRightBarButtonItem(share);
+  const auto bar = ui::compose::addBar(root, item);
+  double y = bar->frame().maxY();
+  message_ = ui::compose::addLabelledField(root, y, "Message:", "Message", "");
+  message_->setPlaceholder("Say something about this...");
+  y += ui::compose::kRowHeight;
+  const std::pair<const char*, const std::string*> rows[] = {{"Name:", &post.name},
+                                                             {"Caption:", &post.caption},
+                                                             {"About:", &post.description},
+                                                             {"Link:", &post.link},
+                                                             {"Picture:", &post.picture}};
+  for (const auto& [caption, text] : rows) {
+    if (text->empty()) continue;
+    ui::compose::addLabelledText(root, y, caption, *text);
+    y += ui::compose::kRowHeight;
+  }
+}
+
+void FeedDialog::sharePressed() { end(fmt::format("{}?post_id={}", kCancelledReturnLink, newPostID())); }
+
+void FeedDialog::cancelPressed() { end(std::string(kCancelledReturnLink)); }
+
+void FeedDialog::end(std::optional<std::string> returnLink) {
+  auto ending = std::move(ending_);
+  ending_ = nullptr;
+  if (!ending) return;
+  auto report = [ending = std::move(ending), returnLink = std::move(returnLink)] { ending(returnLink); };
+  if (presentingViewController()) {
+    dismissViewControllerAnimated(true, std::move(report));
+  } else {
+    report();
+  }
+}
+
+}  // namespace facebook
