@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -185,8 +186,11 @@ std::string describePanel(const std::shared_ptr<ui::ButtonPanel>& shown) {
   }
   describeFieldsIn(panel, text);
   text += " [";
+  bool first = true;
   for (int i = 0; i < panel.numberOfButtons(); ++i) {
-    text += fmt::format("{}{} \"{}\"", i ? ", " : "", i, panel.buttonTitleAtIndex(i));
+    if (!panel.offersButtonAtIndex(i)) continue;
+    text += fmt::format("{}{} \"{}\"", first ? "" : ", ", i, panel.buttonTitleAtIndex(i));
+    first = false;
   }
   text += "]";
   std::string controls;
@@ -667,7 +671,15 @@ void DeviceShell::letTimePass(ns::Duration duration) {
 
 void DeviceShell::describe() {
   out_ << ui::describeWindows();
-  for (const auto& panel : panelsUp()) out_ << "up: " << describePanel(panel) << "\n";
+  for (const auto& panel : panelsUp()) {
+    out_ << "up: " << describePanel(panel) << "\n";
+    // What the panel holds beside its buttons (a video's information), as the view tree shows it.
+    for (const auto& held : panel->heldViews()) {
+      if (held->isHidden()) continue;
+      std::istringstream lines(ui::describe(*held));
+      for (std::string line; std::getline(lines, line);) out_ << "  " << line << "\n";
+    }
+  }
   for (const auto& drawn : ui::drawnTextsOnShow())
     out_ << fmt::format("drawn: \"{}\" by {}\n", drawn.text, drawn.view->typeName());
   for (const auto& touchable : ui::touchablesOnScreen()) out_ << "touchable: " << touchable.description() << "\n";

@@ -238,10 +238,15 @@ void ZarnRegistrationBaseViewController::dismissLoadingIndicator() { spinner_->s
 void ZarnRegistrationBaseViewController::onKeyboardDidShow() {
   if (!isViewLoaded()) return;
   const ui::Rect bounds = view()->bounds();
+  // The room the keyboard takes from the page, as it lies on this device and in this orientation
+  // (a tablet's and a turned keyboard are not the portrait phone's).
+  const ui::Float covered = view()->windowPointer()
+                                ? bounds.height() - ui::Keyboard::shared().uncoveredPartOf(*view(), bounds).height()
+                                : kKeyboardHeight;
   auto weak = ns::weakFrom(this);
   ui::View::animateWithDuration(
       kKeyboardAnimation, 0, ui::AnimationOptionAllowAnimatedContent,
-      [this, bounds] { scrollView_->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height() - kKeyboardHeight)); },
+      [this, bounds, covered] { scrollView_->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height() - covered)); },
       [weak](bool) {
         auto self = weak.lock();
         if (!self) return;

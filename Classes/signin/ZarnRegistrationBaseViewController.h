@@ -49,7 +49,8 @@ public:
   static constexpr int kFirstErrorTitleTag = 101;
   static constexpr int kSecondErrorTitleTag = 102;
   static constexpr int kFieldErrorLabelTag = 103;
-  // The keyboard's height as the form makes room for it (the portrait phone keyboard).
+  // The portrait phone keyboard's height: the room the date picker takes, and the keyboard's when
+  // the page is in no window.
   static constexpr ui::Float kKeyboardHeight = 216;
 
   enum class InlineErrorState { None, Shown, Disappearing };

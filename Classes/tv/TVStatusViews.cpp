@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -111,6 +112,7 @@ std::shared_ptr<ui::ImageView> TVStatusViews::makeNoConnectionView(bool wifiCaus
   retry->setTag(kNoConnectionRetryTag);
   auto image = ui::Image::imageNamed(tablet ? "zarntv_retry_fullscreen" : "zarntv_retry_mini");
   retry->setImage(image);
+  retry->setAccessibilityLabel(ns::localizedString("TV_Retry_Label"));
   retry->setFrame({0, 0, image ? image->size().width : 0, image ? image->size().height : 0});
   retry->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
                              ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);

@@ -80,6 +80,20 @@ void ButtonPanel::present() {
   layoutIfNeeded();
 }
 
+bool ButtonPanel::offersButtonAtIndex(int index) const {
+  const auto button = buttonAtIndex(index);
+  return button && button->superviewPointer() == this && !button->isHidden() && button->alpha() >= 0.01;
+}
+
+std::vector<std::shared_ptr<View>> ButtonPanel::heldViews() const {
+  std::vector<std::shared_ptr<View>> held;
+  for (const auto& subview : subviews()) {
+    const bool isButton = std::find(buttons_.begin(), buttons_.end(), subview) != buttons_.end();
+    if (!isButton && !isOwnView(*subview)) held.push_back(subview);
+  }
+  return held;
+}
+
 bool ButtonPanel::pressButtonAtIndex(int index) {
   if (!visible_ || index < 0 || index >= numberOfButtons() || !touchesReachTheApplication()) return false;
   auto keep = weak_from_this().lock();
@@ -181,9 +195,20 @@ void AlertView::show() {
   NS_ASSERT_MAIN_THREAD();
   if (visible_) return;
   auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  // The field being edited keeps the keyboard under the alert; a password there starts over.
+  if (auto* field = dynamic_cast<TextField*>(currentFirstResponder()); field && !field->isDescendantOfView(this)) {
+    field->editingWasInterrupted();
+  }
   if (auto d = delegate_.lock()) d->willPresentAlertView(*this);
   present();
   if (auto d = delegate_.lock()) d->didPresentAlertView(*this);
+}
+
+bool ActionSheet::isOwnView(const View& view) const { return &view == titleLabel_.get(); }
+
+bool AlertView::isOwnView(const View& view) const {
+  return &view == titleLabel_.get() || &view == messageLabel_.get() ||
+         std::any_of(fields_.begin(), fields_.end(), [&](const auto& field) { return field.get() == &view; });
 }
 
 void AlertView::didChangeVisibility() {

@@ -64,6 +64,12 @@ public:
   bool isVisible() const { return visible_; }
   // The button views, in index order (each one presses its index when tapped).
   std::shared_ptr<Button> buttonAtIndex(int index) const;
+  // Whether a person is offered the button: its view is still in the panel and shows (an owner can
+  // take a button out of the panel it presents).
+  bool offersButtonAtIndex(int index) const;
+  // What the panel's owner put in it beside the panel's own title, message, fields and buttons (a
+  // sheet's grid of icons, a panel of information), in order.
+  std::vector<std::shared_ptr<View>> heldViews() const;
 
   // A person's press of a button: nothing happens unless the panel is visible and the index exists.
   bool pressButtonAtIndex(int index);
@@ -76,6 +82,8 @@ protected:
   ButtonPanel() = default;
   void present();
   void rebuildButtons();
+  // The panel's own views other than its buttons (its title and message labels, its fields).
+  virtual bool isOwnView(const View& view) const { return false; }
   virtual void deliverClicked(int index) = 0;
   virtual void deliverWillDismiss(int index) = 0;
   virtual void deliverDidDismiss(int index) = 0;
@@ -133,6 +141,7 @@ protected:
   void deliverDidDismiss(int index) override;
   void didChangeVisibility() override;
   void titleDidChange() override;
+  bool isOwnView(const View& view) const override;
 
 private:
   std::string message_;
@@ -188,6 +197,7 @@ protected:
   void deliverDidDismiss(int index) override;
   void didChangeVisibility() override;
   void titleDidChange() override;
+  bool isOwnView(const View& view) const override;
 
 private:
   void showIn(const std::shared_ptr<View>& view);

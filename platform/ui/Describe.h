@@ -2,6 +2,7 @@
 // The view tree as indented text, for tests, logs and the device shell. One line per view, two more
 // blanks of indent per level:
 //   <type> {{x, y}, {w, h}} [hidden] [alpha=..] [tag=..] [what the view shows: text="..", title="..", ...]
+// (alpha is what shows: during a fade, the value the fade has reached).
 // Hidden views are listed (marked "hidden") with their subviews.
 
 #include <memory>

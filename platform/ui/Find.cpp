@@ -242,6 +242,47 @@ void nameControlsByTheLabelsOverThem(const std::shared_ptr<View>& view, std::vec
   for (const auto& subview : view->subviews()) nameControlsByTheLabelsOverThem(subview, found);
 }
 
+// Whether a finger put on `point` (the screen's) over `label` reaches a view that acts on it: a view
+// with a tap recognizer, or an ancestor of the label that takes the touch from the views between
+// (which would otherwise take it themselves).
+bool textTakesTouch(const Label& label, Point point, const View& landed) {
+  // A finger on a text that something else covers lands on that.
+  if (&label != &landed && !label.isDescendantOfView(&landed)) return false;
+  for (const auto& recognizer : landed.gestureRecognizers()) {
+    if (dynamic_cast<const TapGestureRecognizer*>(recognizer.get()) && recognizer->isEnabled()) return true;
+  }
+  if (&label == &landed) return false;
+  // The subview of the landed view that holds the label would have taken the touch itself had the
+  // landed view not kept it.
+  const View* holder = &label;
+  while (holder->superviewPointer() != &landed) holder = holder->superviewPointer();
+  return holder != &label && shows(*holder) && holder->isUserInteractionEnabled() &&
+         holder->pointInside(holder->convertPointFromView(point, nullptr));
+}
+
+// The texts of labels that no touchable found so far shows, where a finger on the text's centre
+// reaches a view that acts on it (a callout's rows, which the callout takes).
+void collectTexts(const std::shared_ptr<View>& view, std::vector<Touchable>& found) {
+  if (!shows(*view) || std::dynamic_pointer_cast<Control>(view)) return;
+  const auto subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) collectTexts(*it, found);
+  auto label = std::dynamic_pointer_cast<Label>(view);
+  if (!label || label->text().empty() || !label->windowPointer()) return;
+  const std::string& text = label->text();
+  if (std::any_of(found.begin(), found.end(), [&](const Touchable& t) { return t.shows(text); })) return;
+  const Rect b = label->bounds();
+  const Point centre = screenPointOf(*label, {b.midX(), b.midY()});
+  if (underKeyboard(centre)) return;
+  const auto landed = viewReachedByTouchAt(centre);
+  if (!landed || !textTakesTouch(*label, centre, *landed)) return;
+  Touchable t;
+  t.kind = Touchable::Kind::Text;
+  t.view = label;
+  t.text = text;
+  t.at = centre;
+  found.push_back(std::move(t));
+}
+
 // Any view on show that carries `tag`, front-most first.
 void collectTagged(const std::shared_ptr<View>& view, int tag, std::vector<Touchable>& out) {
   if (!shows(*view)) return;
@@ -265,6 +306,11 @@ void collectPanelControls(const ButtonPanel& panel, const std::shared_ptr<View>&
     t.kind = Touchable::Kind::Control;
     t.control = control;
     if (auto button = std::dynamic_pointer_cast<Button>(control)) t.text = button->currentTitle();
+    if (auto field = std::dynamic_pointer_cast<TextField>(control)) {
+      // A prompt's field, found by its placeholder as any field is.
+      t.kind = Touchable::Kind::Field;
+      t.text = field->placeholder();
+    }
     if (!control->accessibilityLabel().empty()) t.alsoShows.push_back(control->accessibilityLabel());
     labelTexts(control, t.alsoShows);
     t.onPanel = true;
@@ -272,6 +318,14 @@ void collectPanelControls(const ButtonPanel& panel, const std::shared_ptr<View>&
     return;
   }
   for (const auto& subview : view->subviews()) collectPanelControls(panel, subview, out);
+}
+
+// Whether a tap reached `control`: the control handled it, or a gesture recognizer took it where the
+// finger landed on the control (a button that acts through a tap recognizer).
+bool reachedControl(const TapOutcome& outcome, const Control& control) {
+  if (outcome.control == &control) return true;
+  const auto& touched = outcome.touchedView;
+  return !outcome.recognized.empty() && touched && (touched.get() == &control || touched->isDescendantOfView(&control));
 }
 
 int tagOf(const Touchable& t) {
@@ -286,6 +340,7 @@ int tagOf(const Touchable& t) {
       return t.control->tag();
     case Touchable::Kind::View:
     case Touchable::Kind::DrawnText:
+    case Touchable::Kind::Text:
     case Touchable::Kind::Link:
       return t.view->tag();
     case Touchable::Kind::ToolbarItem:
@@ -303,6 +358,7 @@ std::vector<Touchable> everyTouchable(bool outOfReach) {
   std::vector<Touchable> out;
   if (auto panel = std::dynamic_pointer_cast<ButtonPanel>(modalPanelOnTop())) {
     for (int i = 0; i < panel->numberOfButtons(); ++i) {
+      if (!panel->offersButtonAtIndex(i)) continue;
       Touchable t;
       t.kind = Touchable::Kind::AlertButton;
       t.panel = panel;
@@ -317,6 +373,7 @@ std::vector<Touchable> everyTouchable(bool outOfReach) {
   const auto windows = windowsFromTheTop();
   for (const auto& window : windows) collect(window, outOfReach, out);
   for (const auto& window : windows) nameControlsByTheLabelsOverThem(window, out);
+  for (const auto& window : windows) collectTexts(window, out);
   return out;
 }
 
@@ -344,25 +401,12 @@ std::pair<const View*, Rect> targetOf(const Touchable& t) {
 bool sameTarget(const Touchable& a, const Touchable& b) {
   return a.kind == b.kind && a.control == b.control && a.index == b.index && a.table == b.table && a.row == b.row &&
          a.view == b.view && a.item == b.item && a.panel == b.panel &&
-         (a.kind != Touchable::Kind::DrawnText || a.text == b.text);
+         ((a.kind != Touchable::Kind::DrawnText && a.kind != Touchable::Kind::Text) || a.text == b.text);
 }
 
 // The part of `scroll` a person sees, in its own coordinates: its bounds, less what the keyboard
 // covers.
-Rect visiblePartOf(const ScrollView& scroll) {
-  Rect visible = scroll.bounds();
-  const auto& keyboard = Keyboard::shared();
-  if (!keyboard.isVisible()) return visible;
-  const Rect cover = keyboard.frame();
-  const Point topLeft = screenPointOf(scroll, {visible.minX(), visible.minY()});
-  const Point bottomRight = screenPointOf(scroll, {visible.maxX(), visible.maxY()});
-  // The keyboard rises from below: what of the view lies under its top edge is hidden.
-  if (cover.minY() > topLeft.y && cover.minY() < bottomRight.y && cover.width() >= cover.height()) {
-    const double hidden = bottomRight.y - cover.minY();
-    visible = Rect(visible.minX(), visible.minY(), visible.width(), std::max(0.0, visible.height() - hidden));
-  }
-  return visible;
-}
+Rect visiblePartOf(const ScrollView& scroll) { return Keyboard::shared().uncoveredPartOf(scroll, scroll.bounds()); }
 
 // The offset change that centres `target` (the scroll view's coordinates) in `visible` along one
 // axis, kept within the offsets the content allows.
@@ -536,9 +580,10 @@ bool Touchable::tap() const {
     case Kind::Field:
     case Kind::Segment:
       if (onPanel) return control->tap();
-      return tapAtScreenPoint(at).control == control.get();
+      return reachedControl(tapAtScreenPoint(at), *control);
     case Kind::View:
     case Kind::DrawnText:
+    case Kind::Text:
       return tapAtScreenPoint(at).touchedView != nullptr;
     case Kind::Link: {
       // The page takes the touch; whether the link loads is the web view's delegate's to say.
@@ -581,6 +626,8 @@ std::string Touchable::description() const {
       return fmt::format("view (tag {})", view->tag());
     case Kind::DrawnText:
       return fmt::format("text \"{}\" drawn by {}", text, view->typeName());
+    case Kind::Text:
+      return fmt::format("text \"{}\"", text);
     case Kind::Link:
       return fmt::format("link \"{}\" ({})", text, alsoShows.empty() ? "" : alsoShows.front());
     case Kind::ToolbarItem:
@@ -592,13 +639,58 @@ std::string Touchable::description() const {
   return {};
 }
 
-Outcome tapShowing(std::string_view text) {
+namespace {
+
+// What shows `text`, in reach or out of it: in reach first, what shows it as its title before what
+// only shows it inside.
+std::vector<Touchable> showing(std::string_view text) {
   auto all = everyTouchable(true);
   std::erase_if(all, [&](const Touchable& t) { return !t.shows(text); });
-  // In reach before out of it; what shows the text as its title before what only shows it inside.
   std::stable_partition(all.begin(), all.end(), [&](const Touchable& t) { return t.text == text; });
   std::stable_partition(all.begin(), all.end(), [](const Touchable& t) { return t.inReach; });
-  return tapFirst(all, std::string(text));
+  return all;
+}
+
+// Drags the tables on show through their rows, down and then back up, until a row showing `text`
+// is made and in reach, as a person looks through a list; a line for each table moved.
+std::string lookThroughTablesFor(std::string_view text, std::vector<Touchable>& found) {
+  std::string said;
+  for (const auto& table : tablesOnScreen()) {
+    if (!table->isScrollEnabled()) continue;
+    const Point before = table->contentOffset();
+    for (const double direction : {1.0, -1.0}) {
+      for (int drags = 0; drags < kMostDrags && found.empty(); ++drags) {
+        const Rect visible = visiblePartOf(*table);
+        const Point offset = table->contentOffset();
+        const double lowest = table->minimumContentOffset().y;
+        const double highest = std::max(lowest, table->maximumContentOffset().y);
+        const double wanted = std::clamp(offset.y + direction * visible.height() * kDragShare, lowest, highest);
+        if (std::abs(wanted - offset.y) < 0.5) break;
+        if (!dragContentBy(*table, visible, {0, wanted - offset.y}) || table->contentOffset() == offset) break;
+        found = showing(text);
+      }
+    }
+    const Point after = table->contentOffset();
+    if (after != before) {
+      said += fmt::format("scrolled {} from {} {} to {} {} to bring \"{}\" into reach\n", table->typeName(),
+                          formatNumber(before.x), formatNumber(before.y), formatNumber(after.x), formatNumber(after.y),
+                          text);
+    }
+    if (!found.empty()) break;
+  }
+  return said;
+}
+
+}  // namespace
+
+Outcome tapShowing(std::string_view text) {
+  auto found = showing(text);
+  if (!found.empty()) return tapFirst(found, std::string(text));
+  // A row not made yet: look through the lists on show for it.
+  const std::string said = lookThroughTablesFor(text, found);
+  auto tapped = tapFirst(found, std::string(text));
+  tapped.said = said + tapped.said;
+  return tapped;
 }
 
 Outcome tapTagged(int tag) {

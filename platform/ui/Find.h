@@ -8,8 +8,10 @@
 // control's segments by their titles, an untitled control by the text of a label a touch reaches it
 // through, any control by its tag; navigation bar items show as buttons), toolbar items by title or
 // tag, the rows of tables on show by any text their cell shows or by its tag, the texts views draw
-// themselves (a hand-made segmented control's titles) where they are drawn, and the links of the
-// page a web view shows, by their text. By tag, any other
+// themselves (a hand-made segmented control's titles) where they are drawn, any other label's text
+// where a view that takes touches over its subviews (a map callout that opens a list) or acts on a
+// tap (a tap recognizer) takes a finger put on the text's centre, and the links of the page a web
+// view shows, by their text. By tag, any other
 // view on show is found too. A finger reaches a thing where some part of it shows: its centre, else
 // the first point of a grid over it that a touch reaches (a menu row half under the slid-out
 // content). Hidden, transparent, covered, out-of-window things and what lies under the keyboard are
@@ -17,7 +19,10 @@
 //
 // The person's actions (tapShowing, tapTagged, tapRow) bring a target that lies inside a scroll
 // view or table but out of reach (scrolled away, under the keyboard) into reach first, by dragging
-// the scroll views around it as a finger would, and say so in what they answer.
+// the scroll views around it as a finger would, and say so in what they answer. A text that no row
+// made yet shows is looked for the same way: tapShowing drags each table on show (a popover's
+// included) down, then up, until a row showing it comes into reach. A tap that a gesture
+// recognizer takes where the finger lands on a control reached that control.
 //
 //   if (auto done = ui::tapShowing("Next"); !done) fail(done.said);
 
@@ -39,7 +44,7 @@ class Control;
 class View;
 
 struct Touchable {
-  enum class Kind { AlertButton, Control, Field, Segment, ToolbarItem, TableRow, DrawnText, Link, View };
+  enum class Kind { AlertButton, Control, Field, Segment, ToolbarItem, TableRow, DrawnText, Text, Link, View };
   Kind kind = Kind::Control;
   std::string text;                    // its title ("" for an untitled control)
   std::vector<std::string> alsoShows;  // further texts it is found by (a row's labels, ...)
@@ -49,7 +54,7 @@ struct Touchable {
   std::shared_ptr<BarButtonItem> item;
   std::shared_ptr<TableView> table;
   IndexPath row;
-  std::shared_ptr<View> view;  // Kind::View, Kind::DrawnText, Kind::Link (the web view)
+  std::shared_ptr<View> view;  // Kind::View, Kind::DrawnText, Kind::Text (the label), Kind::Link (the web view)
   Rect drawnAt;                // Kind::DrawnText: where the text is drawn, in the view's coordinates
   Point at;                    // the screen point where a finger reaches it
   bool inReach = true;         // false: it lies in a scroll view, out of reach for now

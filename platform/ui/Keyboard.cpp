@@ -1,11 +1,14 @@
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
 
 namespace ui {
 
@@ -77,6 +80,18 @@ void Keyboard::hide() {
   const Rect end = offScreen(begin);
   post(UIKeyboardWillHideNotification, begin, end);
   post(UIKeyboardDidHideNotification, begin, end);
+}
+
+Rect Keyboard::uncoveredPartOf(const View& view, const Rect& area) const {
+  if (!visible_ || !view.windowPointer()) return area;
+  // In the view's coordinates the keyboard lies along the interface's bottom edge.
+  const Rect cover = view.convertRectFromView(frame(), nullptr);
+  if (cover.minY() >= area.maxY() || cover.maxY() <= area.minY() || cover.maxX() <= area.minX() ||
+      cover.minX() >= area.maxX()) {
+    return area;
+  }
+  const double height = std::max(0.0, cover.minY() - area.minY());
+  return Rect(area.minX(), area.minY(), area.width(), height);
 }
 
 bool Keyboard::type(TextField& field, const std::string& characters) { return field.typeText(characters); }

@@ -24,6 +24,7 @@
 namespace ui {
 
 class TextField;
+class View;
 
 inline constexpr std::string_view UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr std::string_view UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -41,6 +42,10 @@ public:
   Rect frame() const;
   void show();
   void hide();
+  // The part of `area` (in `view`'s coordinates) a person still sees while the keyboard is up: the
+  // keyboard rises from the interface's bottom edge, so what lies below its top edge, in whatever
+  // orientation, is cut off. The whole area while the keyboard is down.
+  Rect uncoveredPartOf(const View& view, const Rect& area) const;
 
   // The keys, for `field` (each needs it to be editing; they answer whether the text changed).
   bool type(TextField& field, const std::string& characters);

@@ -1,8 +1,10 @@
 #include "platform/ui/Popover.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "platform/foundation/Singleton.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Touch.h"
 
@@ -89,11 +91,15 @@ class PopoverWindow : public Window {
 public:
   PopoverWindow(Rect frame, std::weak_ptr<PopoverController> popover) : Window(frame), popover_(std::move(popover)) {}
 
+  void setTurnedArea(std::weak_ptr<View> turned) { turned_ = std::move(turned); }
+
   std::shared_ptr<View> hitTest(Point point) override {
     auto hit = Window::hitTest(point);
-    if (hit.get() != this) return hit;
+    if (!hit) return hit;
+    // The turned area is the window's own, around the content.
+    if (hit.get() != this && hit != turned_.lock()) return hit;
     if (onPassthroughView(point)) return nullptr;
-    return hit;
+    return shared_from_this();
   }
 
   // Only a touch that landed on the window itself is outside the content; the content's own
@@ -128,7 +134,40 @@ private:
   }
 
   std::weak_ptr<PopoverController> popover_;
+  std::weak_ptr<View> turned_;
 };
+
+namespace {
+
+// The screen's area as the interface sees it: a view as large as the screen, turned with the
+// interface, as a full-window controller's view is.
+std::shared_ptr<View> turnedScreenArea() {
+  const Rect screen = Screen::mainScreen()->bounds();
+  auto area = View::create(screen);
+  double angle = 0;
+  Size size = screen.size;
+  switch (Application::sharedApplication().statusBarOrientation()) {
+    case InterfaceOrientation::Portrait:
+      break;
+    case InterfaceOrientation::PortraitUpsideDown:
+      angle = std::numbers::pi;
+      break;
+    case InterfaceOrientation::LandscapeRight:
+      angle = std::numbers::pi / 2;
+      size = {screen.height(), screen.width()};
+      break;
+    case InterfaceOrientation::LandscapeLeft:
+      angle = -std::numbers::pi / 2;
+      size = {screen.height(), screen.width()};
+      break;
+  }
+  if (angle != 0) area->setTransform(AffineTransform::makeRotation(angle));
+  area->setBounds(Rect(Point{}, size));
+  area->setCenter({screen.midX(), screen.midY()});
+  return area;
+}
+
+}  // namespace
 
 PopoverController::PopoverController(std::shared_ptr<ViewController> content) : content_(std::move(content)) {}
 
@@ -160,7 +199,13 @@ Rect PopoverController::anchorOnScreen() const {
 }
 
 Rect PopoverController::popoverFrame() const {
-  return placed(anchorOnScreen(), contentSize_, arrows_, Screen::mainScreen()->bounds());
+  if (turned_)
+    return placed(turned_->convertRectFromView(anchorOnScreen(), nullptr), contentSize_, arrows_, turned_->bounds());
+  // Not shown: the same area, in a stand-in for the window.
+  auto screen = View::create(Screen::mainScreen()->bounds());
+  auto area = turnedScreenArea();
+  screen->addSubview(area);
+  return placed(area->convertRectFromView(anchorOnScreen(), nullptr), contentSize_, arrows_, area->bounds());
 }
 
 void PopoverController::present(bool) {
@@ -168,15 +213,19 @@ void PopoverController::present(bool) {
   visible_ = true;
   shown().list.push_back(shared_from_this());
   const auto key = Window::keyWindow();
-  window_ = std::make_shared<PopoverWindow>(Screen::mainScreen()->bounds(), weak_from_this());
+  auto window = std::make_shared<PopoverWindow>(Screen::mainScreen()->bounds(), weak_from_this());
+  window_ = window;
   window_->setWindowLevel((key ? key->windowLevel() : 0) + 1);
   window_->makeVisible();
+  turned_ = turnedScreenArea();
+  window->setTurnedArea(turned_);
+  window_->addSubview(turned_);
   if (content_) {
     auto view = content_->view();
     view->setFrame(Rect(Point{}, contentSize_));
     auto holder = View::create(popoverFrame());
     holder->addSubview(view);
-    window_->addSubview(holder);
+    turned_->addSubview(holder);
     content_->beginAppearanceTransition(true, false);
     content_->endAppearanceTransition();
   }
@@ -193,6 +242,7 @@ void PopoverController::dismissPopoverAnimated(bool) {
     content_->endAppearanceTransition();
   }
   if (auto window = std::exchange(window_, nullptr)) window->setHidden(true);
+  turned_.reset();
 }
 
 void PopoverController::touchedOutside() {

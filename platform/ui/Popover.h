@@ -8,7 +8,8 @@
 // on a passthrough view, which the touch reaches instead) asks the delegate's shouldDismiss, then
 // dismisses and tells didDismiss, and goes no further; dismissal by program tells nobody, as on
 // the platform. It shows on a phone too. Its look (PopoverAppearance) is state a caller sets and a
-// test reads; nothing is drawn.
+// test reads; nothing is drawn. Over a turned interface (landscape, upside down) it is laid out
+// in the interface's orientation, as the interface's own views are.
 
 #include <memory>
 #include <optional>
@@ -117,7 +118,8 @@ public:
   unsigned arrowDirections() const { return arrows_; }
 
   static std::vector<std::shared_ptr<PopoverController>> visiblePopovers();
-  // The window it shows in while shown (null otherwise) and the content's frame there.
+  // The window it shows in while shown (null otherwise) and the content's frame there, in the
+  // interface's coordinates (the screen's, turned as the interface is).
   std::shared_ptr<Window> popoverWindow() const { return window_; }
   Rect popoverFrame() const;
 
@@ -138,6 +140,7 @@ private:
   std::weak_ptr<BarButtonItem> fromItem_;
   unsigned arrows_ = PopoverArrowDirectionAny;
   std::shared_ptr<Window> window_;
+  std::shared_ptr<View> turned_;  // the window's area, turned with the interface
 };
 
 }  // namespace ui

@@ -1,15 +1,34 @@
 #include "platform/ui/SearchBar.h"
 
+#include <algorithm>
+
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/Touch.h"
 
 namespace ui {
 
+namespace {
+
+constexpr double kBarMargin = 5;
+constexpr double kBarFieldTop = 7;
+constexpr double kBarFieldHeight = 30;
+constexpr double kBarCancelWidth = 60;
+
+}  // namespace
+
 SearchBar::SearchBar(Rect frame)
     : View(frame.isEmpty() ? Rect(frame.origin, Size{320, 44}) : frame),
-      field_(TextField::create(Rect(5, 7, bounds().width() - 10, 30))) {
+      field_(TextField::create(Rect(kBarMargin, kBarFieldTop, bounds().width() - 2 * kBarMargin, kBarFieldHeight))),
+      cancel_(Button::buttonWithType(ButtonType::RoundedRect)) {
   field_->setAutoresizingMask(AutoresizingFlexibleWidth);
   addSubview(field_);
+  cancel_->setTitle("Cancel");
+  cancel_->setHidden(true);
+  cancel_->setAutoresizingMask(AutoresizingFlexibleLeftMargin);
+  cancel_->addTarget(
+      this, [this](Control&) { cancelButtonClicked(); }, ControlEventTouchUpInside);
+  addSubview(cancel_);
+  layoutSubviews();
   // The field's own events, however its editing begins, changes or ends.
   field_->addTarget(
       this,
@@ -33,7 +52,25 @@ SearchBar::SearchBar(Rect frame)
       ControlEventEditingChanged);
 }
 
-SearchBar::~SearchBar() { field_->removeTarget(this); }
+SearchBar::~SearchBar() {
+  field_->removeTarget(this);
+  cancel_->removeTarget(this);
+}
+
+void SearchBar::setShowsCancelButton(bool shows, bool) {
+  if (shows == showsCancel_) return;
+  showsCancel_ = shows;
+  cancel_->setHidden(!shows);
+  layoutSubviews();
+}
+
+void SearchBar::layoutSubviews() {
+  View::layoutSubviews();
+  const double width = bounds().width();
+  const double cancelRoom = showsCancel_ ? kBarCancelWidth + kBarMargin : 0;
+  field_->setFrame(Rect(kBarMargin, kBarFieldTop, std::max(0.0, width - 2 * kBarMargin - cancelRoom), kBarFieldHeight));
+  cancel_->setFrame(Rect(width - kBarMargin - kBarCancelWidth, kBarFieldTop, kBarCancelWidth, kBarFieldHeight));
+}
 
 // The bar's own field and buttons are parts of it: a finger reaches the bar when it lands on any.
 bool SearchBar::reachable() const {
@@ -73,12 +110,11 @@ bool SearchBar::pressSearchButton() {
   return true;
 }
 
-bool SearchBar::tapCancelButton() {
-  if (!showsCancel_ || !reachable()) return false;
+void SearchBar::cancelButtonClicked() {
+  if (!showsCancel_) return;
   auto keep = weak_from_this().lock();
   if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
   if (auto display = this->display()) display->searchBarCancelled();
-  return true;
 }
 
 bool SearchBar::tapScopeButton(int index) {
@@ -94,7 +130,6 @@ bool SearchBar::tapScopeButton(int index) {
 void SearchBar::describeProperties(std::vector<std::string>& out) const {
   View::describeProperties(out);
   out.push_back("text=\"" + field_->text() + "\"");
-  if (showsCancel_) out.emplace_back("cancel");
 }
 
 }  // namespace ui

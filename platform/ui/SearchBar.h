@@ -1,11 +1,12 @@
 #pragma once
 // A search bar: a text field with placeholder and prompt, optional cancel button and scope buttons,
-// and its delegate. A person's actions are method calls: tapField (asks shouldBeginEditing, then
+// and its delegate. The cancel button is a button of the bar titled "Cancel" at its right end (the
+// field narrows to make room while it shows): a person's touch on it tells the delegate
+// cancelButtonClicked. Other actions are method calls: tapField (asks shouldBeginEditing, then
 // the field becomes first responder and the delegate hears textDidBeginEditing), typeText (each
-// change: textDidChange), pressSearchButton, tapCancelButton (only while shown), tapScopeButton
-// (selectedScopeButtonIndexDidChange). The delegate hears textDidEndEditing whenever the field
-// stops being first responder, however that comes about. Setting the text by program tells the
-// delegate nothing. A search display controller over the bar (SearchDisplayController.h) hears the
+// change: textDidChange), pressSearchButton, tapScopeButton (selectedScopeButtonIndexDidChange). The delegate hears
+// textDidEndEditing whenever the field stops being first responder, however that comes about. Setting the text by
+// program tells the delegate nothing. A search display controller over the bar (SearchDisplayController.h) hears the
 // same events after the delegate.
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 
@@ -48,7 +50,8 @@ public:
   const std::string& prompt() const { return prompt_; }
   void setPrompt(std::string prompt) { prompt_ = std::move(prompt); }
   bool showsCancelButton() const { return showsCancel_; }
-  void setShowsCancelButton(bool shows, bool animated = false) { showsCancel_ = shows; }
+  void setShowsCancelButton(bool shows, bool animated = false);
+  std::shared_ptr<Button> cancelButton() const { return cancel_; }
   const std::vector<std::string>& scopeButtonTitles() const { return scopes_; }
   void setScopeButtonTitles(std::vector<std::string> titles) { scopes_ = std::move(titles); }
   int selectedScopeButtonIndex() const { return scope_; }
@@ -69,17 +72,19 @@ public:
   bool tapField();
   bool typeText(const std::string& characters);
   bool pressSearchButton();
-  bool tapCancelButton();
   bool tapScopeButton(int index);
 
+  void layoutSubviews() override;
   void describeProperties(std::vector<std::string>& out) const override;
 
 private:
+  void cancelButtonClicked();
   friend class SearchDisplayController;
   bool reachable() const;
   std::shared_ptr<SearchDisplayController> display() const { return display_.lock(); }
   std::weak_ptr<SearchDisplayController> display_;
   std::shared_ptr<TextField> field_;
+  std::shared_ptr<Button> cancel_;
   std::weak_ptr<SearchBarDelegate> delegate_;
   std::string prompt_;
   bool showsCancel_ = false;

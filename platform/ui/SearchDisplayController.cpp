@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Callbacks.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 
 namespace ui {
@@ -79,10 +80,21 @@ void SearchDisplayController::setActive(bool active, bool animated) {
       dimming_->setFrame(areaBelowBar(*view));
       view->addSubview(dimming_);
     }
+    auto& center = ns::NotificationCenter::defaultCenter();
+    keyboardShown_ =
+        center.addObserver(UIKeyboardDidShowNotification, [weak = weak_from_this()](const ns::Notification&) {
+          if (auto self = weak.lock()) self->fitResultsAboveKeyboard();
+        });
+    keyboardHidden_ =
+        center.addObserver(UIKeyboardDidHideNotification, [weak = weak_from_this()](const ns::Notification&) {
+          if (auto self = weak.lock()) self->fitResultsAboveKeyboard();
+        });
     updateResultsTable();
     if (delegate) delegate->searchDisplayControllerDidBeginSearch(*this);
     return;
   }
+  keyboardShown_.reset();
+  keyboardHidden_.reset();
   if (delegate) delegate->searchDisplayControllerWillEndSearch(*this);
   showResults(false);
   dimming_->removeFromSuperview();
@@ -109,12 +121,25 @@ void SearchDisplayController::showResults(bool show) {
     view->addSubview(table);
     showingResults_ = true;
     if (delegate) delegate->searchDisplayControllerDidShowSearchResultsTableView(*this, *table);
+    fitResultsAboveKeyboard();
     return;
   }
   if (delegate) delegate->searchDisplayControllerWillHideSearchResultsTableView(*this, *table);
   table->removeFromSuperview();
   showingResults_ = false;
   if (delegate) delegate->searchDisplayControllerDidHideSearchResultsTableView(*this, *table);
+}
+
+void SearchDisplayController::fitResultsAboveKeyboard() {
+  if (!results_ || !showingResults_) return;
+  const Rect area = results_->bounds();
+  const double covered = area.height() - Keyboard::shared().uncoveredPartOf(*results_, area).height();
+  EdgeInsets insets = results_->contentInset();
+  insets.bottom = covered;
+  results_->setContentInset(insets);
+  EdgeInsets indicators = results_->scrollIndicatorInsets();
+  indicators.bottom = covered;
+  results_->setScrollIndicatorInsets(indicators);
 }
 
 void SearchDisplayController::updateResultsTable() { showResults(active_ && bar_ && !bar_->text().empty()); }

@@ -10,6 +10,8 @@
 //   results table (made on first use: didLoadSearchResultsTableView, then filled by the results data
 //   source and delegate) is on show, over the contents view below the bar, while the bar holds text:
 //   will/didShowSearchResultsTableView and will/didHideSearchResultsTableView around each change.
+//   While the keyboard is up the table's content and indicator insets grow at the bottom by the
+//   part the keyboard covers, so that every row can be scrolled above it.
 // - The bar's cancel button (after the bar's own delegate heard it) empties the text and ends the
 //   search; a tap on the dimmed contents or setActive(false) ends it keeping the text: willEndSearch, the results table
 //   and the dimming view go, the bar resigns and hides its cancel button, the navigation bar returns, then
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -92,6 +95,8 @@ private:
   Rect areaBelowBar(View& contents) const;
   void updateResultsTable();
   void showResults(bool show);
+  // The results table's bottom insets: the part of it the keyboard covers.
+  void fitResultsAboveKeyboard();
 
   std::shared_ptr<SearchBar> bar_;
   std::weak_ptr<ViewController> contents_;
@@ -103,6 +108,7 @@ private:
   bool active_ = false;
   bool showingResults_ = false;
   bool hidNavigationBar_ = false;
+  ns::ObserverToken keyboardShown_, keyboardHidden_;
 };
 
 }  // namespace ui

@@ -1,9 +1,13 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 namespace ui {
 
@@ -50,8 +54,26 @@ bool TextField::becomeFirstResponder() {
   sendActionsForControlEvents(ControlEventEditingDidBegin);
   ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, this);
   Keyboard::shared().show();
+  revealAboveKeyboard();
   setNeedsDisplay();
   return true;
+}
+
+void TextField::revealAboveKeyboard() {
+  for (View* v = superviewPointer(); v; v = v->superviewPointer()) {
+    auto* scroll = dynamic_cast<ScrollView*>(v);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    const Rect visible = Keyboard::shared().uncoveredPartOf(*scroll, scroll->bounds());
+    const Rect field = convertRectToView(bounds(), scroll);
+    const Point offset = scroll->contentOffset();
+    double y = offset.y;
+    if (field.maxY() > visible.maxY()) y += field.maxY() - visible.maxY();
+    if (field.minY() < visible.minY() + (y - offset.y)) y = field.minY();
+    y = std::clamp(y, scroll->minimumContentOffset().y,
+                   std::max(scroll->minimumContentOffset().y, scroll->maximumContentOffset().y));
+    if (std::abs(y - offset.y) >= 0.5) scroll->setContentOffset({offset.x, y}, true);
+    return;
+  }
 }
 
 bool TextField::resignFirstResponder() {

@@ -2,8 +2,10 @@
 // A one-line text field. Typing is a method call: typeText / deleteBackward / pressReturn / clear do
 // what a person's keys do (asking the delegate first, sending the editing events, posting the text
 // notifications); setText changes the text silently, as on the platform. A secure field that
-// holds text when its editing begins again loses that text at the first key pressed (the typed
-// characters replace it; backspace empties it), as the platform's password fields do.
+// holds text when its editing begins again, or when an alert came over it while it kept the
+// keyboard, loses that text at the first key pressed (the typed characters replace it; backspace
+// empties it), as the platform's password fields do. A field that becomes first responder inside a
+// scroll view is scrolled above the keyboard.
 //
 // Notifications (ns::NotificationCenter, sender = the field): "UITextFieldTextDidBeginEditingNotification",
 // "UITextFieldTextDidChangeNotification", "UITextFieldTextDidEndEditingNotification".
@@ -141,6 +143,9 @@ public:
   void pressReturn();  // asks textFieldShouldReturn, sends editing-did-end-on-exit
   // A tap: the field becomes first responder.
   void handleTap(Point point) override;
+  // Something came over the field while it kept the keyboard (an alert refusing what was typed): as
+  // when its editing begins again, a secure field that holds text loses it at the first key.
+  void editingWasInterrupted() { replaceOnFirstKey_ = secure_ && !text_.empty() && isEditing(); }
 
   // The text a person sees: dots for secure entry, the placeholder while empty.
   std::string displayedText() const;
@@ -149,6 +154,9 @@ public:
 
 private:
   bool replace(TextRange range, const std::string& replacement);
+  // As on the platform, the nearest scroll view that holds the field being edited scrolls it into
+  // the part the keyboard leaves uncovered.
+  void revealAboveKeyboard();
   std::string shownText() const;
   std::string text_;
   std::string placeholder_;

@@ -212,6 +212,22 @@ std::shared_ptr<View> viewReachedByTouchAt(Point screenPoint) {
   return nullptr;
 }
 
+namespace {
+
+int gLandingTouches = 0;
+
+// The view a finger that is put down at `screenPoint` lands on: the hit test runs for a touch.
+std::shared_ptr<View> landTouchAt(Point screenPoint) {
+  ++gLandingTouches;
+  auto landed = viewReachedByTouchAt(screenPoint);
+  --gLandingTouches;
+  return landed;
+}
+
+}  // namespace
+
+bool hitTestIsForATouch() { return gLandingTouches > 0; }
+
 bool touchAtPointReaches(const View& view, Point point) {
   auto landed = landingView(const_cast<View&>(view), point);
   if (!landed || !landed->isDescendantOfView(&view)) return false;
@@ -220,9 +236,9 @@ bool touchAtPointReaches(const View& view, Point point) {
 }
 
 TapOutcome tapAtScreenPoint(Point screenPoint, int taps) {
-  return discreteTouch<TapGestureRecognizer>(
-      viewReachedByTouchAt(screenPoint), screenPoint, taps,
-      [&](GestureRecognizer& r) { return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() == taps; });
+  return discreteTouch<TapGestureRecognizer>(landTouchAt(screenPoint), screenPoint, taps, [&](GestureRecognizer& r) {
+    return static_cast<TapGestureRecognizer&>(r).numberOfTapsRequired() == taps;
+  });
 }
 
 TapOutcome tapWhereViewShows(View& view, Point point, int taps) {
@@ -234,7 +250,7 @@ TapOutcome tapWhereViewShows(View& view, Point point, int taps) {
 
 TapOutcome pressAtScreenPoint(Point screenPoint, ns::TimeInterval duration) {
   TapOutcome outcome;
-  outcome.touchedView = viewReachedByTouchAt(screenPoint);
+  outcome.touchedView = landTouchAt(screenPoint);
   if (!outcome.touchedView) return outcome;
   auto keep = outcome.touchedView;
   auto candidates = recognizersFor<LongPressGestureRecognizer>(*keep);
@@ -261,7 +277,7 @@ TapOutcome pressAtScreenPoint(Point screenPoint, ns::TimeInterval duration) {
 
 TapOutcome pinchAtScreenPoint(Point screenPoint, double scale, double velocity) {
   TapOutcome outcome;
-  outcome.touchedView = viewReachedByTouchAt(screenPoint);
+  outcome.touchedView = landTouchAt(screenPoint);
   if (!outcome.touchedView) return outcome;
   auto keep = outcome.touchedView;
   const auto candidates = recognizersFor<PinchGestureRecognizer>(*keep);
@@ -291,7 +307,7 @@ TapOutcome pinchAtScreenPoint(Point screenPoint, double scale, double velocity) 
 std::shared_ptr<Drag> Drag::touchDown(Point screenPoint) {
   auto drag = std::shared_ptr<Drag>(new Drag());
   drag->start_ = screenPoint;
-  drag->touched_ = viewReachedByTouchAt(screenPoint);
+  drag->touched_ = landTouchAt(screenPoint);
   if (!drag->touched_) return drag;
   for (View* v = drag->touched_.get(); v; v = v->superviewPointer()) {
     for (const auto& r : v->gestureRecognizers()) {

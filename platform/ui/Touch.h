@@ -41,6 +41,10 @@ std::vector<std::shared_ptr<Window>> windowsFromTheTop();
 std::shared_ptr<View> viewReachedByTouchAt(Point screenPoint);
 // The screen point of `point` (in `view`'s coordinates).
 Point screenPointOf(const View& view, Point point);
+// Whether the hit test under way finds where a finger that is being put down lands (a tap, a
+// press, a pinch, a drag), rather than being a look at what a finger would reach there: a view that
+// acts when touched (keeps controls on show) does so only for the former.
+bool hitTestIsForATouch();
 // Whether a touch at `point` (in `view`'s coordinates) lands on `view` or on one of its
 // descendants that passes the touch up to it (not another control).
 bool touchAtPointReaches(const View& view, Point point);

@@ -532,7 +532,9 @@ std::string demangle(const std::type_info& type) {
 
 void View::describeProperties(std::vector<std::string>& out) const {
   if (hidden_) out.emplace_back("hidden");
-  if (alpha_ != 1) out.push_back("alpha=" + formatNumber(alpha_));
+  // What shows: during a fade, the alpha the fade has reached.
+  const double shownAlpha = presentation().alpha;
+  if (shownAlpha != 1) out.push_back("alpha=" + formatNumber(shownAlpha));
   if (tag_ != 0) out.push_back("tag=" + std::to_string(tag_));
   if (!transform_.isIdentity()) out.emplace_back("transformed");
 }

@@ -293,7 +293,7 @@ TEST_F(SearchScreenTest, ResultsOpenInAPlayerOrOnTheArtistPage) {
 
 TEST_F(SearchScreenTest, CancelReportsTheTextAndLeaves) {
   type("zz");
-  ASSERT_TRUE(bar().tapCancelButton());
+  ASSERT_TRUE(tap("Cancel"));
   env.fastForwardBy(1s);
   EXPECT_EQ(measuredEvents(), (std::vector<std::string>{"failure zz", "cancel"}));
 }

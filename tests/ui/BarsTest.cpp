@@ -56,10 +56,11 @@ TEST_F(BarsTest, SearchBarTellsItsDelegateWhatAPersonDoes) {
   EXPECT_TRUE(bar->typeText("zz"));
   bar->setText("top");  // by program: nothing told
   EXPECT_TRUE(bar->pressSearchButton());
-  EXPECT_FALSE(bar->tapCancelButton());  // not shown
+  EXPECT_FALSE(ui::tapShowing("Cancel"));  // not shown
   bar->setShowsCancelButton(true);
-  EXPECT_TRUE(bar->tapCancelButton());
-  EXPECT_FALSE(bar->tapScopeButton(1));  // no scope bar shown
+  EXPECT_LT(bar->searchField()->frame().maxX(), bar->cancelButton()->frame().minX());
+  EXPECT_TRUE(ui::tapShowing("Cancel"));  // a button of the bar, touched by its text
+  EXPECT_FALSE(bar->tapScopeButton(1));   // no scope bar shown
   bar->setShowsScopeBar(true);
   EXPECT_TRUE(bar->tapScopeButton(1));
   EXPECT_EQ(log->events, (std::vector<std::string>{"should begin", "should begin", "began", "text zz", "search top",
@@ -140,6 +141,9 @@ TEST_F(BarsTest, SearchDisplayControllerShowsResultsWhileTheBarHoldsText) {
   auto results = display->searchResultsTableView();
   EXPECT_TRUE(display->isShowingSearchResults());
   EXPECT_EQ(results->frame(), below);
+  // The keyboard (216 points up from the screen's bottom) covers the table's lower part: its rows
+  // can be scrolled above it.
+  EXPECT_EQ(results->contentInset().bottom, 216);
   EXPECT_EQ(results->numberOfRowsInSection(0), 3);
   EXPECT_TRUE(bar->typeText("n"));
   ASSERT_EQ(results->visibleCells().size(), 1u);
@@ -162,9 +166,11 @@ TEST_F(BarsTest, SearchDisplayControllerShowsResultsWhileTheBarHoldsText) {
   finder->events.clear();
   EXPECT_TRUE(bar->tapField());
   EXPECT_TRUE(bar->typeText("Bea"));
-  EXPECT_TRUE(bar->tapCancelButton());
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+  EXPECT_TRUE(ui::tapShowing("Cancel"));
   EXPECT_EQ(bar->text(), "");
   EXPECT_FALSE(display->isActive());
+  EXPECT_FALSE(navigation->isNavigationBarHidden());  // the way back returns
   EXPECT_EQ(results->superview(), nullptr);
   EXPECT_EQ(finder->events, (std::vector<std::string>{"should begin", "began", "will begin search", "did begin search",
                                                       "text Bea", "results shown", "cancel", "will end search",

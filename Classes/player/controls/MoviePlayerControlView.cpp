@@ -19,6 +19,7 @@
 #include "platform/media/VolumeView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/Touch.h"
 #include "platform/vendor/crash/CrashReporter.h"
 
 namespace {
@@ -229,6 +230,7 @@ void MoviePlayerControlView::addBottomBar(double w, double h) {
   if (currentPlaylist_.lock()) {
     rewindButton_->setFrame(ui::Rect(kButtonWidth, 0, kButtonWidth, kBottomBarHeight));
     rewindButton_->setImage(ui::Image::imageNamed("playercontrol_rewind.png"));
+    rewindButton_->setAccessibilityLabel(ns::localizedString("Player_Previous_Label"));
     rewindButton_->addTarget(
         this,
         [weakSelf](ui::Control& sender) {
@@ -239,6 +241,7 @@ void MoviePlayerControlView::addBottomBar(double w, double h) {
     bottomControlBar_->addSubview(rewindButton_);
     forwardButton_->setFrame(ui::Rect(2 * kButtonWidth, 0, kButtonWidth, kBottomBarHeight));
     forwardButton_->setImage(ui::Image::imageNamed("playercontrol_forward.png"));
+    forwardButton_->setAccessibilityLabel(ns::localizedString("Player_Next_Label"));
     forwardButton_->addTarget(
         this,
         [weakSelf](ui::Control& sender) {
@@ -455,7 +458,8 @@ void MoviePlayerControlView::stopFadeOut() { fadeOutTimer_.invalidate(); }
 
 std::shared_ptr<ui::View> MoviePlayerControlView::hitTest(ui::Point point) {
   auto hit = ui::View::hitTest(point);
-  if (hit && hit.get() != this) startFadeOut();
+  // A finger landing on one of the controls keeps them on show; a look at the screen does not.
+  if (hit && hit.get() != this && ui::hitTestIsForATouch()) startFadeOut();
   return hit;
 }
 

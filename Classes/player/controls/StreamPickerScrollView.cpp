@@ -152,6 +152,12 @@ void StreamPickerScrollView::addSlot(std::size_t index, double x) {
     button->layer().borderWidth = 1;
   }
   slot->addSubview(button);
+  // The thumbnail is the slot's only control: it is named by what it plays.
+  if (isMultipleAngleStream()) {
+    if (renditions_[index]) button->setAccessibilityLabel(renditions_[index]->name().value_or(""));
+  } else if (videos_[index]) {
+    button->setAccessibilityLabel(videos_[index]->title().value_or(""));
+  }
 
   if (isMultipleAngleStream()) {
     auto name = slotLabel(ui::Rect(3, 82, 132, 16), ui::Font::boldSystemFontOfSize(13),
