@@ -16,9 +16,9 @@
 #include <fmt/format.h>
 
 #include "Classes/application/ZarnAppDelegate.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "app/ExternalDisplay.h"
 #include "app/ServiceClock.h"
-#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Dispatch.h"

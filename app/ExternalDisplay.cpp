@@ -94,7 +94,8 @@ std::string describeScreens() {
   std::string text = windowsOn(screens.front(), false);
   for (std::size_t i = 1; i < screens.size(); ++i) {
     const std::string shown = windowsOn(screens[i], true);
-    text += fmt::format("external display {} ({}):{}", i, modeText(*screens[i]), shown.empty() ? " shows nothing\n" : "\n");
+    text +=
+        fmt::format("external display {} ({}):{}", i, modeText(*screens[i]), shown.empty() ? " shows nothing\n" : "\n");
     text += shown;
   }
   return text;

@@ -18,7 +18,8 @@ struct ServiceClock::State {
 };
 
 ServiceClock::ServiceClock(std::optional<ns::WallTime> start) : state_(std::make_shared<State>()) {
-  state_->start = start.value_or(std::chrono::time_point_cast<ns::WallTime::duration>(std::chrono::system_clock::now()));
+  state_->start =
+      start.value_or(std::chrono::time_point_cast<ns::WallTime::duration>(std::chrono::system_clock::now()));
   state_->began = std::chrono::steady_clock::now();
 }
 
@@ -45,7 +46,8 @@ void addClockControl(Service& service, std::shared_ptr<ServiceClock> clock) {
     if (at.empty() || ec != std::errc() || end != at.data() + at.size() || !std::isfinite(seconds) || seconds < 0) {
       return Reply::failure("at takes the seconds since 1970", 400);
     }
-    clock->set(ns::WallTime(std::chrono::duration_cast<ns::WallTime::duration>(std::chrono::duration<double>(seconds))));
+    clock->set(
+        ns::WallTime(std::chrono::duration_cast<ns::WallTime::duration>(std::chrono::duration<double>(seconds))));
     return Reply::text("", "text/plain", 204);
   });
 }

@@ -714,14 +714,15 @@ Outcome typeKeys(std::string_view text) {
   if (refused.empty()) return Outcome::success(fmt::format("typed \"{}\"", text));
   std::string keys;
   for (const auto& key : refused) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", key);
-  return Outcome::success(fmt::format("typed \"{}\"; the field refused the key{} {}", text,
-                                      refused.size() == 1 ? "" : "s", keys));
+  return Outcome::success(
+      fmt::format("typed \"{}\"; the field refused the key{} {}", text, refused.size() == 1 ? "" : "s", keys));
 }
 
 Outcome pasteText(std::string_view text) {
   auto field = fieldBeingEdited();
   if (!field) return Outcome::failure("error: no field is being edited");
-  if (!Keyboard::shared().paste(*field, std::string(text))) return Outcome::failure("error: the field refused the paste");
+  if (!Keyboard::shared().paste(*field, std::string(text)))
+    return Outcome::failure("error: the field refused the paste");
   return Outcome::success(fmt::format("pasted \"{}\"", text));
 }
 
