@@ -18,7 +18,10 @@
 
 #include "Classes/application/ZarnAppDelegate.h"
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
+#include "app/ExternalDisplay.h"
+#include "app/ServiceClock.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Random.h"
@@ -224,7 +227,8 @@ std::string usage() {
          "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG|X Y,\n"
          "drag X1 Y1 X2 Y2 [SECONDS], pinch X Y SCALE, row SECTION ROW, type TEXT, return, clear,\n"
          "backspace [N], pick TEXT|DATE, alert TITLE|INDEX, location LAT LNG [ACCURACY]|denied,\n"
-         "network none|mobile|wifi, open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
+         "network none|mobile|wifi, screen attach [WIDTHxHEIGHT]|mode WIDTHxHEIGHT|detach, airplay on|off,\n"
+         "paste TEXT, open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
          "facebook allow [ACCOUNT]|deny|leave (answers Facebook's sign-in page), google allow|deny|leave\n"
          "(answers Google's), account [NAME yes|no] (what the device is set up for), stored (the names of the\n"
          "preferences and keychain items the app keeps, never their values), wait SECONDS, memory (the\n"
@@ -302,13 +306,18 @@ bool DeviceShell::launch() {
     }
     ui::useDeviceProfile(profile);
   }
-  if (options_.network) ::setenv("ZARN_NETWORK", options_.network->c_str(), 1);
+  // The device's network from the start: reachability and every send agree on it.
+  if (options_.network) ns::DeviceNetwork::choose(ns::networkKindNamed(*options_.network).value());
   if (options_.musicLibrary && !media::MusicLibrary::defaultLibrary().loadSongsFromFile(*options_.musicLibrary)) {
     out_ << "error: cannot read the music library " << *options_.musicLibrary << "\n";
     return false;
   }
   if (options_.service) ns::Settings::pointAtService(*options_.service);
   for (const auto& [name, holds] : options_.accounts) setDeviceAccount(name, holds);
+  if (manualClock_ && options_.service) {
+    serviceClock_ = std::make_unique<ServiceClock>(*options_.service);
+    serviceClock_->follow(manualClock_->now());
+  }
 
   ns::Value launchOptions;
   if (options_.link) launchOptions[std::string(ui::UIApplicationLaunchOptionsURLKey)] = *options_.link;
@@ -394,6 +403,7 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
   if (verb == "row") return row(argument);
   if (verb == "pinch") return pinch(argument);
   if (verb == "type") return report(ui::typeKeys(argument));
+  if (verb == "paste") return report(ui::pasteText(argument));
   if (verb == "return") return report(ui::pressReturnKey());
   if (verb == "clear") return report(ui::clearField());
   if (verb == "backspace") return backspace(argument);
@@ -401,6 +411,8 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
     return argument.empty() ? fail("pick needs a title, a date or a time") : report(ui::pick(argument));
   if (verb == "location") return location(argument);
   if (verb == "network") return network(argument);
+  if (verb == "screen") return report(handleScreen(argument));
+  if (verb == "airplay") return report(handleAirPlay(argument));
   if (verb == "alert")
     return argument.empty() ? fail("alert needs a button title or index") : pressAlertButton(argument);
   if (verb == "open") {
@@ -659,18 +671,23 @@ void DeviceShell::letTimePass(ns::Duration duration) {
     for (;;) {
       const auto next = loop.nextDueTime();
       if (!next || *next > target) break;
-      manualClock_->advanceTo(*next);
+      moveManualClockTo(*next);
       settle();
     }
-    manualClock_->advanceTo(target);
+    moveManualClockTo(target);
   } else {
     const auto end = std::chrono::steady_clock::now() + duration;
     loop.runUntil([end] { return std::chrono::steady_clock::now() >= end; }, duration + 1s);
   }
 }
 
+void DeviceShell::moveManualClockTo(ns::MonoTime time) {
+  manualClock_->advanceTo(time);
+  if (serviceClock_) serviceClock_->follow(manualClock_->now());
+}
+
 void DeviceShell::describe() {
-  out_ << ui::describeWindows();
+  out_ << describeScreens();
   for (const auto& panel : panelsUp()) {
     out_ << "up: " << describePanel(panel) << "\n";
     // What the panel holds beside its buttons (a video's information), as the view tree shows it.

@@ -16,7 +16,9 @@
 //                            and lifted: a swipe, a pull to reload, a scrub, a pulled-up panel
 //   pinch X Y SCALE          two fingers centred on a point spread (above 1) or closed (below 1)
 //   row SECTION ROW          taps a row of the front-most table, scrolled into reach first
-//   type TEXT                types into the field being edited (appends)
+//   type TEXT                types into the field being edited, one key per character (each through
+//                            the field's per-key check, which may refuse it)
+//   paste TEXT               pastes TEXT into the field being edited, in one replacement
 //   return                   the keyboard's return key (a search bar's search key)
 //   clear | backspace [N]    empties the field (its clear button, else the delete key held); the
 //                            delete key, N times (1)
@@ -24,7 +26,12 @@
 //                            HH:MM or both
 //   location LAT LNG [ACC]   the device gets a location fix (ACC metres, 10); `location denied`: the
 //                            person refuses access
-//   network none|mobile|wifi the device's network changes
+//   network none|mobile|wifi the device's network changes: without one every send fails at once
+//                            (and those under way stop) as on a device (platform/foundation/
+//                            DeviceNetwork.h)
+//   screen attach [WxH]      a display is connected by cable (1280x720), switches mode, or is
+//   screen mode WxH | detach disconnected; `describe` shows what it shows (app/ExternalDisplay.h)
+//   airplay on|off           a wireless (AirPlay) route comes within reach, or goes
 //   alert TITLE | INDEX      presses a button of the alert or sheet that is up
 //   open URL                 another application opens a link
 //   push JSON                a push notification arrives (tapped, while in the background)
@@ -43,7 +50,8 @@
 //   stored                   the names of the preferences and keychain items the application keeps
 //                            on the device (never their values)
 //   rotate ORIENTATION       portrait, upside-down, landscape-left or landscape-right
-//   wait SECONDS             lets time pass (the only way it passes with --manual-clock)
+//   wait SECONDS             lets time pass (the only way it passes with --manual-clock, which
+//                            zarn-service's clock then follows: app/ServiceClock.h)
 //   quit                     the application terminates; the shell ends with status 0
 //
 // After each command it also prints each link the application handed to the system ("left the
@@ -62,6 +70,8 @@
 class ZarnAppDelegate;
 
 namespace zarn::shell {
+
+class ServiceClock;
 
 struct Options {
   bool manualClock = false;
@@ -123,6 +133,8 @@ private:
   bool wait(const std::string& argument);
   // Moves time on by `duration`: on the manual clock each timer due on the way fires at its time.
   void letTimePass(ns::Duration duration);
+  // Sets the manual clock, and zarn-service's clock with it.
+  void moveManualClockTo(ns::MonoTime time);
   void describe();
   // Prints the alerts that appeared and the screen now on show, when they changed.
   void reportChanges();
@@ -130,6 +142,7 @@ private:
   Options options_;
   std::ostream& out_;
   std::shared_ptr<ns::ManualClock> manualClock_;
+  std::unique_ptr<ServiceClock> serviceClock_;
   std::shared_ptr<ZarnAppDelegate> delegate_;
   std::vector<const void*> alertsSeen_;
   std::string screenOnShow_;

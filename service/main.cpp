@@ -6,18 +6,21 @@
 //   --fixture "POST /v1/user/login.json=v1/user/login/unverified.json 401"
 // --start-at sets the service's clock to SECONDS since 1970 (UTC) at start, running on at real
 // speed from there: the TV schedule and the live stream then begin where a client on the manual
-// clock (2026-01-01 12:00 UTC, 1767268800) begins, whatever the time of day.
+// clock (2026-01-01 12:00 UTC, 1767268800) begins, whatever the time of day. Such a client then keeps
+// the service's clock with its own ("PUT /control/clock", ClockControl.h).
 // Prints its base URL on standard output once it listens, then a line for each scrobble it records.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "service/ClockControl.h"
 #include "service/FixtureSwap.h"
 #include "service/Service.h"
 
@@ -33,26 +36,13 @@ int usage() {
   return 2;
 }
 
-// Wall time from a given start, at real speed.
-class StartedClock final : public ns::Clock {
-public:
-  explicit StartedClock(ns::WallTime start) : start_(start), began_(std::chrono::steady_clock::now()) {}
-  ns::WallTime now() const override {
-    return start_ + std::chrono::duration_cast<ns::WallTime::duration>(std::chrono::steady_clock::now() - began_);
-  }
-  ns::MonoTime monotonicNow() const override { return std::chrono::steady_clock::now(); }
-
-private:
-  const ns::WallTime start_;
-  const ns::MonoTime began_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   int port = 0;
   std::filesystem::path fixtures = zarn::service::Service::defaultFixturesDirectory();
   std::vector<zarn::service::FixtureSwap> swaps;
+  std::optional<ns::WallTime> startAt;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -70,7 +60,7 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       const long long seconds = std::strtoll(argv[++i], &end, 10);
       if (*end != '\0' || seconds < 0) return usage();
-      ns::Clock::install(std::make_shared<StartedClock>(ns::WallTime(std::chrono::seconds(seconds))));
+      startAt = ns::WallTime(std::chrono::seconds(seconds));
     } else {
       return usage();
     }
@@ -87,8 +77,12 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  auto clock = std::make_shared<zarn::service::ServiceClock>(startAt);
+  ns::Clock::install(clock);
   zarn::service::Service service(fixtures);
   zarn::service::addStandardRoutes(service);
+  // A client on a manual clock sets the service's (ClockControl.h).
+  zarn::service::addClockControl(service, clock);
   service.keepLatestRequests(kRequestsKept);
   for (const auto& swap : swaps) {
     if (!swap.applyTo(service)) {

@@ -65,7 +65,8 @@ void ZARNTVOutManager::startTVOut() {
   tvoutWindow_->setScreen(screen);
   setDefaultScreen();
   breadcrumb(__func__, __LINE__, " isTVOutAvailable");
-  tvoutWindow_->setHidden(false);
+  // Shown as the application's window on the external screen (never the key window).
+  tvoutWindow_->makeVisible();
   tvoutWindow_->setBackgroundColor(ui::Color::blackColor());
   tvoutStarted_ = true;
   ns::NotificationCenter::defaultCenter().post(kZARNTVOUTDIDSTARTNOTIFICATION);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <variant>
 
+#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URL.h"
 
@@ -171,6 +172,10 @@ public:
   }
 
   URLResponse cancelled() const { return URLResponse::failure(makeURLError(URLErrorCode::Cancelled), hop_.url); }
+  URLResponse offline() const {
+    return URLResponse::failure(makeURLError(URLErrorCode::NotConnectedToInternet, "the device has no network"),
+                                hop_.url);
+  }
   URLResponse timedOut() const {
     return URLResponse::failure(makeURLError(URLErrorCode::TimedOut, "the deadline passed between redirects"),
                                 hop_.url);
@@ -193,14 +198,33 @@ std::variant<Route, URLResponse> routeOf(const URLRequest& request) {
   return Route(request, std::move(*url));
 }
 
-URLResponse sendOver(URLTransport& transport, const URLRequest& request, const std::atomic<bool>& cancelled) {
+// The task one exchange's transport watches: cancelled with the caller's task, or when the network
+// goes. Null when the device has no network, so that nothing is sent.
+std::shared_ptr<URLTask> admittedExchange(const URLTask* caller) {
+  auto exchange = URLTask::create();
+  if (caller) caller->cancelAlong(exchange);
+  return DeviceNetwork::admit(exchange) ? exchange : nullptr;
+}
+
+// An exchange's answer as the caller hears it: stopped though the caller did not cancel, it lost
+// its network.
+URLResponse heardFrom(URLResponse response, const URLTask* caller) {
+  if (response.error.code != URLErrorCode::Cancelled || (caller && caller->isCancelled())) return response;
+  return URLResponse::failure(makeURLError(URLErrorCode::ConnectionLost, "the network went"), response.url);
+}
+
+URLResponse sendOver(URLTransport& transport, const URLRequest& request, const URLTask* caller) {
   auto routed = routeOf(request);
   if (auto* refused = std::get_if<URLResponse>(&routed)) return std::move(*refused);
   Route& route = std::get<Route>(routed);
   for (;;) {
-    if (cancelled.load()) return route.cancelled();
+    if (caller && caller->isCancelled()) return route.cancelled();
     if (!route.startHop()) return route.timedOut();
-    if (auto answer = route.answer(transport.exchange(route.hop(), cancelled))) return std::move(*answer);
+    const auto exchange = admittedExchange(caller);
+    if (!exchange) return route.offline();
+    if (auto answer = route.answer(heardFrom(transport.exchange(route.hop(), exchange->cancelledFlag()), caller))) {
+      return std::move(*answer);
+    }
   }
 }
 
@@ -223,17 +247,19 @@ public:
   void next() {
     if (task_->isCancelled()) return finish(route_.cancelled());
     if (!route_.startHop()) return finish(route_.timedOut());
+    auto exchange = admittedExchange(task_.get());
+    if (!exchange) return finish(route_.offline());
     auto done = [self = shared_from_this()](URLResponse response) {
-      if (auto answer = self->route_.answer(std::move(response))) {
+      if (auto answer = self->route_.answer(heardFrom(std::move(response), self->task_.get()))) {
         self->finish(std::move(*answer));
       } else {
         self->next();
       }
     };
     if (onMainLoop_) {
-      transport_->startExchangeOnMainLoop(route_.hop(), task_, std::move(done));
+      transport_->startExchangeOnMainLoop(route_.hop(), std::move(exchange), std::move(done));
     } else {
-      transport_->startExchange(route_.hop(), task_, std::move(done));
+      transport_->startExchange(route_.hop(), std::move(exchange), std::move(done));
     }
   }
 
@@ -287,6 +313,7 @@ URLError makeURLError(URLErrorCode code, std::string detail) {
       {URLErrorCode::CannotFindHost, "A server with the specified hostname could not be found."},
       {URLErrorCode::CannotConnect, "Could not connect to the server."},
       {URLErrorCode::ConnectionLost, "The network connection was lost."},
+      {URLErrorCode::NotConnectedToInternet, "The Internet connection appears to be offline."},
       {URLErrorCode::SecureConnectionFailed,
        "An SSL error has occurred and a secure connection to the server cannot be made."},
       {URLErrorCode::TooManyRedirects, "too many HTTP redirects"},
@@ -330,6 +357,26 @@ void URLTask::cancel() {
   cancelled_.store(true);
   Task onCancel;
   if (settle(&onCancel) && onCancel) dispatchMain(std::move(onCancel));
+  std::vector<std::weak_ptr<URLTask>> followers;
+  {
+    std::lock_guard lock(followersMutex_);
+    followers.swap(followers_);
+  }
+  for (const auto& weak : followers) {
+    if (auto follower = weak.lock()) follower->cancel();
+  }
+}
+
+void URLTask::cancelAlong(const std::shared_ptr<URLTask>& follower) const {
+  {
+    std::lock_guard lock(followersMutex_);
+    if (!cancelled_.load()) {
+      std::erase_if(followers_, [](const std::weak_ptr<URLTask>& weak) { return weak.expired(); });
+      followers_.push_back(follower);
+      return;
+    }
+  }
+  follower->cancel();
 }
 
 void URLTask::deliverOnMain(Task delivery) {
@@ -353,7 +400,7 @@ void URLTaskHandle::cancel() {
 // URLLoader --------------------------------------------------------------------------------------
 
 URLResponse URLLoader::send(const URLRequest& request, const URLTask* task) {
-  return sendOver(*currentTransport(), request, task ? task->cancelledFlag() : URLTransport::neverCancelled());
+  return sendOver(*currentTransport(), request, task);
 }
 
 URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, QueuePriority priority) {
@@ -384,7 +431,7 @@ void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, Re
   }
   if (!transport->startsExchanges()) {
     dispatchGlobal([transport, request = std::move(request), task,
-                    handler = std::move(handler)] { handler(sendOver(*transport, request, task->cancelledFlag())); },
+                    handler = std::move(handler)] { handler(sendOver(*transport, request, task.get())); },
                    priority);
     return;
   }

@@ -15,6 +15,10 @@
 //   redirects ends with URLErrorCode::TimedOut once it has passed.
 // When no complete response came, the status is 0, headers and body are empty and `error` says why.
 //
+// Each exchange passes the device's network gate (DeviceNetwork.h): without a network a send fails
+// with URLErrorCode::NotConnectedToInternet and nothing is sent; an exchange under way when the
+// network goes ends with URLErrorCode::ConnectionLost.
+//
 // sendAsync() runs the same send on the transport's network thread (a global queue for a transport
 // that can only block) and hands the response to `completion` on the main queue, exactly once. It returns a handle:
 // cancelling or destroying the handle drops the reply, and `completion` then gets a response with
@@ -79,7 +83,8 @@ enum class URLErrorCode {
   TimedOut,
   CannotFindHost,
   CannotConnect,
-  ConnectionLost,          // the connection closed before a complete response
+  ConnectionLost,          // the connection closed before a complete response, or the network went
+  NotConnectedToInternet,  // the device has no network: nothing was sent (DeviceNetwork.h)
   SecureConnectionFailed,  // TLS failed, including a certificate that does not verify
   TooManyRedirects,
   ResponseTooLarge,  // the body passed the request's cap
@@ -123,6 +128,9 @@ public:
   const std::atomic<bool>& cancelledFlag() const { return cancelled_; }
   // Posts `delivery` to the main queue, where it runs unless the task was cancelled first.
   void deliverOnMain(Task delivery);
+  // Cancelling this task cancels `follower` too (at once when this one is cancelled already): the
+  // loader's own task for one exchange follows the caller's.
+  void cancelAlong(const std::shared_ptr<URLTask>& follower) const;
 
   explicit URLTask(Task onCancel) : onCancel_(std::move(onCancel)) {}
 
@@ -134,6 +142,8 @@ private:
   std::mutex mutex_;
   bool settled_ = false;
   Task onCancel_;
+  mutable std::mutex followersMutex_;
+  mutable std::vector<std::weak_ptr<URLTask>> followers_;
 };
 
 // Owns a send: destroying the handle cancels the send (unless detached).

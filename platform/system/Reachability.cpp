@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -17,10 +18,9 @@ namespace sys {
 
 namespace fs = std::filesystem;
 
-// The test override and the monitors whose notifiers run.
+// The monitors whose notifiers run.
 struct ReachabilityRegistry {
   std::mutex mutex;
-  std::optional<NetworkStatus> override;
   std::vector<std::weak_ptr<Reachability>> notifying;
 
   static ReachabilityRegistry& shared() {
@@ -70,13 +70,38 @@ NetworkStatus networkStatusFromInterfaces(const fs::path& classNet) {
   return mobile ? ReachableViaWWAN : NotReachable;
 }
 
+namespace {
+
+NetworkStatus statusOf(ns::NetworkKind kind) {
+  switch (kind) {
+    case ns::NetworkKind::None:
+      return NotReachable;
+    case ns::NetworkKind::Mobile:
+      return ReachableViaWWAN;
+    case ns::NetworkKind::WiFi:
+      return ReachableViaWiFi;
+  }
+  return NotReachable;
+}
+
+ns::NetworkKind kindOf(NetworkStatus status) {
+  switch (status) {
+    case NotReachable:
+      return ns::NetworkKind::None;
+    case ReachableViaWWAN:
+      return ns::NetworkKind::Mobile;
+    case ReachableViaWiFi:
+      return ns::NetworkKind::WiFi;
+  }
+  return ns::NetworkKind::None;
+}
+
+}  // namespace
+
 NetworkStatus systemNetworkStatus() {
   if (const char* forced = std::getenv("ZARN_NETWORK"); forced && *forced) {
-    const std::string_view value = forced;
-    if (value == "none") return NotReachable;
-    if (value == "mobile") return ReachableViaWWAN;
-    if (value == "wifi") return ReachableViaWiFi;
-    ns::logf(ns::LogLevel::Warning, "Reachability: ZARN_NETWORK={} is not none, mobile or wifi; ignored", value);
+    if (const auto kind = ns::networkKindNamed(forced)) return statusOf(*kind);
+    ns::logf(ns::LogLevel::Warning, "Reachability: ZARN_NETWORK={} is not none, mobile or wifi; ignored", forced);
   }
   return networkStatusFromInterfaces("/sys/class/net");
 }
@@ -92,13 +117,9 @@ Reachability::Reachability(bool localWiFiOnly) : localWiFiOnly_(localWiFiOnly) {
 Reachability::~Reachability() { ReachabilityRegistry::shared().remove(this); }
 
 NetworkStatus Reachability::currentReachabilityStatus() const {
-  std::optional<NetworkStatus> forced;
-  {
-    auto& registry = ReachabilityRegistry::shared();
-    std::lock_guard lock(registry.mutex);
-    forced = registry.override;
-  }
-  const NetworkStatus status = forced.value_or(systemNetworkStatus());
+  // The device's network, where it is chosen; the machine's interfaces otherwise.
+  const auto chosen = ns::DeviceNetwork::current();
+  const NetworkStatus status = chosen ? statusOf(*chosen) : networkStatusFromInterfaces("/sys/class/net");
   if (localWiFiOnly_) return status == ReachableViaWiFi ? ReachableViaWiFi : NotReachable;
   return status;
 }
@@ -133,11 +154,11 @@ void Reachability::checkForChange() {
 }
 
 void Reachability::setNetworkForTesting(NetworkStatus status) {
+  ns::DeviceNetwork::choose(kindOf(status));
   std::vector<std::weak_ptr<Reachability>> monitors;
   {
     auto& registry = ReachabilityRegistry::shared();
     std::lock_guard lock(registry.mutex);
-    registry.override = status;
     monitors = registry.notifying;
   }
   ns::dispatchMain([monitors] {

@@ -1,10 +1,10 @@
 #pragma once
 // The network-reachability monitor: is the internet reachable, and over what.
 //
-// On Linux the status comes from the network interfaces: an up wired or wireless interface counts
-// as Wi-Fi, an up mobile-broadband (wwan) interface as mobile data, loopback never counts.
-// $ZARN_NETWORK ("none", "mobile", "wifi") replaces what the interfaces say, and tests replace
-// both with setNetworkForTesting.
+// The status is the device's network (ns::DeviceNetwork, the one place the transport consults
+// too: $ZARN_NETWORK or the network chosen with setNetworkForTesting). When none is chosen it comes
+// from the network interfaces: an up wired or wireless interface counts as Wi-Fi, an up
+// mobile-broadband (wwan) interface as mobile data, loopback never counts.
 //
 // While its notifier runs, a monitor posts kReachabilityChangedNotification on the main thread
 // when its status changes, with itself as the sender and as the attachment
@@ -49,8 +49,10 @@ public:
   // How often a running notifier looks at the interfaces again.
   static constexpr ns::TimeInterval kPollInterval = 2.0;
 
-  // Tests: the network every monitor sees from now on, whatever the machine has; running
-  // notifiers see the change at once (posted to the main thread). Reset with the test environment.
+  // Tests and the device shell: the device's network from now on, whatever the machine has
+  // (ns::DeviceNetwork::choose: without one every send fails, and the sends under way stop);
+  // running notifiers see the change at once (posted to the main thread). Reset with the test
+  // environment.
   static void setNetworkForTesting(NetworkStatus status);
 
   explicit Reachability(bool localWiFiOnly);

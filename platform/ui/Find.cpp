@@ -803,8 +803,20 @@ Outcome pick(std::string_view choice) {
 Outcome typeKeys(std::string_view text) {
   auto field = fieldBeingEdited();
   if (!field) return Outcome::failure("error: no field is being edited");
-  if (!Keyboard::shared().type(*field, std::string(text))) return Outcome::failure("error: the field refused the text");
-  return Outcome::success(fmt::format("typed \"{}\"", text));
+  const auto refused = Keyboard::shared().type(*field, std::string(text));
+  if (refused.empty()) return Outcome::success(fmt::format("typed \"{}\"", text));
+  std::string keys;
+  for (const auto& key : refused) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", key);
+  return Outcome::success(
+      fmt::format("typed \"{}\"; the field refused the key{} {}", text, refused.size() == 1 ? "" : "s", keys));
+}
+
+Outcome pasteText(std::string_view text) {
+  auto field = fieldBeingEdited();
+  if (!field) return Outcome::failure("error: no field is being edited");
+  if (!Keyboard::shared().paste(*field, std::string(text)))
+    return Outcome::failure("error: the field refused the paste");
+  return Outcome::success(fmt::format("pasted \"{}\"", text));
 }
 
 Outcome pressReturnKey() {

@@ -106,9 +106,12 @@ Outcome pinchOnScreen(Point centre, double scale);
 // ("YYYY-MM-DD"), a time ("HH:MM") or both ("YYYY-MM-DD HH:MM").
 Outcome pick(std::string_view choice);
 
-// The keys of the keyboard, for the field being edited: typing (appends), Return (the field's
-// return key, or the search key of a search bar), the clear button and backspace.
+// The keys of the keyboard, for the field being edited: typing (one key per character, each
+// through the field's per-key check; the keys it refused are said), Return (the field's return
+// key, or the search key of a search bar), the clear button and backspace. A paste hands the
+// whole text to the field in one replacement.
 Outcome typeKeys(std::string_view text);
+Outcome pasteText(std::string_view text);
 Outcome pressReturnKey();
 Outcome clearField();
 Outcome pressBackspace(int times);

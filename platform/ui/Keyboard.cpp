@@ -94,7 +94,30 @@ Rect Keyboard::uncoveredPartOf(const View& view, const Rect& area) const {
   return Rect(area.minX(), area.minY(), area.width(), height);
 }
 
-bool Keyboard::type(TextField& field, const std::string& characters) { return field.typeText(characters); }
+namespace {
+
+// The bytes of the UTF-8 character that starts at `at` (1 for a byte that starts none).
+std::size_t characterLength(const std::string& text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return std::min(length, text.size() - at);
+}
+
+}  // namespace
+
+std::vector<std::string> Keyboard::type(TextField& field, const std::string& characters) {
+  auto keep = field.weak_from_this().lock();
+  std::vector<std::string> refused;
+  for (std::size_t at = 0; at < characters.size();) {
+    const std::size_t length = characterLength(characters, at);
+    std::string key = characters.substr(at, length);
+    if (!field.typeText(key)) refused.push_back(std::move(key));
+    at += length;
+  }
+  return refused;
+}
+
+bool Keyboard::paste(TextField& field, const std::string& text) { return field.typeText(text); }
 
 bool Keyboard::backspace(TextField& field) { return field.deleteBackward(); }
 

@@ -9,15 +9,17 @@
 // portrait, 162 and 352 in landscape, along the interface's bottom edge (in landscape a side of the
 // screen: the left one for LandscapeRight, the right one for LandscapeLeft).
 //
-// Its keys act on the text field being edited, as a person's presses do: type appends, backspace
-// deletes the last character, clear empties the field (its clear button when it shows one, else the
-// delete key held down), and the return key runs the
-// field's should-return delegate (the search key of a search bar's field tells the bar's delegate
-// that the search button was pressed).
+// Its keys act on the text field being edited, as a person's presses do: type presses one key per
+// character, each a replacement of its own that the field's per-key check (its delegate's
+// should-change-characters) may refuse; paste hands the whole text over in one replacement, as the
+// edit menu's Paste does; backspace deletes the last character, clear empties the field (its clear button when it shows
+// one, else the delete key held down), and the return key runs the field's should-return delegate (the search key of a
+// search bar's field tells the bar's delegate that the search button was pressed).
 
 #include <string_view>
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 
@@ -47,8 +49,10 @@ public:
   // orientation, is cut off. The whole area while the keyboard is down.
   Rect uncoveredPartOf(const View& view, const Rect& area) const;
 
-  // The keys, for `field` (each needs it to be editing; they answer whether the text changed).
-  bool type(TextField& field, const std::string& characters);
+  // The keys, for `field` (each needs it to be editing). type answers the keys the field refused
+  // (each character as typed), the others whether the text changed.
+  std::vector<std::string> type(TextField& field, const std::string& characters);
+  bool paste(TextField& field, const std::string& text);
   bool backspace(TextField& field);
   bool clear(TextField& field);
   // Presses the return key and answers its name as the key shows it ("Return", "Next", "Search"...).

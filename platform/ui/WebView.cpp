@@ -122,6 +122,8 @@ long webErrorCode(ns::URLErrorCode code) {
       return -1004;
     case ns::URLErrorCode::ConnectionLost:
       return -1005;
+    case ns::URLErrorCode::NotConnectedToInternet:
+      return -1009;
     case ns::URLErrorCode::TooManyRedirects:
       return -1007;
     case ns::URLErrorCode::SecureConnectionFailed:

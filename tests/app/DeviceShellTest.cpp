@@ -233,7 +233,7 @@ TEST_F(DeviceShellTest, TheLastFmLogInIsSentByTheReturnKeyOfItsPasswordField) {
                                      "type zarnfan\n"
                                      "return\n"
                                      "tap Last.fm password\n"
-                                     "type correct horse\n"
+                                     "paste correct horse\n"
                                      "return\n"
                                      "wait 1\n"
                                      "describe\n"
@@ -252,12 +252,12 @@ TEST_F(DeviceShellTest, AWrongPasswordIsRetypedAndLogInIsScrolledAboveTheKeyboar
                                  "backspace\n"
                                  "type m\n"
                                  "return\n"
-                                 "type wrong horse\n"
+                                 "paste wrong horse\n"
                                  "tap LOG IN\n"
                                  "alert OK\n"
                                  // The password field edited again: the first key replaces its text.
                                  "tap Password\n"
-                                 "type correct horse\n"
+                                 "paste correct horse\n"
                                  "tap LOG IN\n"
                                  "wait 1\n"
                                  "quit\n");

@@ -13,6 +13,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/foundation/Value.h"
+#include "service/ClockControl.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -51,6 +52,19 @@ TEST_F(ServiceTest, RoutesByMethodAndPatternWithParameters) {
   EXPECT_EQ(s.requests().back().params.at("*"), "playlist/42");
   EXPECT_EQ(status("DELETE", "/v1/userplaylist.json"), 202);
   EXPECT_EQ(status("GET", "/v1/userplaylist.json"), 404);
+}
+
+// The clock of a service run as a program, set by a client on a manual clock, stands where it was set.
+TEST_F(ServiceTest, TheServiceClockStandsWhereTheClientSetsIt) {
+  auto clock = std::make_shared<zarn::service::ServiceClock>(ns::WallTime(std::chrono::seconds(1767268800)));
+  zarn::service::addClockControl(service(), clock);
+  const ns::WallTime set(std::chrono::milliseconds(1767272400500));
+  EXPECT_EQ(status("PUT", "/control/clock?at=1767272400.5"), 204);
+  EXPECT_EQ(clock->now(), set);
+  for (const std::string bad : {"", "soon", "-1", "12x", "nan"}) {
+    EXPECT_EQ(status("PUT", "/control/clock?at=" + bad), 400) << bad;
+  }
+  EXPECT_EQ(clock->now(), set);
 }
 
 TEST_F(ServiceTest, KeepsEveryRequestOrOnlyTheLatestWhenAsked) {

@@ -96,7 +96,7 @@ TEST_P(AuthenticationOutcomeTest, ShowsStoresAndCallsBackAsTheTableSays) {
   } else {
     EXPECT_FALSE(date.has_value());
   }
-  EXPECT_EQ(service.requestsTo(kAuthenticationPath).size(), 1u);
+  EXPECT_EQ(service.requestsTo(kAuthenticationPath).size(), c.network == sys::NotReachable ? 0u : 1u);
 }
 
 const sys::NetworkStatus kWiFi = sys::ReachableViaWiFi;
@@ -121,13 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "FR"},
         OutcomeCase{
             "WiFiOnlyOnMobileData", "wifi-only.json", kMobile, {}, Block::Failure, {{"wifi", kWiFiMessage, ""}}, "FR"},
-        OutcomeCase{"WiFiOnlyWithoutNetwork",
-                    "wifi-only.json",
-                    sys::NotReachable,
-                    {},
-                    Block::Failure,
-                    {{"wifi", kWiFiMessage, ""}},
-                    "FR"},
+        // Without a network the check never reaches the service: it fails as an unanswered one.
+        OutcomeCase{"WithoutNetwork", "wifi-only.json", sys::NotReachable, {}, Block::Failure, {kServer}, "FR"},
         OutcomeCase{"WiFiOnlyOnWiFi", "wifi-only.json", kWiFi, {}, Block::Success, {}, "CA"},
         // Precedence: the region rule before the update rule before the Wi-Fi rule.
         OutcomeCase{

@@ -168,6 +168,10 @@ template <class Action>
   return act([&] { return ui::typeKeys(text); });
 }
 
+::testing::AssertionResult ScreenTest::paste(std::string_view text) {
+  return act([&] { return ui::pasteText(text); });
+}
+
 ::testing::AssertionResult ScreenTest::pressReturn() {
   return act([] { return ui::pressReturnKey(); });
 }

@@ -19,7 +19,8 @@
 // `transport` wins over the service.
 //
 // The test reaches the screen as a person does, through the finder the device shell uses
-// (platform/ui/Find.h): tap("LOG IN"), tapTagged(7), tapRow(0, 40), type("secret"), pressReturn(),
+// (platform/ui/Find.h): tap("LOG IN"), tapTagged(7), tapRow(0, 40), type("secret") (one key per
+// character, through the field's per-key check), paste("a b") (in one go), pressReturn(),
 // clearField(), backspace(2), drag(from, to), pinch(centre, scale), pick("1990-05-17"). Each brings
 // its target into reach as the shell does, settles afterwards and fails with what the shell would
 // print; never call a control's handler or a delegate method in place of a touch. Web views fetch
@@ -91,6 +92,7 @@ protected:
   ::testing::AssertionResult tapRow(int section, int row);
   ::testing::AssertionResult tapAt(ui::Point screenPoint);
   ::testing::AssertionResult type(std::string_view text);
+  ::testing::AssertionResult paste(std::string_view text);
   ::testing::AssertionResult pressReturn();
   ::testing::AssertionResult clearField();
   ::testing::AssertionResult backspace(int times = 1);

@@ -115,15 +115,18 @@ TEST_F(NowPlayingLookupTest, LookupsAreOneAtATimeRetriedWithPausesAndStaleReplie
   EXPECT_EQ(service.requestsTo(missing).size(), 4U);
   EXPECT_EQ(lookup->currentISRC(), "USZTV1400002");
 
-  // Offline, a failed lookup is dropped at once; the next tag tries again.
+  // Offline, a lookup fails without reaching the service and is dropped at once: no retry waits
+  // for the network to come back. The next tag tries again.
   sys::Reachability::setNetworkForTesting(sys::NotReachable);
   const std::string other = videoPath("USZTV1409998");
   lookup->read(tags({"zarntv/USZTV1409998"}));
   zarn::test::fastForwardSettling(env, 30s);
-  EXPECT_EQ(service.requestsTo(other).size(), 1U);
+  sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  zarn::test::fastForwardSettling(env, 30s);
+  EXPECT_TRUE(service.requestsTo(other).empty());
   lookup->read(tags({"zarntv/USZTV1409998"}));
   settle();
-  EXPECT_EQ(service.requestsTo(other).size(), 2U);
+  EXPECT_EQ(service.requestsTo(other).size(), 1U);
 }
 
 TEST_F(NowPlayingLookupTest, ACancelledLookupAnswersNobodyAndItsRetriesStop) {

@@ -308,6 +308,12 @@ protected:
   struct Delegate : ui::TextFieldDelegate {
     std::vector<std::string> returned;
     std::shared_ptr<ui::TextField> next;
+    // What the field's per-key check was asked, one entry a call.
+    std::vector<std::string> asked;
+    bool shouldChangeCharactersInRange(ui::TextField&, ui::TextRange, const std::string& replacement) override {
+      asked.push_back(replacement);
+      return replacement != " ";  // a space key does nothing, a pasted text may hold spaces
+    }
     bool textFieldShouldReturn(ui::TextField& field) override {
       returned.push_back(field.text());
       if (next) next->becomeFirstResponder();
@@ -366,6 +372,26 @@ TEST_F(KeysTest, BackspaceAndClearCorrectAFieldAndAPasswordEditedAgainLosesItsOl
   EXPECT_EQ(password->text(), "right");
   ASSERT_TRUE(ui::typeKeys("er"));
   EXPECT_EQ(password->text(), "righter") << "later keys append";
+}
+
+// Typing presses one key per character, each through the field's per-key check; a paste is one
+// replacement.
+TEST_F(KeysTest, TypingAsksTheFieldAboutEachKeyAndAPasteAboutTheWholeText) {
+  auto email = addField("Email", Rect(0, 0, 320, 31));
+  ASSERT_TRUE(ui::tapShowing("Email"));
+
+  const auto typed = ui::typeKeys("a b\u00e9 ");
+  EXPECT_TRUE(typed.done);
+  EXPECT_EQ(typed.said, "typed \"a b\u00e9 \"; the field refused the keys \" \", \" \"");
+  EXPECT_EQ(email->text(), "ab\u00e9");
+  EXPECT_EQ(delegate->asked, (std::vector<std::string>{"a", " ", "b", "\u00e9", " "}));
+
+  ASSERT_TRUE(ui::clearField());
+  delegate->asked.clear();
+  EXPECT_EQ(ui::pasteText("fan @zarn.test").said, "pasted \"fan @zarn.test\"");
+  EXPECT_EQ(email->text(), "fan @zarn.test");
+  EXPECT_EQ(delegate->asked, (std::vector<std::string>{"fan @zarn.test"}));
+  EXPECT_EQ(ui::typeKeys(" ").said, "typed \" \"; the field refused the key \" \"");
 }
 
 TEST_F(KeysTest, ASearchBarsSearchKeyTellsTheBarsDelegate) {
