@@ -118,7 +118,7 @@ void RoundTripZMRequestAsync(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t size = 0;
     bool done = false;
-    zmRequest()->startAsyncWithCompletion(
+    const zarn::RequestTask task = zmRequest()->startAsyncWithCompletion(
         [&](const ns::Value& result) {
           size = result.size();
           done = true;
@@ -235,8 +235,10 @@ BENCHMARK(EightKeptInFlightURLLoaderAsync)->UseRealTime();
 void EightKeptInFlightZMRequestAsync(benchmark::State& state) {
   for (auto _ : state) {
     keepEightInFlight(state, [&](std::function<void(bool)>& onEnd) {
-      zmRequest()->startAsyncWithCompletion([&onEnd](const ns::Value&) { onEnd(true); },
-                                            [&onEnd](const zarn::Error&) { onEnd(false); });
+      zmRequest()
+          ->startAsyncWithCompletion([&onEnd](const ns::Value&) { onEnd(true); },
+                                     [&onEnd](const zarn::Error&) { onEnd(false); })
+          .detach();  // the round waits for every end itself
     });
   }
   state.SetItemsProcessed(state.iterations() * kRequestsPerRound);

@@ -20,7 +20,9 @@ endif()
 
 add_library(zarn_build_flags INTERFACE)
 # Designated initialisers leave the members they skip at their defaults on purpose.
-target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# A result marked [[nodiscard]] that is dropped is an error: a request's handle, dropped, cancels it.
+target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+    -Werror=unused-result)
 target_include_directories(zarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
 # Main-thread checks (platform/foundation/ThreadCheck.h) fail loudly in debug and sanitizer builds.
 if(ZARN_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <limits>
 #include <mutex>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Files.h"
@@ -90,6 +95,38 @@ std::optional<std::string> readFixtureFile(const std::filesystem::path& dir, std
     if (part == "..") return std::nullopt;
   }
   return ns::readFile(dir / relative);
+}
+
+// The content type of a fixture file served by its path, from its extension.
+std::string contentTypeOfFixture(std::string_view file) {
+  static const std::pair<std::string_view, std::string_view> kTypes[] = {{".json", "application/json"},
+                                                                         {".png", "image/png"},
+                                                                         {".jpg", "image/jpeg"},
+                                                                         {".html", "text/html"},
+                                                                         {".m3u8", "application/vnd.apple.mpegurl"},
+                                                                         {".xml", "text/xml"}};
+  for (const auto& [extension, type] : kTypes) {
+    if (file.ends_with(extension)) return std::string(type);
+  }
+  return "text/plain";
+}
+
+// A GET that no route answers is answered with the fixture file of its path, when there is one
+// ("/v1/thing/list.json" -> fixtures/v1/thing/list.json): a new fixture needs no route to be seen.
+// Anything else is a 404, and a line on standard error names the request and the file looked for,
+// so that a screen test that shows nothing (and the service's log under make run) says why.
+Reply unroutedReply(const std::filesystem::path& fixtures, const Request& request) {
+  const std::string file = request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size()));
+  if (request.method == "GET") {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(fixtures / file, error)) {
+      if (auto content = readFixtureFile(fixtures, file))
+        return Reply{200, std::move(*content), contentTypeOfFixture(file), {}};
+    }
+  }
+  std::fprintf(stderr, "zarn-service: 404 %s %s: no route answers it, and there is no fixture file %s\n",
+               request.method.c_str(), request.path.c_str(), (fixtures / file).string().c_str());
+  return Reply::json({{"success", false}, {"message", "No route for " + request.method + " " + request.path}}, 404);
 }
 
 Handler fixtureHandler(std::filesystem::path dir, std::string file, int status) {
@@ -212,8 +249,7 @@ struct Service::State {
 
     Reply reply;
     if (!handler) {
-      reply =
-          Reply::json({{"success", false}, {"message", "No route for " + request.method + " " + request.path}}, 404);
+      reply = unroutedReply(fixtures, request);
     } else {
       try {
         reply = handler(request);

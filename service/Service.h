@@ -4,7 +4,10 @@
 // Routes are registered per method and path pattern. A pattern is a path whose segments may hold
 // one parameter (":name", optionally followed by literal text: "/v1/video/:isrc.json"); a last
 // segment "*" matches the rest of the path. The first matching route answers, in registration
-// order; without one the reply is 404.
+// order. A GET no route answers gets the fixture file of its path, if there is one
+// ("/v1/genre/list.json" -> fixtures/v1/genre/list.json); anything else gets 404, and a line on
+// standard error ("zarn-service: 404 GET /path: no route answers it, and there is no fixture file
+// ...") names it: a screen test that shows an empty list prints it with its failure.
 //
 //   service.fixture("GET", "/v1/genre/list.json");                  // fixtures/v1/genre/list.json
 //   service.route("GET", "/v1/video/:isrc.json", [](const service::Request& r) {

@@ -1,14 +1,16 @@
 #pragma once
 // One JSON request to the service's web API, or to any absolute URL.
 //
-// Callers make a request with one of the two factories, set its flags, start it and forget it:
-// ZMRequestManager owns every request until a few seconds after it is done.
+// Callers make a request with one of the two factories, set its flags and start it:
+// ZMRequestManager keeps every request object until a few seconds after it is done, and the caller
+// holds the handle the asynchronous start returns (dropping it cancels the request; detach() says
+// nobody waits for it: RequestTask.h).
 //
 //   auto request = ZMRequest::requestWithRelativeURL(
 //       ns::UrlBuilder("/v1/artist").segment(artistId).path("/videos.json").query("max", 20).string());
 //   request->setAddSessionToken(true);
-//   request->startAsyncWithCompletion([](const ns::Value& result) { ... },
-//                                     [](const zarn::Error& error) { ... });
+//   requestScope().hold(request->startAsyncWithCompletion([](const ns::Value& result) { ... },
+//                                                         [](const zarn::Error& error) { ... }));
 //
 // Started with both blocks, a request runs exactly one of them, once: on the main queue for the
 // asynchronous start, on the calling thread for the synchronous one. Errors have the domain

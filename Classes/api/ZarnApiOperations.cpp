@@ -59,7 +59,7 @@ ZarnApiResult<ns::Value> ZarnApiWrapper::fetchDataFrom(std::string_view path, co
   request->setAddMediaApiKeyHeader(requireKey);
   request->setReturnFullResultInSucceededBlock(true);
   try {
-    request->start();
+    static_cast<void>(request->start());  // synchronous: over on return, its handle holds nothing
   } catch (const ZarnRequest::WrongDataType& exception) {
     logRefusedBody(exception);
     return {};
@@ -91,7 +91,8 @@ void ZarnApiWrapper::fetchDataFrom(std::string_view path, const std::optional<ns
   request->setSucceededBlock([successBlock](const ns::Value& reply) { successBlock(reply); });
   request->setErrorBlock(failureBlock);
   try {
-    request->start();
+    // The caller's blocks hear the end; its callers hold no handle.
+    request->start().detach();
   } catch (const ZarnRequest::WrongDataType& exception) {
     logRefusedBody(exception);
     failureBlock(ZarnRequest::errorForCode(400, std::string(exception.what())));
@@ -140,7 +141,8 @@ void ZarnApiWrapper::beaconVideo(std::string_view isrc, bool async) const {
   request->setReleaseWhenFinished(true);
   request->setSucceededBlock([](const ns::Value&) {});
   request->setErrorBlock([](const zarn::Error&) {});
-  request->start();
+  // A beacon: nobody waits for its answer.
+  request->start().detach();
 }
 
 void ZarnApiWrapper::superBeaconVideo(std::string_view isrc, std::string_view userId, bool async) const {
@@ -156,5 +158,6 @@ void ZarnApiWrapper::superBeaconVideo(std::string_view isrc, std::string_view us
   request->setIsNonZarnApi(true);
   request->setReleaseWhenFinished(true);
   request->setSynchronous(!async);
-  request->start();
+  // A beacon: nobody waits for its answer.
+  request->start().detach();
 }

@@ -8,7 +8,7 @@
 //       ns::UrlBuilder("/v1/playlist").segment(playlistId).path(".json").string());
 //   request->setSucceededBlock([](const ns::Value& result) { ... });
 //   request->setErrorBlock([](const zarn::Error& error) { ... });
-//   request->start();  // asynchronous: the blocks run on the main thread
+//   requestScope().hold(request->start());  // asynchronous: the blocks run on the main thread
 //
 // Paths and URLs arrive escaped by their callers (outside values through ns::UrlBuilder) and are
 // used as they are. A URL that does not parse is not sent: the run fails as one that got no
@@ -81,8 +81,8 @@ public:
 
   // Runs the request: on the calling thread when `synchronous`, else asynchronously. The outcome
   // arrives through the blocks and `result`, `requestError`, `responseData`. Throws WrongDataType.
-  // An asynchronous run returns its handle: cancelling it stops the run and silences the blocks
-  // (RequestTask.h); a synchronous run returns an empty one.
+  // An asynchronous run returns its handle: cancelling or dropping it stops the run and silences the
+  // blocks (RequestTask.h); a synchronous run returns an empty one.
   zarn::RequestTask start();
   // Stops a running request (any thread): it leaves the registry, its operation is cancelled and
   // dropped, and a self-owned request lets go of itself. An asynchronous run then runs its error

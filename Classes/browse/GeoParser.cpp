@@ -37,7 +37,7 @@ void GeoParser::logGeolocation() {
     bool succeeded = false;
     request->setSucceededBlock([&succeeded](const ns::Value&) { succeeded = true; });
     request->setErrorBlock([](const zarn::Error&) {});
-    request->start();
+    static_cast<void>(request->start());  // synchronous: over on return, its handle holds nothing
     if (!succeeded) continue;
     const auto reply = ZMRequest::objectFromJSONData(request->responseData());
     const auto found = reply ? zarn::geocoding::firstGeometry(*reply) : std::nullopt;

@@ -258,8 +258,7 @@ void MusicMapViewController::loadNewData(const MapBounds& bounds) {
 }
 
 void MusicMapViewController::loadTrendAsync(const MapBounds& bounds) {
-  // Only the latest request may fill the callout: the one before it is no longer listened to.
-  trendingRequest_.cancel();
+  // Only the latest request may fill the callout: replacing the handle cancels the one before it.
   auto request = ZarnRequest::create();
   request->setReleaseWhenFinished(true);
   request->setUrl(
@@ -268,7 +267,6 @@ void MusicMapViewController::loadTrendAsync(const MapBounds& bounds) {
   request->setSucceededBlock(ns::bindWeak(self, &MusicMapViewController::trendArrived));
   request->setErrorBlock(ns::bindWeak(self, &MusicMapViewController::trendFailed));
   trendingRequest_ = request->start();
-  requestScope_.hold(trendingRequest_);
 }
 
 void MusicMapViewController::trendArrived(const ns::Value& result) {

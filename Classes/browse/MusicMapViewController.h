@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "Classes/api/RequestScope.h"
+#include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
 #include "Classes/browse/LocationListViewController.h"
 #include "Classes/browse/MapBounds.h"
@@ -118,7 +118,7 @@ private:
   ns::ObserverToken pinMovedObserver_;
   ns::ObserverToken menuClosedObserver_;
   ns::ObserverToken menuOpenedObserver_;
-  // The trending request on its way: a newer one replaces (and cancels) it.
+  // The trending request on its way: a newer one replaces (and cancels) it, and so does the
+  // screen's end.
   zarn::RequestTask trendingRequest_;
-  zarn::RequestScope requestScope_;
 };

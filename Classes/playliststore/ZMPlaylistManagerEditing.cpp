@@ -62,9 +62,11 @@ void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const std::s
   if (applied == ReplyApplied::Gone && hasId(*served)) {
     // Removed on the device while it was being made: the service's copy goes too, or the next
     // synchronisation would bring it back.
+    // An edit the service must get whatever screen is up: nobody holds it.
     playlistrequests::remove(*served->playlistId())
         ->startAsyncWithCompletion([](const ns::Value& reply) { logReply("remove a playlist return json", reply); },
-                                   [](const zarn::Error&) {});
+                                   [](const zarn::Error&) {})
+        .detach();
   }
   const bool saved = applied == ReplyApplied::Stored || applied == ReplyApplied::IdOnly;
   if (saved) reload();
@@ -85,6 +87,7 @@ void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, cons
   if (!signedIn() || refuseUnsavedCreate(saved, remoteCompletion)) return;
 
   auto self = shared_from_this();
+  // An edit the service must get whatever screen is up: nobody holds it.
   playlistrequests::create(title, playlist->playlistId().value_or(""), getCommaSeparatedIsrcs(*playlist))
       ->startAsyncWithCompletion(
           [self, playlist, sent, remoteCompletion](const ns::Value& result) {
@@ -92,7 +95,8 @@ void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, cons
                                      "***ZMPlaylistManager: Failed to create new playlist. The result is not an "
                                      "NSDictionary.");
           },
-          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); });
+          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); })
+      .detach();
 }
 
 void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Playlist>& playlist,
@@ -110,6 +114,7 @@ void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Play
   if (!signedIn() || refuseUnsavedCreate(saved, remoteCompletion)) return;
 
   auto self = shared_from_this();
+  // An edit the service must get whatever screen is up: nobody holds it.
   playlistrequests::create(copy->title().value_or(""), copy->playlistId().value_or(""), getCommaSeparatedIsrcs(*copy))
       ->startAsyncWithCompletion(
           [self, copy, sent, remoteCompletion](const ns::Value& result) {
@@ -117,7 +122,8 @@ void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Play
                                      "***ZMPlaylistManager: Failed to push playlist to remote server. The result is "
                                      "not an NSDictionary.");
           },
-          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); });
+          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); })
+      .detach();
 }
 
 void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std::shared_ptr<Playlist>& playlist,
@@ -147,23 +153,26 @@ void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std:
 
   auto self = shared_from_this();
   auto request = playlistrequests::update(*edited, video->isrc().value_or(""), true);
-  request->startAsyncWithCompletion(
-      [self, edited, sent, remoteCompletion](const ns::Value& reply) {
-        if (!reply.is_object()) {
-          ns::log("***ZMPlaylistManager: Failed to add video to playlist. The result is not an NSDictionary.");
-          call(remoteCompletion, false, std::nullopt, nullptr);
-          return;
-        }
-        const bool success = ns::boolForKey(reply, "success");
-        auto served = success ? ZMPlaylist::initFromDictionary(reply.value("result", ns::Value())) : nullptr;
-        if (served) {
-          const ReplyApplied applied = self->applyReply(*served, *edited, sent);
-          if (applied == ReplyApplied::Stored || applied == ReplyApplied::IdOnly) self->reload();
-        }
-        logReply("add video response", reply);
-        call(remoteCompletion, success, std::nullopt, edited);
-      },
-      [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); });
+  // An edit the service must get whatever screen is up: nobody holds it.
+  request
+      ->startAsyncWithCompletion(
+          [self, edited, sent, remoteCompletion](const ns::Value& reply) {
+            if (!reply.is_object()) {
+              ns::log("***ZMPlaylistManager: Failed to add video to playlist. The result is not an NSDictionary.");
+              call(remoteCompletion, false, std::nullopt, nullptr);
+              return;
+            }
+            const bool success = ns::boolForKey(reply, "success");
+            auto served = success ? ZMPlaylist::initFromDictionary(reply.value("result", ns::Value())) : nullptr;
+            if (served) {
+              const ReplyApplied applied = self->applyReply(*served, *edited, sent);
+              if (applied == ReplyApplied::Stored || applied == ReplyApplied::IdOnly) self->reload();
+            }
+            logReply("add video response", reply);
+            call(remoteCompletion, success, std::nullopt, edited);
+          },
+          [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); })
+      .detach();
 }
 
 void ZMPlaylistManager::updatePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
@@ -182,6 +191,7 @@ void ZMPlaylistManager::updatePlaylist(const std::shared_ptr<Playlist>& playlist
     return;
   }
 
+  // An edit the service must get whatever screen is up: nobody holds it.
   playlistrequests::update(*edited, getCommaSeparatedIsrcs(*edited), false)
       ->startAsyncWithCompletion(
           [edited, remoteCompletion](const ns::Value& reply) {
@@ -189,7 +199,8 @@ void ZMPlaylistManager::updatePlaylist(const std::shared_ptr<Playlist>& playlist
             const bool success = reply.is_object() && ns::boolForKey(reply, "success");
             call(remoteCompletion, success, std::nullopt, edited);
           },
-          [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); });
+          [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); })
+      .detach();
 }
 
 void ZMPlaylistManager::removePlaylist(const std::shared_ptr<Playlist>& playlist, Completion localCompletion,
@@ -205,6 +216,7 @@ void ZMPlaylistManager::removePlaylist(const std::shared_ptr<Playlist>& playlist
     return;
   }
 
+  // An edit the service must get whatever screen is up: nobody holds it.
   playlistrequests::remove(playlist->playlistId().value_or(""))
       ->startAsyncWithCompletion(
           [remoteCompletion](const ns::Value& reply) {
@@ -215,7 +227,8 @@ void ZMPlaylistManager::removePlaylist(const std::shared_ptr<Playlist>& playlist
             }
             call(remoteCompletion, true, std::nullopt, nullptr);
           },
-          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); });
+          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); })
+      .detach();
 }
 
 void ZMPlaylistManager::syncPlaylistWithRemoteServer(const std::shared_ptr<Playlist>& playlist, Completion completion) {
@@ -226,6 +239,7 @@ void ZMPlaylistManager::syncPlaylistWithRemoteServer(const std::shared_ptr<Playl
   auto refreshed = ZMPlaylist::copyOf(*playlist);
   const Sent sent = currentEdit();
   auto self = shared_from_this();
+  // An edit the service must get whatever screen is up: nobody holds it.
   playlistrequests::fetch(refreshed->playlistId().value_or(""))
       ->startAsyncWithCompletion(
           [self, refreshed, sent, completion](const ns::Value& result) {
@@ -244,5 +258,6 @@ void ZMPlaylistManager::syncPlaylistWithRemoteServer(const std::shared_ptr<Playl
             if (applied == ReplyApplied::Stored) self->reload();
             call(completion, true, std::nullopt, refreshed);
           },
-          [completion](const zarn::Error& error) { call(completion, false, error, nullptr); });
+          [completion](const zarn::Error& error) { call(completion, false, error, nullptr); })
+      .detach();
 }

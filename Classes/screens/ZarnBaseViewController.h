@@ -211,12 +211,11 @@ private:
   zarn::PullToReload pullToReload_;
   zarn::BottomBanner banner_;
   zarn::AddToPlaylistSheet playlistSheet_;
-  // Last, so that the requests are cancelled before anything else of the screen goes.
-  zarn::RequestScope requestScope_;
-
   ns::ObserverToken foregroundObserver_;
   ns::ObserverToken backgroundObserver_;
   ns::ObserverToken tvLegitObserver_;
   ns::ObserverToken menuClosedObserver_;
   ns::ObserverToken menuOpenedObserver_;
+  // Last, so that it goes first: the requests are cancelled before anything else of the screen.
+  zarn::RequestScope requestScope_;
 };

@@ -95,15 +95,18 @@ void FacebookFriend::requestSquareImage() {
   request->setReturnFullResultInSuccessBlock(true);
   isRequesting_ = true;
   auto self = shared_from_this();
-  request->startAsyncWithCompletion(
-      [self](const ns::Value& reply) {
-        self->isRequesting_ = false;
-        self->handleResponseAsync(reply);
-      },
-      [self](const zarn::Error&) {
-        ns::log("Fetching FB image failed...");
-        self->isRequesting_ = false;
-      });
+  // Fire and forget: the friend's picture arrives whatever screen asked for it.
+  request
+      ->startAsyncWithCompletion(
+          [self](const ns::Value& reply) {
+            self->isRequesting_ = false;
+            self->handleResponseAsync(reply);
+          },
+          [self](const zarn::Error&) {
+            ns::log("Fetching FB image failed...");
+            self->isRequesting_ = false;
+          })
+      .detach();
 }
 
 namespace {

@@ -95,12 +95,15 @@ void ZMAuthentication::authenticateWithSuccessBlock(SuccessBlock successBlock, F
   // One request runs exactly one of its blocks; both hold the caller's blocks.
   auto blocks =
       std::make_shared<std::pair<SuccessBlock, FailureBlock>>(std::move(successBlock), std::move(failureBlock));
-  request->startAsyncWithCompletion([blocks](const ns::Value& reply) { judge(reply, blocks->first, blocks->second); },
-                                    [blocks](const zarn::Error& error) {
-                                      ns::logf("***ZMAuthentication: Request failed: {}",
-                                               error.localizedDescription().value_or(""));
-                                      failWithServerNotAvailable(blocks->second);
-                                    });
+  // Nobody holds the check: the caller's blocks hear its end.
+  request
+      ->startAsyncWithCompletion([blocks](const ns::Value& reply) { judge(reply, blocks->first, blocks->second); },
+                                 [blocks](const zarn::Error& error) {
+                                   ns::logf("***ZMAuthentication: Request failed: {}",
+                                            error.localizedDescription().value_or(""));
+                                   failWithServerNotAvailable(blocks->second);
+                                 })
+      .detach();
 }
 
 std::optional<std::map<std::string, std::string>> ZMAuthentication::decodeUserInfo(std::string_view userInfo) {

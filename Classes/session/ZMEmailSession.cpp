@@ -173,8 +173,11 @@ struct AccountCall {
 };
 
 void startAccountCall(const std::shared_ptr<ZMRequest>& request, std::shared_ptr<AccountCall> call) {
-  request->startAsyncWithCompletion([call](const ns::Value& reply) { call->judge(reply); },
-                                    [call](const zarn::Error& error) { call->fail(error); });
+  // Nobody holds an account call: the caller's blocks hear its end.
+  request
+      ->startAsyncWithCompletion([call](const ns::Value& reply) { call->judge(reply); },
+                                 [call](const zarn::Error& error) { call->fail(error); })
+      .detach();
 }
 
 // Password reset, verification mail and the session-token forms: any reply the request layer
@@ -184,41 +187,47 @@ void startPlainCall(const std::shared_ptr<ZMRequest>& request, std::string_view 
   // The whole reply is needed to see "success"; a reply that is not a dictionary is no answer.
   request->setReturnFullResultInSuccessBlock(true);
   auto failure = std::make_shared<ZMEmailSession::FailureBlock>(std::move(failureBlock));
-  request->startAsyncWithCompletion(
-      [operation, successBlock = std::move(successBlock), failure](const ns::Value& reply) {
-        if (!reply.is_object()) {
-          logFailure(std::string(operation) + ": the reply is not a dictionary.");
-          (*failure)(ZMError::apiRequestNullResultError());
-        } else if (refusedExplicitly(reply)) {
-          logFailure(std::string(operation) + ": the service refused.");
-          (*failure)(refusalError(reply));
-        } else {
-          successBlock();
-        }
-      },
-      [operation, failure](const zarn::Error& error) {
-        logFailure(std::string(operation) + " failed: " + error.localizedDescription().value_or("no description"));
-        (*failure)(error);
-      });
+  // Nobody holds an account call: the caller's blocks hear its end.
+  request
+      ->startAsyncWithCompletion(
+          [operation, successBlock = std::move(successBlock), failure](const ns::Value& reply) {
+            if (!reply.is_object()) {
+              logFailure(std::string(operation) + ": the reply is not a dictionary.");
+              (*failure)(ZMError::apiRequestNullResultError());
+            } else if (refusedExplicitly(reply)) {
+              logFailure(std::string(operation) + ": the service refused.");
+              (*failure)(refusalError(reply));
+            } else {
+              successBlock();
+            }
+          },
+          [operation, failure](const zarn::Error& error) {
+            logFailure(std::string(operation) + " failed: " + error.localizedDescription().value_or("no description"));
+            (*failure)(error);
+          })
+      .detach();
 }
 
 // Linking with the Facebook token: "success" true, else an error of `domain` with "status_code".
 void startLinkCall(const std::shared_ptr<ZMRequest>& request, std::string_view domain,
                    ZMEmailSession::LinkCompletion completion) {
   auto done = std::make_shared<ZMEmailSession::LinkCompletion>(std::move(completion));
-  request->startAsyncWithCompletion(
-      [domain, done](const ns::Value& reply) {
-        if (succeeded(reply)) {
-          (*done)(true, std::nullopt);
-          return;
-        }
-        (*done)(false,
-                zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code"), refusalMessage(reply)));
-      },
-      [domain, done](const zarn::Error& error) {
-        logFailure(std::string(domain) + " failed: " + error.localizedDescription().value_or("no description"));
-        (*done)(false, error);
-      });
+  // Nobody holds an account call: the caller's blocks hear its end.
+  request
+      ->startAsyncWithCompletion(
+          [domain, done](const ns::Value& reply) {
+            if (succeeded(reply)) {
+              (*done)(true, std::nullopt);
+              return;
+            }
+            (*done)(false,
+                    zarn::Error(std::string(domain), ns::integerForKey(reply, "status_code"), refusalMessage(reply)));
+          },
+          [domain, done](const zarn::Error& error) {
+            logFailure(std::string(domain) + " failed: " + error.localizedDescription().value_or("no description"));
+            (*done)(false, error);
+          })
+      .detach();
 }
 
 }  // namespace
@@ -232,19 +241,22 @@ void ZMEmailSession::isUsernameAvailable(const std::string& username, Availabili
   }
   auto request = accountRequest(accountrequests::usernameAvailablePath(username), kApiProxy);
   auto failure = std::make_shared<ErrorBlock>(std::move(errorBlock));
-  request->startAsyncWithCompletion(
-      [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
-        if (!result.is_boolean() && !result.is_number()) {
-          logFailure("The user-name check gave no answer.");
-          (*failure)(ZMError::apiRequestNullResultError());
-          return;
-        }
-        completionHandler(ns::boolValue(result));
-      },
-      [failure](const zarn::Error& error) {
-        logFailure("The user-name check failed: " + error.localizedDescription().value_or("no description"));
-        (*failure)(error);
-      });
+  // Nobody holds an account call: the caller's blocks hear its end.
+  request
+      ->startAsyncWithCompletion(
+          [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
+            if (!result.is_boolean() && !result.is_number()) {
+              logFailure("The user-name check gave no answer.");
+              (*failure)(ZMError::apiRequestNullResultError());
+              return;
+            }
+            completionHandler(ns::boolValue(result));
+          },
+          [failure](const zarn::Error& error) {
+            logFailure("The user-name check failed: " + error.localizedDescription().value_or("no description"));
+            (*failure)(error);
+          })
+      .detach();
 }
 
 void ZMEmailSession::isEmailAvailable(const std::string& email, EmailAvailabilityHandler completionHandler,
@@ -256,21 +268,24 @@ void ZMEmailSession::isEmailAvailable(const std::string& email, EmailAvailabilit
   }
   auto request = accountRequest(accountrequests::emailAvailablePath(email), kApiProxy);
   auto failure = std::make_shared<ErrorBlock>(std::move(errorBlock));
-  request->startAsyncWithCompletion(
-      [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
-        const ns::Value* foundEmail = flagMember(result, "found_email");
-        const ns::Value* foundFacebook = flagMember(result, "found_facebook");
-        if (!foundEmail || !foundFacebook) {
-          logFailure("The e-mail check gave no answer.");
-          (*failure)(ZMError::apiRequestNullResultError());
-          return;
-        }
-        completionHandler(ns::boolValue(*foundEmail), ns::boolValue(*foundFacebook));
-      },
-      [failure](const zarn::Error& error) {
-        logFailure("The e-mail check failed: " + error.localizedDescription().value_or("no description"));
-        (*failure)(error);
-      });
+  // Nobody holds an account call: the caller's blocks hear its end.
+  request
+      ->startAsyncWithCompletion(
+          [completionHandler = std::move(completionHandler), failure](const ns::Value& result) {
+            const ns::Value* foundEmail = flagMember(result, "found_email");
+            const ns::Value* foundFacebook = flagMember(result, "found_facebook");
+            if (!foundEmail || !foundFacebook) {
+              logFailure("The e-mail check gave no answer.");
+              (*failure)(ZMError::apiRequestNullResultError());
+              return;
+            }
+            completionHandler(ns::boolValue(*foundEmail), ns::boolValue(*foundFacebook));
+          },
+          [failure](const zarn::Error& error) {
+            logFailure("The e-mail check failed: " + error.localizedDescription().value_or("no description"));
+            (*failure)(error);
+          })
+      .detach();
 }
 
 void ZMEmailSession::registerWithUsername(const std::string& username, const ns::Secret& password,

@@ -342,34 +342,37 @@ void ZMFacebookConnection::authenticationFromFacebookWithCompletion(Authenticati
   request->setReturnFullResultInSuccessBlock(true);
   request->setIgnoreStatusCodeReturnSuccessBlock(true);
   request->setPostData(ns::writeJSON(ns::Value{{"accessToken", facebookAccessToken_.reveal()}}));
-  request->startAsyncWithCompletion(
-      [weak = weak_from_this(), completion](const ns::Value& reply) {
-        const auto self = weak.lock();
-        if (!self) return;
-        if (!ns::boolForKey(reply, "success")) {
-          // Kept, a refused token would be sent again at every try: the next one asks Facebook afresh.
-          if (refusesTheToken(resultOf(reply))) self->forgetToken();
-          if (completion) {
-            const ns::Value* message = ns::member(reply, "message");
-            completion(
-                false, resultOf(reply),
-                ZMError::errorWithCode(
-                    ns::integerForKey(reply, "status_code"),
-                    message && message->is_string() ? std::optional(message->get<std::string>()) : std::nullopt));
-          }
-          return;
-        }
-        if (!self->acceptSessionReply(reply)) {
-          if (completion) completion(false, resultOf(reply), ZMError::apiRequestNullResultError());
-          return;
-        }
-        if (completion) completion(true, resultOf(reply), std::nullopt);
-        ns::NotificationCenter::defaultCenter().post(kZMUserDidLogInToZarnNotification);
-      },
-      [completion](const zarn::Error& error) {
-        reportSessionRequestFailed();
-        if (completion) completion(false, ns::Value(), error);
-      });
+  // Fire and forget: the session is the connection's own, whatever screen asked.
+  request
+      ->startAsyncWithCompletion(
+          [weak = weak_from_this(), completion](const ns::Value& reply) {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (!ns::boolForKey(reply, "success")) {
+              // Kept, a refused token would be sent again at every try: the next one asks Facebook afresh.
+              if (refusesTheToken(resultOf(reply))) self->forgetToken();
+              if (completion) {
+                const ns::Value* message = ns::member(reply, "message");
+                completion(
+                    false, resultOf(reply),
+                    ZMError::errorWithCode(
+                        ns::integerForKey(reply, "status_code"),
+                        message && message->is_string() ? std::optional(message->get<std::string>()) : std::nullopt));
+              }
+              return;
+            }
+            if (!self->acceptSessionReply(reply)) {
+              if (completion) completion(false, resultOf(reply), ZMError::apiRequestNullResultError());
+              return;
+            }
+            if (completion) completion(true, resultOf(reply), std::nullopt);
+            ns::NotificationCenter::defaultCenter().post(kZMUserDidLogInToZarnNotification);
+          },
+          [completion](const zarn::Error& error) {
+            reportSessionRequestFailed();
+            if (completion) completion(false, ns::Value(), error);
+          })
+      .detach();
 }
 
 void ZMFacebookConnection::loginFromFacebookWithCompletion(LoginCompletion completion) {
@@ -380,21 +383,24 @@ void ZMFacebookConnection::loginFromFacebookWithCompletion(LoginCompletion compl
   request->setAddMediaAPIKeyHeader(true);
   request->setReturnFullResultInSuccessBlock(true);
   request->setPostData(ns::writeJSON(ns::Value{{"accessToken", facebookAccessToken_.reveal()}}));
-  request->startAsyncWithCompletion(
-      [weak = weak_from_this(), completion](const ns::Value& reply) {
-        const auto self = weak.lock();
-        if (!self) return;
-        if (!self->acceptSessionReply(reply)) {
-          if (completion) completion(false, ZMError::apiRequestNullResultError());
-          return;
-        }
-        if (completion) completion(true, std::nullopt);
-        ns::NotificationCenter::defaultCenter().post(kZMUserDidLogInToZarnNotification);
-      },
-      [completion](const zarn::Error& error) {
-        reportSessionRequestFailed();
-        if (completion) completion(false, error);
-      });
+  // Fire and forget: the session is the connection's own, whatever screen asked.
+  request
+      ->startAsyncWithCompletion(
+          [weak = weak_from_this(), completion](const ns::Value& reply) {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (!self->acceptSessionReply(reply)) {
+              if (completion) completion(false, ZMError::apiRequestNullResultError());
+              return;
+            }
+            if (completion) completion(true, std::nullopt);
+            ns::NotificationCenter::defaultCenter().post(kZMUserDidLogInToZarnNotification);
+          },
+          [completion](const zarn::Error& error) {
+            reportSessionRequestFailed();
+            if (completion) completion(false, error);
+          })
+      .detach();
 }
 
 // State

@@ -60,15 +60,18 @@ void ZMTwitterConnection::authenticateApplicationWithCompletion(AuthenticationCo
   request->setPostData(std::string(kGrantBody));
 
   auto done = std::make_shared<AuthenticationCompletion>(std::move(completion));
-  request->startAsyncWithCompletion(
-      [held = bearerToken_, done](const ns::Value& reply) {
-        std::optional<ns::Secret> token = bearerTokenOf(reply);
-        if (token) *held = std::move(*token);
-        if (*done) (*done)(token.has_value(), std::nullopt);
-      },
-      [done](const zarn::Error& error) {
-        if (*done) (*done)(false, error);
-      });
+  // Nobody holds the request: the caller's completion hears its end.
+  request
+      ->startAsyncWithCompletion(
+          [held = bearerToken_, done](const ns::Value& reply) {
+            std::optional<ns::Secret> token = bearerTokenOf(reply);
+            if (token) *held = std::move(*token);
+            if (*done) (*done)(token.has_value(), std::nullopt);
+          },
+          [done](const zarn::Error& error) {
+            if (*done) (*done)(false, error);
+          })
+      .detach();
 }
 
 void ZMTwitterConnection::getStatusForUser(const std::string& screenName, StatusesCompletion completion) {
@@ -83,16 +86,19 @@ void ZMTwitterConnection::getStatusForUser(const std::string& screenName, Status
   }
 
   auto done = std::make_shared<StatusesCompletion>(std::move(completion));
-  request->startAsyncWithCompletion(
-      [done](const ns::Value& reply) {
-        if (!*done) return;
-        if (zarn::hasItems(reply)) {
-          (*done)(true, std::nullopt, reply);
-        } else {
-          (*done)(false, std::nullopt, ns::Value());
-        }
-      },
-      [done](const zarn::Error& error) {
-        if (*done) (*done)(false, error, ns::Value());
-      });
+  // Nobody holds the request: the caller's completion hears its end.
+  request
+      ->startAsyncWithCompletion(
+          [done](const ns::Value& reply) {
+            if (!*done) return;
+            if (zarn::hasItems(reply)) {
+              (*done)(true, std::nullopt, reply);
+            } else {
+              (*done)(false, std::nullopt, ns::Value());
+            }
+          },
+          [done](const zarn::Error& error) {
+            if (*done) (*done)(false, error, ns::Value());
+          })
+      .detach();
 }

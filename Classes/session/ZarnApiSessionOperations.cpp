@@ -29,7 +29,7 @@ bool ZarnApiWrapper::handleAuthentication(std::string_view version, int networkS
   request->setPostData(ns::Value{{"v", version}, {"p", "iPad"}});
   request->setPostDataEncoding(ZarnRequest::kFormEncoding);
   request->setSynchronous(true);
-  request->start();
+  static_cast<void>(request->start());  // synchronous: over on return, its handle holds nothing
   const auto alerts = StandardAlerts::current();
   if (request->requestError()) {
     alerts->showServerNotAvailableAlert();

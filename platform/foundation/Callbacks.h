@@ -3,21 +3,31 @@
 //
 // ns::OnceCallback<void(Args...)>: a completion that runs at most once. It is move-only, so it has
 // one owner; run() releases what it holds before calling it, so nothing it captured outlives the
-// call. Running it a second time (or running one that holds nothing) is a fault: in debug and
-// sanitizer builds (ZARN_THREAD_CHECKS) it fails loudly like a main-thread violation (log,
-// standard error, the stack under the sanitizers, abort); in release builds the call is dropped.
+// call. It remembers where it was made (the file and line of the code that turned a callable into
+// it). Running it a second time (or running one that holds nothing) is a fault, reported in every
+// build: an error line in the log names that place ("a once-callback made at FILE:LINE ran a second
+// time"); debug and sanitizer builds (ZARN_THREAD_CHECKS) then fail loudly like a main-thread
+// violation (standard error, the stack under the sanitizers, abort), release builds drop the call.
 //
 //   ns::OnceCallback<void(bool)> done = [](bool ok) { ... };
 //   done.run(true);   // runs
-//   done.run(false);  // aborts in a debug build
+//   done.run(false);  // logged with the line above; aborts in a debug build
 //
 // ns::bindWeak(receiver, &T::operation, bound...): a callable that runs receiver->operation(bound...,
 // args...) while the receiver lives and drops the call once it is gone. The receiver is a
 // std::shared_ptr or std::weak_ptr (only a weak one is kept). It may be of a base of T, as
-// weak_from_this() gives, when the object is a T. An operation that wants fewer arguments than the
-// caller gives takes the leading ones it can: a reply handler that ignores the reply is bound as
-// it is, with no lambda around it. A parameter of a derived class takes the caller's reference to
-// its base, checked: a control's action binds a handler that wants the switch or button it is.
+// weak_from_this() gives, when the object is a T.
+//
+// An operation that wants fewer arguments than the caller gives takes the leading ones and the rest
+// are dropped: a reply handler that ignores the reply, or its second half, is bound as it is. Then
+// each parameter it keeps must be the caller's argument in that position (the same type once
+// references and const are set aside): a conversion there would hide a handler bound to the wrong
+// callback (a reply converted to a number, say), so it is a compile error ("bindWeak: ..."); wrap
+// such a handler in a lambda that says what it takes. One exception, checked at run time: a
+// parameter that is a reference to a class derived from the caller's argument takes it, so that a
+// control's action binds a handler that wants the switch or button it is (a sender of another class
+// throws std::bad_cast, never arrives as the wrong type). An operation that takes every argument is
+// called as any function is.
 //
 //   request->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ArtistScreen::videosArrived),
 //                                     ns::bindWeak(weak_from_this(), &ArtistScreen::videosFailed));
@@ -39,11 +49,21 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/foundation/ThreadCheck.h"
+
 namespace ns {
 
+// Where a once-callback was made. (clang 14 has no std::source_location; both compilers give
+// __builtin_FILE and __builtin_LINE as the caller's place in a default argument.)
+struct CallbackOrigin {
+  const char* file = "an unknown place";
+  unsigned line = 0;
+};
+
 // Reports a once-callback run when it holds nothing to run (it ran already, or never held
-// anything): fails loudly in checked builds, does nothing in release builds.
-void reportOnceCallbackMisuse(bool ranBefore);
+// anything): an error line in the log naming where it was made, then, when `abortAfter` (checked
+// builds), a loud failure.
+void reportOnceCallbackMisuse(bool ranBefore, CallbackOrigin origin, bool abortAfter);
 
 template <class Signature>
 class OnceCallback;
@@ -52,16 +72,18 @@ template <class R, class... Args>
 class OnceCallback<R(Args...)> {
 public:
   OnceCallback() = default;
+  // `file` and `line` are the place of the code that makes it: leave them to their defaults.
   template <class F>
   requires(!std::is_same_v<std::remove_cvref_t<F>, OnceCallback> && std::is_invocable_r_v<R, F&, Args...>)
-      OnceCallback(F&& f)
-      : callable_(std::make_unique<Holder<std::decay_t<F>>>(std::forward<F>(f))) {}
+      OnceCallback(F&& f, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+      : callable_(std::make_unique<Holder<std::decay_t<F>>>(std::forward<F>(f))), origin_{file, line} {}
 
   OnceCallback(OnceCallback&& other) noexcept
-      : callable_(std::move(other.callable_)), ran_(std::exchange(other.ran_, false)) {}
+      : callable_(std::move(other.callable_)), ran_(std::exchange(other.ran_, false)), origin_(other.origin_) {}
   OnceCallback& operator=(OnceCallback&& other) noexcept {
     callable_ = std::move(other.callable_);
     ran_ = std::exchange(other.ran_, false);
+    origin_ = other.origin_;
     return *this;
   }
   OnceCallback(const OnceCallback&) = delete;
@@ -70,14 +92,16 @@ public:
   // Holds something not yet run.
   explicit operator bool() const { return callable_ != nullptr; }
   bool hasRun() const { return ran_; }
+  // Where it was made.
+  CallbackOrigin origin() const { return origin_; }
 
   // Runs what it holds and lets go of it. A callback that holds nothing (it ran already, was moved
   // from or never set) is a fault, reported by reportOnceCallbackMisuse; in release builds the call
-  // is dropped and a value-returning callback answers R{}.
+  // is then dropped and a value-returning callback answers R{}.
   R run(Args... args) {
     std::unique_ptr<Callable> callable = std::move(callable_);
     if (!callable) {
-      reportOnceCallbackMisuse(ran_);
+      reportOnceCallbackMisuse(ran_, origin_, kThreadChecksEnabled);
       if constexpr (std::is_void_v<R>) {
         return;
       } else {
@@ -109,6 +133,7 @@ private:
 
   std::unique_ptr<Callable> callable_;
   bool ran_ = false;
+  CallbackOrigin origin_;
 };
 
 namespace detail {
@@ -164,6 +189,22 @@ decltype(auto) asParameter(Given&& given) {
   }
 }
 
+// Whether parameter `Parameter` of an operation that leaves out the caller's trailing arguments
+// may take the caller's argument `Given`: the same type once references and const are set aside,
+// or a reference to a class derived from it (checked by asParameter). In this order, so that a
+// parameter of the caller's own (possibly incomplete) type asks nothing more.
+template <class Parameter, class Given>
+inline constexpr bool kKeepsTheCallersArgument = std::disjunction_v<
+    std::is_same<std::remove_cvref_t<Parameter>, std::remove_cvref_t<Given>>,
+    std::conjunction<std::is_lvalue_reference<Parameter>, std::is_polymorphic<std::remove_cvref_t<Given>>,
+                     std::is_base_of<std::remove_cvref_t<Given>, std::remove_cvref_t<Parameter>>>>;
+
+template <class Parameters, std::size_t First, class GivenTuple, std::size_t... I>
+constexpr bool keepsTheCallersArguments(std::index_sequence<I...>) {
+  return (kKeepsTheCallersArgument<std::tuple_element_t<First + I, Parameters>, std::tuple_element_t<I, GivenTuple>> &&
+          ...);
+}
+
 // Calls `operation` on `target` with the bound values and the leading `I...` of the caller's
 // arguments, each as its parameter wants it.
 template <class Member, class T, class Bound, class Given, std::size_t... I>
@@ -181,8 +222,9 @@ void invokeWithLeading(Member operation, T& target, const Bound& bound, Given&& 
 }  // namespace detail
 
 // A callable that calls `operation` on the receiver with `bound` followed by its own arguments (as
-// many leading ones as the operation has parameters left), while the receiver lives; once it is
-// gone the call does nothing. The operation's result, if it has one, is dropped.
+// many leading ones as the operation has parameters left, each of the caller's type when some are
+// left over), while the receiver lives; once it is gone the call does nothing. The operation's
+// result, if it has one, is dropped.
 template <class Receiver, class Member, class... Bound>
 requires std::is_member_function_pointer_v<Member>
 auto bindWeak(const Receiver& receiver, Member operation, Bound&&... bound) {
@@ -193,6 +235,14 @@ auto bindWeak(const Receiver& receiver, Member operation, Bound&&... bound) {
           bound = std::make_tuple(std::forward<Bound>(bound)...)](auto&&... args) -> void {
     constexpr std::size_t taken = parameters - sizeof...(Bound);
     static_assert(taken <= sizeof...(args), "the operation wants more arguments than the caller gives");
+    if constexpr (taken < sizeof...(args)) {
+      static_assert(
+          detail::keepsTheCallersArguments<typename detail::MemberTraits<Member>::Parameters, sizeof...(Bound),
+                                           std::tuple<decltype(args)...>>(std::make_index_sequence<taken>{}),
+          "bindWeak: an operation that drops the caller's trailing arguments must take each argument it "
+          "keeps as the caller's own type (a conversion here binds a handler to the wrong callback); wrap "
+          "it in a lambda");
+    }
     const auto strong = weak.lock();
     if (!strong) return;
     const std::shared_ptr<T> target = detail::receiverAs<T>(strong);

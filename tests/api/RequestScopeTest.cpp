@@ -97,6 +97,36 @@ TEST_F(RequestScopeTest, WhatAScopeCancelsReachesNobody) {
   }
 }
 
+// A request belongs to whoever holds its handle: a handle dropped while the request is on the wire,
+// or while its reply waits on the main queue, cancels it like a scope does. A detached request is
+// nobody's and is heard to its end.
+TEST_F(RequestScopeTest, ADroppedHandleCancelsItsRequestAndADetachedOneIsHeard) {
+  for (const auto& [kind, start] : {std::pair<const char*, Start>{"ZMRequest", startZMRequest},
+                                    std::pair<const char*, Start>{"ZarnRequest", startZarnRequest}}) {
+    for (const std::string path : {"/v1/slow.json", "/v1/quick.json"}) {
+      SCOPED_TRACE(testing::Message() << kind << " " << path);
+      const auto sentBefore = service.requestsTo(path).size();
+      const auto listener = std::make_shared<Listener>();
+      {
+        zarn::RequestTask dropped = start(path, listener);
+        EXPECT_TRUE(dropped.isPending());
+        if (path == "/v1/slow.json") {
+          ASSERT_TRUE(env.runUntil([&] { return service.requestsTo(path).size() > sentBefore; }));
+        } else {
+          env.waitForRepliesRead();
+        }
+      }
+      env.runUntilIdle();
+      EXPECT_EQ(listener->calls(), 0) << "the reply of a dropped handle reached its blocks";
+      EXPECT_EQ(listener.use_count(), 1) << "the blocks are still held";
+
+      start("/v1/quick.json", listener).detach();
+      ASSERT_TRUE(env.runUntil([&] { return listener->calls() > 0; }));
+      EXPECT_EQ(listener->replies, 1) << "a detached request was not heard";
+    }
+  }
+}
+
 // Requests that answered before the scope went away were heard once; the scope lets go of their
 // handles, and cancelling afterwards changes nothing.
 TEST_F(RequestScopeTest, AnsweredRequestsAreHeardOnceAndLeaveTheScope) {

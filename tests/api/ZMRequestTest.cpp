@@ -56,7 +56,7 @@ protected:
 
   // Starts `request` asynchronously and waits until a block has run.
   void runAsync(const std::shared_ptr<ZMRequest>& request, Outcome& outcome) {
-    request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler());
+    request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler()).detach();
     EXPECT_EQ(outcome.calls(), 0) << "a block ran before the start returned";
     EXPECT_TRUE(env.runUntil([&] { return outcome.calls() > 0; }));
     env.runUntilIdle();
@@ -279,7 +279,7 @@ TEST_F(ZMRequestTest, AStartWithoutBothBlocksIsRefusedAndSendsNothing) {
     if (c.sync) {
       request->startSyncWithCompletion(completion, errorHandler);
     } else {
-      request->startAsyncWithCompletion(completion, errorHandler);
+      request->startAsyncWithCompletion(completion, errorHandler).detach();
     }
     env.runUntilIdle();
     EXPECT_EQ(outcome.calls(), 0);
@@ -446,8 +446,8 @@ TEST_F(ZMRequestTest, TheCollectorReleasesFinishedRequestsOnlyWithinFiveSeconds)
   auto refused = ZMRequest::requestWithRelativeURL("/v1/held.json");
   const std::weak_ptr<ZMRequest> sent = request, idle = neverStarted, refusedWeak = refused;
   Outcome outcome;
-  request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler());
-  refused->startAsyncWithCompletion(nullptr, outcome.errorHandler());
+  request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler()).detach();
+  refused->startAsyncWithCompletion(nullptr, outcome.errorHandler()).detach();
   request.reset();
   neverStarted.reset();
   refused.reset();
@@ -480,7 +480,7 @@ TEST_F(ZMRequestTest, ACancelledRequestEndsOnceWithTheCancelledError) {
     auto request = ZMRequest::requestWithRelativeURL(slow ? "/v1/slow.json" : "/v1/genre/list.json");
     Outcome outcome;
     if (when == When::BeforeStart) request->cancel();
-    request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler());
+    request->startAsyncWithCompletion(outcome.completion(), outcome.errorHandler()).detach();
     if (when == When::ReplyQueued) env.waitForRepliesRead();
     if (when == When::Answered) env.runUntilIdle();
     if (when == When::ByTheManager) {

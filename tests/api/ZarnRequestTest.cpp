@@ -52,7 +52,7 @@ protected:
   }
   // Runs `request` in its mode, waiting for an asynchronous run to end.
   void run(const std::shared_ptr<ZarnRequest>& request) {
-    request->start();
+    const zarn::RequestTask task = request->start();
     if (!request->synchronous()) EXPECT_TRUE(env.runUntil([&] { return !request->isRunning(); }));
     env.runUntilIdle();
   }
@@ -230,7 +230,7 @@ TEST_F(ZarnRequestTest, BodiesByTypeAndEncoding) {
   service.clearRequests();
   auto wrong = ZarnRequest::requestWithRelativeUrl("/v1/body.json");
   wrong->setPostData(ns::Value(42));
-  EXPECT_THROW(wrong->start(), ZarnRequest::WrongDataType);
+  EXPECT_THROW(static_cast<void>(wrong->start()), ZarnRequest::WrongDataType);
   EXPECT_FALSE(wrong->isRunning());
   EXPECT_TRUE(ZarnRequest::runningRequests().empty());
   env.runUntilIdle();
@@ -296,7 +296,7 @@ TEST_F(ZarnRequestTest, CancellingARunningSelfOwnedRequestFailsOnceAndReleasesIt
   {
     auto request = ZarnRequest::requestWithRelativeUrl("/v1/slow.json");
     outcome.attach(*request);
-    request->start();
+    request->start().detach();
     weak = request;
     EXPECT_TRUE(request->isRunning());
     EXPECT_EQ(ZarnRequest::runningRequests(), std::vector{request});
@@ -320,7 +320,7 @@ TEST_F(ZarnRequestTest, ASelfOwnedRequestLivesThroughItsRunAndThenLetsGo) {
   {
     auto request = ZarnRequest::requestWithRelativeUrl("/v1/x.json");
     outcome.attach(*request);
-    request->start();
+    request->start().detach();
     weak = request;
   }
   EXPECT_TRUE(env.runUntil([&] { return outcome.calls() > 0; }));

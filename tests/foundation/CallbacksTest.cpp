@@ -54,7 +54,7 @@ TEST(OnceCallbackTest, RunsOnceAndLetsGoOfWhatItHeldBeforeItsCallEnds) {
 
 // A second run is a fault that fails loudly in a checked build (run in a child process).
 TEST(OnceCallbackDeathTest, ASecondRunAbortsInACheckedBuild) {
-  if (!ns::kThreadChecksEnabled) GTEST_SKIP() << "release builds drop the second run";
+  if (!ns::kThreadChecksEnabled) GTEST_SKIP() << "release builds log the second run and drop it";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
@@ -62,13 +62,13 @@ TEST(OnceCallbackDeathTest, ASecondRunAbortsInACheckedBuild) {
         done.run(1);
         done.run(2);
       },
-      "a once-callback ran a second time");
+      "a once-callback made at .*CallbacksTest.cpp:[0-9]+ ran a second time");
   EXPECT_DEATH(
       {
         ns::OnceCallback<void()> never;
         never.run();
       },
-      "a once-callback ran with nothing to run");
+      "a once-callback never set ran with nothing to run");
 }
 
 TEST(BindWeakTest, ACallReachesALiveReceiverAndIsDroppedOnceItIsGone) {

@@ -58,12 +58,12 @@ TEST_F(SlowTransfersTest, AQuickRequestCompletesWhileEightPicturesAndAnOlderRequ
   }
   ns::Value late;
   const auto slow = request("/slow/beacon", late);
-  slow->start();
+  const zarn::RequestTask slowTask = slow->start();
   ASSERT_TRUE(env.runUntil([&] { return transport->heldCount() == 9; }, 5s)) << transport->heldCount() << " held";
 
   ns::Value quick;
   const auto fast = request("/quick.json", quick);
-  fast->start();
+  const zarn::RequestTask fastTask = fast->start();
   ASSERT_TRUE(env.runUntil([&] { return quick == "at once"; }, 5s));
   EXPECT_EQ(transport->heldCount(), 9u);
   EXPECT_EQ(delegate->images + delegate->failures, 0);

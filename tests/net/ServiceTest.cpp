@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
@@ -283,3 +285,45 @@ TEST_F(ServiceTest, ARecommendationSessionPlaysTheCatalogueWithoutARepeat) {
 }
 
 }  // namespace
+
+namespace service_fixture_test {
+
+// A fixture file needs no route: a GET of its path is answered with it. A request that neither a
+// route nor a file answers is a 404, and a line on standard error names it and the file looked for
+// (a screen test that fails on an empty list prints it).
+TEST_F(ServiceTest, AFixtureWithoutARouteIsServedAndAMissingOneIsNamed) {
+  const std::filesystem::path fixtures = env.home() / "fixtures";
+  std::filesystem::create_directories(fixtures / "v1" / "new");
+  std::ofstream(fixtures / "v1" / "new" / "list.json") << R"({"success": true, "result": [1, 2]})";
+  zarn::service::Service service(fixtures);
+  const auto get = [&](const std::string& method, const std::string& path) {
+    Request request;
+    request.method = method;
+    request.path = request.target = path;
+    return service.answer(request);
+  };
+
+  testing::internal::CaptureStderr();
+  const auto served = get("GET", "/v1/new/list.json");
+  const auto missing = get("GET", "/v1/new/missing.json");
+  const auto posted = get("POST", "/v1/new/list.json");
+  const auto outside = get("GET", "/../fixtures/v1/new/list.json");
+  const std::string said = testing::internal::GetCapturedStderr();
+
+  ASSERT_TRUE(served && missing && posted && outside);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->contentType, "application/json");
+  EXPECT_EQ(served->body, R"({"success": true, "result": [1, 2]})");
+  for (const auto& [reply, line] : {std::pair{missing,
+                                              "404 GET /v1/new/missing.json: no route answers it, and there "
+                                              "is no fixture file "},
+                                    std::pair{posted, "404 POST /v1/new/list.json: no route answers it"},
+                                    std::pair{outside, "404 GET /../fixtures/v1/new/list.json: no route answers it"}}) {
+    EXPECT_EQ(reply->status, 404);
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+  }
+  EXPECT_NE(said.find((fixtures / "v1/new/missing.json").string()), std::string::npos) << said;
+  EXPECT_EQ(said.find("404 GET /v1/new/list.json"), std::string::npos) << "a served fixture was reported";
+}
+
+}  // namespace service_fixture_test

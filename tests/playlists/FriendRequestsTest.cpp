@@ -32,7 +32,7 @@ TEST_F(FriendRequestsTest, TheFriendsArePostedForAsAFormAndReadIntoTwoGroups) {
   std::optional<ns::Value> result;
   request->setSucceededBlock([&](const ns::Value& value) { result = value; });
   request->setErrorBlock([&](const zarn::Error& error) { ADD_FAILURE() << error.code(); });
-  request->start();
+  const zarn::RequestTask task = request->start();
   ASSERT_TRUE(env.runUntil([&] { return !request->isRunning(); }));
   env.runUntilIdle();
 
