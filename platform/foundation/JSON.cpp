@@ -147,17 +147,17 @@ private:
     using simdjson::dom::element_type;
     switch (element.type()) {
       case element_type::OBJECT: {
-        out = Value::object();
-        auto& members = out.get_ref<Value::object_t&>();
         simdjson::dom::object fields;
         if (element.get_object().get(fields)) return false;
+        Value::object_t::Container members;
+        members.reserve(fields.size());
         for (auto [key, member] : fields) {
           if (holdsSurrogate(key)) return false;
-          Value value;
+          auto& [name, value] = members.emplace_back(std::string(key), Value());
           if (!build(member, value)) return false;
-          // A repeated key keeps its last value, as the tree reader does.
-          members.insert_or_assign(std::string(key), std::move(value));
         }
+        // Sorted at once; a repeated key keeps its last value, as the tree reader does.
+        out = Value::object_t::fromUnsorted(std::move(members));
         return true;
       }
       case element_type::ARRAY: {
