@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Paired.h"
 #include "bench/ScratchHome.h"
 #include "service/Service.h"
 
@@ -126,6 +127,26 @@ void LaunchToFirstScreen(benchmark::State& state) {
   countCpu(state, cpu);
 }
 BENCHMARK(LaunchToFirstScreen)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The two launches paired (bench/Paired.h), with `zarn --help` (the program loaded, nothing
+// launched) beside them: counter ratio_launch is the goal's ratio of wall times.
+void PairedLaunch(benchmark::State& state) {
+  const bench::ScratchHome home("zarn-bench-launch");
+  makeReturningUsersHome(home.path());
+  runApp(home, "quit\n");
+  bench::runPaired(state,
+                   {{"bare",
+                     [&] {
+                       if (runProgram("/bin/true", {}).status != 0) state.SkipWithError("/bin/true failed");
+                     }},
+                    {"help", [&] { runProgram(ZARN_APP, {"--help"}); }},
+                    {"launch", [&] {
+                       const Run run = runApp(home, "quit\n");
+                       if (run.status != 0 || run.output.find("on show: ZarnHomeViewController") == std::string::npos)
+                         state.SkipWithError("the launch failed");
+                     }}});
+}
+BENCHMARK(PairedLaunch)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One walk: through the menu to the videos, back at their top and pulled to reload (the list
 // of the walk before is kept), three "show more", then the artists, the shows, the settings, and

@@ -1,6 +1,5 @@
 // A list screen's page of 40 videos: the reply parsed alone, and parsed into the screen's items on
-// the list screens' own path; and the memory the page takes, per video, with and without the
-// reply the videos keep alive.
+// the list screens' own path (the memory the page takes is counted in bench/bytes/).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,7 +10,7 @@
 #include "Classes/browse/VideoListViewController.h"
 #include "Classes/model/EntityBase.h"
 #include "bench/ListReply.h"
-#include "bench/LiveBytes.h"
+#include "bench/Paired.h"
 
 namespace {
 
@@ -51,27 +50,15 @@ void ListDecodeIntoVideos(benchmark::State& state) {
 }
 BENCHMARK(ListDecodeIntoVideos);
 
-// Bytes a page holds per video while its videos live: everything from the reply's text on (the
-// parsed reply they keep alive included), and what the videos add to the parsed reply alone; and
-// the reply's text per video for scale.
-void EntityBytesPerVideo(benchmark::State& state) {
-  std::int64_t withReply = 0;
-  std::int64_t added = 0;
-  for (auto _ : state) {
-    bench::startCountingLiveBytes();
-    EntityRecord result = parsedResult();
-    const std::int64_t parsed = bench::liveBytesSinceStart();
-    auto videos = decodedAsTheListScreensDo(result);
-    result.reset();  // what stays is what the videos keep
-    withReply = bench::liveBytesSinceStart();
-    added = withReply - parsed;
-    bench::stopCountingLiveBytes();
-    benchmark::DoNotOptimize(videos);
-  }
-  state.counters["bytes_with_reply_per_video"] = static_cast<double>(withReply) / kVideos;
-  state.counters["entity_bytes_per_video"] = static_cast<double>(added) / kVideos;
-  state.counters["json_text_bytes_per_video"] = static_cast<double>(pageText().size()) / kVideos;
+// The parse and the decode paired (bench/Paired.h): counter ratio_decode is the goal's ratio.
+void PairedListDecode(benchmark::State& state) {
+  bench::runPaired(state, {{"parse", [] { benchmark::DoNotOptimize(parsedResult()); }},
+                           {"decode", [&] {
+                              auto videos = decodedAsTheListScreensDo(parsedResult());
+                              if (videos.size() != kVideos) state.SkipWithError("videos missing");
+                              benchmark::DoNotOptimize(videos);
+                            }}});
 }
-BENCHMARK(EntityBytesPerVideo)->Iterations(20);
+BENCHMARK(PairedListDecode);
 
 }  // namespace

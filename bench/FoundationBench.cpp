@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Classes/model/TimeHelpers.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Redact.h"
 #include "platform/foundation/RunLoop.h"
@@ -68,5 +69,17 @@ void DateReadAndShow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(DateReadAndShow);
+
+// One date read the way the application reads the service's dates (the TV schedule, the tour
+// dates): target at most 5 µs.
+void DateRead(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto date = zarn::getDateFromUTCString("2013-05-14T20:30:00Z");
+    if (!date) return state.SkipWithError("the date was not read");
+    benchmark::DoNotOptimize(date);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DateRead);
 
 }  // namespace

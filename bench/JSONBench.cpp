@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/ListReply.h"
+#include "bench/Paired.h"
 #include "platform/foundation/JSON.h"
 
 namespace {
@@ -43,5 +44,26 @@ void JSONRead1MB(benchmark::State& state) { readWithReader(state, megabyteText()
 BENCHMARK(JSONRead1MB);
 void JSONSimdjson1MB(benchmark::State& state) { readWithSimdjson(state, megabyteText()); }
 BENCHMARK(JSONSimdjson1MB);
+
+// The same two readings paired (bench/Paired.h): counter ratio_readJSON is the goal's ratio.
+void pairReadings(benchmark::State& state, const std::string& text) {
+  simdjson::dom::parser parser;
+  const simdjson::padded_string padded(text);
+  bench::runPaired(state, {{"simdjson",
+                            [&] {
+                              simdjson::dom::element root;
+                              if (parser.parse(padded).get(root) != simdjson::SUCCESS) state.SkipWithError("unread");
+                              benchmark::DoNotOptimize(root);
+                            }},
+                           {"readJSON", [&] {
+                              ns::JSONResult result = ns::readJSON(text);
+                              if (!result) state.SkipWithError("the text did not read");
+                              benchmark::DoNotOptimize(result);
+                            }}});
+}
+void PairedJSONList40(benchmark::State& state) { pairReadings(state, bench::listReplyOf40()); }
+BENCHMARK(PairedJSONList40);
+void PairedJSON1MB(benchmark::State& state) { pairReadings(state, megabyteText()); }
+BENCHMARK(PairedJSON1MB);
 
 }  // namespace

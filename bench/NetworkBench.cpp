@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Classes/api/ZMRequest.h"
+#include "bench/Paired.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLLoader.h"
@@ -244,5 +245,42 @@ void EightKeptInFlightZMRequestAsync(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRequestsPerRound);
 }
 BENCHMARK(EightKeptInFlightZMRequestAsync)->UseRealTime();
+
+// The goals' pairs timed side by side (bench/Paired.h): one request, bare and through
+// `ZMRequest` asynchronously; and a round of eight kept in flight, bare threads and `ZMRequest`.
+void oneZMRequestAsync(benchmark::State& state) {
+  std::size_t size = 0;
+  bool done = false;
+  zmRequest()->startAsyncWithCompletion(
+      [&](const ns::Value& result) {
+        size = result.size();
+        done = true;
+      },
+      [&](const zarn::Error&) { done = true; });
+  ns::RunLoop::main().runUntil([&] { return done; }, 10s);
+  checkBody(state, size);
+}
+
+void PairedRoundTrip(benchmark::State& state) {
+  BareCurl curl;
+  bench::runPaired(
+      state, {{"bare", [&] { checkBody(state, curl.get()); }}, {"zmrequest_async", [&] { oneZMRequestAsync(state); }}});
+}
+BENCHMARK(PairedRoundTrip)->UseRealTime();
+
+void PairedEightInFlight(benchmark::State& state) {
+  BareCurlThreads threads;
+  bench::runPaired(state, {{"bare_threads",
+                            [&] {
+                              if (threads.round() != 0) state.SkipWithError("a request failed");
+                            }},
+                           {"zmrequest_async", [&] {
+                              keepEightInFlight(state, [&](std::function<void(bool)>& onEnd) {
+                                zmRequest()->startAsyncWithCompletion([&onEnd](const ns::Value&) { onEnd(true); },
+                                                                      [&onEnd](const zarn::Error&) { onEnd(false); });
+                              });
+                            }}});
+}
+BENCHMARK(PairedEightInFlight)->UseRealTime();
 
 }  // namespace

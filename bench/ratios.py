@@ -61,6 +61,19 @@ COUNTER_LIMITS = [
 # Targets stated as a time: the median in milliseconds must stay below the limit.
 LIMITS_MS = [
     ("PlaylistFileWrite200x50", 50.0),
+    ("DateRead", 0.005),
+]
+
+# Ratios from the paired timer (bench/Paired.h): the median of per-iteration ratios, which load
+# moves least. (benchmark, counter, target)
+PAIRED = [
+    ("PairedJSONList40", "ratio_readJSON", 3.0),
+    ("PairedJSON1MB", "ratio_readJSON", 3.0),
+    ("PairedListDecode", "ratio_decode", 1.3),
+    ("PairedRoundTrip", "ratio_zmrequest_async", 1.5),
+    ("PairedEightInFlight", "ratio_zmrequest_async", 1.3),
+    ("PairedLaunch", "ratio_help", None),
+    ("PairedLaunch", "ratio_launch", 10.0),
 ]
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -74,7 +87,10 @@ def medians(run):
             found[name] = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
             cpu[name] = b["cpu_time"] * TO_MS[b.get("time_unit", "ns")]
             counters[name] = {
-                k: v for k, v in b.items() if k.endswith(("_per_video", "_kb", "_per_walk", "_per_launch", "_per_run"))
+                k: v
+                for k, v in b.items()
+                if k.endswith(("_per_video", "_kb", "_per_walk", "_per_launch", "_per_run", "_us"))
+                or k.startswith("ratio_")
             }
     return found, cpu, counters
 
@@ -97,13 +113,19 @@ def main():
             ratio = values[key] / references[key]
             mark = " met" if ratio <= target else " MISSED"
             print(f"{measured + ' (' + key + ')':63} {ratio:6.2f} {'<=' + str(target):>7}{mark}")
+    for name, key, target in PAIRED:
+        value = counters.get(name, {}).get(key)
+        if value is not None:
+            mark = "" if target is None else (" met" if value <= target else " MISSED")
+            limit = "" if target is None else f"<={target}"
+            print(f"{name + ' (' + key + ', paired)':63} {value:6.2f} {limit:>7}{mark}")
     for name, limit in LIMITS_MS:
         if name in times:
             mark = "met" if times[name] < limit else "MISSED"
-            print(f"{name:32} {times[name]:10.2f} ms  <{limit} ms {mark}")
+            print(f"{name:32} {times[name]:10.4f} ms  <{limit} ms {mark}")
     for name, values in counters.items():
         for key, value in values.items():
-            print(f"{name}: {key} = {value:.0f}")
+            print(f"{name}: {key} = {value:.2f}")
     for name, key, limit in COUNTER_LIMITS:
         if key in counters.get(name, {}):
             mark = "met" if counters[name][key] <= limit else "MISSED"

@@ -38,16 +38,12 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "platform/foundation/ValueFwd.h"
 
 #include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLLoader.h"
-
-namespace ns {
-using Value = nlohmann::json;
-}  // namespace ns
 
 class ZMRequestManager;
 

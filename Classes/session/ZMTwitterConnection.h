@@ -23,14 +23,10 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
+#include "platform/foundation/ValueFwd.h"
 
 #include "Classes/api/ZarnError.h"
 #include "platform/foundation/Secret.h"
-
-namespace ns {
-using Value = nlohmann::json;
-}  // namespace ns
 
 // Settings of the Twitter connection.
 inline constexpr std::string_view kTwitterApiBaseUrlSetting = "twitterApiBaseUrl";

@@ -1,8 +1,10 @@
 #include "platform/foundation/JSON.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <simdjson.h>
 
@@ -89,6 +91,8 @@ public:
     simdjson::dom::element root;
     if (parser_.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
     sawZero_ = false;
+    // Only an escape can put a surrogate into a string (the text is checked as UTF-8).
+    mayHoldSurrogates_ = text.find("\\u") != std::string_view::npos;
     if (!build(root, out)) return false;
     shrinkAfterLargeText();
     return !sawZero_ || !holdsNegativeZero(text);
@@ -141,23 +145,67 @@ private:
     return false;
   }
 
+  // An object's members in key order; equal keys stay in the text's order. Keys are ordered by
+  // their first eight bytes read as one big-endian number (the same order as comparing the bytes),
+  // and by the whole key only where those are equal.
+  void sortByKey(Value::object_t::Container& members) {
+    if (members.size() < 2) return;
+    order_.clear();
+    for (std::uint32_t i = 0; i < members.size(); ++i) order_.push_back({prefixOf(members[i].first), i});
+    const auto before = [&](const Ordered& a, const Ordered& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      return members[a.index].first < members[b.index].first;
+    };
+    if (order_.size() > 32) {
+      std::stable_sort(order_.begin(), order_.end(), before);
+    } else {  // a few dozen: moved into place, with no buffer
+      for (std::size_t i = 1; i < order_.size(); ++i) {
+        const Ordered o = order_[i];
+        std::size_t at = i;
+        for (; at > 0 && before(o, order_[at - 1]); --at) order_[at] = order_[at - 1];
+        order_[at] = o;
+      }
+    }
+    bool sorted = true;
+    for (std::uint32_t i = 0; i < order_.size(); ++i) sorted = sorted && order_[i].index == i;
+    if (sorted) return;
+    Value::object_t::Container inOrder;
+    inOrder.reserve(members.size());
+    for (const Ordered& o : order_) inOrder.push_back(std::move(members[o.index]));
+    members = std::move(inOrder);
+  }
+
+  static std::uint64_t prefixOf(std::string_view key) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    }
+    return prefix;
+  }
+
+  struct Ordered {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+
   static bool isJSONSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   bool build(simdjson::dom::element element, Value& out) {
     using simdjson::dom::element_type;
     switch (element.type()) {
       case element_type::OBJECT: {
-        out = Value::object();
-        auto& members = out.get_ref<Value::object_t&>();
         simdjson::dom::object fields;
         if (element.get_object().get(fields)) return false;
+        Value::object_t::Container members;
+        members.reserve(fields.size());
         for (auto [key, member] : fields) {
-          if (holdsSurrogate(key)) return false;
-          Value value;
+          if (mayHoldSurrogates_ && holdsSurrogate(key)) return false;
+          auto& [name, value] = members.emplace_back(std::string(key), Value());
           if (!build(member, value)) return false;
-          // A repeated key keeps its last value, as the tree reader does.
-          members.insert_or_assign(std::string(key), std::move(value));
         }
+        sortByKey(members);
+        // A repeated key keeps its last value, as the tree reader does.
+        out = Value::object_t::fromUnsorted(std::move(members));
         return true;
       }
       case element_type::ARRAY: {
@@ -174,7 +222,7 @@ private:
       case element_type::STRING: {
         std::string_view text;
         if (element.get_string().get(text)) return false;
-        if (holdsSurrogate(text)) return false;
+        if (mayHoldSurrogates_ && holdsSurrogate(text)) return false;
         out = std::string(text);
         return true;
       }
@@ -208,6 +256,8 @@ private:
   simdjson::dom::parser parser_;
   bool ready_ = false;
   bool sawZero_ = false;
+  bool mayHoldSurrogates_ = true;
+  std::vector<Ordered> order_;  // kept between objects: sorting allocates nothing after the first
 };
 
 FastReader& threadReader() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json_fwd.hpp>
+#include "platform/foundation/ValueFwd.h"
 
 namespace ns {
 
@@ -27,7 +27,7 @@ bool willLog(LogLevel level);
 // A parsed value (a reply, a push payload) is never formatted into a line as it stands: it reaches
 // the log only as ns::redact::json(value), which masks its secret members and cuts it.
 template <class... Args>
-inline constexpr bool kNoParsedValue = (!std::is_same_v<std::remove_cvref_t<Args>, nlohmann::json> && ...);
+inline constexpr bool kNoParsedValue = (!std::is_same_v<std::remove_cvref_t<Args>, ns::Value> && ...);
 
 template <class... Args>
 void logf(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {

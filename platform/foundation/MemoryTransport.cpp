@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include <nlohmann/json.hpp>
+#include "platform/foundation/Value.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"

@@ -31,13 +31,11 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "platform/foundation/ValueFwd.h"
 
 #include "platform/foundation/URLLoader.h"
 
 namespace ns {
-
-using Value = nlohmann::json;
 
 // A request as it goes onto the wire.
 struct SentRequest {

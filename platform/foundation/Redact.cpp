@@ -247,7 +247,7 @@ std::string json(std::string_view body) {
   return cutWithMarker(maskPairs(prefixOnCharacterBoundary(body, kMaxLoggedBytes)));
 }
 
-std::string parsedValue(const nlohmann::json& value) {
+std::string parsedValue(const ns::Value& value) {
   Value masked = value;
   maskMembers(masked);
   return truncated(writeJSON(masked));

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include <nlohmann/json_fwd.hpp>
+#include "platform/foundation/ValueFwd.h"
 
 #include "platform/foundation/Secret.h"
 
@@ -40,9 +40,9 @@ bool isSecretName(std::string_view name);
 std::string json(std::string_view body);
 // The same for a parsed value (a reply, a push payload): the one way such a value reaches a log line.
 // (A template, so that text keeps choosing the overload above.)
-std::string parsedValue(const nlohmann::json& value);
+std::string parsedValue(const ns::Value& value);
 template <class Parsed>
-requires std::is_same_v<Parsed, nlohmann::json> std::string json(const Parsed& value) { return parsedValue(value); }
+requires std::is_same_v<Parsed, ns::Value> std::string json(const Parsed& value) { return parsedValue(value); }
 
 // A URL for a log line: secret query items, path parameters, path segments after a secret name and
 // user information masked.

@@ -11,9 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-namespace ns {
+#include "platform/foundation/ValueFwd.h"
+#include "platform/foundation/ValueMembers.h"
 
-using Value = nlohmann::json;
+namespace ns {
 
 // How deep arrays and objects read from outside may nest (JSON and property lists). Copying,
 // comparing and writing a Value recurse once per level, so nothing deeper is ever built.

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -104,6 +109,43 @@ TEST_F(DateTextTest, UtcStringsReadNumericOffsetsAndZ) {
   }
   for (const char* text : {"", "2013-05-01", "2013-05-01T20:00:00", "2013-13-01T20:00:00Z", "garbage"}) {
     EXPECT_EQ(zarn::getDateFromUTCString(text), std::nullopt) << text;
+  }
+}
+
+// The service's date texts are read without the formatter where the reading is certain; every
+// text reads as the formatter of their pattern reads it, in range and just outside it.
+TEST_F(DateTextTest, UtcStringsReadAsTheirPatternsFormatterReadsThem) {
+  const auto formatter = ns::DateFormatter::fixedFormat("yyyy-MM-dd'T'HH:mm:ssZ", "UTC");
+  const auto formatterReading = [&](const std::string& text) {
+    if (auto date = formatter.dateFromString(text)) return date;
+    std::string withOffset;
+    for (char c : text) withOffset += c == 'Z' ? std::string("+0000") : std::string(1, c);
+    return formatter.dateFromString(withOffset);
+  };
+  std::vector<std::string> texts = {
+      "2016-02-29T23:59:59Z",     "2015-02-29T00:00:00Z",     "2000-02-29T12:00:00+0000",  "1900-02-29T12:00:00Z",
+      "2013-04-31T00:00:00Z",     "2013-12-31T23:59:59-1200", "2013-01-01T00:00:00+1400",  "1969-12-31T23:59:59Z",
+      "1600-03-01T00:00:00Z",     "1582-10-14T00:00:00Z",     "1500-01-01T00:00:00Z",      "0000-01-01T00:00:00Z",
+      "9999-12-31T23:59:59Z",     "2013-05-01T24:00:00Z",     "2013-05-01T20:60:00Z",      "2013-05-01T20:00:60Z",
+      "2013-05-01T20:00:00+2400", "2013-05-01T20:00:00+0060", "2013-05-01T20:00:00+05:30", "2013-05-01T20:00:00GMT",
+      "2013-05-01T20:00:00z",     "2013-5-01T20:00:00Z",      "2013-05-01 20:00:00Z",      "2013-05-01T20:00:00Zx",
+      "+013-05-01T20:00:00Z",     "2013-05-01T20:00:00.000Z", "2013-05-00T20:00:00Z",      "2013-00-01T20:00:00Z",
+  };
+  // Every month's last day and the day after it over four years around a leap year, and times
+  // across a day, with offsets either side of UTC.
+  for (int year = 2011; year <= 2014; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day : {28, 29, 30, 31, 32}) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%+03d%02d", year, month, day, (day * 7) % 24,
+                      (month * 13) % 60, (year * 7 + day) % 60, (month % 5) - 2, (day % 2) * 30);
+        texts.emplace_back(text);
+      }
+    }
+  }
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(zarn::getDateFromUTCString(text), formatterReading(text));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "bench/LiveBytes.h"
+#include "bench/bytes/LiveBytes.h"
 
 #include <malloc.h>
 
