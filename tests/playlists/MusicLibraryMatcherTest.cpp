@@ -276,15 +276,21 @@ TEST_F(MusicLibraryMatcherTest, AReplyToAnOlderRunChangesNothing) {
 class MusicLibraryMatcherWireTest : public EnvironmentTest {
 protected:
   service::Service& service = LocalService::start();
+
+  // A launch's run over the library, to its end.
+  std::shared_ptr<MusicLibraryMatcher> runToTheEnd() {
+    auto matcher = MusicLibraryMatcher::create();
+    matcher->run();
+    EXPECT_TRUE(
+        env.runUntil([&] { return matcher->status() == MusicLibraryMatcher::Finished; }, std::chrono::seconds(10)));
+    return matcher;
+  }
 };
 
 TEST_F(MusicLibraryMatcherWireTest, ABatchIsAJsonPostWithTheSessionToken) {
   holdFanSession();
   setLibrary({{"Ana Lark", 3}});
-  auto matcher = MusicLibraryMatcher::create();
-  matcher->run();
-  ASSERT_TRUE(
-      env.runUntil([&] { return matcher->status() == MusicLibraryMatcher::Finished; }, std::chrono::seconds(10)));
+  const auto matcher = runToTheEnd();
 
   const auto requests = service.requestsTo(service::ArtistMatch::kPath);
   ASSERT_EQ(requests.size(), 1u);
@@ -299,10 +305,7 @@ TEST_F(MusicLibraryMatcherWireTest, ABatchIsAJsonPostWithTheSessionToken) {
 // A person signed out sends no session; the service matches the library all the same.
 TEST_F(MusicLibraryMatcherWireTest, ABatchSignedOutIsAnsweredWithTheMatches) {
   setLibrary({{"Ana Lark", 3}, {"Brass Harbour", 1}});
-  auto matcher = MusicLibraryMatcher::create();
-  matcher->run();
-  ASSERT_TRUE(
-      env.runUntil([&] { return matcher->status() == MusicLibraryMatcher::Finished; }, std::chrono::seconds(10)));
+  const auto matcher = runToTheEnd();
 
   const auto requests = service.requestsTo(service::ArtistMatch::kPath);
   ASSERT_EQ(requests.size(), 1u);
