@@ -22,6 +22,11 @@ public:
   // Absent when the error was made without one; nothing is synthesised in its place.
   const std::optional<std::string>& localizedDescription() const { return localizedDescription_; }
   const std::optional<std::string>& localizedFailureReason() const { return localizedFailureReason_; }
+  // What an alert shows for it, as the platform describes an error made without a description:
+  // the description, else the failure reason, else nothing.
+  std::string displayedDescription() const {
+    return localizedDescription_.value_or(localizedFailureReason_.value_or(std::string()));
+  }
 
   bool operator==(const Error&) const = default;
 

@@ -319,9 +319,8 @@ void FriendPlaylistViewController::videosToSaveArrived(const std::shared_ptr<ZMP
 }
 
 void FriendPlaylistViewController::videosToSaveFailed(const zarn::Error& error) {
-  auto alert =
-      ui::AlertView::create(ns::localizedString("alert_title_request_failed"),
-                            error.localizedDescription().value_or(""), {}, ns::localizedString("alert_button_ok"));
+  auto alert = ui::AlertView::create(ns::localizedString("alert_title_request_failed"), error.displayedDescription(),
+                                     {}, ns::localizedString("alert_button_ok"));
   alert->setTag(kRequestFailedAlertTag);
   alert->show();
 }

@@ -189,9 +189,8 @@ void FriendsViewController::friendsArrived(const ns::Value& result) {
 
 void FriendsViewController::friendsFailed(const zarn::Error& error) {
   dismissLoadingIndicator();
-  auto alert =
-      ui::AlertView::create(ns::localizedString("alert_title_request_failed"),
-                            error.localizedDescription().value_or(""), {}, ns::localizedString("alert_button_ok"));
+  auto alert = ui::AlertView::create(ns::localizedString("alert_title_request_failed"), error.displayedDescription(),
+                                     {}, ns::localizedString("alert_button_ok"));
   alert->setTag(kRequestFailedAlertTag);
   alert->show();
   pullDownToReloadActionFinished();

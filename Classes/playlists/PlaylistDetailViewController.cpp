@@ -191,11 +191,8 @@ void PlaylistDetailViewController::playlistArrived(const ns::Value& result) {
 
 void PlaylistDetailViewController::playlistFailed(const zarn::Error& error) {
   pageDidFinishLoading();
-  // As the platform describes an error made without a description: by its failure reason.
-  const std::string message =
-      error.localizedDescription().value_or(error.localizedFailureReason().value_or(std::string()));
-  auto alert = zarn::ZarnAlertView::create(ns::localizedString("alert_title_request_failed"), message, {},
-                                           ns::localizedString("alert_button_ok"));
+  auto alert = zarn::ZarnAlertView::create(ns::localizedString("alert_title_request_failed"),
+                                           error.displayedDescription(), {}, ns::localizedString("alert_button_ok"));
   alert->setTag(kRequestFailedAlertTag);
   alert->show();
 }

@@ -106,7 +106,10 @@ void PlaylistViewController::setupViews() {
 
 std::shared_ptr<ui::View> PlaylistViewController::signInHeader() {
   const auto background = ui::Image::imageNamed("playlists_local_tableheader_bg");
-  const ui::Size size = background ? background->size() : ui::Size();
+  ui::Size size = background ? background->size() : ui::Size();
+  // The table gives its header its own width (the tablet's is wider than the picture): the
+  // button is centred in that width.
+  if (const double tableWidth = tableView()->bounds().width(); tableWidth > 0) size.width = tableWidth;
   auto header = ui::ImageView::create({0, 0, size.width, size.height});
   header->setImage(background);
   header->setUserInteractionEnabled(true);

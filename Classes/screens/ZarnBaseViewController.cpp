@@ -157,7 +157,11 @@ void ZarnBaseViewController::onZarnTVBecomeLegit(const ns::Notification*) {
     const double width = view()->frame().width();
     const double height =
         ui::Screen::mainScreen()->bounds().height() - kStatusBarHeight - kNavigationBarHeight - host->pullUpBarHeight();
-    tableView()->setFrame(ui::Rect(0, 0, width, height));
+    const auto table = tableView();
+    table->setFrame(ui::Rect(0, 0, width, height));
+    // The height is the screen's, not the view's: a pushed screen is shortened here before its
+    // navigation controller gives its view the final size, which must not take the height again.
+    table->setAutoresizingMask(table->autoresizingMask() & ~ui::AutoresizingFlexibleHeight);
   });
 }
 

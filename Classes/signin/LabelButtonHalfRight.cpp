@@ -67,9 +67,11 @@ void LabelButtonHalfRight::reload() {
   label_->setFrame(ui::Rect(0, 0, labelSize.width, labelSize.height));
 
   if (!button_->superview()) addSubview(button_);
-  // The title starts 1 point after the text; the insets widen the touch area around it.
+  // The title starts 1 point after the text and ends at the line's width; the insets widen the
+  // touch area around it, by the margin the screens leave beside the line (so that it ends at the
+  // screen's edge, not a point past it).
   button_->setContentEdgeInsets(ui::EdgeInsets{kTouchMargin, kTouchMargin, kTouchMargin, kTouchMargin});
-  button_->setFrame(ui::Rect(labelSize.width + 1 - kTouchMargin, 0, maxWidth_ - labelSize.width + 2 * kTouchMargin,
+  button_->setFrame(ui::Rect(labelSize.width + 1 - kTouchMargin, 0, maxWidth_ - labelSize.width - 1 + 2 * kTouchMargin,
                              labelSize.height + 2 * kTouchMargin));
 
   const ui::Float width = std::min(maxWidth_, labelSize.width + button_->frame().width());

@@ -337,6 +337,9 @@ TEST_F(FriendsScreenTest, AFailedFriendsRequestKeepsTheListsAndSaysWhy) {
   ASSERT_TRUE(alertUp());
   EXPECT_EQ(alertUp()->title(), ns::localizedString("alert_title_request_failed"));
   EXPECT_EQ(alertUp()->tag(), FriendsViewController::kRequestFailedAlertTag);
+  // The reply carries no message: the alert says what the status means.
+  EXPECT_EQ(alertUp()->message(), ns::localizedString("Internal Error"));
+  EXPECT_FALSE(alertUp()->message().empty());
   ASSERT_TRUE(screen->zarnFriends());
   EXPECT_EQ(screen->zarnFriends()->size(), 2u);
   EXPECT_EQ(table().numberOfSections(), 2);

@@ -16,6 +16,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -110,6 +111,18 @@ TEST_F(PlaylistsScreenTest, SignedOutTheListSitsUnderTheSignInHeader) {
   open();
   EXPECT_TRUE(logged("playlists_open"));
   EXPECT_TRUE(snapshot(screen->view(), "playlists-signed-out", WithoutFrames));
+}
+
+// The sign-in header is as wide as the table, its button centred in it, on the tablet too.
+TEST_F(PlaylistsScreenTest, TheSignInHeadersButtonIsCentredOnTheTablet) {
+  ui::useDeviceProfile(ui::DeviceProfile::named("pad-768x1024@2"));
+  seed(records(2));
+  open();
+  const auto header = screen->tableView()->tableHeaderView();
+  ASSERT_TRUE(header);
+  const auto button = header->subviews().at(0);
+  EXPECT_EQ(header->frame().width(), screen->tableView()->bounds().width());
+  EXPECT_EQ(button->frame().midX(), header->bounds().midX());
 }
 
 TEST_F(PlaylistsScreenTest, TheSignInHeaderOpensTheLoginFormThatLeadsBackHere) {

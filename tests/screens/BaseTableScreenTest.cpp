@@ -193,6 +193,24 @@ TEST_F(BaseTableScreenTest, TheTableIsShortenedForTheTVBarOnceAndOnlyAfterTheCha
   EXPECT_EQ(screen->tableView()->frame().height(), fullHeight);
 }
 
+// A pushed screen appears before its navigation controller gives its view the final size: its
+// table still ends right above the TV bar, on the phone and the tablet.
+TEST_F(BaseTableScreenTest, APushedScreensTableEndsAboveTheTVBar) {
+  for (const char* device : {"phone-320x480@2", "phone-320x568@2", "pad-768x1024@2"}) {
+    SCOPED_TRACE(device);
+    ui::useDeviceProfile(ui::DeviceProfile::named(device));
+    ns::UserDefaults::standard().setObject(std::string("US"), "country_code");
+    screen = std::make_shared<CountingScreen>();
+    nav = ui::NavigationController::create(std::make_shared<CountingScreen>());
+    window = zarn::test::showControllerOnScreen(nav);
+    nav->pushViewController(screen, true);
+    env.fastForwardBy(1s);
+    const double screenHeight = ui::Screen::mainScreen()->bounds().height();
+    EXPECT_EQ(screen->tableView()->frame().height(), screenHeight - 20 - 44 - 50);
+    EXPECT_EQ(screen->view()->frame().height(), screenHeight - 20 - 44);
+  }
+}
+
 TEST_F(BaseTableScreenTest, TheNextAppearanceShortensTheTableOnceTheCountryIsKnown) {
   show();
   coverWithAnotherScreen();

@@ -16,6 +16,8 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/vendor/facebook/Session.h"
 #include "tests/signin/SignInScreenTest.h"
 
@@ -53,6 +55,13 @@ TEST_F(LandingTest, TheLandingScreenShowsItsInvitationAndFadesItsTitlesIn) {
   EXPECT_NEAR(second->presentation().alpha, 1, 1e-6);
   EXPECT_TRUE(snapshot("landing"));
   EXPECT_FALSE(landing->shouldAutorotate());
+  // Every control fits on the screen, "TAP HERE" with its wide touch area too.
+  const auto found = ui::touchablesShowing(upper("registration_tap_here"));
+  ASSERT_FALSE(found.empty());
+  ASSERT_TRUE(found[0].control);
+  const ui::View& tapHere = *found[0].control;
+  const ui::Rect onScreen = tapHere.convertRectToView(tapHere.bounds(), nullptr);
+  EXPECT_LE(onScreen.maxX(), ui::Screen::mainScreen()->bounds().width());
 }
 
 TEST_F(LandingTest, EveryAppearanceReportsThePageAndHidesTheTVBar) {
