@@ -130,7 +130,8 @@ TEST_F(ShareLinksTest, TheSystemSheetComesUpWithTheLinkOnceItIsThere) {
   EXPECT_EQ(sheet->activityItems()[1], kVideoShortLink);
 
   // The links are the video's now: the next share asks nothing.
-  sheet->cancel();
+  settle();
+  ASSERT_TRUE(ui::tapShowing("Cancel"));
   settle();
   EXPECT_TRUE(ZMSocialShareManager::defaultManager().onShareButtonTappedWithVideo(
       video, root->view(), root, [] {}, [](const auto&) {}));

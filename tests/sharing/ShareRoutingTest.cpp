@@ -188,7 +188,7 @@ TEST_F(ShareRoutingTest, ThePhoneSheetEndsWithTheCallersBlocks) {
   useDevice(false, "6.1", true);
   auto shown = shareVideo(root);
   settle();
-  std::dynamic_pointer_cast<ui::ActivityViewController>(shown.sheet)->chooseActivity(ui::ActivityTypeMail);
+  ASSERT_TRUE(ui::tapShowing("Mail"));
   settle();
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(root->presentedViewController(), nullptr);
@@ -197,14 +197,14 @@ TEST_F(ShareRoutingTest, ThePhoneSheetEndsWithTheCallersBlocks) {
   shown = manager().onShareButtonTappedWithPlaylist(makePlaylist(), root->view(), ui::Rect(0, 0, 10, 10), root,
                                                     completion(), failedBlock());
   settle();
-  std::dynamic_pointer_cast<ui::ActivityViewController>(shown.sheet)->cancel();
+  ASSERT_TRUE(ui::tapShowing("Cancel"));
   settle();
   EXPECT_EQ(failed, 1);
 
   // The TV channel's sheet calls neither block.
   shown = shareTV();
   settle();
-  std::dynamic_pointer_cast<ui::ActivityViewController>(shown.sheet)->cancel();
+  ASSERT_TRUE(ui::tapShowing("Cancel"));
   settle();
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(failed, 1);
@@ -217,7 +217,8 @@ TEST_F(ShareRoutingTest, AGooglePlusPickSignsInOnlyOnceThePhoneSheetHasClosed) {
   const auto shown = shareVideo(root);
   settle();
   const auto sheet = std::dynamic_pointer_cast<ui::ActivityViewController>(shown.sheet);
-  ASSERT_TRUE(sheet->chooseActivity(zarn::kActivityTypeGooglePlus));
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(ui::tapShowing("Google Plus"));
   env.runUntilIdle();
   EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
   env.fastForwardBy(1s);
