@@ -42,7 +42,9 @@ void ButtonPanel::setTitle(std::string title) {
 
 int ButtonPanel::addButtonWithTitle(std::string title) {
   buttonTitles_.push_back(std::move(title));
-  rebuildButtons();
+  // The buttons made so far stay the same views (an owner may have tagged one).
+  addButtonView(numberOfButtons() - 1);
+  setNeedsLayout();
   return numberOfButtons() - 1;
 }
 
@@ -62,15 +64,17 @@ std::shared_ptr<Button> ButtonPanel::buttonAtIndex(int index) const {
 void ButtonPanel::rebuildButtons() {
   for (const auto& b : buttons_) b->removeFromSuperview();
   buttons_.clear();
-  for (int i = 0; i < numberOfButtons(); ++i) {
-    auto button = Button::create();
-    button->setTitle(buttonTitles_[static_cast<std::size_t>(i)]);
-    button->addTarget(
-        this, [this, i](Control&) { pressButtonAtIndex(i); }, ControlEventTouchUpInside);
-    addSubview(button);
-    buttons_.push_back(button);
-  }
+  for (int i = 0; i < numberOfButtons(); ++i) addButtonView(i);
   setNeedsLayout();
+}
+
+void ButtonPanel::addButtonView(int index) {
+  auto button = Button::create();
+  button->setTitle(buttonTitles_[static_cast<std::size_t>(index)]);
+  button->addTarget(
+      this, [this, index](Control&) { pressButtonAtIndex(index); }, ControlEventTouchUpInside);
+  addSubview(button);
+  buttons_.push_back(button);
 }
 
 void ButtonPanel::present() {

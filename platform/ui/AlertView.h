@@ -82,6 +82,8 @@ protected:
   ButtonPanel() = default;
   void present();
   void rebuildButtons();
+  // Makes the view of the button at `index` (the last title) and adds it.
+  void addButtonView(int index);
   // The panel's own views other than its buttons (its title and message labels, its fields).
   virtual bool isOwnView(const View& view) const { return false; }
   virtual void deliverClicked(int index) = 0;
