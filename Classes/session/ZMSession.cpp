@@ -290,7 +290,10 @@ void ZMSession::clearLinkingHistory() {
 
 void ZMSession::linkFacebookAccount(LinkCompletion completion) {
   NS_ASSERT_MAIN_THREAD();
-  if (isConnectedToFacebook()) {
+  // An open Facebook session whose profile never arrived (the network went away after Facebook gave
+  // its token) has no Facebook id to record the link under: it connects again, which reopens the
+  // session from its cached token and fetches the profile before linking.
+  if (isConnectedToFacebook() && facebookUserInfo()) {
     linkConnectedFacebookAccount(std::move(completion));
     return;
   }

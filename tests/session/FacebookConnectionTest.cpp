@@ -519,6 +519,47 @@ TEST_F(FacebookExchangeTest, LinkingSignsInToFacebookFirstAndLinksTheProfilesId)
   EXPECT_TRUE(facade().isCurrentLoggedInAccountLinkedToFacebook());
 }
 
+TEST_F(FacebookExchangeTest, ALinkWhoseProfileFailedSignsInAgainWhenTriedOnceMore) {
+  // The network gone while linking: Facebook's token arrives, the profile does not. The session stays
+  // open on the cached token, but without a profile there is no Facebook id to record the link under.
+  bool signedIn = false;
+  facade().loginWithEmail(
+      "fan@example.com", ns::Secret("correct horse"), [&] { signedIn = true; }, [](const zarn::Error&) { FAIL(); });
+  ASSERT_TRUE(env.runUntil([&] { return signedIn; }));
+  service.inject("GET", "/me", zarn::service::Fault::dropped());
+  std::optional<int> status;
+  const auto link = [&] {
+    status.reset();
+    facade().linkFacebookAccount([&](bool, int s, const std::optional<zarn::Error>&) { status = s; });
+    env.runUntilIdle();
+    env.fastForwardBy(100ms);
+  };
+  link();
+  session().openWithTokenForTesting(ns::Secret("fb-link-token"), inOneHour());
+  ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
+  EXPECT_EQ(status, ZMSession::kLinkStatusFacebookConnectionFailed);
+  EXPECT_TRUE(facade().isConnectedToFacebook());
+  tapOK();
+
+  // The network back: the second try reopens the session from its cached token, with no page to
+  // sign in on, fetches the profile and links under its id.
+  service.clearFaults();
+  service.clearRequests();
+  const std::size_t opensBefore = opens();
+  link();
+  ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
+  EXPECT_EQ(status, ZMSession::kLinkStatusSuccess);
+  EXPECT_EQ(opens(), opensBefore + 1);
+  EXPECT_FALSE(session().isWaitingForLoginForTesting());
+  EXPECT_EQ(service.requestsTo("/me").size(), 1u);
+  const auto sent = service.requestsTo("/v1/user/LinkAccount.json");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].query("facebookToken"), "fb-link-token");
+  EXPECT_EQ(ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey),
+            (ns::Value{{"fan@example.com", "100004729251734"}}));
+  EXPECT_TRUE(facade().isCurrentLoggedInAccountLinkedToFacebook());
+}
+
 TEST_F(FacebookExchangeTest, TheOlderExchangeSignsInOverTheSecureBase) {
   connectSilently("fb-token");
   std::optional<bool> success;
