@@ -24,6 +24,15 @@ add_library(zarn_build_flags INTERFACE)
 target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
     -Werror=unused-result)
 target_include_directories(zarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# GCC 12, optimising, warns of the standard library's own copies inside std::string's operator+
+# (-Wstringop-overflow, -Warray-bounds and -Wrestrict on a memcpy in <bits/char_traits.h>, with
+# sizes no string can reach): false positives of that compiler that later ones no longer print.
+# Only there are they off; the sanitizer build (clang) keeps the checks, and AddressSanitizer
+# catches a real overflow.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zarn_build_flags INTERFACE
+      $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow -Wno-array-bounds -Wno-restrict>)
+endif()
 # Main-thread checks (platform/foundation/ThreadCheck.h) fail loudly in debug and sanitizer builds.
 if(ZARN_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   target_compile_definitions(zarn_build_flags INTERFACE ZARN_THREAD_CHECKS)

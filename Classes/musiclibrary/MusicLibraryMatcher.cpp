@@ -34,6 +34,12 @@ constexpr std::array<std::string_view, 6> kStatusNames = {"Unknown",  "Disabled"
 constexpr std::string_view kLibraryCheckEvent = "musicMatch_library_check";
 constexpr std::string_view kMatchEvent = "musicMatch_match";
 
+}  // namespace
+
+// The records a run holds (MusicLibraryMatcher::Work): in a namespace with a name, as a member of a
+// class with a name may not be of a type of an anonymous one.
+namespace music_library_matching {
+
 // One artist of the library as it is sent: the name as the library gives it and its songs.
 struct LibraryRecord {
   std::string query;
@@ -52,6 +58,13 @@ struct Match {
     return {zarn::SortKey::of(name), ns::lowercased(name), std::move(artist)};
   }
 };
+
+}  // namespace music_library_matching
+
+using music_library_matching::LibraryRecord;
+using music_library_matching::Match;
+
+namespace {
 
 bool byKey(const Match& a, const Match& b) { return a.key < b.key; }
 

@@ -151,8 +151,9 @@ StreamPlaylist StreamPlaylist::parse(std::string_view body) {
   bool master = false;
   bool awaitingVariantUri = false;
   double pendingBandwidth = 0;
-  // The segment being described (its EXTINF and date-time come before its URI).
-  std::optional<double> pendingDuration;
+  // The segment being described (its EXTINF and date-time come before its URI); a segment without
+  // an EXTINF lasts 0.
+  double pendingDuration = 0;
   std::optional<double> pendingDateTime;
   std::optional<double> nextDateTime;  // carried on from the previous segment
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -199,14 +200,14 @@ StreamPlaylist StreamPlaylist::parse(std::string_view body) {
     } else if (line.front() != '#' && !master) {
       Segment segment;
       segment.uri = std::string(line);
-      segment.duration = pendingDuration.value_or(0);
+      segment.duration = pendingDuration;
       segment.sequence = playlist.mediaSequence + playlist.segments.size();
       segment.programDateTime = pendingDateTime ? pendingDateTime : nextDateTime;
       nextDateTime =
           segment.programDateTime ? std::optional(*segment.programDateTime + segment.duration) : std::nullopt;
       playlist.totalDuration += segment.duration;
       playlist.segments.push_back(std::move(segment));
-      pendingDuration.reset();
+      pendingDuration = 0;
       pendingDateTime.reset();
     }
   }

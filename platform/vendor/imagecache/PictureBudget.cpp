@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/vendor/imagecache/Picture.h"
