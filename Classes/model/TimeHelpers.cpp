@@ -71,8 +71,9 @@ std::optional<unsigned> digitsAt(std::string_view text, std::size_t at, std::siz
 }
 
 // The service's own date texts, "2013-05-01T20:00:00+0000" or "...Z", read without a formatter.
-// It takes only the texts whose reading is certain: each field in range, a Gregorian year from
-// 1600 on (the formatter's calendar is Julian before 1582) and a zone offset of at most 18 hours.
+// It takes only the texts whose reading is certain: each field in range, a year from 1700 to 2261
+// (the formatter's calendar is Julian before 1582, and the wall clock, in nanoseconds, holds
+// 1677 to 2262) and a zone offset of at most 18 hours.
 // Anything else is left to the formatter, which decides as it always has.
 std::optional<ns::WallTime> readServiceDate(std::string_view text) {
   constexpr std::size_t kDateTime = 19;  // "yyyy-MM-ddTHH:mm:ss"
@@ -81,7 +82,8 @@ std::optional<ns::WallTime> readServiceDate(std::string_view text) {
   const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
   const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
   if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (*year < 1600 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month)) return std::nullopt;
+  if (*year < 1700 || *year > 2261 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month))
+    return std::nullopt;
   if (*hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
   std::int64_t offsetSeconds = 0;
   if (text.size() == kDateTime + 1) {
