@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Classes/model/FormatText.h"
+#include "platform/foundation/CivilDays.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -42,16 +43,6 @@ ns::DateFormatter dayFormat() { return ns::DateFormatter::fixedFormat("yyyy-MM-d
 
 std::string fullDate(ns::WallTime date) {
   return ns::DateFormatter::withStyles(ns::DateStyle::Full, ns::DateStyle::None).stringFromDate(date);
-}
-
-// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
 
 unsigned daysInMonth(std::int64_t year, unsigned month) {
@@ -97,7 +88,7 @@ std::optional<ns::WallTime> readServiceDate(std::string_view text) {
     offsetSeconds = std::int64_t{*offsetHours} * 3600 + std::int64_t{*offsetMinutes} * 60;
     if (sign == '-') offsetSeconds = -offsetSeconds;
   }
-  const std::int64_t seconds = daysFromCivil(*year, *month, *day) * 86400 + std::int64_t{*hour} * 3600 +
+  const std::int64_t seconds = ns::daysFromCivil(*year, *month, *day) * 86400 + std::int64_t{*hour} * 3600 +
                                std::int64_t{*minute} * 60 + std::int64_t{*second} - offsetSeconds;
   return ns::WallTime(std::chrono::seconds(seconds));
 }
