@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Classes/model/FormatText.h"
+#include "platform/foundation/CivilDays.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -44,16 +45,6 @@ std::string fullDate(ns::WallTime date) {
   return ns::DateFormatter::withStyles(ns::DateStyle::Full, ns::DateStyle::None).stringFromDate(date);
 }
 
-// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
 unsigned daysInMonth(std::int64_t year, unsigned month) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -71,8 +62,9 @@ std::optional<unsigned> digitsAt(std::string_view text, std::size_t at, std::siz
 }
 
 // The service's own date texts, "2013-05-01T20:00:00+0000" or "...Z", read without a formatter.
-// It takes only the texts whose reading is certain: each field in range, a Gregorian year from
-// 1600 on (the formatter's calendar is Julian before 1582) and a zone offset of at most 18 hours.
+// It takes only the texts whose reading is certain: each field in range, a year from 1700 to 2261
+// (the formatter's calendar is Julian before 1582, and the wall clock, in nanoseconds, holds
+// 1677 to 2262) and a zone offset of at most 18 hours.
 // Anything else is left to the formatter, which decides as it always has.
 std::optional<ns::WallTime> readServiceDate(std::string_view text) {
   constexpr std::size_t kDateTime = 19;  // "yyyy-MM-ddTHH:mm:ss"
@@ -81,7 +73,8 @@ std::optional<ns::WallTime> readServiceDate(std::string_view text) {
   const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
   const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
   if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (*year < 1600 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month)) return std::nullopt;
+  if (*year < 1700 || *year > 2261 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month))
+    return std::nullopt;
   if (*hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
   std::int64_t offsetSeconds = 0;
   if (text.size() == kDateTime + 1) {
@@ -95,7 +88,7 @@ std::optional<ns::WallTime> readServiceDate(std::string_view text) {
     offsetSeconds = std::int64_t{*offsetHours} * 3600 + std::int64_t{*offsetMinutes} * 60;
     if (sign == '-') offsetSeconds = -offsetSeconds;
   }
-  const std::int64_t seconds = daysFromCivil(*year, *month, *day) * 86400 + std::int64_t{*hour} * 3600 +
+  const std::int64_t seconds = ns::daysFromCivil(*year, *month, *day) * 86400 + std::int64_t{*hour} * 3600 +
                                std::int64_t{*minute} * 60 + std::int64_t{*second} - offsetSeconds;
   return ns::WallTime(std::chrono::seconds(seconds));
 }
