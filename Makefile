@@ -19,7 +19,8 @@ deps:
 # `zarn` in the foreground against it (commands on standard input; APP_ARGS adds zarn's options,
 # ARGS the service's) and stops the service when zarn ends. It builds only those two programs, from
 # the release preset's units of sixteen files: minutes on a fresh machine, where compiling every
-# file alone took most of an hour (that check is make test's, in the gcc preset).
+# file alone took most of an hour (file by file, a file that leans on a neighbour's include shows:
+# make tsan compiles that way).
 SERVICE_PORT ?= 8765
 
 run: deps
@@ -28,9 +29,10 @@ run: deps
 	@scripts/run-app build/release $(SERVICE_PORT) "$(ARGS)" "$(APP_ARGS)"
 
 # The tests run from clang's sanitizer build; the gcc preset compiles the libraries and the app again
-# with GCC, unoptimised and file by file, so that a landing builds with both compilers and every
-# file compiles with its own includes (the unity builds hide a file that leans on a neighbour's),
-# and compiles the benchmarks, which nothing else in make test builds.
+# with GCC, unoptimised (a compile check, quicker than the release build), so that a landing builds
+# with both compilers, and compiles the benchmarks, which nothing else in make test builds. It
+# compiles sixteen files to a unit: file by file it costs more than the rest of make test on a
+# two-core machine.
 test: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
