@@ -188,7 +188,9 @@ TEST_F(RegistrationBaseTest, ATextAndLinkLinePutsTheLinkRightAfterTheText) {
   EXPECT_EQ(line->frame(), ui::Rect(20, 100, 280, std::min<ui::Float>(text.height + 40, 80)));
   EXPECT_EQ(line->label()->frame().x(), 0);
   EXPECT_EQ(line->label()->center().y, line->frame().height() / 2);
-  EXPECT_EQ(line->button()->frame(), ui::Rect(text.width + 1 - 20, 0, 280 - text.width + 40, text.height + 40));
+  // The link's touch area reaches 20 points past the line's end, the margin beside it: no further.
+  EXPECT_EQ(line->button()->frame(), ui::Rect(text.width + 1 - 20, 0, 280 - text.width - 1 + 40, text.height + 40));
+  EXPECT_EQ(line->frame().x() + line->button()->frame().maxX(), 320);
 
   int taps = 0;
   line->setOnButtonTapped([&](ui::Button& sender) {
