@@ -589,11 +589,15 @@ void TableView::tile() {
     }
     cell->setFrame(cellRect(path));
     prepareCell(*cell, path, false);
-    insertSubview(cell, 0);
+    const auto next = std::upper_bound(visible_.begin(), visible_.end(), path,
+                                       [](const IndexPath& p, const auto& v) { return p < v.first; });
+    // Cells lie below everything else of the table, in the order of their rows.
+    const auto& stack = subviews();
+    const auto cellBefore =
+        next == visible_.begin() ? stack.end() : std::find(stack.begin(), stack.end(), std::prev(next)->second);
+    insertSubview(cell, cellBefore == stack.end() ? 0 : static_cast<std::size_t>(cellBefore - stack.begin()) + 1);
     cell->layoutIfNeeded();
-    visible_.insert(std::upper_bound(visible_.begin(), visible_.end(), path,
-                                     [](const IndexPath& p, const auto& v) { return p < v.first; }),
-                    {path, cell});
+    visible_.insert(next, {path, cell});
     if (auto d = delegate_.lock()) d->tableViewWillDisplayCell(*this, *cell, path);
   }
   tileSupplementary();
