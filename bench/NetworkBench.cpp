@@ -251,7 +251,7 @@ BENCHMARK(EightKeptInFlightZMRequestAsync)->UseRealTime();
 void oneZMRequestAsync(benchmark::State& state) {
   std::size_t size = 0;
   bool done = false;
-  zmRequest()->startAsyncWithCompletion(
+  const zarn::RequestTask task = zmRequest()->startAsyncWithCompletion(
       [&](const ns::Value& result) {
         size = result.size();
         done = true;
@@ -276,8 +276,10 @@ void PairedEightInFlight(benchmark::State& state) {
                             }},
                            {"zmrequest_async", [&] {
                               keepEightInFlight(state, [&](std::function<void(bool)>& onEnd) {
-                                zmRequest()->startAsyncWithCompletion([&onEnd](const ns::Value&) { onEnd(true); },
-                                                                      [&onEnd](const zarn::Error&) { onEnd(false); });
+                                zmRequest()
+                                    ->startAsyncWithCompletion([&onEnd](const ns::Value&) { onEnd(true); },
+                                                               [&onEnd](const zarn::Error&) { onEnd(false); })
+                                    .detach();  // the round waits for every end itself
                               });
                             }}});
 }

@@ -319,8 +319,9 @@ ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool
     return Outcome::failure(status, std::move(detail));
   }
 
-  // No reply at all (no connection, a cut-off one): the transport's own words, not a parse error.
-  if (!bodyCame) return Outcome::failure(status, response.error.description);
+  // No reply at all (no connection, a cut-off one): status 0 and the same words as any other failed
+  // request, so that one outage reads alike on every screen (the transport's words are logged above).
+  if (!bodyCame) return Outcome::failure(status, "Request failed.");
   std::optional<ns::Value> reply = objectFromJSONData(response.body);
   if (!reply) return Outcome::failure(status, "Failed to create object from JSON data.");
   if (fullResult && (reply->is_object() || reply->is_array())) return Outcome::success(std::move(*reply));

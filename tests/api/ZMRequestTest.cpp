@@ -163,9 +163,9 @@ const ReplyCase kReplyCases[] = {
      fails(401, "Failed", "Unauthorized")},
     {"ConnectionDropped", dropping(), false, false, fails(0, "Request failed.", "Unkown Reason"),
      fails(0, "Failed", "Unkown Reason")},
-    // No reply at all is the connection's failure, in the transport's words, never a parse error.
-    {"ConnectionDroppedStatusIgnored", dropping(), true, false,
-     fails(0, "The network connection was lost.", "Unkown Reason"), fails(0, "Failed", "Unkown Reason")},
+    // No reply at all is the connection's failure, as without the flag, never a parse error.
+    {"ConnectionDroppedStatusIgnored", dropping(), true, false, fails(0, "Request failed.", "Unkown Reason"),
+     fails(0, "Failed", "Unkown Reason")},
 };
 
 class ZMRequestReplyTest : public ZMRequestTest, public ::testing::WithParamInterface<ReplyCase> {};

@@ -238,14 +238,14 @@ TEST_F(LoginFormTest, AnInlineErrorMovesTheFormUnderTheErrorTitles) {
 
 TEST_F(LoginFormTest, ALoginWithoutAnAnswerOrWithoutAUserRecordFails) {
   pushFromApp(form);
-  // The service cannot be reached: the connection's failure, not a reading of an empty reply.
+  // The service cannot be reached: a failed request, as the other sign-in forms say it, not a
+  // reading of an empty reply.
   service.inject("POST", kLogin, zarn::service::Fault::dropped());
   fill("fan@example.com", "correct horse");
   logIn();
   auto alert = alertUp();
   ASSERT_TRUE(alert);
-  EXPECT_NE(alert->message(), "Failed to create object from JSON data.");
-  EXPECT_NE(alert->message().find("connection"), std::string::npos) << alert->message();
+  EXPECT_EQ(alert->message(), "Request failed.");
   alert->pressButtonWithTitle(text("alert_button_ok"));
   finishAnimations();
 
