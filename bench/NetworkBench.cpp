@@ -114,20 +114,22 @@ void RoundTripZMRequestSync(benchmark::State& state) {
 }
 BENCHMARK(RoundTripZMRequestSync)->UseRealTime();
 
+// One request through `ZMRequest` asynchronously, its reply waited for on the main loop.
+void oneZMRequestAsync(benchmark::State& state) {
+  std::size_t size = 0;
+  bool done = false;
+  const zarn::RequestTask task = zmRequest()->startAsyncWithCompletion(
+      [&](const ns::Value& result) {
+        size = result.size();
+        done = true;
+      },
+      [&](const zarn::Error&) { done = true; });
+  ns::RunLoop::main().runUntil([&] { return done; }, 10s);
+  checkBody(state, size);
+}
+
 void RoundTripZMRequestAsync(benchmark::State& state) {
-  auto& loop = ns::RunLoop::main();
-  for (auto _ : state) {
-    std::size_t size = 0;
-    bool done = false;
-    const zarn::RequestTask task = zmRequest()->startAsyncWithCompletion(
-        [&](const ns::Value& result) {
-          size = result.size();
-          done = true;
-        },
-        [&](const zarn::Error&) { done = true; });
-    loop.runUntil([&] { return done; }, 10s);
-    checkBody(state, size);
-  }
+  for (auto _ : state) oneZMRequestAsync(state);
 }
 BENCHMARK(RoundTripZMRequestAsync)->UseRealTime();
 
@@ -248,18 +250,6 @@ BENCHMARK(EightKeptInFlightZMRequestAsync)->UseRealTime();
 
 // The goals' pairs timed side by side (bench/Paired.h): one request, bare and through
 // `ZMRequest` asynchronously; and a round of eight kept in flight, bare threads and `ZMRequest`.
-void oneZMRequestAsync(benchmark::State& state) {
-  std::size_t size = 0;
-  bool done = false;
-  const zarn::RequestTask task = zmRequest()->startAsyncWithCompletion(
-      [&](const ns::Value& result) {
-        size = result.size();
-        done = true;
-      },
-      [&](const zarn::Error&) { done = true; });
-  ns::RunLoop::main().runUntil([&] { return done; }, 10s);
-  checkBody(state, size);
-}
 
 void PairedRoundTrip(benchmark::State& state) {
   BareCurl curl;
