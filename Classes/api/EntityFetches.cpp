@@ -14,7 +14,7 @@
 #include "Classes/model/Video.h"
 
 void Video::fetchRenditions() {
-  if (renditions_ || !isrc_) return;
+  if (renditions() || !isrc_) return;
   const auto result = ZarnApiWrapper::sharedInstance().getRenditionInfoForVideo(*isrc_).value;
   // Without a result the renditions stay absent and the next use asks again.
   if (!result) {
@@ -26,21 +26,20 @@ void Video::fetchRenditions() {
 
 std::optional<ns::URL> Video::currentStreamURL() {
   fetchRenditions();
-  if (!renditions_ || currentRenditionIndex_ < 0 ||
-      currentRenditionIndex_ >= static_cast<std::int64_t>(renditions_->size())) {
-    return std::nullopt;
-  }
-  return (*renditions_)[static_cast<std::size_t>(currentRenditionIndex_)]->streamUrl();
+  const auto& made = renditions();
+  const std::int64_t index = currentRenditionIndex();
+  if (!made || index < 0 || index >= static_cast<std::int64_t>(made->size())) return std::nullopt;
+  return (*made)[static_cast<std::size_t>(index)]->streamUrl();
 }
 
 std::optional<ns::URL> Video::webURL() {
-  if (!linksOrNone().web) parseURLs();
-  return linksOrNone().web;
+  if (!webURLIfKnown()) parseURLs();
+  return webURLIfKnown();
 }
 
 std::optional<ns::URL> Video::shortURL() {
-  if (!linksOrNone().shortLink) parseURLs();
-  return linksOrNone().shortLink;
+  if (!shortURLIfKnown()) parseURLs();
+  return shortURLIfKnown();
 }
 
 void Video::parseURLs() {

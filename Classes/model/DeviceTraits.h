@@ -20,6 +20,14 @@ public:
   static int imageQuality();
   // Whether sized images are doubled: a double-density screen or a tablet model.
   static bool doublesImageSizes();
+
+  // The three tests an image size depends on, read from one look at the profile.
+  struct ImageTraits {
+    bool tabletIdiom = false;
+    bool doublesSizes = false;
+    int quality = 80;
+  };
+  static ImageTraits imageTraits();
 };
 
 }  // namespace zarn

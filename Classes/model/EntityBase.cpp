@@ -16,6 +16,13 @@ namespace {
 // Doubles a size on a double-density screen or a tablet model.
 int deviceSize(int points) { return DeviceTraits::doublesImageSizes() ? points * 2 : points; }
 
+// The list image of "image_url": unchanged on the tablet idiom, else 122x70 (doubled likewise).
+std::optional<std::string> listImageUrl(std::optional<std::string> base, bool unsized, bool doubled, int quality) {
+  if (unsized) return base;
+  const int scale = doubled ? 2 : 1;
+  return sizedImageUrl(base, 122 * scale, 70 * scale, quality);
+}
+
 thread_local const EntityBase::SharedRecordScope* innermostScope = nullptr;
 
 }  // namespace
@@ -32,17 +39,20 @@ bool EntityBase::initWithDictionary(const ns::Value& dictionary) {
     return false;
   }
   EntityRecord kept = keptRecord(dictionary);
+  const DeviceTraits::ImageTraits device = DeviceTraits::imageTraits();
   std::lock_guard lock(mutex_);
   properties_ = std::move(kept);
-  imageUrl_ = deviceSizedImageUrl(dictionary);
-  originalImageUrl_ = ns::stringForKey(dictionary, "image_url");
+  imageUrls_.reset();
+  recordImageSizing_ = {.fromRecord = true,
+                        .unsized = device.tabletIdiom,
+                        .doubled = device.doublesSizes,
+                        .quality = static_cast<std::uint8_t>(device.quality)};
   return true;
 }
 
 std::optional<std::string> EntityBase::deviceSizedImageUrl(const ns::Value& record) {
-  auto base = ns::stringForKey(record, "image_url");
-  if (DeviceTraits::isTabletIdiom()) return base;
-  return sizedImageUrl(base, deviceSize(122), deviceSize(70), DeviceTraits::imageQuality());
+  const DeviceTraits::ImageTraits device = DeviceTraits::imageTraits();
+  return listImageUrl(ns::stringForKey(record, "image_url"), device.tabletIdiom, device.doublesSizes, device.quality);
 }
 
 EntityBase::SharedRecordScope::SharedRecordScope(EntityRecord record)
@@ -89,27 +99,56 @@ EntityRecord EntityBase::properties() const {
 void EntityBase::setProperties(ns::Value properties) {
   auto record = std::make_shared<const ns::Value>(std::move(properties));
   std::lock_guard lock(mutex_);
+  replaceRecordLocked(std::move(record));
+}
+
+void EntityBase::replaceRecordLocked(EntityRecord record) {
+  if (recordImageSizing_.fromRecord) setImageUrlsLocked();  // what the old record gave stays
   properties_ = std::move(record);
+}
+
+EntityBase::ImageUrls& EntityBase::setImageUrlsLocked() {
+  if (!imageUrls_) imageUrls_ = std::make_unique<ImageUrls>(ImageUrls{imageUrlLocked(), originalImageUrlLocked()});
+  return *imageUrls_;
+}
+
+std::optional<std::string> EntityBase::imageUrlLocked() const {
+  if (imageUrls_) return imageUrls_->sized;
+  if (!recordImageSizing_.fromRecord) return std::nullopt;
+  const RecordImageSizing& sizing = recordImageSizing_;
+  return listImageUrl(originalImageUrlLocked(), sizing.unsized, sizing.doubled, sizing.quality);
+}
+
+void EntityBase::setImageUrlLocked(std::optional<std::string> url) { setImageUrlsLocked().sized = std::move(url); }
+
+std::optional<std::string> EntityBase::originalImageUrlLocked() const {
+  if (imageUrls_) return imageUrls_->original;
+  if (!recordImageSizing_.fromRecord) return std::nullopt;
+  return ns::stringForKey(*properties_, "image_url");
+}
+
+void EntityBase::setOriginalImageUrlLocked(std::optional<std::string> url) {
+  setImageUrlsLocked().original = std::move(url);
 }
 
 std::optional<std::string> EntityBase::imageUrl() const {
   std::lock_guard lock(mutex_);
-  return imageUrl_;
+  return imageUrlLocked();
 }
 
 void EntityBase::setImageUrl(std::optional<std::string> url) {
   std::lock_guard lock(mutex_);
-  imageUrl_ = std::move(url);
+  setImageUrlLocked(std::move(url));
 }
 
 std::optional<std::string> EntityBase::originalImageUrl() const {
   std::lock_guard lock(mutex_);
-  return originalImageUrl_;
+  return originalImageUrlLocked();
 }
 
 void EntityBase::setOriginalImageUrl(std::optional<std::string> url) {
   std::lock_guard lock(mutex_);
-  originalImageUrl_ = std::move(url);
+  setOriginalImageUrlLocked(std::move(url));
 }
 
 std::optional<std::string> EntityBase::keptImageUrl() const { return ns::stringForKey(*properties(), "image_url"); }

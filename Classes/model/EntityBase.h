@@ -12,8 +12,11 @@
 // value to every reader, and an edit replaces the whole record, so a reader's record stays as it
 // was. Entities made from the entries of a shared list (madeFromList over an EntityRecord) point
 // into that list rather than copying their entry: a 40-video list is parsed once, not copied 40
-// times.
+// times. For the same reason the image URLs are not copied out of the record: until an owner sets
+// one (or the record is replaced) they are read from it when asked, the list image sized as the
+// device was when the entity was made.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,6 +86,14 @@ protected:
   // The list image of a record: "image_url" unchanged on the tablet idiom, else sized 244x140 on a
   // double-density screen or tablet model (122x70 otherwise) with the device's quality.
   static std::optional<std::string> deviceSizedImageUrl(const ns::Value& record);
+
+  // The image URLs and the record, for subclasses that hold the lock already.
+  std::optional<std::string> imageUrlLocked() const;
+  void setImageUrlLocked(std::optional<std::string> url);
+  std::optional<std::string> originalImageUrlLocked() const;
+  void setOriginalImageUrlLocked(std::optional<std::string> url);
+  // Replaces the record; the image URLs read from the old one stay what they were.
+  void replaceRecordLocked(EntityRecord record);
   // The kept "image_url" as text.
   std::optional<std::string> keptImageUrl() const;
   // The members of `dictionary` that are not null, as a record: the shared one when a
@@ -94,6 +105,23 @@ protected:
   // One lock per entity for the fields that may be filled on one thread and read on another.
   mutable std::mutex mutex_;
   EntityRecord properties_;  // never null
-  std::optional<std::string> imageUrl_;
-  std::optional<std::string> originalImageUrl_;
+
+private:
+  // The image URLs as set, once an owner set one or the record was replaced.
+  struct ImageUrls {
+    std::optional<std::string> sized;
+    std::optional<std::string> original;
+  };
+  ImageUrls& setImageUrlsLocked();
+
+  // How the record's list image is sized: as the device was when the entity was made.
+  struct RecordImageSizing {
+    bool fromRecord = false;  // made from a record: its "image_url" gives both URLs until set
+    bool unsized = false;
+    bool doubled = false;
+    std::uint8_t quality = 0;
+  };
+
+  std::unique_ptr<ImageUrls> imageUrls_;
+  RecordImageSizing recordImageSizing_;
 };

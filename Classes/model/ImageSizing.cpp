@@ -1,16 +1,19 @@
 #include "Classes/model/ImageSizing.h"
 
+#include <string_view>
+
 #include <fmt/format.h>
 
 namespace zarn {
 
 std::string appendingQuery(const std::string& url, const std::string& query) {
   // The query goes before a "#fragment", which the page never sends to its server.
-  const std::size_t hash = url.find('#');
-  const std::string beforeFragment = url.substr(0, hash);
-  const std::string fragment = hash == std::string::npos ? std::string() : url.substr(hash);
-  const char separator = beforeFragment.find('?') == std::string::npos ? '?' : '&';
-  return beforeFragment + separator + query + fragment;
+  const std::string_view beforeFragment = std::string_view(url).substr(0, url.find('#'));
+  const char separator = beforeFragment.find('?') == std::string_view::npos ? '?' : '&';
+  std::string joined;
+  joined.reserve(url.size() + 1 + query.size());
+  joined.append(beforeFragment).append(1, separator).append(query).append(url, beforeFragment.size());
+  return joined;
 }
 
 std::optional<std::string> sizedImageUrl(const std::optional<std::string>& base, int width, int height, int quality) {

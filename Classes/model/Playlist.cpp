@@ -77,10 +77,10 @@ void Playlist::loadRecord(const ns::Value& dictionary, const EntityRecord& recor
 
   std::lock_guard lock(mutex_);
   playlistId_ = std::move(id);
-  imageUrl_ = std::move(image);
+  setImageUrlLocked(std::move(image));
   title_ = ns::stringForKey(dictionary, "title");
   playlistDescription_ = ns::stringForKey(dictionary, "description");
-  originalImageUrl_ = ns::stringForKey(dictionary, "image_url");
+  setOriginalImageUrlLocked(ns::stringForKey(dictionary, "image_url"));
   username_ = std::move(owner);
   if (web) webURL_ = std::move(web);
   videos_ = std::move(made);
@@ -93,7 +93,7 @@ ns::Value Playlist::toDictionary() const {
   if (playlistId_) stored["id"] = *playlistId_;
   if (title_) stored["title"] = *title_;
   if (playlistDescription_) stored["description"] = *playlistDescription_;
-  if (originalImageUrl_) stored["image_url"] = *originalImageUrl_;
+  if (auto image = originalImageUrlLocked()) stored["image_url"] = *image;
   if (username_) stored["username"] = *username_;
   stored["videocount"] = videoCountLocked();
   return stored;
@@ -197,7 +197,7 @@ EntityRecord Playlist::properties() const {
 void Playlist::setProperties(ns::Value properties) {
   auto record = std::make_shared<const ns::Value>(std::move(properties));
   std::lock_guard lock(mutex_);
-  properties_ = std::move(record);
+  replaceRecordLocked(std::move(record));
   videoRecords_.reset();
   listImage_.reset();
   composed_.reset();
@@ -239,7 +239,7 @@ void Playlist::addVideo(const std::shared_ptr<Video>& video) {
     if (!videos_) videos_ = Videos{};
     videos_->push_back(video);
     videoCount_ = newCount;
-    if (!imageUrl_ || videos_->size() == 1) imageUrl_ = videoImage;
+    if (!imageUrlLocked() || videos_->size() == 1) setImageUrlLocked(videoImage);
   }
   ns::logf("addVideo  -- videoCount = {}", newCount);
 }

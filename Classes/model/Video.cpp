@@ -1,5 +1,8 @@
 #include "Classes/model/Video.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "Classes/model/CollectionHelpers.h"
 #include "Classes/model/DeviceTraits.h"
 #include "Classes/model/EntityReadings.h"
@@ -30,6 +33,31 @@ void forEachDictionary(const ns::Value& list, Visit visit) {
   }
 }
 
+// Appends the text reading of `value`; nothing when it is absent or has none.
+void appendText(std::string& text, const ns::Value* value) {
+  if (!value) return;
+  if (value->is_string()) {
+    text += value->get_ref<const std::string&>();
+  } else if (auto reading = ns::textValue(*value)) {
+    text += *reading;
+  }
+}
+
+// An empty text whose room is `length` exactly (reserve may take twice the room it had).
+std::string emptyWithRoomFor(std::size_t length) {
+  std::string text(length, '\0');
+  text.clear();
+  return text;
+}
+
+// The length of what appendText appends.
+std::size_t textLength(const ns::Value* value) {
+  if (!value) return 0;
+  if (value->is_string()) return value->get_ref<const std::string&>().size();
+  const auto reading = ns::textValue(*value);
+  return reading ? reading->size() : 0;
+}
+
 }  // namespace
 
 std::shared_ptr<Video> Video::initFromDictionary(const ns::Value& dictionary) {
@@ -44,22 +72,115 @@ bool Video::initWithDictionary(const ns::Value& dictionary) {
     return false;
   }
   if (!EntityBase::initWithDictionary(dictionary)) return false;
+  readListFields(dictionary);
+  // A detail record has "footage_type" (whatever its value); list records carry no credits and
+  // their buy links are not parsed.
+  if (isExtended_) extendVideoWithDictionary(dictionary);
+  return true;
+}
 
-  streamingType_ = "default";
-  isrc_ = ns::stringForKey(dictionary, "isrc");
-  title_ = ns::stringForKey(dictionary, "title");
-  urlSafeTitle_ = ns::stringForKey(dictionary, "url_safe_title");
-  duration_ = ns::integerForKey(dictionary, "duration_in_seconds");
+namespace {
+
+// The members a video reads from every record.
+enum class ListKey {
+  Other,
+  Isrc,
+  Title,
+  UrlSafeTitle,
+  Duration,
+  Viewcount,
+  MainArtistName,
+  MainArtists,
+  FeaturedArtists,
+  Premiere,
+  Explicit,
+  FootageType
+};
+
+ListKey listKeyOf(std::string_view key) {
+  // By length first: one comparison of text decides.
+  switch (key.size()) {
+    case 4:
+      return key == "isrc" ? ListKey::Isrc : ListKey::Other;
+    case 5:
+      return key == "title" ? ListKey::Title : ListKey::Other;
+    case 8:
+      return key == "premiere" ? ListKey::Premiere : key == "explicit" ? ListKey::Explicit : ListKey::Other;
+    case 9:
+      return key == "viewcount" ? ListKey::Viewcount : ListKey::Other;
+    case 12:
+      return key == "artists_main"   ? ListKey::MainArtists
+             : key == "footage_type" ? ListKey::FootageType
+                                     : ListKey::Other;
+    case 14:
+      return key == "url_safe_title" ? ListKey::UrlSafeTitle : ListKey::Other;
+    case 16:
+      return key == "main_artist_name"   ? ListKey::MainArtistName
+             : key == "artists_featured" ? ListKey::FeaturedArtists
+                                         : ListKey::Other;
+    case 19:
+      return key == "duration_in_seconds" ? ListKey::Duration : ListKey::Other;
+    default:
+      return ListKey::Other;
+  }
+}
+
+}  // namespace
+
+void Video::readListFields(const ns::Value& dictionary) {
+  const ns::Value* mainArtists = nullptr;
+  const ns::Value* featuredArtists = nullptr;
+  const ns::Value* mainArtistName = nullptr;
+  for (const auto& [key, value] : dictionary.get_ref<const ns::Value::object_t&>()) {
+    switch (listKeyOf(key)) {
+      case ListKey::Isrc:
+        isrc_ = ns::textValue(value);
+        break;
+      case ListKey::Title:
+        title_ = ns::textValue(value);
+        break;
+      case ListKey::UrlSafeTitle:
+        urlSafeTitle_ = ns::textValue(value);
+        break;
+      case ListKey::Duration:
+        duration_ = ns::integerValue(value);
+        break;
+      case ListKey::Viewcount:
+        viewcount_ = ns::integerValue(value);
+        break;
+      case ListKey::MainArtistName:
+        mainArtistName = &value;
+        break;
+      case ListKey::MainArtists:
+        mainArtists = &value;
+        break;
+      case ListKey::FeaturedArtists:
+        featuredArtists = &value;
+        break;
+      case ListKey::Premiere:
+        isPremiere_ = ns::boolValue(value);
+        break;
+      case ListKey::Explicit:
+        isExplicit_ = ns::boolValue(value);
+        break;
+      case ListKey::FootageType:
+        isExtended_ = true;
+        break;
+      case ListKey::Other:
+        break;
+    }
+  }
   if (duration_ < 1) duration_ = kDefaultDuration;
-  viewcount_ = ns::integerForKey(dictionary, "viewcount");
 
-  const ns::Value* mainArtists = ns::member(dictionary, "artists_main");
-  const ns::Value* featuredArtists = ns::member(dictionary, "artists_featured");
-  mainArtist_ = ns::stringForKey(dictionary, "main_artist_name");
+  if (mainArtistName) mainArtist_ = ns::textValue(*mainArtistName);
   if (!mainArtist_) mainArtist_ = getArtistsString(mainArtists ? *mainArtists : ns::Value());
   featuredArtist_ = getArtistsString(featuredArtists ? *featuredArtists : ns::Value());
-  artist_ = mainArtist_;
-  if (mainArtist_ && !featuredArtist_->empty()) *artist_ += " ft. " + *featuredArtist_;
+  if (featuredArtist_->empty()) {
+    artist_ = mainArtist_;
+  } else {
+    artist_ = emptyWithRoomFor(mainArtist_->size() + 5 + featuredArtist_->size());
+    artist_->append(*mainArtist_).append(" ft. ").append(*featuredArtist_);
+  }
 
   if (mainArtists && mainArtists->is_array() && !mainArtists->empty()) {
     // An unreadable first entry leaves both absent; the video is still made.
@@ -67,47 +188,45 @@ bool Video::initWithDictionary(const ns::Value& dictionary) {
     mainArtistId_ = ns::stringForKey(first, "id");
     mainArtistUrlSafename_ = ns::stringForKey(first, "url_safename");
   }
-
-  isPremiere_ = ns::boolForKey(dictionary, "premiere");
-  isExplicit_ = ns::boolForKey(dictionary, "explicit");
-
-  // A detail record has "footage_type" (whatever its value); list records carry no credits and
-  // their buy links are not parsed.
-  if (ns::hasMember(dictionary, "footage_type")) extendVideoWithDictionary(dictionary);
-  return true;
 }
 
 void Video::readCreditFields() {
-  forEachDictionary(credits_, [this](const ns::Value& entry) {
+  Details& d = details();
+  forEachDictionary(d.credits, [&d](const ns::Value& entry) {
     const auto key = ns::stringForKey(entry, "Key");
     if (!key) return;
     const auto value = ns::stringForKey(entry, "Value");
     if (*key == "Genre") {
-      genre_ = value;
-      genreKey_ = value ? std::optional(Genre::safename(*value)) : std::nullopt;
+      d.genre = value;
+      d.genreKey = value ? std::optional(Genre::safename(*value)) : std::nullopt;
     } else if (*key == "Director") {
-      director_ = value;
+      d.director = value;
     } else if (*key == "Composer") {
-      composer_ = value;
+      d.composer = value;
     } else if (*key == "Record Label") {
-      recordLabel_ = value;
+      d.recordLabel = value;
     }
   });
 }
 
 std::string Video::getArtistsString(const ns::Value& artists) {
-  std::vector<std::string> names;
-  if (artists.is_array()) {
-    for (const auto& entry : artists) {
-      if (entry.is_object()) names.push_back(ns::stringForKey(entry, "name").value_or(""));
-    }
-  }
-  if (names.empty()) return {};
-  if (names.size() == 1) return names[0];
-  if (names.size() == 2) return names[0] + " and " + names[1];
-  std::string joined;
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) joined += names[i] + ", ";
-  return joined + "and " + names.back();
+  // "A", "A and B", "A, B, and C": the room is counted first, so that the text takes no more.
+  std::size_t count = 0;
+  std::size_t length = 0;
+  forEachDictionary(artists, [&](const ns::Value& entry) {
+    ++count;
+    length += textLength(ns::member(entry, "name"));
+  });
+  if (count == 2) length += 5;
+  if (count > 2) length += 2 * count + 2;
+  std::string joined = emptyWithRoomFor(length);
+  std::size_t at = 0;
+  forEachDictionary(artists, [&](const ns::Value& entry) {
+    if (at > 0) joined += count == 2 ? " and " : at + 1 == count ? ", and " : ", ";
+    appendText(joined, ns::member(entry, "name"));
+    ++at;
+  });
+  return joined;
 }
 
 std::string Video::getArtistsUrlSafeString(const ns::Value& artists) {
@@ -129,13 +248,13 @@ void Video::parseBuyLinks(const ns::Value& buyLinks) {
     const auto vendor = ns::stringForKey(entry, "vendor").value_or("");
     auto link = ns::URL::parse(*url);
     if (vendor == "itunes") {
-      links().itunesBuy = std::move(link);
+      details().itunesBuy = std::move(link);
     } else if (vendor == "amazon") {
-      links().amazonzBuy = std::move(link);
+      details().amazonzBuy = std::move(link);
     } else if (vendor == "songkick") {
-      links().songkickBuy = std::move(link);
+      details().songkickBuy = std::move(link);
     } else if (vendor == "bravado") {
-      links().bravadoBuy = std::move(link);
+      details().bravadoBuy = std::move(link);
     }
   }
 }
@@ -143,7 +262,7 @@ void Video::parseBuyLinks(const ns::Value& buyLinks) {
 void Video::extendVideoWithDictionary(const ns::Value& dictionary) {
   isExtended_ = true;
   const ns::Value* credit = ns::member(dictionary, "credit");
-  credits_ = credit ? *credit : ns::Value();
+  details().credits = credit ? *credit : ns::Value();
   readCreditFields();
   if (const ns::Value* buyLinks = ns::member(dictionary, "buylinks")) parseBuyLinks(*buyLinks);
 }
@@ -161,7 +280,7 @@ ns::Value Video::toDictionary() const {
 void Video::takeRenditionInfo(const ns::Value& result) {
   if (ns::hasMember(result, "is_live")) isLive_ = ns::boolForKey(result, "is_live");
   if (auto type = ns::stringForKey(result, "streaming_type")) {
-    streamingType_ = *type;
+    details().streamingType = *type;
     if (*type == "multiplecameras") {
       hasMultipleCameraAngles_ = true;
       hasMultipleRendition_ = true;
@@ -171,30 +290,31 @@ void Video::takeRenditionInfo(const ns::Value& result) {
   }
   Renditions made = madeFromList<Rendition>(result, "renditions");
   // With none made the next call asks again.
-  if (!made.empty()) renditions_ = std::move(made);
+  if (!made.empty()) details().renditions = std::move(made);
 }
 
 bool Video::hasMultipleAngleRenditions() const {
-  return hasMultipleRendition_ && renditions_ && renditions_->size() > 1;
+  const auto& made = renditions();
+  return hasMultipleRendition_ && made && made->size() > 1;
 }
 
-Video::Links& Video::links() {
-  if (!links_) links_ = std::make_unique<Links>();
-  return *links_;
+Video::Details& Video::details() {
+  if (!details_) details_ = std::make_unique<Details>();
+  return *details_;
 }
 
-const Video::Links& Video::linksOrNone() const {
-  static const Links* none = new Links;
-  return links_ ? *links_ : *none;
+const Video::Details& Video::detailsOrNone() const {
+  static const Details* none = new Details;
+  return details_ ? *details_ : *none;
 }
 
 void Video::takeEntityUrls(const ns::Value& result) {
-  links().web = urlForKey(result, "web_url");
-  links().shortLink = urlForKey(result, "short_url");
+  details().web = urlForKey(result, "web_url");
+  details().shortLink = urlForKey(result, "short_url");
 }
 
 ns::Value Video::parsedCredits() {
-  if (parsedCredits_) return *parsedCredits_;
+  if (const auto& built = detailsOrNone().parsedCredits) return *built;
   auto row = [](const ns::Value* title, const ns::Value* description) {
     ns::Value r = ns::Value::object();
     if (title && !title->is_null()) r["Title"] = *title;
@@ -210,10 +330,10 @@ ns::Value Video::parsedCredits() {
     const ns::Value featured = *featuredArtist_;
     rows.push_back(row(&featuredTitle, &featured));
   }
-  forEachDictionary(credits_, [&](const ns::Value& entry) {
+  forEachDictionary(credits(), [&](const ns::Value& entry) {
     rows.push_back(row(ns::member(entry, "Key"), ns::member(entry, "Value")));
   });
-  parsedCredits_ = rows;
+  details().parsedCredits = rows;
   return rows;
 }
 

@@ -41,8 +41,8 @@ public:
   std::optional<ns::URL> webURL();
   std::optional<ns::URL> shortURL();
   // The same links as far as the video has them, never asking the service.
-  std::optional<ns::URL> webURLIfKnown() const { return linksOrNone().web; }
-  std::optional<ns::URL> shortURLIfKnown() const { return linksOrNone().shortLink; }
+  std::optional<ns::URL> webURLIfKnown() const { return detailsOrNone().web; }
+  std::optional<ns::URL> shortURLIfKnown() const { return detailsOrNone().shortLink; }
   void parseURLs();
   // Takes the result of the entity-links request: "web_url" and "short_url".
   void takeEntityUrls(const ns::Value& result);
@@ -89,51 +89,51 @@ public:
   const std::optional<std::string>& mainArtistUrlSafename() const { return mainArtistUrlSafename_; }
   void setMainArtistUrlSafename(std::optional<std::string> v) { mainArtistUrlSafename_ = std::move(v); }
   // The record's "credit" as it came (null when absent): {"Key", "Value"} dictionaries.
-  const ns::Value& credits() const { return credits_; }
-  void setCredits(ns::Value v) { credits_ = std::move(v); }
-  const std::optional<std::string>& director() const { return director_; }
-  void setDirector(std::optional<std::string> v) { director_ = std::move(v); }
-  const std::optional<std::string>& composer() const { return composer_; }
-  void setComposer(std::optional<std::string> v) { composer_ = std::move(v); }
-  const std::optional<std::string>& recordLabel() const { return recordLabel_; }
-  void setRecordLabel(std::optional<std::string> v) { recordLabel_ = std::move(v); }
+  const ns::Value& credits() const { return detailsOrNone().credits; }
+  void setCredits(ns::Value v) { details().credits = std::move(v); }
+  const std::optional<std::string>& director() const { return detailsOrNone().director; }
+  void setDirector(std::optional<std::string> v) { details().director = std::move(v); }
+  const std::optional<std::string>& composer() const { return detailsOrNone().composer; }
+  void setComposer(std::optional<std::string> v) { details().composer = std::move(v); }
+  const std::optional<std::string>& recordLabel() const { return detailsOrNone().recordLabel; }
+  void setRecordLabel(std::optional<std::string> v) { details().recordLabel = std::move(v); }
   // Seconds; 210 when the record gives less than 1.
   std::int64_t duration() const { return duration_; }
   void setDuration(std::int64_t v) { duration_ = v; }
   std::int64_t viewcount() const { return viewcount_; }
   void setViewcount(std::int64_t v) { viewcount_ = v; }
   // Stores a value that the computing getter never reads.
-  void setFormattedViewcount(std::optional<std::string> v) { formattedViewcount_ = std::move(v); }
+  void setFormattedViewcount(std::optional<std::string> v) { details().formattedViewcount = std::move(v); }
   // Absent until fetched or set by the player.
-  const std::optional<Renditions>& renditions() const { return renditions_; }
-  void setRenditions(std::optional<Renditions> v) { renditions_ = std::move(v); }
-  const std::string& streamingType() const { return streamingType_; }
-  void setStreamingType(std::string v) { streamingType_ = std::move(v); }
+  const std::optional<Renditions>& renditions() const { return detailsOrNone().renditions; }
+  void setRenditions(std::optional<Renditions> v) { details().renditions = std::move(v); }
+  const std::string& streamingType() const { return detailsOrNone().streamingType; }
+  void setStreamingType(std::string v) { details().streamingType = std::move(v); }
   bool isLive() const { return isLive_; }
   void setIsLive(bool v) { isLive_ = v; }
   bool hasMultipleRendition() const { return hasMultipleRendition_; }
   void setHasMultipleRendition(bool v) { hasMultipleRendition_ = v; }
-  std::int64_t currentRenditionIndex() const { return currentRenditionIndex_; }
-  void setCurrentRenditionIndex(std::int64_t v) { currentRenditionIndex_ = v; }
+  std::int64_t currentRenditionIndex() const { return detailsOrNone().currentRenditionIndex; }
+  void setCurrentRenditionIndex(std::int64_t v) { details().currentRenditionIndex = v; }
   bool hasMultipleCameraAngles() const { return hasMultipleCameraAngles_; }
   void setHasMultipleCameraAngles(bool v) { hasMultipleCameraAngles_ = v; }
-  const std::optional<std::string>& genre() const { return genre_; }
-  void setGenre(std::optional<std::string> v) { genre_ = std::move(v); }
-  const std::optional<ns::URL>& amazonzBuyLink() const { return linksOrNone().amazonzBuy; }
-  void setAmazonzBuyLink(std::optional<ns::URL> v) { links().amazonzBuy = std::move(v); }
+  const std::optional<std::string>& genre() const { return detailsOrNone().genre; }
+  void setGenre(std::optional<std::string> v) { details().genre = std::move(v); }
+  const std::optional<ns::URL>& amazonzBuyLink() const { return detailsOrNone().amazonzBuy; }
+  void setAmazonzBuyLink(std::optional<ns::URL> v) { details().amazonzBuy = std::move(v); }
   // Stores the field that `parseBuyLinks` fills; the getter reads `properties`.
-  void setItunesBuyLink(std::optional<ns::URL> v) { links().itunesBuy = std::move(v); }
-  const std::optional<ns::URL>& songkickBuyLink() const { return linksOrNone().songkickBuy; }
-  void setSongkickBuyLink(std::optional<ns::URL> v) { links().songkickBuy = std::move(v); }
-  const std::optional<ns::URL>& bravadoBuyLink() const { return linksOrNone().bravadoBuy; }
-  void setBravadoBuyLink(std::optional<ns::URL> v) { links().bravadoBuy = std::move(v); }
+  void setItunesBuyLink(std::optional<ns::URL> v) { details().itunesBuy = std::move(v); }
+  const std::optional<ns::URL>& songkickBuyLink() const { return detailsOrNone().songkickBuy; }
+  void setSongkickBuyLink(std::optional<ns::URL> v) { details().songkickBuy = std::move(v); }
+  const std::optional<ns::URL>& bravadoBuyLink() const { return detailsOrNone().bravadoBuy; }
+  void setBravadoBuyLink(std::optional<ns::URL> v) { details().bravadoBuy = std::move(v); }
   bool isPremiere() const { return isPremiere_; }
   void setIsPremiere(bool v) { isPremiere_ = v; }
   bool isExplicit() const { return isExplicit_; }
   void setIsExplicit(bool v) { isExplicit_ = v; }
-  void setWebURL(std::optional<ns::URL> v) { links().web = std::move(v); }
-  void setShortURL(std::optional<ns::URL> v) { links().shortLink = std::move(v); }
-  void setParsedCredits(std::optional<ns::Value> v) { parsedCredits_ = std::move(v); }
+  void setWebURL(std::optional<ns::URL> v) { details().web = std::move(v); }
+  void setShortURL(std::optional<ns::URL> v) { details().shortLink = std::move(v); }
+  void setParsedCredits(std::optional<ns::Value> v) { details().parsedCredits = std::move(v); }
   // A detail record: it has the key "footage_type".
   bool isExtended() const { return isExtended_; }
   void setIsExtended(bool v) { isExtended_ = v; }
@@ -141,17 +141,29 @@ public:
   void setIsLiveStream(bool v) { isLiveStream_ = v; }
   bool monetizeBetweenRenditionSwitch() const { return monetizeBetweenRenditionSwitch_; }
   void setMonetizeBetweenRenditionSwitch(bool v) { monetizeBetweenRenditionSwitch_ = v; }
-  const std::optional<std::string>& genreKey() const { return genreKey_; }
-  void setGenreKey(std::optional<std::string> v) { genreKey_ = std::move(v); }
+  const std::optional<std::string>& genreKey() const { return detailsOrNone().genreKey; }
+  void setGenreKey(std::optional<std::string> v) { details().genreKey = std::move(v); }
   // Stores a value that the computing getter never reads.
-  void setMoreInfoImageUrl(std::optional<std::string> v) { moreInfoImageUrl_ = std::move(v); }
+  void setMoreInfoImageUrl(std::optional<std::string> v) { details().moreInfoImageUrl = std::move(v); }
 
 protected:
   bool initWithDictionary(const ns::Value& dictionary);
 
 private:
   void readCreditFields();
+  // One pass over the record's members for the fields every record fills.
+  void readListFields(const ns::Value& dictionary);
 
+  // The fields every record fills. The flags come first and take a bit each: they fit in the room
+  // the base leaves at its end.
+  bool isLive_ : 1 = false;
+  bool hasMultipleRendition_ : 1 = false;
+  bool hasMultipleCameraAngles_ : 1 = false;
+  bool isPremiere_ : 1 = false;
+  bool isExplicit_ : 1 = false;
+  bool isExtended_ : 1 = false;
+  bool isLiveStream_ : 1 = false;
+  bool monetizeBetweenRenditionSwitch_ : 1 = false;
   std::optional<std::string> isrc_;
   std::optional<std::string> title_;
   std::optional<std::string> urlSafeTitle_;
@@ -160,34 +172,22 @@ private:
   std::optional<std::string> featuredArtist_;
   std::optional<std::string> mainArtistId_;
   std::optional<std::string> mainArtistUrlSafename_;
-  ns::Value credits_;
-  std::optional<std::string> director_;
-  std::optional<std::string> composer_;
-  std::optional<std::string> recordLabel_;
   std::int64_t duration_ = 0;
   std::int64_t viewcount_ = 0;
-  std::optional<std::string> formattedViewcount_;
-  std::optional<Renditions> renditions_;
-  std::string streamingType_ = "default";
-  bool isLive_ = false;
-  bool hasMultipleRendition_ = false;
-  std::int64_t currentRenditionIndex_ = 0;
-  bool hasMultipleCameraAngles_ = false;
-  std::optional<std::string> genre_;
-  bool isPremiere_ = false;
-  bool isExplicit_ = false;
-  // The links only a detail record or a share sets, kept apart: a list of thousands of videos
-  // does not carry room for them.
-  struct Links {
+
+  // The fields only a detail record, the player, a share or an owner fill, kept apart: a list
+  // of thousands of videos does not carry room for them.
+  struct Details {
+    ns::Value credits;
+    std::optional<std::string> director, composer, recordLabel, genre, genreKey;
+    std::optional<std::string> formattedViewcount, moreInfoImageUrl;
+    std::optional<Renditions> renditions;
+    std::string streamingType = "default";
+    std::int64_t currentRenditionIndex = 0;
+    std::optional<ns::Value> parsedCredits;
     std::optional<ns::URL> amazonzBuy, itunesBuy, songkickBuy, bravadoBuy, web, shortLink;
   };
-  Links& links();
-  const Links& linksOrNone() const;
-  std::unique_ptr<Links> links_;
-  std::optional<ns::Value> parsedCredits_;
-  bool isExtended_ = false;
-  bool isLiveStream_ = false;
-  bool monetizeBetweenRenditionSwitch_ = false;
-  std::optional<std::string> genreKey_;
-  std::optional<std::string> moreInfoImageUrl_;
+  Details& details();
+  const Details& detailsOrNone() const;
+  std::unique_ptr<Details> details_;
 };

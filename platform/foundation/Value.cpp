@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -19,7 +20,8 @@ std::string_view trimLeadingSpace(std::string_view s) {
 }
 
 std::string numberText(const Value& v) {
-  if (v.is_number_integer()) return v.dump();
+  if (v.is_number_unsigned()) return std::to_string(v.get<std::uint64_t>());
+  if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
   double d = v.get<double>();
   if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
     return fmt::format("{}", static_cast<std::int64_t>(d));
@@ -29,7 +31,8 @@ std::string numberText(const Value& v) {
 }  // namespace
 
 std::optional<std::string> textValue(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
+  // Copied whole, so that the copy takes no more room than its text.
+  if (v.is_string()) return std::string(v.get_ref<const std::string&>());
   if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
   if (v.is_number()) return numberText(v);
   return std::nullopt;

@@ -59,6 +59,28 @@ TEST_F(EntityBaseTest, ListImageIsSizedForTheDevice) {
   }
 }
 
+TEST_F(EntityBaseTest, ImageUrlsStayThoseOfTheRecordAndDeviceTheEntityWasMadeWith) {
+  const std::string phoneImage = std::string(kImage) + "?width=122&height=70&crop=auto&scale=both&quality=80";
+  auto entity = EntityBase::initFromDictionary(kEntityRecord);
+  useDevice(test::kRetinaTablet);
+  EXPECT_EQ(entity->imageUrl(), phoneImage);
+
+  // A new record leaves both as they were; each setter changes its own only.
+  entity->setProperties(ns::Value::parse(R"({"image_url": "http://img.example/b.jpg"})"));
+  EXPECT_EQ(entity->imageUrl(), phoneImage);
+  EXPECT_EQ(entity->originalImageUrl(), kImage);
+  entity->setImageUrl("http://img.example/c.jpg");
+  EXPECT_EQ(entity->imageUrl(), "http://img.example/c.jpg");
+  EXPECT_EQ(entity->originalImageUrl(), kImage);
+  entity->setOriginalImageUrl(std::nullopt);
+  EXPECT_FALSE(entity->originalImageUrl());
+  EXPECT_EQ(entity->imageUrl(), "http://img.example/c.jpg");
+
+  auto other = EntityBase::initFromDictionary(kEntityRecord);
+  other->setOriginalImageUrl("http://img.example/d.jpg");
+  EXPECT_EQ(other->imageUrl(), kImage);  // made on the retina tablet: unsized
+}
+
 TEST_F(EntityBaseTest, AbsentOrNullImageGivesNoUrlOnAnyDevice) {
   for (const auto& device : {test::kPhone, test::kRetinaPhone, test::kTablet}) {
     SCOPED_TRACE(device.label);
