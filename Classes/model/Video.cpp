@@ -43,6 +43,12 @@ void appendText(std::string& text, const ns::Value* value) {
   }
 }
 
+// The member itself (never a copy), or null when it is absent.
+const ns::Value& orNull(const ns::Value* member) {
+  static const ns::Value* const null = new ns::Value();
+  return member ? *member : *null;
+}
+
 // An empty text whose room is `length` exactly (reserve may take twice the room it had).
 std::string emptyWithRoomFor(std::size_t length) {
   std::string text(length, '\0');
@@ -173,8 +179,8 @@ void Video::readListFields(const ns::Value& dictionary) {
   if (duration_ < 1) duration_ = kDefaultDuration;
 
   if (mainArtistName) mainArtist_ = ns::textValue(*mainArtistName);
-  if (!mainArtist_) mainArtist_ = getArtistsString(mainArtists ? *mainArtists : ns::Value());
-  featuredArtist_ = getArtistsString(featuredArtists ? *featuredArtists : ns::Value());
+  if (!mainArtist_) mainArtist_ = getArtistsString(orNull(mainArtists));
+  featuredArtist_ = getArtistsString(orNull(featuredArtists));
   if (featuredArtist_->empty()) {
     artist_ = mainArtist_;
   } else {
