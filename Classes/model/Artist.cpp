@@ -1,5 +1,7 @@
 #include "Classes/model/Artist.h"
 
+#include <string_view>
+
 #include "Classes/model/CollectionHelpers.h"
 #include "Classes/model/DeviceTraits.h"
 #include "Classes/model/ImageSizing.h"
@@ -21,38 +23,123 @@ std::shared_ptr<Artist> Artist::initFromDictionary(const ns::Value& dictionary) 
   return artist;
 }
 
+namespace {
+
+// The members an artist reads.
+enum class ArtistKey {
+  Other,
+  Id,
+  Name,
+  UrlSafeName,
+  Viewcount,
+  VideoCount,
+  FavoriteCount,
+  TwitterAccount,
+  SongkickId,
+  OnTour,
+  HomepageUrl,
+  ExternalUrls,
+  BuyLinks,
+  ImageUrl
+};
+
+ArtistKey artistKeyOf(std::string_view key) {
+  // By length first: one or two comparisons of text decide.
+  switch (key.size()) {
+    case 2:
+      return key == "id" ? ArtistKey::Id : ArtistKey::Other;
+    case 4:
+      return key == "name" ? ArtistKey::Name : ArtistKey::Other;
+    case 7:
+      return key == "on_tour" ? ArtistKey::OnTour : ArtistKey::Other;
+    case 8:
+      return key == "buylinks" ? ArtistKey::BuyLinks : ArtistKey::Other;
+    case 9:
+      return key == "viewcount" ? ArtistKey::Viewcount : key == "image_url" ? ArtistKey::ImageUrl : ArtistKey::Other;
+    case 11:
+      return key == "video_count"   ? ArtistKey::VideoCount
+             : key == "songkick_id" ? ArtistKey::SongkickId
+                                    : ArtistKey::Other;
+    case 12:
+      return key == "url_safename"   ? ArtistKey::UrlSafeName
+             : key == "homepage_url" ? ArtistKey::HomepageUrl
+                                     : ArtistKey::Other;
+    case 13:
+      return key == "favoritecount"   ? ArtistKey::FavoriteCount
+             : key == "external_urls" ? ArtistKey::ExternalUrls
+                                      : ArtistKey::Other;
+    case 15:
+      return key == "twitter_account" ? ArtistKey::TwitterAccount : ArtistKey::Other;
+    default:
+      return ArtistKey::Other;
+  }
+}
+
+// The "url" of the first "itunes" entry of a buy-link list.
+std::optional<std::string> iTunesUrlOf(const ns::Value& buyLinks) {
+  if (!buyLinks.is_array()) return std::nullopt;
+  for (const auto& entry : buyLinks) {
+    if (ns::stringForKey(entry, "vendor") == "itunes") return ns::stringForKey(entry, "url");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool Artist::initWithDictionary(const ns::Value& dictionary) {
   if (!EntityBase::initWithDictionary(dictionary)) return false;
-  const EntityRecord record = properties();
-  const ns::Value& kept = *record;
-
-  urlSafeName_ = ns::stringForKey(dictionary, "url_safename");
-  const ns::Value* id = ns::member(kept, "id");
-  artistId_ = id && (id->is_string() || id->is_number()) ? *id : ns::Value();
-  name_ = ns::stringForKey(kept, "name");
-  viewCount_ = ns::integerForKey(kept, "viewcount");
-  videoCount_ = ns::integerForKey(kept, "video_count");
-  favoriteCount_ = ns::integerForKey(kept, "favoritecount");
-  formattedViewcount_ = formattedNumberFormat(std::to_string(viewCount_));
-  twitterAccount_ = ns::stringForKey(kept, "twitter_account");
-  songkickId_ = ns::stringForKey(kept, "songkick_id");
-  isOnTour_ = ns::boolForKey(dictionary, "on_tour");
-  homepageUrl_ = ns::stringForKey(kept, "homepage_url");
-  const ns::Value* external = ns::member(kept, "external_urls");
-  fanPageUrl_ = external ? ns::stringForKey(*external, "Facebook") : std::nullopt;
-
-  if (const ns::Value* buyLinks = ns::member(kept, "buylinks"); buyLinks && buyLinks->is_array()) {
-    for (const auto& entry : *buyLinks) {
-      if (ns::stringForKey(entry, "vendor") == "itunes") {
-        iTunesUrl_ = ns::stringForKey(entry, "url");
+  // One pass over the members; a null member reads as an absent one.
+  std::optional<std::string> image;
+  for (const auto& [key, value] : dictionary.get_ref<const ns::Value::object_t&>()) {
+    switch (artistKeyOf(key)) {
+      case ArtistKey::Id:
+        if (value.is_string() || value.is_number()) artistId_ = value;
         break;
-      }
+      case ArtistKey::Name:
+        name_ = ns::textValue(value);
+        break;
+      case ArtistKey::UrlSafeName:
+        urlSafeName_ = ns::textValue(value);
+        break;
+      case ArtistKey::Viewcount:
+        viewCount_ = ns::integerValue(value);
+        break;
+      case ArtistKey::VideoCount:
+        videoCount_ = ns::integerValue(value);
+        break;
+      case ArtistKey::FavoriteCount:
+        favoriteCount_ = ns::integerValue(value);
+        break;
+      case ArtistKey::TwitterAccount:
+        twitterAccount_ = ns::textValue(value);
+        break;
+      case ArtistKey::SongkickId:
+        songkickId_ = ns::textValue(value);
+        break;
+      case ArtistKey::OnTour:
+        isOnTour_ = ns::boolValue(value);
+        break;
+      case ArtistKey::HomepageUrl:
+        homepageUrl_ = ns::textValue(value);
+        break;
+      case ArtistKey::ExternalUrls:
+        fanPageUrl_ = ns::stringForKey(value, "Facebook");
+        break;
+      case ArtistKey::BuyLinks:
+        iTunesUrl_ = iTunesUrlOf(value);
+        break;
+      case ArtistKey::ImageUrl:
+        image = ns::textValue(value);
+        break;
+      case ArtistKey::Other:
+        break;
     }
   }
+  formattedViewcount_ = formattedNumberFormat(std::to_string(viewCount_));
 
-  const bool doubled = DeviceTraits::doublesImageSizes();
-  largeImageUrl_ = sizedImageUrl(ns::stringForKey(dictionary, "image_url"), doubled ? 640 : 320, doubled ? 400 : 200,
-                                 DeviceTraits::imageQuality());
+  const DeviceTraits::ImageTraits device = DeviceTraits::imageTraits();
+  const int scale = device.doublesSizes ? 2 : 1;
+  largeImageUrl_ = sizedImageUrl(image, 320 * scale, 200 * scale, device.quality);
   return true;
 }
 
