@@ -4,11 +4,13 @@
 
 #include "Classes/model/CollectionHelpers.h"
 #include "Classes/model/DeviceTraits.h"
+#include "Classes/model/EntityReadings.h"
 #include "Classes/model/ImageSizing.h"
 #include "Classes/model/StringExtras.h"
 
 using zarn::DeviceTraits;
 using zarn::formattedNumberFormat;
+using zarn::keyIs;
 using zarn::sizedImageUrl;
 
 namespace {
@@ -47,29 +49,31 @@ ArtistKey artistKeyOf(std::string_view key) {
   // By length first: one or two comparisons of text decide.
   switch (key.size()) {
     case 2:
-      return key == "id" ? ArtistKey::Id : ArtistKey::Other;
+      return keyIs(key, "id") ? ArtistKey::Id : ArtistKey::Other;
     case 4:
-      return key == "name" ? ArtistKey::Name : ArtistKey::Other;
+      return keyIs(key, "name") ? ArtistKey::Name : ArtistKey::Other;
     case 7:
-      return key == "on_tour" ? ArtistKey::OnTour : ArtistKey::Other;
+      return keyIs(key, "on_tour") ? ArtistKey::OnTour : ArtistKey::Other;
     case 8:
-      return key == "buylinks" ? ArtistKey::BuyLinks : ArtistKey::Other;
+      return keyIs(key, "buylinks") ? ArtistKey::BuyLinks : ArtistKey::Other;
     case 9:
-      return key == "viewcount" ? ArtistKey::Viewcount : key == "image_url" ? ArtistKey::ImageUrl : ArtistKey::Other;
+      return keyIs(key, "viewcount")   ? ArtistKey::Viewcount
+             : keyIs(key, "image_url") ? ArtistKey::ImageUrl
+                                       : ArtistKey::Other;
     case 11:
-      return key == "video_count"   ? ArtistKey::VideoCount
-             : key == "songkick_id" ? ArtistKey::SongkickId
-                                    : ArtistKey::Other;
+      return keyIs(key, "video_count")   ? ArtistKey::VideoCount
+             : keyIs(key, "songkick_id") ? ArtistKey::SongkickId
+                                         : ArtistKey::Other;
     case 12:
-      return key == "url_safename"   ? ArtistKey::UrlSafeName
-             : key == "homepage_url" ? ArtistKey::HomepageUrl
-                                     : ArtistKey::Other;
+      return keyIs(key, "url_safename")   ? ArtistKey::UrlSafeName
+             : keyIs(key, "homepage_url") ? ArtistKey::HomepageUrl
+                                          : ArtistKey::Other;
     case 13:
-      return key == "favoritecount"   ? ArtistKey::FavoriteCount
-             : key == "external_urls" ? ArtistKey::ExternalUrls
-                                      : ArtistKey::Other;
+      return keyIs(key, "favoritecount")   ? ArtistKey::FavoriteCount
+             : keyIs(key, "external_urls") ? ArtistKey::ExternalUrls
+                                           : ArtistKey::Other;
     case 15:
-      return key == "twitter_account" ? ArtistKey::TwitterAccount : ArtistKey::Other;
+      return keyIs(key, "twitter_account") ? ArtistKey::TwitterAccount : ArtistKey::Other;
     default:
       return ArtistKey::Other;
   }

@@ -81,9 +81,11 @@ const EntityRecord& EntityBase::emptyRecord() {
 }
 
 EntityRecord EntityBase::keptRecord(const ns::Value& dictionary) {
-  const bool hasNull =
-      std::any_of(dictionary.begin(), dictionary.end(), [](const ns::Value& value) { return value.is_null(); });
-  if (!hasNull && innermostScope && innermostScope->record_.get() == &dictionary) return innermostScope->record_;
+  const auto& members = dictionary.get_ref<const ns::Value::object_t&>();
+  const auto hasNull = [&] {
+    return std::any_of(members.begin(), members.end(), [](const auto& member) { return member.second.is_null(); });
+  };
+  if (innermostScope && innermostScope->record_.get() == &dictionary && !hasNull()) return innermostScope->record_;
   ns::Value kept = ns::Value::object();
   for (const auto& [key, value] : dictionary.items()) {
     if (!value.is_null()) kept[key] = value;

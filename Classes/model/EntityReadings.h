@@ -3,6 +3,8 @@
 // objects made from the dictionary entries of a list (entitiesOf), the one reading of every list
 // of records the service sends.
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,6 +16,12 @@
 #include "platform/foundation/Value.h"
 
 namespace zarn {
+
+// Whether a member's key is `name`, a literal: the lengths first, then the text, compared in line.
+template <std::size_t N>
+bool keyIs(std::string_view key, const char (&name)[N]) {
+  return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
 
 // The text of the member as a URL; absent when the text is absent or is no URL.
 inline std::optional<ns::URL> urlForKey(const ns::Value& record, std::string_view key) {

@@ -16,6 +16,7 @@
 
 using zarn::DeviceTraits;
 using zarn::formattedNumberFormat;
+using zarn::keyIs;
 using zarn::madeFromList;
 using zarn::sizedImageUrl;
 using zarn::urlForKey;
@@ -107,25 +108,25 @@ ListKey listKeyOf(std::string_view key) {
   // By length first: one comparison of text decides.
   switch (key.size()) {
     case 4:
-      return key == "isrc" ? ListKey::Isrc : ListKey::Other;
+      return keyIs(key, "isrc") ? ListKey::Isrc : ListKey::Other;
     case 5:
-      return key == "title" ? ListKey::Title : ListKey::Other;
+      return keyIs(key, "title") ? ListKey::Title : ListKey::Other;
     case 8:
-      return key == "premiere" ? ListKey::Premiere : key == "explicit" ? ListKey::Explicit : ListKey::Other;
+      return keyIs(key, "premiere") ? ListKey::Premiere : keyIs(key, "explicit") ? ListKey::Explicit : ListKey::Other;
     case 9:
-      return key == "viewcount" ? ListKey::Viewcount : ListKey::Other;
+      return keyIs(key, "viewcount") ? ListKey::Viewcount : ListKey::Other;
     case 12:
-      return key == "artists_main"   ? ListKey::MainArtists
-             : key == "footage_type" ? ListKey::FootageType
-                                     : ListKey::Other;
+      return keyIs(key, "artists_main")   ? ListKey::MainArtists
+             : keyIs(key, "footage_type") ? ListKey::FootageType
+                                          : ListKey::Other;
     case 14:
-      return key == "url_safe_title" ? ListKey::UrlSafeTitle : ListKey::Other;
+      return keyIs(key, "url_safe_title") ? ListKey::UrlSafeTitle : ListKey::Other;
     case 16:
-      return key == "main_artist_name"   ? ListKey::MainArtistName
-             : key == "artists_featured" ? ListKey::FeaturedArtists
-                                         : ListKey::Other;
+      return keyIs(key, "main_artist_name")   ? ListKey::MainArtistName
+             : keyIs(key, "artists_featured") ? ListKey::FeaturedArtists
+                                              : ListKey::Other;
     case 19:
-      return key == "duration_in_seconds" ? ListKey::Duration : ListKey::Other;
+      return keyIs(key, "duration_in_seconds") ? ListKey::Duration : ListKey::Other;
     default:
       return ListKey::Other;
   }

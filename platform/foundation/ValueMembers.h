@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -81,6 +82,14 @@ public:
 
   template <class K>
   iterator find(const K& key) {
+    // A small object (most records of a reply, and every entry of their lists) is read faster one
+    // member after the other: keys of another length are passed over without comparing their text.
+    if (members_.size() <= kScannedMembers) {
+      const std::string_view wanted(key);
+      return std::find_if(begin(), end(), [&](const value_type& member) {
+        return member.first.size() == wanted.size() && std::string_view(member.first) == wanted;
+      });
+    }
     auto at = lowerBound(key);
     return at != end() && !(key < at->first) ? at : end();
   }
@@ -151,6 +160,8 @@ public:
   friend auto operator<=>(const ValueMembers& a, const ValueMembers& b) { return a.members_ <=> b.members_; }
 
 private:
+  static constexpr size_type kScannedMembers = 8;
+
   template <class K>
   iterator lowerBound(const K& key) {
     // Appending in key order is the common way of building: look at the end first.
