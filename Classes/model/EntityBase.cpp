@@ -121,7 +121,13 @@ std::optional<std::string> EntityBase::imageUrlLocked() const {
   return listImageUrl(originalImageUrlLocked(), sizing.unsized, sizing.doubled, sizing.quality);
 }
 
-void EntityBase::setImageUrlLocked(std::optional<std::string> url) { setImageUrlsLocked().sized = std::move(url); }
+void EntityBase::setImageUrlLocked(std::optional<std::string> url) {
+  if (!imageUrls_) {
+    imageUrls_ = std::make_unique<ImageUrls>(ImageUrls{std::move(url), originalImageUrlLocked()});
+    return;
+  }
+  imageUrls_->sized = std::move(url);
+}
 
 std::optional<std::string> EntityBase::originalImageUrlLocked() const {
   if (imageUrls_) return imageUrls_->original;
