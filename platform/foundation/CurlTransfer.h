@@ -102,14 +102,19 @@ struct Exchange {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-// The network thread: asynchronous exchanges on one thread over libcurl's multi interface, with
-// connections kept alive and at most kMaxConnectionsPerHost to one host at a time (more wait
-// their turn, as in a browser). `done` runs on the network thread, exactly once, also when the
-// task is cancelled (then with URLErrorCode::Cancelled, as soon as the thread notices).
+// The network threads: asynchronous exchanges over libcurl's multi interface on a few threads,
+// each exchange on the one with the fewest under way, with connections kept alive and at most
+// kMaxConnectionsPerHost transfers to one host at a time over the threads and the main loop
+// together (more wait their turn, as in a browser). `done` runs on a network thread, exactly
+// once, also when the task is cancelled (then with URLErrorCode::Cancelled, as soon as a thread
+// notices).
 inline constexpr long kMaxConnectionsPerHost = 6;
 void startOnNetworkThread(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done);
-// The same on the main run loop, for a send started on the main thread: libcurl's sockets and
+// The same on the main run loop, for a lone send started on the main thread: libcurl's sockets and
 // timer are waited on by the loop itself (CurlMainLoop.cpp), and `done` runs on the main thread.
 void startOnMainLoop(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done);
+// A main-loop transfer to `origin` holds one of its host's places from start to end.
+void mainLoopTransferStarted(std::string_view origin);
+void mainLoopTransferEnded(std::string_view origin);
 
 }  // namespace ns::curl
