@@ -1,6 +1,6 @@
 #pragma once
 // Inside the libcurl transport: one transfer's options and callbacks, shared by the blocking sends
-// (an easy handle on the calling thread) and the network thread (libcurl's multi interface).
+// (an easy handle on the calling thread) and the network threads (libcurl's multi interface).
 
 #include <curl/curl.h>
 
@@ -18,7 +18,7 @@ namespace ns::curl {
 void globalInit();
 
 // One exchange in progress: what the callbacks fill. `watchCancel` asks curl to call back while
-// the transfer runs, so that a blocking send notices `cancelled`; the network thread and the main
+// the transfer runs, so that a blocking send notices `cancelled`; the network threads and the main
 // loop look for cancelled tasks themselves.
 struct Transfer {
   const URLRequest& request;
@@ -87,7 +87,7 @@ void configure(Handle& handle, Transfer& transfer, curl_slist* headers, char* er
 // handle's pointers into the transfer.
 URLResponse finish(CURL* curl, CURLcode code, Transfer& transfer, const char* errorBuffer);
 
-// One exchange on the network thread or the main loop. Never moved once made: the transfer
+// One exchange on a network thread or the main loop. Never moved once made: the transfer
 // refers to the request and the handle to the buffers.
 struct Exchange {
   Exchange(URLRequest r, std::shared_ptr<URLTask> t, std::function<void(URLResponse)> d)
