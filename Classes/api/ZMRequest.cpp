@@ -271,8 +271,9 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
   });
   setTask(ns::URLTaskHandle(task));
 
-  // The reply is parsed where it arrives, when it is small: on the main loop for a request started
-  // on the main thread (no thread in between), else on the network thread. A large one goes to a
+  // The reply is parsed where it arrives, when it is small: on the main loop for a lone request
+  // started on the main thread (no thread in between), else on the network thread that carried it
+  // (requests in flight together), the error reply's message included. A large one goes to a
   // global queue, so that it holds up neither the interface nor another transfer.
   // The request moves on into the delivery: whatever keeps this callback after the reply (the
   // network thread's transfer) must not keep the request from its collector.

@@ -1,6 +1,8 @@
 // The main thread's transfers, driven on the main run loop: libcurl's multi socket interface tells
 // which sockets to watch and when its timer falls due, the loop waits on them besides its own
 // tasks and timers, and a reply is read and answered on the main thread with no thread between.
+// The loader gives it a send only while no other is in flight: several at once go to the network
+// threads.
 
 #include <curl/curl.h>
 #include <poll.h>
@@ -41,7 +43,11 @@ public:
   }
 
   ~MainLoopTransfers() override {
-    for (auto& [easy, exchange] : active_) curl_multi_remove_handle(multi_, easy);
+    for (auto& [easy, exchange] : active_) {
+      curl_multi_remove_handle(multi_, easy);
+      mainLoopTransferEnded(originOf(exchange->request.url));
+    }
+    for (auto& exchange : failed_) mainLoopTransferEnded(originOf(exchange->request.url));
     active_.clear();
     idle_.clear();
     curl_multi_cleanup(multi_);
@@ -54,6 +60,7 @@ public:
 
   // The answer comes in a later dispatch, never inside this call.
   void start(std::unique_ptr<Exchange> exchange) {
+    mainLoopTransferStarted(originOf(exchange->request.url));
     if (!exchange->task->isCancelled()) exchange->handle = idle_.take();
     if (!exchange->handle) {
       failed_.push_back(std::move(exchange));
@@ -174,6 +181,7 @@ private:
     std::vector<std::unique_ptr<Exchange>> failed;
     failed.swap(failed_);
     for (auto& exchange : failed) {
+      mainLoopTransferEnded(originOf(exchange->request.url));
       const URLErrorCode code = exchange->task->isCancelled() ? URLErrorCode::Cancelled : URLErrorCode::Other;
       exchange->done(URLResponse::failure(makeURLError(code, code == URLErrorCode::Other ? "no transfer handle" : ""),
                                           exchange->request.url));
@@ -189,6 +197,7 @@ private:
     curl_multi_remove_handle(multi_, easy);
     URLResponse response = finish(easy, code, exchange->transfer, exchange->errorBuffer);
     idle_.give(std::move(exchange->handle));
+    mainLoopTransferEnded(originOf(exchange->request.url));
     exchange->done(std::move(response));
     return 1;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the libcurl transport: one transfer's options and callbacks, shared by the blocking sends
-// (an easy handle on the calling thread) and the network thread (libcurl's multi interface).
+// (an easy handle on the calling thread) and the network threads (libcurl's multi interface).
 
 #include <curl/curl.h>
 
@@ -18,7 +18,7 @@ namespace ns::curl {
 void globalInit();
 
 // One exchange in progress: what the callbacks fill. `watchCancel` asks curl to call back while
-// the transfer runs, so that a blocking send notices `cancelled`; the network thread and the main
+// the transfer runs, so that a blocking send notices `cancelled`; the network threads and the main
 // loop look for cancelled tasks themselves.
 struct Transfer {
   const URLRequest& request;
@@ -87,7 +87,7 @@ void configure(Handle& handle, Transfer& transfer, curl_slist* headers, char* er
 // handle's pointers into the transfer.
 URLResponse finish(CURL* curl, CURLcode code, Transfer& transfer, const char* errorBuffer);
 
-// One exchange on the network thread or the main loop. Never moved once made: the transfer
+// One exchange on a network thread or the main loop. Never moved once made: the transfer
 // refers to the request and the handle to the buffers.
 struct Exchange {
   Exchange(URLRequest r, std::shared_ptr<URLTask> t, std::function<void(URLResponse)> d)
@@ -102,14 +102,19 @@ struct Exchange {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-// The network thread: asynchronous exchanges on one thread over libcurl's multi interface, with
-// connections kept alive and at most kMaxConnectionsPerHost to one host at a time (more wait
-// their turn, as in a browser). `done` runs on the network thread, exactly once, also when the
-// task is cancelled (then with URLErrorCode::Cancelled, as soon as the thread notices).
+// The network threads: asynchronous exchanges over libcurl's multi interface on a few threads,
+// each exchange on the one with the fewest under way, with connections kept alive and at most
+// kMaxConnectionsPerHost transfers to one host at a time over the threads and the main loop
+// together (more wait their turn, as in a browser). `done` runs on a network thread, exactly
+// once, also when the task is cancelled (then with URLErrorCode::Cancelled, as soon as a thread
+// notices).
 inline constexpr long kMaxConnectionsPerHost = 6;
 void startOnNetworkThread(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done);
-// The same on the main run loop, for a send started on the main thread: libcurl's sockets and
+// The same on the main run loop, for a lone send started on the main thread: libcurl's sockets and
 // timer are waited on by the loop itself (CurlMainLoop.cpp), and `done` runs on the main thread.
 void startOnMainLoop(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done);
+// A main-loop transfer to `origin` holds one of its host's places from start to end.
+void mainLoopTransferStarted(std::string_view origin);
+void mainLoopTransferEnded(std::string_view origin);
 
 }  // namespace ns::curl

@@ -1,5 +1,5 @@
 // The libcurl transport: blocking exchanges on pooled easy handles, asynchronous ones on the
-// network thread (CurlNetworkThread.cpp).
+// network threads (CurlNetworkThread.cpp).
 
 #include <curl/curl.h>
 

@@ -191,11 +191,11 @@ private:
 };
 
 // The route of a request that may be sent, else the failure that refuses it.
-std::variant<Route, URLResponse> routeOf(const URLRequest& request) {
+std::variant<Route, URLResponse> routeOf(URLRequest request) {
   URLError refused;
   std::optional<URL> url = checkRequest(request, refused);
   if (!url) return URLResponse::failure(std::move(refused), request.url);
-  return Route(request, std::move(*url));
+  return Route(std::move(request), std::move(*url));
 }
 
 // The task one exchange's transport watches: cancelled with the caller's task, or when the network
@@ -227,6 +227,28 @@ URLResponse sendOver(URLTransport& transport, const URLRequest& request, const U
     }
   }
 }
+
+// Asynchronous sends started and not yet answered, wherever they run.
+std::atomic<int>& asyncSendsInFlight() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+// One send counted in flight until it is answered, or dropped unanswered by its transport.
+class InFlight {
+public:
+  InFlight() { asyncSendsInFlight().fetch_add(1); }
+  ~InFlight() { end(); }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+
+  void end() {
+    if (!ended_.exchange(true)) asyncSendsInFlight().fetch_sub(1);
+  }
+
+private:
+  std::atomic<bool> ended_{false};
+};
 
 // A send on a transport's own thread, one exchange after the other through redirects. It keeps
 // itself alive through the exchange it waits for.
@@ -268,6 +290,7 @@ private:
     // The handler (and the caller's completion it holds) goes before the work counts as ended:
     // once the queues read idle, nothing of the caller's is kept alive on the transport's thread.
     URLLoader::ResponseHandler handler = std::move(handler_);
+    inFlight_.end();
     handler(std::move(response));
     handler = nullptr;
     if (!onMainLoop_) endGlobalWork();
@@ -278,6 +301,7 @@ private:
   std::shared_ptr<URLTask> task_;
   URLLoader::ResponseHandler handler_;
   const bool onMainLoop_;
+  InFlight inFlight_;
 };
 
 }  // namespace
@@ -422,21 +446,24 @@ URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, Qu
 void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, ResponseHandler handler,
                            QueuePriority priority) {
   auto transport = currentTransport();
-  auto routed = routeOf(request);
-  if (auto* refused = std::get_if<URLResponse>(&routed)) {
-    // Answered like any other reply: off the caller's turn, never inside the call.
-    dispatchGlobal(
-        [handler = std::move(handler), response = std::move(*refused)]() mutable { handler(std::move(response)); });
-    return;
-  }
   if (!transport->startsExchanges()) {
     dispatchGlobal([transport, request = std::move(request), task,
                     handler = std::move(handler)] { handler(sendOver(*transport, request, task.get())); },
                    priority);
     return;
   }
-  // Started on the main thread, a transport that can answers on the main loop: no thread between.
-  const bool onMainLoop = transport->startsOnMainLoop() && isMainThread();
+  auto routed = routeOf(std::move(request));
+  if (auto* refused = std::get_if<URLResponse>(&routed)) {
+    // Answered like any other reply: off the caller's turn, never inside the call.
+    dispatchGlobal(
+        [handler = std::move(handler), response = std::move(*refused)]() mutable { handler(std::move(response)); });
+    return;
+  }
+  // A lone send started on the main thread runs on the main loop, where its answer is read with no
+  // thread between. While others are in flight it goes to the transport's thread instead, so that
+  // sends kept in flight together are carried and read off the main thread, which only hears
+  // their answers.
+  const bool onMainLoop = transport->startsOnMainLoop() && isMainThread() && asyncSendsInFlight().load() == 0;
   std::make_shared<AsyncSend>(std::move(transport), std::move(std::get<Route>(routed)), std::move(task),
                               std::move(handler), onMainLoop)
       ->next();

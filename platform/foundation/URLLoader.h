@@ -19,10 +19,14 @@
 // with URLErrorCode::NotConnectedToInternet and nothing is sent; an exchange under way when the
 // network goes ends with URLErrorCode::ConnectionLost.
 //
-// sendAsync() runs the same send on the transport's network thread (a global queue for a transport
-// that can only block) and hands the response to `completion` on the main queue, exactly once. It returns a handle:
-// cancelling or destroying the handle drops the reply, and `completion` then gets a response with
-// URLErrorCode::Cancelled instead.
+// sendAsync() runs the same send on the transport's network threads (a global queue for a transport
+// that can only block) and hands the response to `completion` on the main queue, exactly once. A
+// lone send started on the main thread runs on the main loop instead, when the transport can; one
+// started while another is in flight goes to the network threads, so that sends in flight together
+// are carried and read off the main thread. No order holds among the completions of sends in
+// flight together: each comes when its reply does. It returns a handle: cancelling or destroying
+// the handle drops the reply, and `completion` then gets a response with URLErrorCode::Cancelled
+// instead.
 //
 //   ns::URLRequest request{.method = "POST", .url = url, .headers = {{"Content-Type", type}}, .body = json};
 //   task_ = ns::URLLoader::sendAsync(std::move(request), [weak](ns::URLResponse response) { ... });
@@ -178,9 +182,9 @@ public:
   // Whether startExchange works; a transport that can only block has the loader run `exchange`
   // on a global queue instead.
   virtual bool startsExchanges() const { return false; }
-  // Whether startExchangeOnMainLoop works: an exchange started on the main thread then runs on the
-  // main run loop, answering there with no thread in between; it is no global-queue work (the
-  // main loop waits on it).
+  // Whether startExchangeOnMainLoop works: a send started on the main thread while no other is in
+  // flight then runs on the main run loop, answering there with no thread in between; it is no
+  // global-queue work (the main loop waits on it).
   virtual bool startsOnMainLoop() const { return false; }
   // startExchange for the main thread, driven by the main run loop; `done` runs on the main thread.
   virtual void startExchangeOnMainLoop(URLRequest request, std::shared_ptr<URLTask> task, ExchangeDone done) {}
@@ -193,8 +197,9 @@ public:
 
 // The libcurl transport: certificates always verified, connections kept open between sends, a
 // request with side effects (not GET, HEAD or OPTIONS) over a new connection so that it is never
-// sent twice, the body capped. Asynchronous sends all run on one network thread over libcurl's
-// multi interface, at most 6 connections to a host at once; blocking ones on the caller's thread.
+// sent twice, the body capped. Asynchronous sends run on up to four network threads over libcurl's
+// multi interface (a lone one from the main thread on the main loop), at most 6 transfers to a
+// host at once over all of them; blocking ones on the caller's thread.
 std::shared_ptr<URLTransport> curlTransport();
 
 class URLLoader {

@@ -12,6 +12,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/ui/Device.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"
@@ -200,9 +201,26 @@ TEST_P(ZMRequestReplyTest, RunsExactlyOneBlockWithTheValueOrTheError) {
     EXPECT_TRUE(syncRequest->done());
   }
 
+  // Started while another request is in flight, it is carried and read off the main thread: the
+  // same block runs, on the main thread, with the same value or error.
+  service.inject("GET", "/v1/slow.json", Fault::delayed(10s));
+  ns::URLTaskHandle other =
+      ns::URLLoader::sendAsync(ns::URLRequest{.url = service.baseUrl() + "/v1/slow.json"}, [](ns::URLResponse) {});
+  ASSERT_TRUE(env.runUntil([&] { return !service.requestsTo("/v1/slow.json").empty(); }));
+  auto alongsideRequest = make();
+  Outcome alongside;
+  alongsideRequest->startAsyncWithCompletion(alongside.completion(), alongside.errorHandler()).detach();
+  EXPECT_TRUE(env.runUntil([&] { return alongside.calls() > 0; }));
+  other.cancel();
+  {
+    SCOPED_TRACE("asynchronous, beside another in flight");
+    expectOutcome(alongside, c.async);
+    EXPECT_EQ(alongside.thread, mainThread);
+  }
+
   env.runUntilIdle();
-  EXPECT_EQ(async.calls() + sync.calls(), 2) << "a block ran more than once";
-  EXPECT_EQ(service.requestsTo("/v1/case.json").size(), 2u);
+  EXPECT_EQ(async.calls() + sync.calls() + alongside.calls(), 3) << "a block ran more than once";
+  EXPECT_EQ(service.requestsTo("/v1/case.json").size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ZMRequestReplyTest, ::testing::ValuesIn(kReplyCases),

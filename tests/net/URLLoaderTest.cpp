@@ -7,12 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
@@ -295,9 +298,9 @@ TEST_F(URLLoaderTest, CancellingATransferInFlightEndsItOnceWithCancelled) {
   EXPECT_EQ(next->statusCode, 200);
 }
 
-// A send started on the main thread is read and answered on the main loop itself: no worker and
-// no network thread is involved, so the global queues stay idle while it is in flight. One started
-// elsewhere still goes over the network thread.
+// A lone send started on the main thread is read and answered on the main loop itself: no worker
+// and no network thread is involved, so the global queues stay idle while it is in flight. One
+// started elsewhere still goes over a network thread.
 TEST_F(URLLoaderTest, ASendStartedOnTheMainThreadRunsOnTheMainLoop) {
   service.inject("GET", "/v1/genre/list.json", Fault::delayed(std::chrono::milliseconds(50)));
   std::atomic<int> handled{0};
@@ -324,6 +327,82 @@ TEST_F(URLLoaderTest, ASendStartedOnTheMainThreadRunsOnTheMainLoop) {
   env.runUntilIdle();
   EXPECT_EQ(handled, 2);
   EXPECT_FALSE(handledOnMain);
+}
+
+// Sends started on the main thread while others are in flight are carried and read on the network
+// threads, counted as global-queue work until their answers are posted, and answered on the main
+// thread: only the first, alone when it started, ran on the main loop.
+TEST_F(URLLoaderTest, SendsInFlightTogetherAreReadOffTheMainThreadAndAnsweredOnIt) {
+  constexpr int kSends = 4;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int arrivals = 0;
+  service.route("GET", "/v1/gate.json", [&](const Request&) {
+    std::unique_lock lock(mutex);
+    ++arrivals;
+    arrived.notify_all();
+    const bool together = arrived.wait_for(lock, std::chrono::seconds(5), [&] { return arrivals >= kSends; });
+    return Reply::text(together ? "together" : "alone");
+  });
+
+  struct Seen {
+    std::atomic<int> reads{0};
+    std::atomic<bool> readOnMain{false};
+    int answers = 0;
+    bool answeredOnMain = false;
+    std::string body;
+  };
+  std::array<Seen, kSends> seen;
+  for (auto& one : seen) {
+    auto task = ns::URLTask::create();
+    ns::URLLoader::startAsync(get("/v1/gate.json"), task, [&one, task](ns::URLResponse response) {
+      one.readOnMain = ns::isMainThread();
+      ++one.reads;
+      task->deliverOnMain([&one, body = response.body] {
+        ++one.answers;
+        one.answeredOnMain = ns::isMainThread();
+        one.body = body;
+      });
+    });
+  }
+  EXPECT_FALSE(ns::globalQueuesIdle());
+  env.runUntilIdle();
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].reads, 1);
+    EXPECT_EQ(seen[i].readOnMain, i == 0);
+    EXPECT_EQ(seen[i].answers, 1);
+    EXPECT_TRUE(seen[i].answeredOnMain);
+    EXPECT_EQ(seen[i].body, "together");
+  }
+}
+
+// Past six transfers to one host a send waits, unsent; cancelled there, its exchange ends at once
+// (the global queues do not wait for a place to free), and it never reaches the server.
+TEST_F(URLLoaderTest, ASendWaitingForAPlaceToItsHostEndsAtOnceWhenCancelled) {
+  service.inject("GET", "/v1/slow.json", Fault::delayed(std::chrono::seconds(10)));
+  std::vector<std::shared_ptr<ns::URLTask>> tasks;
+  std::vector<std::unique_ptr<std::atomic<int>>> ends;
+  std::vector<ns::URLErrorCode> codes(7, ns::URLErrorCode::None);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    tasks.push_back(ns::URLTask::create());
+    ends.push_back(std::make_unique<std::atomic<int>>(0));
+    ns::URLLoader::startAsync(get("/v1/slow.json"), tasks[i], [&, i](ns::URLResponse response) {
+      codes[i] = response.error.code;
+      ++*ends[i];
+    });
+  }
+  ASSERT_TRUE(env.runUntil([&] { return service.requestsTo("/v1/slow.json").size() == 6; }));
+  tasks.back()->cancel();
+  ASSERT_TRUE(env.runUntil([&] { return ends.back()->load() == 1; }, std::chrono::seconds(2)));
+  EXPECT_EQ(codes.back(), ns::URLErrorCode::Cancelled);
+  EXPECT_FALSE(ns::globalQueuesIdle());  // the six under way
+
+  for (auto& task : tasks) task->cancel();
+  env.runUntilIdle();
+  for (auto& end : ends) EXPECT_EQ(end->load(), 1);
+  EXPECT_EQ(codes, std::vector<ns::URLErrorCode>(7, ns::URLErrorCode::Cancelled));
+  EXPECT_EQ(service.requestsTo("/v1/slow.json").size(), 6u);
 }
 
 // The reply was read on the main loop and its delivery waits there when the handle goes: the

@@ -89,7 +89,7 @@ void Operation::startAsynchronous(Callback completion, Callback failure) {
   attemptAsynchronous(shared_from_this(), urlRequest(), retries_, task, callbacks);
 }
 
-// One attempt on the network thread: no worker waits for the reply, however slow it is. An
+// One attempt on the network threads (or the main loop): no worker waits for the reply, however slow it is. An
 // attempt that timed out starts the next from there while retries are left.
 void Operation::attemptAsynchronous(std::shared_ptr<Operation> self, ns::URLRequest request, int retriesLeft,
                                     std::shared_ptr<ns::URLTask> task, std::shared_ptr<Callbacks> callbacks) {

@@ -11,9 +11,9 @@
 //   operation->startAsynchronous([](const httpclient::Reply& r) { ... },    // any HTTP status
 //                                [](const httpclient::Reply& r) { ... });   // no response
 //
-// A non-blocking operation transfers on the network thread, holding no worker while it waits,
-// and calls exactly one of its callbacks, once. The failure callback runs
-// when no response came: no connection, a time-out on the last attempt, a URL that does not parse
+// A non-blocking operation transfers on the network threads (or the main loop), holding no worker
+// while it waits, and calls exactly one of its callbacks, once. The failure callback runs when no
+// response came: no connection, a time-out on the last attempt, a URL that does not parse
 // (nothing is sent), or cancel(), which the client reports as a failure (URLErrorCode::Cancelled).
 
 #include <atomic>
