@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/IcuZones.h"
 #include "platform/foundation/Locale.h"
 
@@ -95,9 +97,19 @@ void DateFormatter::setTimeStyle(DateStyle style) {
 
 namespace {
 
+// ICU builds each formatter, and its calendar, in ICU's own default zone before it is given the
+// zone asked for. Left unset, that default is detected from the host the first time (the host's
+// zone file compared with the zone folder's, milliseconds). Every formatter here gets its zone
+// explicitly and nothing reads ICU's default, so it is set once to the platform's default zone.
+void setIcuDefaultZoneOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { icu::TimeZone::adoptDefault(icuZoneOrUTC(TimeZone::defaultName()).clone()); });
+}
+
 // The ICU formatter, or nullptr when it would format nothing (no pattern, both styles None).
 std::unique_ptr<icu::DateFormat> makeFormat(const std::string& pattern, DateStyle dateStyle, DateStyle timeStyle,
                                             const std::string& localeId, const std::string& zoneName, bool gregorian) {
+  setIcuDefaultZoneOnce();
   const icu::Locale locale(localeId.c_str());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateFormat> format;
@@ -154,6 +166,11 @@ icu::DateFormat* threadFormat(const std::string& pattern, DateStyle dateStyle, D
 }
 
 }  // namespace
+
+void DateFormatter::prepareUserLocaleInBackground() {
+  ns::dispatchGlobal(
+      [formatter = withStyles(DateStyle::Short, DateStyle::Short)] { (void)formatter.stringFromDate(WallTime{}); });
+}
 
 std::string DateFormatter::stringFromDate(WallTime date) const {
   icu::DateFormat* format = threadFormat(pattern_, dateStyle_, timeStyle_, locale_, timeZone_, gregorian_);

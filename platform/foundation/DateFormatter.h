@@ -52,6 +52,13 @@ public:
   const std::string& locale() const { return locale_; }
   const std::string& timeZone() const { return timeZone_; }
 
+  // Has a global queue build a formatter in the user's locale and zone and format one date, so
+  // that ICU reads the locale's patterns, symbols and numbers, its calendar and the host's zone
+  // into the caches all threads share (some milliseconds the first time). The application calls
+  // it as it launches: the first screen's dates, formatted on the main thread, then find that
+  // data ready.
+  static void prepareUserLocaleInBackground();
+
   std::string stringFromDate(WallTime date) const;
   std::optional<WallTime> dateFromString(std::string_view text) const;
 

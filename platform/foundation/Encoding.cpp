@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 namespace ns {
 
@@ -25,11 +27,20 @@ std::string hex(const unsigned char* bytes, std::size_t length, const char* digi
   return out;
 }
 
-std::string digestHex(std::string_view bytes, const EVP_MD* type) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, type, nullptr) != 1) return {};
-  return hex(digest, length, kHexLower);
+// The digests are computed with OpenSSL's direct functions, not through EVP: the first EVP digest
+// of a process fetches the algorithm from the default provider, which loads the configuration and
+// builds the provider's tables (some 3 ms), and the image cache names its first file with a digest
+// while the first screen waits for its pictures. The direct functions are deprecated in OpenSSL 3
+// but kept, and give the same digests.
+template <typename Context, std::size_t kLength>
+std::string digestHex(std::string_view bytes, int (*init)(Context*), int (*update)(Context*, const void*, std::size_t),
+                      int (*final)(unsigned char*, Context*)) {
+  Context context;
+  unsigned char digest[kLength];
+  if (init(&context) != 1 || update(&context, bytes.data(), bytes.size()) != 1 || final(digest, &context) != 1) {
+    return {};
+  }
+  return hex(digest, kLength, kHexLower);
 }
 
 bool isBase64Character(char c) {
@@ -71,8 +82,15 @@ std::optional<std::string> base64Decode(std::string_view text) {
   return out;
 }
 
-std::string md5Hex(std::string_view bytes) { return digestHex(bytes, EVP_md5()); }
-std::string sha256Hex(std::string_view bytes) { return digestHex(bytes, EVP_sha256()); }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+std::string md5Hex(std::string_view bytes) {
+  return digestHex<MD5_CTX, MD5_DIGEST_LENGTH>(bytes, MD5_Init, MD5_Update, MD5_Final);
+}
+std::string sha256Hex(std::string_view bytes) {
+  return digestHex<SHA256_CTX, SHA256_DIGEST_LENGTH>(bytes, SHA256_Init, SHA256_Update, SHA256_Final);
+}
+#pragma GCC diagnostic pop
 
 std::string uuidString() {
   std::array<unsigned char, 16> bytes{};

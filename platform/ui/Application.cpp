@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
@@ -111,6 +112,8 @@ bool ApplicationLifecycle::launch(std::shared_ptr<ApplicationDelegate> delegate,
   auto& app = Application::sharedApplication();
   app.setDelegate(delegate);
   app.state_ = ApplicationState::Inactive;
+  // The first screen shows dates in the user's locale: ICU's data for them is read meanwhile.
+  ns::DateFormatter::prepareUserLocaleInBackground();
   const bool launched = delegate ? delegate->applicationDidFinishLaunchingWithOptions(app, launchOptions) : true;
   post(UIApplicationDidFinishLaunchingNotification);
   if (launched) {

@@ -83,6 +83,18 @@ TEST_F(FilesTest, AnAtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(ns::readFile(env.home() / "absent"));
 }
 
+TEST_F(FilesTest, AReadGivesTheWholeFileAnEmptyOneAsEmptyAndNothingForAFolder) {
+  std::string large(40000, 'a');
+  for (std::size_t i = 0; i < large.size(); i += 7) large[i] = static_cast<char>(i % 251);
+  const auto file = ns::documentsDirectory() / "large";
+  ASSERT_TRUE(ns::writeFileAtomically(file, large));
+  EXPECT_EQ(ns::readFile(file), large);
+
+  ASSERT_TRUE(ns::writeFileAtomically(ns::documentsDirectory() / "empty", ""));
+  EXPECT_EQ(ns::readFile(ns::documentsDirectory() / "empty"), "");
+  EXPECT_FALSE(ns::readFile(ns::documentsDirectory()));
+}
+
 TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const auto file = ns::documentsDirectory() / "user_playlists.plist";
   ASSERT_TRUE(ns::writeFileAtomically(file, "old contents"));

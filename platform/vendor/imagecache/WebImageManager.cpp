@@ -89,6 +89,10 @@ void WebImageManager::downloadWithURL(const std::optional<ns::URL>& url,
 // On the decode lane: a picture kept on disk is decoded there; anything else is fetched.
 void WebImageManager::lookOnDisk(const std::shared_ptr<Job>& job) {
   if (job->task->isCancelled()) return;
+  // The views of one screen often ask for the same picture at once (a prefetch and its tile): a
+  // download that another one of the same URL brought into memory meanwhile reads and decodes
+  // nothing again.
+  if (auto image = job->memory->get(job->key())) return deliver(job, {std::move(image), {}});
   if (auto bytes = job->disk->read(job->key())) {
     DecodedPicture decoded = decodePicture(*bytes);
     if (decoded.picture) {
