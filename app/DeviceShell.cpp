@@ -559,7 +559,7 @@ bool DeviceShell::network(const std::string& argument) {
       {"none", sys::NotReachable}, {"mobile", sys::ReachableViaWWAN}, {"wifi", sys::ReachableViaWiFi}};
   for (const auto& [name, status] : kNetworks) {
     if (name != argument) continue;
-    sys::Reachability::setNetworkForTesting(status);
+    sys::Reachability::setDeviceNetwork(status);
     out_ << "network: " << name << "\n";
     return true;
   }

@@ -50,7 +50,7 @@ public:
     useScratchHome();
     ns::Clock::install(clock_);
     for (const auto& key : ns::Settings::baseUrlKeys()) ns::Settings::set(key, kAddress);
-    sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
     service_.serveWithoutSocket(kAddress);
     zarn::service::addStandardRoutes(service_);
     zarn::service::LiveChannel::install(service_)->setScript(

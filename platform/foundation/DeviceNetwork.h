@@ -8,7 +8,7 @@
 // URLErrorCode::ConnectionLost.
 //
 // The network is the one chosen for the device (the device shell's `network` command and
-// `--network`, tests through sys::Reachability::setNetworkForTesting), else $ZARN_NETWORK
+// `--network`, tests through sys::Reachability::setDeviceNetwork), else $ZARN_NETWORK
 // ("none", "mobile", "wifi"); when neither says, the machine's interfaces decide what
 // reachability reports, and the sockets what the transport reaches. Reset with the test
 // environment. Any thread.

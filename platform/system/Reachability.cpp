@@ -153,7 +153,7 @@ void Reachability::checkForChange() {
   ns::NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, this, nullptr, shared_from_this());
 }
 
-void Reachability::setNetworkForTesting(NetworkStatus status) {
+void Reachability::setDeviceNetwork(NetworkStatus status) {
   ns::DeviceNetwork::choose(kindOf(status));
   std::vector<std::weak_ptr<Reachability>> monitors;
   {

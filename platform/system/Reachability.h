@@ -2,7 +2,7 @@
 // The network-reachability monitor: is the internet reachable, and over what.
 //
 // The status is the device's network (ns::DeviceNetwork, the one place the transport consults
-// too: $ZARN_NETWORK or the network chosen with setNetworkForTesting). When none is chosen it comes
+// too: $ZARN_NETWORK or the network chosen with setDeviceNetwork). When none is chosen it comes
 // from the network interfaces: an up wired or wireless interface counts as Wi-Fi, an up
 // mobile-broadband (wwan) interface as mobile data, loopback never counts.
 //
@@ -49,11 +49,11 @@ public:
   // How often a running notifier looks at the interfaces again.
   static constexpr ns::TimeInterval kPollInterval = 2.0;
 
-  // Tests and the device shell: the device's network from now on, whatever the machine has
-  // (ns::DeviceNetwork::choose: without one every send fails, and the sends under way stop);
-  // running notifiers see the change at once (posted to the main thread). Reset with the test
-  // environment.
-  static void setNetworkForTesting(NetworkStatus status);
+  // The device's network from now on, whatever the machine has (the device shell's `network`
+  // command, and tests; ns::DeviceNetwork::choose: without one every send fails, and the sends
+  // under way stop); running notifiers see the change at once (posted to the main thread). Reset
+  // with the test environment.
+  static void setDeviceNetwork(NetworkStatus status);
 
   explicit Reachability(bool localWiFiOnly);
 

@@ -29,7 +29,7 @@ protected:
   service::Service& service = LocalService::start();
   std::shared_ptr<ZarnAppDelegate> app = ZarnAppDelegate::create();
 
-  void SetUp() override { sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi); }
+  void SetUp() override { sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi); }
 
   static void storeCountry(const std::string& code) { ns::UserDefaults::standard().setObject(code, "country_code"); }
   // The launch options of a launch from a push notification.

@@ -47,7 +47,7 @@ class LaunchTableTest : public zarn::test::AppTest, public ::testing::WithParamI
 
 TEST_P(LaunchTableTest, AuthenticatesOrSkipsThenRegistersForPush) {
   const LaunchCase& c = GetParam();
-  sys::Reachability::setNetworkForTesting(c.network);
+  sys::Reachability::setDeviceNetwork(c.network);
   if (c.storedCountry) storeCountry(*c.storedCountry);
   if (c.authenticationFails) service.inject("GET", zarn::test::kAuthenticationPath, Fault::status(500));
 
@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
 using LaunchTest = zarn::test::AppTest;
 
 TEST_F(LaunchTest, WithoutNetworkStopsWithOneAlertAndSendsNothing) {
-  sys::Reachability::setNetworkForTesting(sys::NotReachable);
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);
 
   EXPECT_FALSE(launch());
   // Becoming active again, or the network coming back, does not resume the launch.
   ui::ApplicationLifecycle::resignActive();
   ui::ApplicationLifecycle::becomeActive();
-  sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   env.fastForwardBy(5s);
   env.runUntilIdle();
 
@@ -216,7 +216,7 @@ class SplashImageTest : public zarn::test::AppTest, public ::testing::WithParamI
 
 TEST_P(SplashImageTest, PicksTheLaunchImageByScreenHeight) {
   ui::useDeviceProfile(GetParam().profile);
-  sys::Reachability::setNetworkForTesting(sys::NotReachable);  // the splash then stays
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);  // the splash then stays
   launch();
   const auto splash = app->splashView();
   ASSERT_TRUE(splash);

@@ -108,7 +108,7 @@ TEST_F(LifecycleTest, GoingToTheBackgroundUnauthenticatedEndsTheProcess) {
   ASSERT_FALSE(tracked.empty());
   EXPECT_EQ(tracked.back().kind, usage::PageTracker::Entry::Kind::Stop);
   // The reachability observer went with the termination.
-  sys::Reachability::setNetworkForTesting(sys::NotReachable);
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);
   env.runUntilIdle();
   EXPECT_FALSE(hasBreadcrumb("Connection changed to NONE."));
 }
@@ -144,20 +144,20 @@ TEST_F(LifecycleTest, ReachabilityChangesReportTheConnectionAndWarnWhenItGoes) {
   launchAuthenticated(std::chrono::seconds(10));
   ASSERT_EQ(app->networkStatus(), sys::ReachableViaWiFi);
 
-  sys::Reachability::setNetworkForTesting(sys::ReachableViaWWAN);
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWWAN);
   env.runUntilIdle();
   EXPECT_EQ(app->networkStatus(), sys::ReachableViaWWAN);
   EXPECT_TRUE(hasBreadcrumb("Connection changed to WWAN"));
   EXPECT_EQ(connectionLabel(), "3G");
 
-  sys::Reachability::setNetworkForTesting(sys::NotReachable);
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);
   env.runUntilIdle();
   EXPECT_TRUE(hasBreadcrumb("Connection changed to NONE."));
   const auto alerts = ui::AlertView::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0]->tag(), zarn::kNoInternetAlertTag);
 
-  sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   env.runUntilIdle();
   EXPECT_TRUE(hasBreadcrumb("Connection changed to WiFi."));
   EXPECT_EQ(connectionLabel(), "wifi");

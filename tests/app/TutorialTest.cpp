@@ -30,7 +30,7 @@ protected:
   std::shared_ptr<ZarnTutorialViewController> tutorial;
 
   void SetUp() override {
-    sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
     ns::UserDefaults::standard().setObject("US", "country_code");
   }
   void present() {

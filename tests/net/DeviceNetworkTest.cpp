@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(DeviceNetworkTest, WithoutANetworkNothingIsSentAndEverySendFailsAtOnce) {
-  Reachability::setNetworkForTesting(sys::NotReachable);
+  Reachability::setDeviceNetwork(sys::NotReachable);
   EXPECT_FALSE(Reachability::reachabilityForInternetConnection()->isReachable());
   EXPECT_TRUE(ns::DeviceNetwork::isOffline());
 
@@ -53,7 +53,7 @@ TEST_F(DeviceNetworkTest, WithoutANetworkNothingIsSentAndEverySendFailsAtOnce) {
 
   // Mobile data or Wi-Fi bring it back, for reachability and the sends alike.
   for (const auto status : {sys::ReachableViaWWAN, sys::ReachableViaWiFi}) {
-    Reachability::setNetworkForTesting(status);
+    Reachability::setDeviceNetwork(status);
     EXPECT_EQ(Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(), status);
     EXPECT_EQ(ns::URLLoader::send(get("/v1/genre/list.json")).statusCode, 200);
     const auto again = sendAsync("/v1/genre/list.json");
@@ -85,7 +85,7 @@ TEST_F(DeviceNetworkTest, SendsUnderWayFailWhenTheNetworkGoes) {
   ASSERT_TRUE(env.runUntil([&] { return service.requestsTo("/v1/slow.json").size() == 3; }));
 
   cancelledTask.cancel();
-  Reachability::setNetworkForTesting(sys::NotReachable);
+  Reachability::setDeviceNetwork(sys::NotReachable);
   ASSERT_TRUE(env.runUntil([&] { return blockingDone.load() && onMain && cancelled; }, std::chrono::seconds(5)));
   env.runUntilIdle();
 
@@ -98,7 +98,7 @@ TEST_F(DeviceNetworkTest, SendsUnderWayFailWhenTheNetworkGoes) {
 TEST_F(DeviceNetworkTest, TheEnvironmentNamesTheNetworkUntilOneIsChosen) {
   ::setenv("ZARN_NETWORK", "none", 1);
   EXPECT_EQ(ns::URLLoader::send(get("/v1/genre/list.json")).error.code, ns::URLErrorCode::NotConnectedToInternet);
-  Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   EXPECT_EQ(ns::URLLoader::send(get("/v1/genre/list.json")).statusCode, 200);
   ::unsetenv("ZARN_NETWORK");
 }

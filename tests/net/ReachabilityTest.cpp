@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 class ReachabilityTest : public zarn::test::EnvironmentTest {};
 
 TEST_F(ReachabilityTest, OverrideChangesStatusAndPostsOnTheMainThread) {
-  Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   auto internet = Reachability::reachabilityForInternetConnection();
   auto wifi = Reachability::reachabilityForLocalWiFi();
   ASSERT_TRUE(internet->startNotifier());
@@ -37,7 +37,7 @@ TEST_F(ReachabilityTest, OverrideChangesStatusAndPostsOnTheMainThread) {
         seen.push_back({n.sender, monitor->currentReachabilityStatus(), ns::isMainThread()});
       });
 
-  Reachability::setNetworkForTesting(sys::ReachableViaWWAN);
+  Reachability::setDeviceNetwork(sys::ReachableViaWWAN);
   env.runUntilIdle();
   ASSERT_EQ(seen.size(), 2u);  // both monitors changed: Wi-Fi -> mobile, Wi-Fi -> none
   EXPECT_EQ(seen[0].sender, internet.get());
@@ -46,14 +46,14 @@ TEST_F(ReachabilityTest, OverrideChangesStatusAndPostsOnTheMainThread) {
   EXPECT_EQ(seen[1].status, sys::NotReachable);
   EXPECT_TRUE(seen[0].onMain && seen[1].onMain);
 
-  Reachability::setNetworkForTesting(sys::NotReachable);  // Wi-Fi monitor: no change
+  Reachability::setDeviceNetwork(sys::NotReachable);  // Wi-Fi monitor: no change
   env.runUntilIdle();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2].sender, internet.get());
   EXPECT_FALSE(internet->isReachable());
 
   internet->stopNotifier();
-  Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   env.fastForwardBy(10s);
   ASSERT_EQ(seen.size(), 4u);  // only the Wi-Fi monitor still reports
   EXPECT_EQ(seen[3].sender, wifi.get());

@@ -38,7 +38,7 @@ protected:
   zarn::service::Service& service = zarn::test::LocalService::start();
   std::shared_ptr<RecordingAlerts> alerts = RecordingAlerts::install();
 
-  void SetUp() override { sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi); }
+  void SetUp() override { sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi); }
 
   void answerWith(const std::string& fixture) {
     service.replaceFixture("GET", kAuthenticationPath, "v2/authentication/" + fixture);
@@ -81,7 +81,7 @@ TEST_P(AuthenticationOutcomeTest, ShowsStoresAndCallsBackAsTheTableSays) {
   const OutcomeCase& c = GetParam();
   auto& defaults = ns::UserDefaults::standard();
   defaults.setObject("FR", kCountryCodeKey);
-  sys::Reachability::setNetworkForTesting(c.network);
+  sys::Reachability::setDeviceNetwork(c.network);
   if (c.fixture) answerWith(c.fixture);
   if (c.fault) service.inject("GET", kAuthenticationPath, *c.fault);
 

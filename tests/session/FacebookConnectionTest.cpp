@@ -19,6 +19,7 @@
 #include "platform/ui/Device.h"
 #include "platform/vendor/crash/CrashReporter.h"
 #include "platform/vendor/facebook/LegacyFacade.h"
+#include "platform/vendor/facebook/LoginPage.h"
 #include "platform/vendor/facebook/Session.h"
 #include "service/Service.h"
 #include "tests/session/RecordingAlerts.h"
@@ -67,6 +68,20 @@ protected:
   Session& session() { return Session::activeSession(); }
   std::size_t opens() { return session().openRequestsForTesting().size(); }
   ns::WallTime inOneHour() { return env.clock().now() + 1h; }
+
+  // The person approves on Facebook's sign-in page, and Facebook's return link reaches the session
+  // as the application hands it on; the token Facebook gave.
+  std::string approveOnFacebooksPage() {
+    const auto page = facebook::LoginPage::onShow();
+    if (!page) {
+      ADD_FAILURE() << "no Facebook sign-in page is on show";
+      return {};
+    }
+    page->close();
+    const auto returnLink = page->approve();
+    EXPECT_TRUE(returnLink && session().handleOpenURL(returnLink->reveal()));
+    return session().accessToken().reveal();
+  }
 
   // Starts a connect call; the blocks it ran are counted in the returned record.
   std::shared_ptr<Blocks> connect(std::optional<std::string> source = std::nullopt) {
@@ -507,13 +522,13 @@ TEST_F(FacebookExchangeTest, LinkingSignsInToFacebookFirstAndLinksTheProfilesId)
   facade().linkFacebookAccount([&](bool, int s, const std::optional<zarn::Error>&) { status = s; });
   env.runUntilIdle();
   env.fastForwardBy(100ms);
-  session().openWithTokenForTesting(ns::Secret("fb-link-token"), inOneHour());
+  const std::string token = approveOnFacebooksPage();
   ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
 
   EXPECT_EQ(status, ZMSession::kLinkStatusSuccess);
   const auto sent = service.requestsTo("/v1/user/LinkAccount.json");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].query("facebookToken"), "fb-link-token");
+  EXPECT_EQ(sent[0].query("facebookToken"), token);
   EXPECT_EQ(ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey),
             (ns::Value{{"fan@example.com", "100004729251734"}}));
   EXPECT_TRUE(facade().isCurrentLoggedInAccountLinkedToFacebook());
@@ -535,7 +550,7 @@ TEST_F(FacebookExchangeTest, ALinkWhoseProfileFailedSignsInAgainWhenTriedOnceMor
     env.fastForwardBy(100ms);
   };
   link();
-  session().openWithTokenForTesting(ns::Secret("fb-link-token"), inOneHour());
+  const std::string token = approveOnFacebooksPage();
   ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
   EXPECT_EQ(status, ZMSession::kLinkStatusFacebookConnectionFailed);
   EXPECT_TRUE(facade().isConnectedToFacebook());
@@ -550,11 +565,11 @@ TEST_F(FacebookExchangeTest, ALinkWhoseProfileFailedSignsInAgainWhenTriedOnceMor
   ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
   EXPECT_EQ(status, ZMSession::kLinkStatusSuccess);
   EXPECT_EQ(opens(), opensBefore + 1);
-  EXPECT_FALSE(session().isWaitingForLoginForTesting());
+  EXPECT_FALSE(facebook::LoginPage::onShow()) << "a sign-in page was shown";
   EXPECT_EQ(service.requestsTo("/me").size(), 1u);
   const auto sent = service.requestsTo("/v1/user/LinkAccount.json");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].query("facebookToken"), "fb-link-token");
+  EXPECT_EQ(sent[0].query("facebookToken"), token);
   EXPECT_EQ(ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey),
             (ns::Value{{"fan@example.com", "100004729251734"}}));
   EXPECT_TRUE(facade().isCurrentLoggedInAccountLinkedToFacebook());

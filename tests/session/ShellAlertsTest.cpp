@@ -31,7 +31,7 @@ protected:
 
   void SetUp() override {
     zarn::installShellStandardAlerts();
-    sys::Reachability::setNetworkForTesting(sys::ReachableViaWWAN);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWWAN);
   }
 
   // Authenticates against `fixture` and answers the alert that was up when the failure block ran.

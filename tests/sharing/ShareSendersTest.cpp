@@ -180,11 +180,11 @@ TEST_F(ShareSendersTest, TheIntegratedDialogEndsTheShareOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.press);
     posted.clear();
-    sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
     auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
     settle();
     ASSERT_NE(facebook::Dialogs::shownDialogForTesting(), nullptr);
-    sys::Reachability::setNetworkForTesting(c.network);
+    sys::Reachability::setDeviceNetwork(c.network);
     ASSERT_TRUE(ui::tapShowing(c.press));
     settle();
     EXPECT_EQ(outcome->completed, c.completed);

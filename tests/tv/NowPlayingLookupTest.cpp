@@ -40,7 +40,7 @@ std::string videoPath(const std::string& isrc) { return "/v1/video/" + isrc + ".
 
 class NowPlayingLookupTest : public zarn::test::ScreenTest {
 protected:
-  NowPlayingLookupTest() { sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi); }
+  NowPlayingLookupTest() { sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi); }
 
   Lines takeCalls() { return std::exchange(host->calls, {}); }
 
@@ -117,11 +117,11 @@ TEST_F(NowPlayingLookupTest, LookupsAreOneAtATimeRetriedWithPausesAndStaleReplie
 
   // Offline, a lookup fails without reaching the service and is dropped at once: no retry waits
   // for the network to come back. The next tag tries again.
-  sys::Reachability::setNetworkForTesting(sys::NotReachable);
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);
   const std::string other = videoPath("USZTV1409998");
   lookup->read(tags({"zarntv/USZTV1409998"}));
   zarn::test::fastForwardSettling(env, 30s);
-  sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   zarn::test::fastForwardSettling(env, 30s);
   EXPECT_TRUE(service.requestsTo(other).empty());
   lookup->read(tags({"zarntv/USZTV1409998"}));

@@ -34,7 +34,7 @@ protected:
   explicit TVPanelTest(std::optional<sys::DeviceProfile> device = std::nullopt) : device_(device) {
     using namespace std::chrono_literals;
     env.clock().setWallTime(at("2026-01-01 11:40"));
-    sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
     channel = service::LiveChannel::install(service);
     channel->setScript({{kClipA, 6}, {kClipB, 6}}, ns::Clock::current().now() - 60s);
     answerTVSchedule(service,

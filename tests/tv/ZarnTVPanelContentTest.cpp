@@ -107,7 +107,7 @@ TEST_F(ZarnTVPanelContentTest, LosingWiFiUnderTheWiFiRuleStopsTheOpenPanelsPlaye
   ASSERT_TRUE(ZarnTVCoordinator::defaultCoordinator().isWifiRequiredForZarnTV());
 
   const auto networkBecomes = [&](sys::NetworkStatus status) {
-    sys::Reachability::setNetworkForTesting(status);
+    sys::Reachability::setDeviceNetwork(status);
     ns::NotificationCenter::defaultCenter().post(sys::kReachabilityChangedNotification);
     settle();
   };

@@ -32,7 +32,7 @@ protected:
   }
 
   void networkBecomes(sys::NetworkStatus status) {
-    sys::Reachability::setNetworkForTesting(status);
+    sys::Reachability::setDeviceNetwork(status);
     ns::NotificationCenter::defaultCenter().post(sys::kReachabilityChangedNotification);
     settle();
   }

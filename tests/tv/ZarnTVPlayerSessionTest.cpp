@@ -54,7 +54,7 @@ public:
 class ZarnTVPlayerSessionTest : public zarn::test::ScreenTest {
 protected:
   ZarnTVPlayerSessionTest() {
-    sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
     // Clips of 6 s from a minute ago: the stream starts at A (54 s), then B (60 s), C (66 s), A...
     channel = zarn::service::LiveChannel::install(service);
     channel->setScript({{kA, 6}, {kB, 6}, {kC, 6}}, ns::Clock::current().now() - 60s);
@@ -138,7 +138,7 @@ TEST_F(ZarnTVPlayerSessionTest, ThreeClipsAreLookedUpCountedReportedAndAnnounced
 }
 
 TEST_F(ZarnTVPlayerSessionTest, OfflineShowsNoConnectionAndRetryPlaysOnceBack) {
-  sys::Reachability::setNetworkForTesting(sys::NotReachable);
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);
   player->startTVPlayer();
   ASSERT_TRUE(noConnectionMessage());
   EXPECT_EQ(noConnectionMessage()->text(), "No Connection");
@@ -146,7 +146,7 @@ TEST_F(ZarnTVPlayerSessionTest, OfflineShowsNoConnectionAndRetryPlaysOnceBack) {
   EXPECT_FALSE(player->moviePlayer());
   EXPECT_EQ(panel->beginnings, 0);
 
-  sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   tapRetry();
   EXPECT_FALSE(player->noConnectionView());
   settle();
@@ -161,13 +161,13 @@ TEST_F(ZarnTVPlayerSessionTest, TheWifiRuleKeepsMobileDataOutUntilRetryOnWifi) {
   });
   ZarnTVCoordinator::defaultCoordinator().requestWiFiOnlyLimitationStatusWithCompletionHandler({});
   settle();
-  sys::Reachability::setNetworkForTesting(sys::ReachableViaWWAN);
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWWAN);
   player->startTVPlayer();
   ASSERT_TRUE(noConnectionMessage());
   EXPECT_EQ(noConnectionMessage()->text(), "ZARN TV is only available over WIFI, please connect to a WIFI connection.");
 
   // On Wi-Fi the notice stays until Retry.
-  sys::Reachability::setNetworkForTesting(sys::ReachableViaWiFi);
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
   player->adjustNoConnectionMessage();
   EXPECT_TRUE(player->noConnectionView());
   tapRetry();
