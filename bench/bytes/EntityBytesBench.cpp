@@ -4,55 +4,35 @@
 // block (bench/bytes/LiveBytes.h); the timed cases run in zarn_bench, which counts nothing.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <optional>
-#include <string>
+#include <cstdint>
 
-#include "Classes/api/ZMRequest.h"
-#include "Classes/browse/VideoListViewController.h"
-#include "Classes/model/EntityBase.h"
+#include "bench/ListPage.h"
 #include "bench/ListReply.h"
 #include "bench/bytes/LiveBytes.h"
 
 namespace {
 
-constexpr int kVideos = 40;
-
-const std::string& pageText() { return bench::listScreenReplyOf40(); }
-
-// As zarn_bench's list cases: the reply parsed and its "result" shared, then read into the
-// videos screen's items under the shared record.
-EntityRecord parsedResult() {
-  std::optional<ns::Value> reply = ZMRequest::objectFromJSONData(pageText());
-  if (!reply) return std::make_shared<const ns::Value>();
-  return std::make_shared<const ns::Value>(std::move((*reply)["result"]));
-}
-
-std::vector<ZarnBaseListViewController::Item> decoded(const EntityRecord& result) {
-  static const auto screen = VideoListViewController::create();  // its view is never loaded
-  const EntityBase::SharedRecordScope scope(result);
-  auto page = screen->pageOfReply(*result);
-  return page ? std::move(page->items) : std::vector<ZarnBaseListViewController::Item>{};
-}
+using bench::kListPageVideos;
 
 void EntityBytesPerVideo(benchmark::State& state) {
   std::int64_t withReply = 0;
   std::int64_t added = 0;
   for (auto _ : state) {
     bench::startCountingLiveBytes();
-    EntityRecord result = parsedResult();
+    EntityRecord result = bench::parsedListPage();
     const std::int64_t parsed = bench::liveBytesSinceStart();
-    auto videos = decoded(result);
+    auto videos = bench::decodedAsTheListScreensDo(result);
     result.reset();  // what stays is what the videos keep
     withReply = bench::liveBytesSinceStart();
     added = withReply - parsed;
     bench::stopCountingLiveBytes();
-    if (videos.size() != kVideos) state.SkipWithError("videos missing");
+    if (videos.size() != kListPageVideos) state.SkipWithError("videos missing");
     benchmark::DoNotOptimize(videos);
   }
-  state.counters["bytes_with_reply_per_video"] = static_cast<double>(withReply) / kVideos;
-  state.counters["entity_bytes_per_video"] = static_cast<double>(added) / kVideos;
-  state.counters["json_text_bytes_per_video"] = static_cast<double>(pageText().size()) / kVideos;
+  state.counters["bytes_with_reply_per_video"] = static_cast<double>(withReply) / kListPageVideos;
+  state.counters["entity_bytes_per_video"] = static_cast<double>(added) / kListPageVideos;
+  state.counters["json_text_bytes_per_video"] =
+      static_cast<double>(bench::listScreenReplyOf40().size()) / kListPageVideos;
 }
 BENCHMARK(EntityBytesPerVideo)->Iterations(20);
 
