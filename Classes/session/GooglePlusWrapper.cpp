@@ -30,12 +30,13 @@ std::string describe(const std::optional<googleplus::Error>& error) {
   return error ? error->description : std::string("no error");
 }
 
-// Hands `block` its last call: the pending slot is empty before it runs.
-template <class Block>
-void runOnce(Block& pending, bool value) {
-  Block block = std::move(pending);
-  pending = nullptr;
-  if (block) block(value);
+// Ends the pending block, when there is one: the slot is empty before it runs.
+void endPending(ns::OnceCallback<void(GooglePlusOutcome)>& pending, GooglePlusOutcome outcome) {
+  if (auto block = std::move(pending)) block.run(outcome);
+}
+
+GooglePlusOutcome outcomeOf(bool succeeded) {
+  return succeeded ? GooglePlusOutcome::Succeeded : GooglePlusOutcome::Failed;
 }
 
 }  // namespace
@@ -54,8 +55,8 @@ void GooglePlusWrapper::verifySignIn(SignInCompletion completion) {
     ns::logf("***ZMGooglePlusSession: Failed to verifySignIn. Completion block is NULL!");
     return;
   }
-  SignInCompletion superseded = std::exchange(signInCompletionBlock_, std::move(completion));
-  if (superseded) superseded(false);
+  endPending(signInCompletionBlock_, GooglePlusOutcome::Superseded);
+  signInCompletionBlock_ = std::move(completion);
 
   auto& signIn = googleplus::SignIn::sharedInstance();
   if (!signIn.trySilentAuthentication()) signIn.authenticate();
@@ -72,8 +73,8 @@ bool GooglePlusWrapper::shareURL(const std::optional<ns::URL>& url, ShareComplet
     ns::logf("***ZMGooglePlusSession: Failed to share. Not connected to Google+.");
     return false;
   }
-  ShareCompletion superseded = std::exchange(shareCompletionBlock_, std::move(completionBlock));
-  if (superseded) superseded(false);
+  endPending(shareCompletionBlock_, GooglePlusOutcome::Superseded);
+  if (completionBlock) shareCompletionBlock_ = std::move(completionBlock);
 
   auto& share = googleplus::Share::sharedInstance();
   share.setDelegate(delegate_);
@@ -90,12 +91,12 @@ void GooglePlusWrapper::finishedWithAuth(const std::optional<googleplus::Authent
     ns::logf("***ZMGooglePlusSession: Authentication finished with no sign-in waiting for it.");
     return;
   }
-  runOnce(signInCompletionBlock_, !error.has_value());
+  endPending(signInCompletionBlock_, outcomeOf(!error.has_value()));
 }
 
 void GooglePlusWrapper::didDisconnectWithError(const std::optional<googleplus::Error>& error) {
   ns::logf("***ZMGooglePlusSession: Disconnected: {}", describe(error));
-  runOnce(signInCompletionBlock_, false);
+  endPending(signInCompletionBlock_, GooglePlusOutcome::Failed);
 }
 
-void GooglePlusWrapper::finishedSharing(bool shared) { runOnce(shareCompletionBlock_, shared); }
+void GooglePlusWrapper::finishedSharing(bool shared) { endPending(shareCompletionBlock_, outcomeOf(shared)); }

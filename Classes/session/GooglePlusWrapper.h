@@ -5,21 +5,27 @@
 // scopes plus.login then plus.me, and the new wrapper as its delegate, so the wrapper made last
 // hears the sign-in's callbacks.
 //
-// Blocks are one-shot: a pending sign-in block runs once with the outcome (a disconnect ends it
-// with false) and a newer verifySignIn ends the one it replaces with false; the same holds for
-// share blocks. Log lines begin "***ZMGooglePlusSession: " in both classes. Main thread only.
+// Blocks are one-shot: a pending sign-in block runs once with the outcome (Succeeded or Failed; a
+// disconnect ends it Failed), and a newer verifySignIn ends the one it replaces as Superseded, the
+// caller's "cancelled": the newer caller hears the result, and the replaced one should show no
+// failure for a sign-in still under way. The same holds for share blocks (Succeeded: shared).
+// Log lines begin "***ZMGooglePlusSession: " in both classes. Main thread only.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/URL.h"
 #include "platform/vendor/googleplus/SignIn.h"
 
+// How a sign-in or a share ended for the block that waited for it.
+enum class GooglePlusOutcome { Succeeded, Failed, Superseded };
+
 class GooglePlusWrapper {
 public:
-  using SignInCompletion = std::function<void(bool success)>;
-  using ShareCompletion = std::function<void(bool shared)>;
+  using SignInCompletion = std::function<void(GooglePlusOutcome outcome)>;
+  using ShareCompletion = std::function<void(GooglePlusOutcome outcome)>;
 
   GooglePlusWrapper();
   virtual ~GooglePlusWrapper();
@@ -44,8 +50,8 @@ public:
 private:
   class Delegate;
 
-  ShareCompletion shareCompletionBlock_;
-  SignInCompletion signInCompletionBlock_;
+  ns::OnceCallback<void(GooglePlusOutcome)> shareCompletionBlock_;
+  ns::OnceCallback<void(GooglePlusOutcome)> signInCompletionBlock_;
   // The SDK keeps its delegates weakly; this one lives exactly as long as the wrapper.
   std::shared_ptr<Delegate> delegate_;
 };

@@ -323,17 +323,21 @@ void ZMSocialShareManager::shareViaGooglePlus(const ns::Value& params, Completio
 }
 
 void ZMSocialShareManager::continueGooglePlusShare(const ns::URL& url, CompletionBlock completion, FailedBlock failed) {
-  ZMGooglePlus::sharedInstance().verifySignIn([url, completion, failed](bool signedIn) {
-    if (!signedIn) {
+  ZMGooglePlus::sharedInstance().verifySignIn([url, completion, failed](GooglePlusOutcome signedIn) {
+    // A newer share took this one's place while the person was signing in: that one ends the
+    // share, so this one tells nobody anything (no failure, no resumed video under it).
+    if (signedIn == GooglePlusOutcome::Superseded) return;
+    if (signedIn == GooglePlusOutcome::Failed) {
       ns::dispatchMain([failed] {
         showAlert("Share Failed", "We were unable to share to Google+. Please try again later.", "OK", {});
         callFailed(failed);
       });
       return;
     }
-    ZMGooglePlus::sharedInstance().shareURL(url, [completion, failed](bool shared) {
+    ZMGooglePlus::sharedInstance().shareURL(url, [completion, failed](GooglePlusOutcome shared) {
+      if (shared == GooglePlusOutcome::Superseded) return;
       zarn::postMovieShouldResume();
-      if (shared) {
+      if (shared == GooglePlusOutcome::Succeeded) {
         callCompletion(completion);
       } else {
         callFailed(failed);

@@ -19,7 +19,8 @@
 //   Twitter    completion: composer closed, tweeted or cancelled; neither: Twitter unavailable.
 //   Mail, SMS  completion: the composer was presented (not: sent); failed: the device cannot send.
 //   Google+    completion: the dialog reported success; failed: no link, sign-in failed, the
-//              dialog reported failure; neither: the dialog did not open.
+//              dialog reported failure; neither: the dialog did not open, or a newer Google+
+//              share replaced this one before it ended (the newer one ends the share).
 // Sheets, prompts, composers and dialogs that close over the player post
 // "kMovieShouldResumeNotification"; a Facebook post that went out posts
 // "kRerorovaraVideoSharedNotification" with the object "facebook".

@@ -195,7 +195,7 @@ SharePresentation ZMSocialShareManager::presentSystemSheet(const zarn::ShareSubj
   });
 
   if (tablet)
-    return presentPopover(sheet, sheet->view()->bounds().size, anchor, anchorView, ui::PopoverArrowDirectionUp);
+    return presentPopover(sheet, sheet->contentSizeForViewInPopover(), anchor, anchorView, ui::PopoverArrowDirectionUp);
 
   if (controller) {
     presentingViewControllerPhone_ = controller;

@@ -3,26 +3,40 @@
 // own activities next to the system's, the system activities left out, and a completion that hears
 // which activity ended and whether it completed.
 //
-// Nothing is sent anywhere. The system activities a sheet offers are those below that are not
-// excluded; the application's activities are offered when they can perform with the items. A
-// person's pick (chooseActivity) of a system activity completes it at once; an application
-// activity is prepared with the items and performed, and ends when it calls activityDidFinish (an
-// activity that never does leaves the sheet up). When an activity ends, or the person cancels, a
-// sheet presented modally dismisses itself (animated), then the completion runs once. A sheet shown
-// in a popover leaves the popover to its owner. Main thread only.
+// The system activities a sheet offers are those below that are not excluded and that the device
+// is set up for: Facebook with a Facebook account on the device (system 6), Twitter with a Twitter
+// account, Message when it can send texts, Mail with a mail account, Copy always; Weibo never (the
+// device holds no Weibo account) and Assign to Contact never (it takes a picture, and a sheet's
+// items are texts). The application's activities are offered when they can perform with the items.
 //
-// What a person sees once its view loads: a bar with "Cancel" and the title "Share", and a button
-// for each activity offered, titled as the activity is (the system's by their names, "Mail",
-// "Message", ...; the application's by their titles); a touch on one picks it.
+// A person's pick (chooseActivity) of a system activity opens that activity's composer
+// (Composers.h) filled with the items: the mail's body and the message are the items one a line;
+// the tweet and the Facebook post take the texts as their text and the links as attached links. It
+// comes up over the sheet when the sheet is presented modally; a sheet in a popover closes its
+// popover and the composer comes up over the key window's front-most screen. The activity ends
+// when its composer does: completed when the mail or message was sent or the tweet or post went
+// out, not completed when the person cancelled, saved a draft or the sending failed. Copy ends at
+// once, completed. An application activity is prepared with the items and performed, and ends when
+// it calls activityDidFinish (an activity that never does leaves the sheet up).
+//
+// When an activity ends, or the person cancels, a sheet presented modally dismisses itself
+// (animated), then the completion runs once. A sheet shown in a popover leaves the popover to its
+// owner. Main thread only.
+//
+// What a person sees once its view loads: a bar with "Cancel" and the title "Share", the items
+// (the share text, then the link), and a grid of buttons, one for each activity offered, titled as
+// the activity is (the system's by their names, "Mail", "Message", ...; the application's by their
+// titles); a touch on one picks it. The grid takes as many columns as the sheet's width holds.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Composers.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -59,9 +73,11 @@ private:
   std::weak_ptr<ActivityViewController> sheet_;
 };
 
-class ActivityViewController : public ViewController {
+class ActivityViewController : public ViewController,
+                               public MailComposeViewControllerDelegate,
+                               public MessageComposeViewControllerDelegate {
 public:
-  using CompletionHandler = std::function<void(const std::optional<std::string>& activityType, bool completed)>;
+  using CompletionHandler = ns::OnceCallback<void(const std::optional<std::string>& activityType, bool completed)>;
 
   ActivityViewController(std::vector<ns::Value> activityItems,
                          std::vector<std::shared_ptr<Activity>> applicationActivities);
@@ -76,28 +92,48 @@ public:
   void setExcludedActivityTypes(std::vector<std::string> types) { excluded_ = std::move(types); }
   void setCompletionHandler(CompletionHandler handler) { completion_ = std::move(handler); }
 
-  // What the person can pick: the system activities not excluded, then the application's.
+  // What the person can pick: the system activities offered, then the application's.
   std::vector<std::string> offeredActivityTypes() const;
   // The application activity of that type, if offered.
   std::shared_ptr<Activity> applicationActivity(std::string_view type) const;
 
   // The title the sheet shows for an activity it offers.
   std::string titleForActivityType(std::string_view type) const;
+  // The size the sheet takes in a popover: a phone sheet's width, as high as its items and grid.
+  Size contentSizeForViewInPopover() const;
+  void loadView() override;
   void viewDidLoad() override;
 
-  // A person's pick; false (nothing happens) for an activity the sheet does not offer.
+  // A person's pick; false (nothing happens) for an activity the sheet does not offer, or while
+  // an activity is under way.
   bool chooseActivity(std::string_view type);
   // A person's Cancel.
   void cancel();
 
+  // How the composers of the system activities end.
+  void mailComposeControllerDidFinish(MailComposeViewController& controller, MailComposeResult result,
+                                      const std::optional<std::string>& error) override;
+  void messageComposeViewControllerDidFinish(MessageComposeViewController& controller,
+                                             MessageComposeResult result) override;
+
 private:
   friend class Activity;
+  // The composer of a system activity, filled with the items; nothing for one without a composer.
+  std::shared_ptr<ViewController> composerFor(std::string_view type);
+  void showComposer(const std::string& type, const std::shared_ptr<ViewController>& composer);
+  void tweetEnded(TweetComposeResult result);
+  void facebookPostEnded(FacebookComposeResult result, const std::optional<std::string>& error);
+  // The composer on show has ended: it goes, then the activity ends.
+  void composerEnded(bool completed);
   void finish(std::optional<std::string> type, bool completed);
 
   std::vector<ns::Value> items_;
   std::vector<std::shared_ptr<Activity>> activities_;
   std::vector<std::string> excluded_;
   CompletionHandler completion_;
+  // The system activity under way and its composer.
+  std::optional<std::string> performing_;
+  std::shared_ptr<ViewController> composer_;
   bool finished_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/DeviceNetwork.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
@@ -106,6 +108,19 @@ std::shared_ptr<ViewController> frontMostController() {
   auto controller = window ? window->rootViewController() : nullptr;
   while (controller && controller->presentedViewController()) controller = controller->presentedViewController();
   return controller;
+}
+
+void closeThen(ViewController& sheet, ns::OnceCallback<void()> then) {
+  if (!sheet.presentingViewController()) return then.run();
+  // The dismissal's completion is copyable; the callback it runs once is not.
+  auto held = std::make_shared<ns::OnceCallback<void()>>(std::move(then));
+  sheet.dismissViewControllerAnimated(true, [held] { held->run(); });
+}
+
+bool canSendOrTell(const std::string& title, const std::string& message) {
+  if (!ns::DeviceNetwork::isOffline()) return true;
+  AlertView::create(title, message, {}, "OK")->show();
+  return false;
 }
 
 }  // namespace ui::compose

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -46,6 +47,15 @@ std::string joinAddresses(const std::vector<std::string>& addresses);
 // The screen a sheet of an outside component comes up over: the key window's root controller,
 // through what each presents; nothing without a key window.
 std::shared_ptr<ViewController> frontMostController();
+
+// Ends a sheet: dismisses `sheet` (animated) when something presents it, then runs `then`; runs
+// `then` at once when nothing does.
+void closeThen(ViewController& sheet, ns::OnceCallback<void()> then);
+
+// Whether what a sheet would send can go out: the device has a network (ns::DeviceNetwork, the
+// gate every exchange passes). Without one it tells the person, in an alert titled `title` with
+// `message` and "OK", and answers false.
+bool canSendOrTell(const std::string& title, const std::string& message);
 
 }  // namespace compose
 }  // namespace ui

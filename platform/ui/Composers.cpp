@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/system/Reachability.h"
+#include "platform/system/AccountStore.h"
 #include "platform/ui/ComposeForm.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
@@ -34,9 +34,7 @@ template <class Composer>
 std::shared_ptr<BarButtonItem> itemFor(Composer* composer, std::shared_ptr<BarButtonItem> item,
                                        void (Composer::*press)()) {
   item->setTarget(composer);
-  item->setAction([weak = ns::weakFrom(composer), press](BarButtonItem&) {
-    if (const auto self = weak.lock()) (self.get()->*press)();
-  });
+  item->setAction(ns::bindWeak(ns::weakFrom(composer), press));
   return item;
 }
 
@@ -51,12 +49,7 @@ std::shared_ptr<BarButtonItem> doneItem(const char* title) {
 // Calls `changed` on the composer at every edit of `field`.
 template <class Composer>
 void followEdits(Composer* composer, TextField& field, void (Composer::*changed)()) {
-  field.addTarget(
-      composer,
-      [weak = ns::weakFrom(composer), changed](Control&) {
-        if (const auto self = weak.lock()) (self.get()->*changed)();
-      },
-      ControlEventEditingChanged);
+  field.addTarget(composer, ns::bindWeak(ns::weakFrom(composer), changed), ControlEventEditingChanged);
 }
 
 std::string textOr(const std::shared_ptr<TextField>& field, const std::string& kept) {
@@ -147,8 +140,10 @@ void MailComposeViewController::actionSheetClickedButtonAtIndex(ActionSheet& she
 }
 
 void MailComposeViewController::finish(MailComposeResult result) {
-  if (finished_) return;
-  finished_ = true;
+  if (ending_) ending_.run(result);
+}
+
+void MailComposeViewController::tellDelegate(MailComposeResult result) {
   if (const auto delegate = delegate_.lock()) delegate->mailComposeControllerDidFinish(*this, result, std::nullopt);
 }
 
@@ -199,13 +194,16 @@ void MessageComposeViewController::cancelPressed() { finish(MessageComposeResult
 
 void MessageComposeViewController::sendPressed() {
   // A text needs the carrier's network: without one the message fails.
-  const bool online = sys::Reachability::reachabilityForInternetConnection()->isReachable();
+  const bool online =
+      compose::canSendOrTell("Cannot Send Message", "The message cannot be sent: the device has no network.");
   finish(online ? MessageComposeResult::Sent : MessageComposeResult::Failed);
 }
 
 void MessageComposeViewController::finish(MessageComposeResult result) {
-  if (finished_) return;
-  finished_ = true;
+  if (ending_) ending_.run(result);
+}
+
+void MessageComposeViewController::tellDelegate(MessageComposeResult result) {
   if (const auto delegate = delegate_.lock()) delegate->messageComposeViewControllerDidFinish(*this, result);
 }
 
@@ -248,12 +246,56 @@ void TweetComposeViewController::viewDidLoad() {
 }
 
 void TweetComposeViewController::cancelPressed() { finish(TweetComposeResult::Cancelled); }
-void TweetComposeViewController::postPressed() { finish(TweetComposeResult::Done); }
+
+void TweetComposeViewController::postPressed() {
+  // The tweet stays as written when it cannot go out.
+  if (!compose::canSendOrTell(kCannotSendTitle, "The tweet cannot be sent because the connection to Twitter failed.")) {
+    return;
+  }
+  finish(TweetComposeResult::Done);
+}
 
 void TweetComposeViewController::finish(TweetComposeResult result) {
-  auto completion = std::move(completion_);
-  completion_ = nullptr;
-  if (completion) completion(result);
+  if (completion_) completion_.run(result);
+}
+
+// --- Facebook ------------------------------------------------------------------------------------
+
+bool FacebookComposeViewController::isAvailable() {
+  return std::strtod(Device::currentDevice().systemVersion().c_str(), nullptr) >= 6.0 &&
+         sys::AccountStore::deviceHoldsAccountOfType(sys::kAccountTypeFacebook);
+}
+
+std::string FacebookComposeViewController::text() const { return textOr(textField_, initialText_); }
+
+void FacebookComposeViewController::viewDidLoad() {
+  auto& root = *view();
+  root.setBackgroundColor(Color::whiteColor());
+  auto item = std::make_shared<NavigationItem>("Facebook");
+  item->setLeftBarButtonItem(itemFor(this, cancelItem(), &FacebookComposeViewController::cancelPressed));
+  item->setRightBarButtonItem(itemFor(this, doneItem(kPostTitle), &FacebookComposeViewController::postPressed));
+  double y = compose::addBar(root, item)->frame().maxY();
+  if (url_) {
+    compose::addLabelledText(root, y, "Link:", url_->absoluteString());
+    y += compose::kRowHeight;
+  }
+  textField_ = compose::addBody(root, y, "Facebook Post", initialText_);
+}
+
+void FacebookComposeViewController::postPressed() {
+  if (!compose::canSendOrTell(kCannotPostTitle, "The post cannot be sent because the connection to Facebook failed.")) {
+    return finish(FacebookComposeResult::Failed, std::string(kOfflineError));
+  }
+  finish(FacebookComposeResult::Done, std::nullopt);
+}
+
+void FacebookComposeViewController::cancelPressed() { finish(FacebookComposeResult::Cancelled, std::nullopt); }
+
+void FacebookComposeViewController::finish(FacebookComposeResult result, std::optional<std::string> error) {
+  if (!completion_) return;
+  compose::closeThen(*this, [completion = std::move(completion_), result, error = std::move(error)]() mutable {
+    completion.run(result, error);
+  });
 }
 
 }  // namespace ui

@@ -1,9 +1,10 @@
 #pragma once
-// The system's mail, text-message and tweet composers: sheets a person fills in and ends. Nothing
-// is sent anywhere. Whether the device can send mail, text messages or tweets (it holds a mail
-// account, can send texts, holds a Twitter account), and whether the tweet composer exists at all
-// (system 5 and later), are the device's answers; tests and the device shell set the first three
-// (all yes until they do). Main thread only.
+// The system's mail, text-message, tweet and Facebook composers: sheets a person fills in and
+// ends. Nothing is sent anywhere. Whether the device can send mail, text messages or tweets (it
+// holds a mail account, can send texts, holds a Twitter account), and whether the tweet composer
+// exists at all (system 5 and later), are the device's answers; tests and the device shell set the
+// first three (all yes until they do). The Facebook composer is the system's from system 6 on, for
+// a device that holds a Facebook account (device accounts, platform/system). Main thread only.
 //
 // What a person sees, once the sheet's view loads:
 // - mail: a bar with "Cancel", the subject as title ("New Message" while it has none) and "Send";
@@ -14,11 +15,19 @@
 //   "Text Message"). "Send" is enabled once "To" holds a recipient; a message sent while the
 //   device has no network fails.
 // - tweet: "Cancel", "Twitter", "Post"; the tweet's text ("Tweet") and the attached link.
+// - Facebook: "Cancel", "Facebook", "Post"; the attached link and the post's text ("Facebook Post").
 // The fields are edited as any field is (touched, typed into); what the composer answers
 // (subject(), messageBody(), ...) is what the fields hold.
 //
+// Sending needs the device's network (ns::DeviceNetwork): mail waits in the outbox and goes out
+// later, so a mail is sent whatever the network. Without one the others tell the person in an
+// alert, as the system does, and then: the message composer ends Failed, the Facebook composer ends
+// Failed (the post did not go out); the tweet composer stays up with the tweet as written, for the
+// person to post again or cancel (a tweet has no failed ending).
+//
 // The mail and message composers tell their delegate how they ended and leave their dismissal to
-// it; the tweet composer calls its completion handler, whose owner dismisses it. Each ends once.
+// it; the tweet composer calls its completion handler, whose owner dismisses it; the Facebook
+// composer dismisses itself, then calls its handler. Each ends once.
 
 #include <functional>
 #include <memory>
@@ -26,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationItem.h"
@@ -33,6 +43,7 @@
 
 namespace ui {
 
+class Image;
 class Label;
 class MailComposeViewController;
 class MessageComposeViewController;
@@ -41,6 +52,7 @@ class TextField;
 enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
 enum class MessageComposeResult { Cancelled, Sent, Failed };
 enum class TweetComposeResult { Cancelled, Done };
+enum class FacebookComposeResult { Cancelled, Done, Failed };
 
 class MailComposeViewControllerDelegate {
 public:
@@ -87,6 +99,7 @@ private:
   void sendPressed();
   void fieldsChanged();
   void finish(MailComposeResult result);
+  void tellDelegate(MailComposeResult result);
 
   std::string subject_;
   std::string body_;
@@ -97,7 +110,7 @@ private:
   std::shared_ptr<NavigationBar> bar_;
   std::shared_ptr<BarButtonItem> send_;
   std::shared_ptr<TextField> to_, subjectField_, bodyField_;
-  bool finished_ = false;
+  ns::OnceCallback<void(MailComposeResult)> ending_{[this](MailComposeResult result) { tellDelegate(result); }};
 };
 
 class MessageComposeViewController : public ViewController {
@@ -122,19 +135,21 @@ private:
   void sendPressed();
   void fieldsChanged();
   void finish(MessageComposeResult result);
+  void tellDelegate(MessageComposeResult result);
 
   std::string body_;
   std::vector<std::string> recipients_;
   std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;
   std::shared_ptr<BarButtonItem> send_;
   std::shared_ptr<TextField> to_, bodyField_;
-  bool finished_ = false;
+  ns::OnceCallback<void(MessageComposeResult)> ending_{[this](MessageComposeResult result) { tellDelegate(result); }};
 };
 
 class TweetComposeViewController : public ViewController {
 public:
-  using CompletionHandler = std::function<void(TweetComposeResult result)>;
+  using CompletionHandler = ns::OnceCallback<void(TweetComposeResult result)>;
   static constexpr const char* kPostTitle = "Post";
+  static constexpr const char* kCannotSendTitle = "Cannot Send Tweet";
 
   // The composer exists from system 5 on.
   static bool isAvailable();
@@ -160,6 +175,43 @@ private:
   CompletionHandler completion_;
   std::shared_ptr<TextField> textField_;
   std::shared_ptr<Label> link_;
+};
+
+class FacebookComposeViewController : public ViewController {
+public:
+  // Answers the failure's description when the post did not go out.
+  using CompletionHandler =
+      ns::OnceCallback<void(FacebookComposeResult result, const std::optional<std::string>& error)>;
+  static constexpr const char* kPostTitle = "Post";
+  static constexpr const char* kCannotPostTitle = "Cannot Post to Facebook";
+  static constexpr const char* kOfflineError =
+      "The post could not be sent: the device is not connected to the internet.";
+
+  // The system offers the composer: system 6 and later, with a Facebook account on the device.
+  static bool isAvailable();
+
+  const std::string& initialText() const { return initialText_; }
+  void setInitialText(std::string text) { initialText_ = std::move(text); }
+  // The text as the person left it.
+  std::string text() const;
+  const std::shared_ptr<Image>& image() const { return image_; }
+  void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
+  const std::optional<ns::URL>& url() const { return url_; }
+  void setURL(std::optional<ns::URL> url) { url_ = std::move(url); }
+  void setCompletionHandler(CompletionHandler handler) { completion_ = std::move(handler); }
+
+  void viewDidLoad() override;
+
+private:
+  void postPressed();
+  void cancelPressed();
+  void finish(FacebookComposeResult result, std::optional<std::string> error);
+
+  std::shared_ptr<TextField> textField_;
+  std::string initialText_;
+  std::shared_ptr<Image> image_;
+  std::optional<ns::URL> url_;
+  CompletionHandler completion_;
 };
 
 }  // namespace ui

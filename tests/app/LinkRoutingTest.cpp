@@ -302,20 +302,20 @@ TEST_F(LinkRoutingTest, AFacebookDeepLinkOpensItsTarget) {
 TEST_F(LinkRoutingTest, GooglesReturnLinkEndsTheSignInWhicheverRoadItTakes) {
   launchHome();
   const std::string returnLink = googleplus::SignIn::returnURLScheme() + ":/oauth2callback";
-  std::vector<bool> outcomes;
-  ZMGooglePlus::sharedInstance().verifySignIn([&](bool success) { outcomes.push_back(success); });
+  std::vector<GooglePlusOutcome> outcomes;
+  ZMGooglePlus::sharedInstance().verifySignIn([&](GooglePlusOutcome outcome) { outcomes.push_back(outcome); });
   env.runUntilIdle();
   EXPECT_TRUE(ui::ApplicationLifecycle::openURL(returnLink + "?code=granted"));
   env.runUntilIdle();
-  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  EXPECT_EQ(outcomes, std::vector<GooglePlusOutcome>{GooglePlusOutcome::Succeeded});
 
   // Handed over by an in-app page, it comes back the same way.
   googleplus::SignIn::sharedInstance().signOut();
-  ZMGooglePlus::sharedInstance().verifySignIn([&](bool success) { outcomes.push_back(success); });
+  ZMGooglePlus::sharedInstance().verifySignIn([&](GooglePlusOutcome outcome) { outcomes.push_back(outcome); });
   env.runUntilIdle();
   EXPECT_TRUE(zarn::UrlOpener::sharedOpener().openURL(returnLink + "?error=access_denied"));
   env.runUntilIdle();
-  EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(outcomes, (std::vector<GooglePlusOutcome>{GooglePlusOutcome::Succeeded, GooglePlusOutcome::Failed}));
   // Neither return link went to the system.
   for (const auto& opened : ui::Application::sharedApplication().openedURLs()) {
     EXPECT_FALSE(opened.starts_with(googleplus::SignIn::returnURLScheme())) << opened;

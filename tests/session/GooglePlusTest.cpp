@@ -7,6 +7,7 @@
 #include "Classes/session/ZMGooglePlus.h"
 #include "Classes/session/ZMSession.h"
 #include "platform/foundation/Settings.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
@@ -24,11 +25,16 @@ std::string returnLink(const std::string& query) {
   return googleplus::SignIn::returnURLScheme() + ":/oauth2callback?" + query;
 }
 
-// Every value a block was called with.
+constexpr auto kSucceeded = GooglePlusOutcome::Succeeded;
+constexpr auto kFailed = GooglePlusOutcome::Failed;
+constexpr auto kSuperseded = GooglePlusOutcome::Superseded;
+using Outcomes = std::vector<GooglePlusOutcome>;
+
+// Every outcome a block was called with.
 struct Calls {
-  std::vector<bool> values;
-  std::function<void(bool)> block() {
-    return [this](bool value) { values.push_back(value); };
+  Outcomes values;
+  std::function<void(GooglePlusOutcome)> block() {
+    return [this](GooglePlusOutcome value) { values.push_back(value); };
   }
 };
 
@@ -62,7 +68,7 @@ TEST_F(GooglePlusTest, AUserWhoAuthorisedEarlierIsSignedInSilently) {
   EXPECT_TRUE(signedIn.values.empty());  // never before the call returns
   env.runUntilIdle();
 
-  EXPECT_EQ(signedIn.values, std::vector<bool>{true});
+  EXPECT_EQ(signedIn.values, Outcomes{kSucceeded});
   EXPECT_TRUE(openedURLs().empty());
   EXPECT_EQ(signIn().clientID(), "123456789012.apps.googleusercontent.com");
   EXPECT_EQ(signIn().scopes(), (std::vector<std::string>{"https://www.googleapis.com/auth/plus.login",
@@ -73,11 +79,16 @@ TEST_F(GooglePlusTest, AnInteractiveSignInLeavesTheAppAndEndsWithTheReturnLink) 
   struct Case {
     const char* name;
     std::string query;
+    sys::NetworkStatus network;
     bool granted;
   };
-  for (const Case& c : {Case{"granted", "code=4/abc", true}, Case{"refused", "error=access_denied", false}}) {
+  // Without the network the code cannot be exchanged for the authorisation: the sign-in fails.
+  for (const Case& c : {Case{"granted", "code=4/abc", sys::ReachableViaWiFi, true},
+                        Case{"refused", "error=access_denied", sys::ReachableViaWiFi, false},
+                        Case{"granted offline", "code=4/abc", sys::NotReachable, false}}) {
     SCOPED_TRACE(c.name);
     signIn().signOut();
+    sys::Reachability::setDeviceNetwork(c.network);
     Calls signedIn;
     googlePlus().verifySignIn(signedIn.block());
     env.runUntilIdle();
@@ -88,7 +99,7 @@ TEST_F(GooglePlusTest, AnInteractiveSignInLeavesTheAppAndEndsWithTheReturnLink) 
 
     EXPECT_TRUE(signIn().handleURL(returnLink(c.query), "com.google.chrome.ios", nullptr));
     env.runUntilIdle();
-    EXPECT_EQ(signedIn.values, std::vector<bool>{c.granted});
+    EXPECT_EQ(signedIn.values, Outcomes{c.granted ? kSucceeded : kFailed});
     EXPECT_EQ(googlePlus().isConnected(), c.granted);
   }
   EXPECT_FALSE(signIn().handleURL("zarn://video/USUV71300001", "", nullptr));  // not a sign-in link
@@ -106,24 +117,24 @@ TEST_F(GooglePlusTest, ShareNeedsAConnectionAndAURLAndEndsWithTheDialog) {
   press("Share");
   EXPECT_FALSE(ui::tapShowing("Share"));  // nothing on show any more
   env.runUntilIdle();
-  EXPECT_EQ(shared.values, std::vector<bool>{true});
+  EXPECT_EQ(shared.values, Outcomes{kSucceeded});
   EXPECT_EQ(share().openDialogURL(), std::nullopt);
 }
 
 TEST_F(GooglePlusTest, EachPendingBlockRunsOnce) {
-  // A newer sign-in ends the one it replaces; a disconnect ends the pending one, and a later
-  // authentication finds nothing to call.
+  // A newer sign-in ends the one it replaces as superseded; a disconnect ends the pending one, and
+  // a later authentication finds nothing to call.
   Calls first;
   Calls second;
   googlePlus().verifySignIn(first.block());
   googlePlus().verifySignIn(second.block());
-  EXPECT_EQ(first.values, std::vector<bool>{false});
+  EXPECT_EQ(first.values, Outcomes{kSuperseded});
   signIn().disconnectForTesting(googleplus::Error{"com.google.signin", -2, "revoked"});
   env.runUntilIdle();
   EXPECT_TRUE(signIn().handleURL(returnLink("code=4/abc"), "", nullptr));
   env.runUntilIdle();
-  EXPECT_EQ(first.values, std::vector<bool>{false});
-  EXPECT_EQ(second.values, std::vector<bool>{false});
+  EXPECT_EQ(first.values, Outcomes{kSuperseded});
+  EXPECT_EQ(second.values, Outcomes{kFailed});
   EXPECT_TRUE(env.logs().contains("***ZMGooglePlusSession: Authentication finished with no sign-in waiting for it."));
 
   // The same for shares.
@@ -134,8 +145,8 @@ TEST_F(GooglePlusTest, EachPendingBlockRunsOnce) {
   ASSERT_TRUE(googlePlus().shareURL(ns::URL::parse("https://www.zarn.com/b"), secondShare.block()));
   EXPECT_EQ(share().openDialogURL(), "https://www.zarn.com/b");
   press("Cancel");
-  EXPECT_EQ(firstShare.values, std::vector<bool>{false});
-  EXPECT_EQ(secondShare.values, std::vector<bool>{false});
+  EXPECT_EQ(firstShare.values, Outcomes{kSuperseded});
+  EXPECT_EQ(secondShare.values, Outcomes{kFailed});
   EXPECT_EQ(share().openDialogURL(), std::nullopt);
 }
 
@@ -147,11 +158,11 @@ TEST_F(GooglePlusTest, TheFacadeForwardsToItsOwnWrapperWhileItIsTheDelegate) {
   Calls signedIn;
   session.verifyConnectionToGooglePlus(signedIn.block());
   env.runUntilIdle();
-  EXPECT_EQ(signedIn.values, std::vector<bool>{true});
+  EXPECT_EQ(signedIn.values, Outcomes{kSucceeded});
   Calls shared;
   EXPECT_TRUE(session.shareURLToGooglePlus(ns::URL::parse("https://www.zarn.com/c"), shared.block()));
   press("Share");
-  EXPECT_EQ(shared.values, std::vector<bool>{true});
+  EXPECT_EQ(shared.values, Outcomes{kSucceeded});
 }
 
 TEST_F(GooglePlusTest, ASignInWithoutABlockIsRefused) {

@@ -155,6 +155,9 @@ TEST_P(ShareRoutingTableTest, TheDeviceDecidesTheInterface) {
       EXPECT_EQ(shown.popover->presentedFromRect(), button->frame());
       EXPECT_EQ(manager().heldPopover(), shown.popover);
       EXPECT_TRUE(shown.popover->isPopoverVisible());
+      // A sheet's size, not the screen's.
+      EXPECT_EQ(shown.popover->popoverContentSize().width, 320);
+      EXPECT_LT(shown.popover->popoverContentSize().height, 480);
       break;
     case Expect::IconSheet: {
       EXPECT_FALSE(shown);
@@ -188,7 +191,14 @@ TEST_F(ShareRoutingTest, ThePhoneSheetEndsWithTheCallersBlocks) {
   useDevice(false, "6.1", true);
   auto shown = shareVideo(root);
   settle();
+  // Mail opens its composer; the caller hears only once the mail is sent.
   ASSERT_TRUE(ui::tapShowing("Mail"));
+  settle();
+  EXPECT_NE(std::dynamic_pointer_cast<ui::MailComposeViewController>(shown.sheet->presentedViewController()), nullptr);
+  EXPECT_EQ(completed + failed, 0);
+  ASSERT_TRUE(ui::tapShowing("To"));
+  ASSERT_TRUE(ui::typeKeys("friend@example.com"));
+  ASSERT_TRUE(ui::tapShowing("Send"));
   settle();
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(root->presentedViewController(), nullptr);

@@ -1,6 +1,7 @@
 // The five senders and the invitation, over the platform's scripted composers, dialogs and sign-ins.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -434,19 +435,125 @@ TEST_F(ShareSendersTest, GooglePlusWaitsForThePhoneSheetToClose) {
 }
 
 TEST_F(ShareSendersTest, AFailedGooglePlusSignInShowsShareFailed) {
-  auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
-  env.runUntilIdle();
-  googleplus::SignIn::sharedInstance().handleURL(
-      googleplus::SignIn::returnURLScheme() + ":/oauth2callback?error=access_denied", "", nullptr);
-  env.runUntilIdle();
-  const auto alerts = ui::AlertView::visibleAlerts();
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0]->title(), "Share Failed");
-  EXPECT_EQ(alerts[0]->message(), "We were unable to share to Google+. Please try again later.");
-  EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
-  EXPECT_EQ(outcome->failed, 1);
-  EXPECT_EQ(outcome->total(), 1);
-  EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
+  struct Case {
+    const char* name;
+    std::string query;
+    sys::NetworkStatus network;
+  };
+  // Approved on Google's page without the network, the sign-in cannot finish either.
+  for (const auto& c : {Case{"refused", "error=access_denied", sys::ReachableViaWiFi},
+                        Case{"approved offline", "code=4/abc", sys::NotReachable}}) {
+    SCOPED_TRACE(c.name);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
+    auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+    env.runUntilIdle();
+    sys::Reachability::setDeviceNetwork(c.network);
+    googleplus::SignIn::sharedInstance().handleURL(
+        googleplus::SignIn::returnURLScheme() + ":/oauth2callback?" + c.query, "", nullptr);
+    env.runUntilIdle();
+    const auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "Share Failed");
+    EXPECT_EQ(alerts[0]->message(), "We were unable to share to Google+. Please try again later.");
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "OK");
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->total(), 1);
+    EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
+    env.fastForwardBy(2s);  // the touches held back while the share starts come back
+    ASSERT_TRUE(alerts[0]->pressButtonAtIndex(0));
+    settle();
+  }
+}
+
+TEST_F(ShareSendersTest, AGooglePlusShareStartedAgainWhileSigningInEndsOnce) {
+  // The person left Google's page unanswered and shares again: the first share ends quietly.
+  auto first = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+  settle();
+  env.fastForwardBy(2s);
+  auto second = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+  settle();
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(first->total(), 0);
+  EXPECT_TRUE(posted.empty());
+
+  googleplus::SignIn::sharedInstance().handleURL(googleplus::SignIn::returnURLScheme() + ":/oauth2callback?code=4/abc",
+                                                 "", nullptr);
+  settle();
+  env.fastForwardBy(2s);
+  ASSERT_TRUE(ui::tapShowing("Share"));
+  settle();
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(first->total(), 0);
+  EXPECT_EQ(second->completed, 1);
+  EXPECT_EQ(second->total(), 1);
+  EXPECT_EQ(posted, std::vector<std::string>{"resume"});
+}
+
+TEST_F(ShareSendersTest, WithoutTheNetworkTheFeedDialogTweetAndGooglePlusSayWhyAndStayUp) {
+  zarn::test::LocalService::start();
+  connectFacebook();  // no account on the device: the older feed dialog
+  googleplus::SignIn::sharedInstance().storeAuthorizationForTesting();
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Outcome>()> start;
+    const char* send;
+    std::string told;
+    // After the person cancels:
+    int completed;
+    int failed;
+    std::vector<std::string> posted;
+  };
+  const std::vector<Case> cases = {
+      {"feed dialog",
+       [this] { return send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams); },
+       "Share",
+       "Facebook",
+       0,
+       0,
+       {"resume"}},
+      {"tweet",
+       [this] { return share(zarn::kActivityTypeTwitter, zarn::ShareSubject::ofVideo(makeVideo())); },
+       "Post",
+       "Cannot Send Tweet",
+       1,
+       0,
+       {}},
+      {"Google+",
+       [this] {
+         return send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+       },
+       "Share",
+       "Google+",
+       0,
+       1,
+       {"resume"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
+    posted.clear();
+    auto outcome = c.start();
+    settle();
+    env.fastForwardBy(2s);  // the touches Google+ holds back
+    const auto shown = root->presentedViewController();
+    ASSERT_NE(shown, nullptr);
+    sys::Reachability::setDeviceNetwork(sys::NotReachable);
+    ASSERT_TRUE(ui::tapShowing(c.send));
+    settle();
+    const auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), c.told);
+    EXPECT_EQ(root->presentedViewController(), shown);  // still up, with what was written
+    EXPECT_EQ(outcome->total(), 0);
+    EXPECT_TRUE(posted.empty());
+    alerts[0]->pressButtonAtIndex(0);
+    ASSERT_TRUE(ui::tapShowing("Cancel"));
+    settle();
+    EXPECT_EQ(outcome->completed, c.completed);
+    EXPECT_EQ(outcome->failed, c.failed);
+    EXPECT_EQ(posted, c.posted);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+  }
 }
 
 }  // namespace

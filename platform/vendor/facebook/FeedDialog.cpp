@@ -68,9 +68,8 @@ bool FeedDialog::show() {
 
 void FeedDialog::abandon() {
   auto ending = std::move(ending_);
-  ending_ = nullptr;
   if (presentingViewController()) dismissViewControllerAnimated(false);
-  if (ending) ending(std::nullopt);
+  if (ending) ending.run(std::nullopt);
 }
 
 void FeedDialog::viewDidLoad() {
@@ -102,20 +101,23 @@ void FeedDialog::viewDidLoad() {
   }
 }
 
-void FeedDialog::sharePressed() { end(fmt::format("{}?post_id={}", kCancelledReturnLink, newPostID())); }
+void FeedDialog::sharePressed() {
+  if (!ending_) return;
+  // The page cannot reach Facebook: it says so, and what the person wrote stays.
+  if (!ui::compose::canSendOrTell("Facebook",
+                                  "The post could not be shared: the Internet connection appears to be "
+                                  "offline.")) {
+    return;
+  }
+  end(fmt::format("{}?post_id={}", kCancelledReturnLink, newPostID()));
+}
 
 void FeedDialog::cancelPressed() { end(std::string(kCancelledReturnLink)); }
 
 void FeedDialog::end(std::optional<std::string> returnLink) {
-  auto ending = std::move(ending_);
-  ending_ = nullptr;
-  if (!ending) return;
-  auto report = [ending = std::move(ending), returnLink = std::move(returnLink)] { ending(returnLink); };
-  if (presentingViewController()) {
-    dismissViewControllerAnimated(true, std::move(report));
-  } else {
-    report();
-  }
+  if (!ending_) return;
+  ui::compose::closeThen(
+      *this, [ending = std::move(ending_), returnLink = std::move(returnLink)]() mutable { ending.run(returnLink); });
 }
 
 }  // namespace facebook

@@ -5,18 +5,20 @@
 // post carries, read from the parameters: its name, caption, description, link and picture (the
 // older "attachment" form, JSON text, when it is given). Nothing reaches Facebook:
 // - "Share" posts: the dialog closes and Facebook answers with its return link carrying the new
-//   post's id ("fbconnect://success?post_id=<user>_<post>");
+//   post's id ("fbconnect://success?post_id=<user>_<post>"). The post goes to Facebook, so it needs
+//   the device's network (ns::DeviceNetwork): without one the page says so in an alert and the
+//   dialog stays up with what the person wrote, to share again or cancel;
 // - "Cancel" is the page's own cancel: the dialog closes and Facebook answers with its return link
 //   without a query ("fbconnect://success");
 // - a dialog that another replaces, or that has nothing to show it over, does not complete.
 // The dialog is presented over the front-most screen of the key window. Main thread only.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
@@ -31,7 +33,7 @@ public:
   static constexpr const char* kShareTitle = "Share";
   static constexpr const char* kCancelledReturnLink = "fbconnect://success";
   // How the dialog ended: Facebook's return link, or nothing when it did not complete.
-  using Ending = std::function<void(const std::optional<std::string>& returnLink)>;
+  using Ending = ns::OnceCallback<void(const std::optional<std::string>& returnLink)>;
 
   // What the post carries, as the dialog shows it (empty parts are not shown).
   struct Post {

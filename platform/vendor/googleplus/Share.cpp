@@ -31,19 +31,22 @@ void ShareDialog::viewDidLoad() {
   text_->setPlaceholder("Share what's new...");
 }
 
-void ShareDialog::sharePressed() { end(true); }
+void ShareDialog::sharePressed() {
+  if (!ending_) return;
+  // The post cannot reach Google: the dialog says so, and what the person wrote stays.
+  if (!ui::compose::canSendOrTell("Google+",
+                                  "The post could not be shared: the Internet connection appears to be "
+                                  "offline.")) {
+    return;
+  }
+  end(true);
+}
 
 void ShareDialog::cancelPressed() { end(false); }
 
 void ShareDialog::end(bool shared) {
-  if (ended_) return;
-  ended_ = true;
-  auto report = [shared] { Share::sharedInstance().dialogEnded(shared); };
-  if (presentingViewController()) {
-    dismissViewControllerAnimated(true, std::move(report));
-  } else {
-    report();
-  }
+  if (!ending_) return;
+  ui::compose::closeThen(*this, [ending = std::move(ending_), shared]() mutable { ending.run(shared); });
 }
 
 Share& Share::sharedInstance() {
@@ -58,13 +61,15 @@ std::optional<std::string> Share::openDialogURL() const {
 
 void Share::dialogOpened(const std::shared_ptr<ShareDialog>& dialog) {
   ++dialogsOpened_;
-  if (const auto previous = std::exchange(onShow_, nullptr); previous && previous->presentingViewController()) {
-    previous->ended_ = true;
-    previous->dismissViewControllerAnimated(false);
+  if (const auto previous = std::exchange(onShow_, nullptr)) {
+    previous->ending_.reset();  // replaced: it does not share
+    if (previous->presentingViewController()) previous->dismissViewControllerAnimated(false);
   }
+  dialog->ending_ = [](bool shared) { Share::sharedInstance().dialogEnded(shared); };
   const auto over = ui::compose::frontMostController();
   if (over) over->presentViewController(dialog, true);
   if (!dialog->presentingViewController()) {
+    dialog->ending_.reset();
     ns::log(ns::LogLevel::Warning, "Google+ share: no screen to show the dialog over");
     ns::dispatchMain(ns::bindWeak(delegate_, &ShareDelegate::finishedSharing, false));
     return;

@@ -5,8 +5,10 @@
 // The opened dialog comes up over the key window's front-most screen: a bar with "Cancel",
 // "Google+" and "Share", a field for the person's own words ("Google+ Post") and the shared link.
 // Nothing reaches Google: "Share" shares, "Cancel" does not; the dialog closes and the delegate
-// hears it on the main queue. A dialog that has nothing to show over does not share. The delegate
-// is not owned. Main thread only.
+// hears it on the main queue. The post goes to Google, so "Share" needs the device's network
+// (ns::DeviceNetwork): without one the dialog says so in an alert and stays up with what the person
+// wrote, to share again or cancel. A dialog that has nothing to show over, or that a newer one
+// replaces, does not share. The delegate is not owned. Main thread only.
 //
 //   auto dialog = googleplus::Share::sharedInstance().shareDialog();
 //   dialog->setURLToShare(link);
@@ -16,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -50,7 +53,8 @@ private:
 
   std::string urlToShare_;
   std::shared_ptr<ui::TextField> text_;
-  bool ended_ = false;
+  // What the share object hears when the dialog ends; given when it opens.
+  ns::OnceCallback<void(bool shared)> ending_;
 };
 
 class Share {

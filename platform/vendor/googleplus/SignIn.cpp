@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/Log.h"
@@ -76,6 +77,11 @@ bool SignIn::handleURL(const std::string& url, const std::string&, const ns::Val
   interactiveAuthenticationPending_ = false;
 
   if (const auto code = parsed->queryValue("code"); code && !code->empty()) {
+    // The code is exchanged for a token at Google: that needs the device's network.
+    if (ns::DeviceNetwork::isOffline()) {
+      finish(std::nullopt, Error{std::string(kErrorDomain), -1009, "The Internet connection appears to be offline."});
+      return true;
+    }
     const std::string token = ns::uuidString();
     sys::Keychain::setGenericPassword(keychainService(), kAuthorizationAccount, token);
     finish(Authentication{clientID_, ns::Secret(token)}, std::nullopt);

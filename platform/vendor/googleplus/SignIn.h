@@ -9,7 +9,9 @@
 //   is handed to the system through ui::Application::openURL, where the person answers it,
 //   SignInPage.h) and finishes
 //   when Google's return link reaches handleURL: "<bundle identifier>:/oauth2callback?code=..."
-//   grants (and stores) the authorisation, "...?error=<reason>" refuses it;
+//   grants (and stores) the authorisation, "...?error=<reason>" refuses it; the code is exchanged
+//   for the authorisation at Google, so without the device's network (ns::DeviceNetwork) it fails
+//   with the error "The Internet connection appears to be offline." (code -1009);
 // - a disconnect (the user revoking access) drops the authorisation and tells the delegate; an
 //   interactive authentication under way can still finish.
 // Delegate calls arrive on the main queue, never before the call that caused them returns. The
