@@ -24,6 +24,8 @@ constexpr double kIconTop = 4;
 constexpr double kCaptionGap = 6;
 constexpr double kCaptionFontSize = 13;
 
+}  // namespace
+
 // A sender's button: its icon centred at the top and its name on one line under it, across the
 // button's whole width (side by side, the icon would leave the name a few points).
 class ShareMenuButton : public ui::Button {
@@ -41,8 +43,6 @@ public:
     caption->setFrame(ui::Rect(0, captionTop, area.width(), captionHeight));
   }
 };
-
-}  // namespace
 
 void ShareOptionsViewController::loadView() {
   setView(std::make_shared<ui::View>(ui::Rect(0, 0, 300, kHeight)));

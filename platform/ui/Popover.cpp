@@ -168,20 +168,6 @@ std::shared_ptr<View> turnedScreenArea() {
   return area;
 }
 
-// The popover window's turned area: its layout places the content by what it points at, once the
-// views of a turning interface have taken their new geometry.
-class PopoverArea : public View {
-public:
-  explicit PopoverArea(std::weak_ptr<PopoverController> popover)
-      : View(Screen::mainScreen()->bounds()), popover_(std::move(popover)) {}
-  void layoutSubviews() override {
-    if (const auto popover = popover_.lock()) popover->placeContent();
-  }
-
-private:
-  std::weak_ptr<PopoverController> popover_;
-};
-
 }  // namespace
 
 PopoverController::PopoverController(std::shared_ptr<ViewController> content) : content_(std::move(content)) {}
@@ -232,8 +218,7 @@ void PopoverController::present(bool) {
   window_ = window;
   window_->setWindowLevel((key ? key->windowLevel() : 0) + 1);
   window_->makeVisible();
-  turned_ = std::make_shared<PopoverArea>(weak_from_this());
-  turnWithInterface(*turned_);
+  turned_ = turnedScreenArea();
   window->setTurnedArea(turned_);
   window_->addSubview(turned_);
   if (content_) {
@@ -255,7 +240,10 @@ void PopoverController::present(bool) {
 void PopoverController::followInterface() {
   if (!visible_ || !turned_) return;
   turnWithInterface(*turned_);
-  turned_->setNeedsLayout();
+  // The content is placed again once the turning interface's views have their new geometry.
+  runOnNextTurn([weak = weak_from_this()] {
+    if (const auto popover = weak.lock(); popover && popover->visible_) popover->placeContent();
+  });
 }
 
 void PopoverController::placeContent() {

@@ -128,16 +128,17 @@ public:
 
   // A person's touch outside the content (the popover window's route calls it).
   void touchedOutside();
-  // Places the content next to what it points at (the popover's area lays itself out with it).
-  void placeContent();
 
 private:
   void present(bool animated);
   Rect anchorOnScreen() const;
   // The view it points from (the given view, or the bar item's view on show), when any.
   std::shared_ptr<View> anchorView() const;
-  // Turns the popover's area with the interface; its next layout places the content again.
+  // Turns the popover's area with the interface and, on the next turn of the main loop, places the
+  // content again.
   void followInterface();
+  // Places the content next to what it points at.
+  void placeContent();
   // A view left its window: every popover pointing from it, or from a view inside it, is dismissed.
   static void viewLeftWindow(View& view);
   std::shared_ptr<ViewController> content_;
