@@ -530,6 +530,8 @@ void ZarnMoviePlayerController::shareButtonPressed() {
     if (!player || player->closed_ || !player->mp_) return;
     breadcrumb("Share finished; playing again.");
     player->mp_->play();
+    // As after the sheet's own dismissal: the controls hide again a few seconds on.
+    if (auto controls = player->moviePlayerControlView_.lock()) controls->resumeTimer();
   };
   auto& share = ZMSocialShareManager::defaultManager();
   if (playlist_) {

@@ -9,16 +9,40 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Composers.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace {
 
-constexpr double kButtonWidth = 70;
+constexpr double kButtonWidth = 86;
 constexpr double kButtonHeight = 90;
 constexpr double kFirstRowY = 10;
 constexpr double kSecondRowY = 110;
 constexpr double kThirdColumnX = 211;
+constexpr double kIconTop = 4;
+constexpr double kCaptionGap = 6;
+constexpr double kCaptionFontSize = 13;
 
 }  // namespace
+
+// A sender's button: its icon centred at the top and its name on one line under it, across the
+// button's whole width (side by side, the icon would leave the name a few points).
+class ShareMenuButton : public ui::Button {
+public:
+  using ui::Button::Button;
+  void layoutSubviews() override {
+    const ui::Rect area = bounds();
+    const auto icon = currentImage();
+    const ui::Size iconSize = icon ? icon->size() : ui::Size{};
+    imageView()->setFrame(ui::Rect(area.midX() - iconSize.width / 2, kIconTop, iconSize.width, iconSize.height));
+    const auto caption = titleLabel();
+    const double captionTop = kIconTop + iconSize.height + kCaptionGap;
+    const double captionHeight = ui::sizeWithFont(currentTitle(), caption->font(), {1e6, area.height()}).height;
+    caption->setTextAlignment(ui::TextAlignment::Center);
+    caption->setFrame(ui::Rect(0, captionTop, area.width(), captionHeight));
+  }
+};
 
 void ShareOptionsViewController::loadView() {
   setView(std::make_shared<ui::View>(ui::Rect(0, 0, 300, kHeight)));
@@ -36,9 +60,10 @@ void ShareOptionsViewController::loadView() {
 
 std::shared_ptr<ui::Button> ShareOptionsViewController::addButton(std::string_view activityType, double x, double y,
                                                                   void (ShareOptionsViewController::*action)()) {
-  auto button = ui::Button::create(ui::Rect(x, y, kButtonWidth, kButtonHeight));
+  auto button = std::make_shared<ShareMenuButton>(ui::Rect(x, y, kButtonWidth, kButtonHeight));
   button->setImage(zarn::imageForActivity(activityType));
   button->setTitle(zarn::titleForActivity(activityType));
+  button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(kCaptionFontSize));
   button->addTarget(
       this, [this, action](ui::Control&) { (this->*action)(); }, ui::ControlEventTouchUpInside);
   view()->addSubview(button);

@@ -1,9 +1,10 @@
 #pragma once
 // The tablet's share menu, shown in a popover: Facebook, Twitter and Google+ in the top row, Message
-// and Mail below them. The Mail and Message buttons show only when the device can send mail or text
-// messages; the menu is 210 points tall, 110 when neither shows. A pick pauses the playing video
-// (unless it plays on an external screen over a wireless route) and hands the activity type to the
-// installed block, else shares `video` with blocks that do nothing. The popover's owner dismisses it.
+// and Mail below them, each sender's icon with its name under it. The Mail and Message buttons show
+// only when the device can send mail or text messages; the menu is 210 points tall, 110 when
+// neither shows. A pick pauses the playing video (unless it plays on an external screen over a
+// wireless route) and hands the activity type to the installed block, else shares `video` with
+// blocks that do nothing. The popover's owner dismisses it (the share manager, at the pick).
 
 #include <functional>
 #include <memory>

@@ -8,13 +8,20 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
+namespace {
+
+bool interfaceIsLandscape() { return ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()); }
+
+// The title's line feeds leave room for the grid above the cancel button: one row of icons in
+// landscape, two in portrait.
+std::string roomForGrid() { return std::string(interfaceIsLandscape() ? 7 : 10, '\n'); }
+
+}  // namespace
+
 ZMSocialActivityActionSheet::ZMSocialActivityActionSheet(std::vector<std::string> activities,
                                                          std::weak_ptr<ui::ActionSheetDelegate> delegate,
                                                          const std::string& cancelButtonTitle)
-    : ui::ActionSheet(
-          std::string(ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()) ? 7 : 10, '\n'),
-          std::move(delegate), cancelButtonTitle),
-      activities_(std::move(activities)) {
+    : ui::ActionSheet(roomForGrid(), std::move(delegate), cancelButtonTitle), activities_(std::move(activities)) {
   setActionSheetStyle(ui::ActionSheetStyle::BlackTranslucent);
 }
 
@@ -52,9 +59,14 @@ void ZMSocialActivityActionSheet::buildGrid() {
 }
 
 void ZMSocialActivityActionSheet::layoutSubviews() {
+  // A sheet shown while the interface turns takes the room of the new grid.
+  if (const std::string room = roomForGrid(); title_ != room) {
+    title_ = room;
+    titleDidChange();
+  }
   ui::ActionSheet::layoutSubviews();
   if (!holderView_) buildGrid();
-  const int columns = ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()) ? 5 : 3;
+  const int columns = interfaceIsLandscape() ? 5 : 3;
   const int count = static_cast<int>(activities_.size());
   const int rows = (count + columns - 1) / columns;
   holderView_->setFrame(ui::Rect(0, 0, bounds().width(), rows * kRowHeight));

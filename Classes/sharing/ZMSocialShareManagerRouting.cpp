@@ -145,11 +145,22 @@ SharePresentation ZMSocialShareManager::presentShareInterface(const zarn::ShareS
   if (onTablet()) {
     auto menu = ShareOptionsViewController::create();
     if (subject.kind == zarn::ShareSubjectKind::Video) menu->setVideo(subject.video);
-    menu->setActivityButtonTapped(std::move(onPick));
-    // A video's menu points at the button from its superview; the others at the rectangle given.
+    // A video's menu points at the given view (the place its frame takes in its superview, given
+    // as the view's own bounds, so that the menu goes when that view leaves the window: the
+    // player's view, when a link closes the player); the others at the rectangle given.
     ShareAnchor menuAnchor{anchor, anchorView};
-    if (subject.kind == zarn::ShareSubjectKind::Video && view) menuAnchor = {view->frame(), view->superview()};
-    return presentPopover(menu, kShareMenuSize, menuAnchor.rect, menuAnchor.inView, ui::PopoverArrowDirectionAny);
+    if (subject.kind == zarn::ShareSubjectKind::Video && view) menuAnchor = {view->bounds(), view};
+    auto presented =
+        presentPopover(menu, kShareMenuSize, menuAnchor.rect, menuAnchor.inView, ui::PopoverArrowDirectionAny);
+    // A choice closes the menu before its sender runs: a composer, a sign-in or an alert comes up
+    // alone, and no second choice is offered while the first one is under way.
+    // (The manager keeps holding the popover, and with it the menu whose button is being handled.)
+    menu->setActivityButtonTapped(
+        [weakPopover = std::weak_ptr(presented.popover), onPick = std::move(onPick)](const std::string& activityType) {
+          if (const auto popover = weakPopover.lock()) popover->dismissPopoverAnimated(true);
+          onPick(activityType);
+        });
+    return presented;
   }
   std::vector<std::string> activities(zarn::kShareActivityTypes.begin(), zarn::kShareActivityTypes.end());
   std::weak_ptr<ui::ActionSheetDelegate> delegate;

@@ -24,3 +24,7 @@ bool ZarnRotationHelperViewController::shouldAutorotateToInterfaceOrientation(ui
 unsigned ZarnRotationHelperViewController::supportedInterfaceOrientations() {
   return ui::InterfaceOrientationMaskLandscape;
 }
+
+ui::InterfaceOrientation ZarnRotationHelperViewController::preferredInterfaceOrientationForPresentation() const {
+  return ui::InterfaceOrientation::LandscapeRight;
+}

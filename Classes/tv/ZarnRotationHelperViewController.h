@@ -18,4 +18,8 @@ public:
   void viewDidDisappear(bool animated) override;
   bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
   unsigned supportedInterfaceOrientations() override;
+  // Landscape right unless the device is held on a landscape side: the side the panel's full
+  // screen button gives the status bar, so that the turned views and the interface agree (a
+  // popover or sheet over full screen lies the right way up).
+  ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
 };

@@ -476,8 +476,8 @@ void ZarnTVControlView::onWatchLaterButtonTapped(ui::Button&) {
 
 void ZarnTVControlView::onShareButtonTapped(ui::Button& sender) {
   cancelHideTimer();
-  // On a tablet the share tap only keeps the header up: nothing there offers a share sheet.
-  if (isPad()) return;
+  // The tablet shares the channel as the phone does: the delegate opens the share interface (there
+  // the share menu, in a popover pointing at the button).
   if (auto delegate = delegate_.lock()) delegate->onShareButtonTapped(sender);
 }
 

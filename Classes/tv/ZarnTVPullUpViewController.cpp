@@ -449,8 +449,12 @@ void ZarnTVPullUpViewController::onShareButtonTapped(ui::Button& sender) {
   if (!video || !video->isrc()) return;
   std::shared_ptr<ui::ViewController> controller = rotationHelper_;
   if (!controller) controller = self();
+  // The tablet's popover points at the button: its frame in the view the share interface is shown in.
+  const auto onView = movieContainerView_->superview();
+  ui::Rect from = sender.frame();
+  if (const auto holder = sender.superview(); holder && onView) from = holder->convertRectToView(from, onView.get());
   ZMSocialShareManager::defaultManager().onShareButtonTappedOnZarnTV(
-      0, video, movieContainerView_->superview(), sender.frame(), controller, [](auto&&...) {}, [](auto&&...) {});
+      0, video, onView, from, controller, [](auto&&...) {}, [](auto&&...) {});
 }
 
 void ZarnTVPullUpViewController::shareButtonTouched() { onShareButtonTapped(*shareButton_); }

@@ -334,8 +334,16 @@ void ActionSheet::didChangeVisibility() {
   auto& list = shown().sheets;
   if (visible_) {
     list.push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
+    orientationObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
+        UIApplicationDidChangeStatusBarOrientationNotification, [weak = weak_from_this()](const ns::Notification&) {
+          if (const auto sheet = weak.lock()) {
+            sheet->setNeedsLayout();
+            sheet->layoutIfNeeded();
+          }
+        });
   } else {
     std::erase_if(list, [this](const auto& s) { return s.get() == this; });
+    orientationObserver_.reset();
     shownIn_.reset();
     fromRect_.reset();
     fromItem_.reset();
@@ -357,7 +365,7 @@ void ActionSheet::deliverDidDismiss(int index) {
 }
 
 void ActionSheet::layoutSubviews() {
-  const Rect screen = Screen::mainScreen()->bounds();
+  const Rect screen = Application::sharedApplication().interfaceBounds();
   const double width = screen.width();
   const double inner = width - 2 * 20;
   double y = title_.empty() ? 16 : 8;

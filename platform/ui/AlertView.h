@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -156,8 +157,10 @@ private:
 
 enum class ActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque };
 
-// A sheet of buttons over a view: 320 points wide (the view's width), the title on top, one
-// 44-point button per row with 8 points between rows.
+// A sheet of buttons along the interface's bottom edge, as wide as the interface (the screen's
+// height when the interface is turned to landscape), the title on top, one 44-point button per row
+// with 8 points between rows. Its frame is in the interface's coordinates; while shown it is laid
+// out again whenever the interface turns.
 class ActionSheet : public ButtonPanel {
 public:
   ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate = {},
@@ -210,6 +213,7 @@ private:
   std::optional<Rect> fromRect_;
   std::weak_ptr<BarButtonItem> fromItem_;
   std::shared_ptr<Label> titleLabel_;
+  ns::ObserverToken orientationObserver_;
 };
 
 }  // namespace ui

@@ -56,6 +56,12 @@ Rect Application::statusBarFrame() const {
   return Rect(0, 0, screen.width(), kStatusBarHeight);
 }
 
+Rect Application::interfaceBounds() const {
+  const Rect screen = Screen::mainScreen()->bounds();
+  if (!isLandscape(statusBarOrientation_)) return screen;
+  return Rect(0, 0, screen.height(), screen.width());
+}
+
 void Application::registerForRemoteNotificationTypes(unsigned types) {
   registrations_.push_back(types);
   enabledRemoteNotificationTypes_ = types;
@@ -237,6 +243,37 @@ void applyOrientation(View& view, const Window& window, InterfaceOrientation ori
   view.setCenter(center);
 }
 
+// The interface orientation that shows the device's orientation upright, if it has one (a device
+// turned left shows the interface's right side up).
+std::optional<InterfaceOrientation> interfaceOrientationOfDevice() {
+  switch (Device::currentDevice().orientation()) {
+    case DeviceOrientation::Portrait:
+      return InterfaceOrientation::Portrait;
+    case DeviceOrientation::PortraitUpsideDown:
+      return InterfaceOrientation::PortraitUpsideDown;
+    case DeviceOrientation::LandscapeLeft:
+      return InterfaceOrientation::LandscapeRight;
+    case DeviceOrientation::LandscapeRight:
+      return InterfaceOrientation::LandscapeLeft;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Where the interface turns for a controller that does not allow its present orientation: the way
+// the device is held when the controller allows it, else the controller's preferred orientation,
+// else the first one it allows.
+InterfaceOrientation orientationToTurnTo(unsigned allowed, const ViewController& controller) {
+  if (const auto held = interfaceOrientationOfDevice(); held && (allowed & maskOf(*held)) != 0) return *held;
+  const InterfaceOrientation preferred = controller.preferredInterfaceOrientationForPresentation();
+  if ((allowed & maskOf(preferred)) != 0) return preferred;
+  for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
+                 InterfaceOrientation::LandscapeRight, InterfaceOrientation::PortraitUpsideDown}) {
+    if ((allowed & maskOf(o)) != 0) return o;
+  }
+  return preferred;
+}
+
 }  // namespace
 
 bool ApplicationLifecycle::rotateInterfaceTo(InterfaceOrientation orientation, double duration) {
@@ -278,19 +315,22 @@ std::optional<InterfaceOrientation> ApplicationLifecycle::turnInterfaceForPresen
     if (current != InterfaceOrientation::Portrait) applyOrientation(*controller.view(), window, current);
     return std::nullopt;
   }
-  InterfaceOrientation target = controller.preferredInterfaceOrientationForPresentation();
-  if ((allowed & maskOf(target)) == 0) {
-    for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
-                   InterfaceOrientation::LandscapeRight, InterfaceOrientation::PortraitUpsideDown}) {
-      if ((allowed & maskOf(o)) != 0) {
-        target = o;
-        break;
-      }
-    }
-  }
+  const InterfaceOrientation target = orientationToTurnTo(allowed, controller);
   app.setStatusBarOrientation(target);
   applyOrientation(*controller.view(), window, target);
   return current;
+}
+
+void ApplicationLifecycle::turnInterfaceForReturn(ViewController& controller, Window& window) {
+  auto& app = Application::sharedApplication();
+  unsigned allowed = controller.supportedInterfaceOrientations();
+  if (auto d = app.delegate()) allowed &= d->applicationSupportedInterfaceOrientationsForWindow(app, &window);
+  if (allowed == 0 || (allowed & maskOf(app.statusBarOrientation())) != 0) return;
+  const InterfaceOrientation target = orientationToTurnTo(allowed, controller);
+  app.setStatusBarOrientation(target);
+  if (controller.isViewLoaded() && controller.view()->superviewPointer() == &window) {
+    applyOrientation(*controller.view(), window, target);
+  }
 }
 
 void ApplicationLifecycle::receiveMemoryWarning() {

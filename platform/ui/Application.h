@@ -136,6 +136,9 @@ public:
   // Posts the will-change notification (userInfo: the new orientation's number), then did-change.
   void setStatusBarOrientation(InterfaceOrientation orientation, bool animated = false);
   Rect statusBarFrame() const;
+  // The main screen's bounds as the interface sees them: width and height exchanged while the
+  // interface is turned to a landscape orientation.
+  Rect interfaceBounds() const;
 
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
   void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
@@ -232,12 +235,17 @@ public:
   // didRotateFrom. Answers whether the interface turned.
   static bool rotateInterfaceTo(InterfaceOrientation orientation, double duration = 0.3);
   // A full-window controller comes up in `window`: when neither it nor the delegate (for the
-  // window) allows the interface's orientation, the interface turns to the controller's preferred
-  // orientation for presentation (the first allowed one when that is not allowed either) and the
+  // window) allows the interface's orientation, the interface turns to the way the device is held
+  // when the controller allows it, else to the controller's preferred orientation for
+  // presentation (the first allowed one when that is not allowed either), and the
   // controller's view takes that geometry; when the interface's orientation is allowed, the view
   // takes that orientation's geometry (turned already by an earlier status bar change, whatever
   // order a caller set them in). Answers the orientation turned from, if it turned.
   static std::optional<InterfaceOrientation> turnInterfaceForPresentation(ViewController& controller, Window& window);
+  // `controller` shows again in `window` once what it presented is dismissed: when neither it nor
+  // the delegate allows the interface's orientation (the interface turned while the presented
+  // controller was up), the interface turns to one it allows and its view takes that geometry.
+  static void turnInterfaceForReturn(ViewController& controller, Window& window);
 };
 
 }  // namespace ui

@@ -139,13 +139,11 @@ private:
 
 namespace {
 
-// The screen's area as the interface sees it: a view as large as the screen, turned with the
+// Gives `area` the screen's area as the interface sees it: as large as the screen, turned with the
 // interface, as a full-window controller's view is.
-std::shared_ptr<View> turnedScreenArea() {
+void turnWithInterface(View& area) {
   const Rect screen = Screen::mainScreen()->bounds();
-  auto area = View::create(screen);
   double angle = 0;
-  Size size = screen.size;
   switch (Application::sharedApplication().statusBarOrientation()) {
     case InterfaceOrientation::Portrait:
       break;
@@ -154,16 +152,19 @@ std::shared_ptr<View> turnedScreenArea() {
       break;
     case InterfaceOrientation::LandscapeRight:
       angle = std::numbers::pi / 2;
-      size = {screen.height(), screen.width()};
       break;
     case InterfaceOrientation::LandscapeLeft:
       angle = -std::numbers::pi / 2;
-      size = {screen.height(), screen.width()};
       break;
   }
-  if (angle != 0) area->setTransform(AffineTransform::makeRotation(angle));
-  area->setBounds(Rect(Point{}, size));
-  area->setCenter({screen.midX(), screen.midY()});
+  area.setTransform(angle == 0 ? AffineTransform::identity() : AffineTransform::makeRotation(angle));
+  area.setBounds(Application::sharedApplication().interfaceBounds());
+  area.setCenter({screen.midX(), screen.midY()});
+}
+
+std::shared_ptr<View> turnedScreenArea() {
+  auto area = View::create(Screen::mainScreen()->bounds());
+  turnWithInterface(*area);
   return area;
 }
 
@@ -223,12 +224,47 @@ void PopoverController::present(bool) {
   if (content_) {
     auto view = content_->view();
     view->setFrame(Rect(Point{}, contentSize_));
-    auto holder = View::create(popoverFrame());
-    holder->addSubview(view);
-    turned_->addSubview(holder);
+    holder_ = View::create(popoverFrame());
+    holder_->addSubview(view);
+    turned_->addSubview(holder_);
     content_->beginAppearanceTransition(true, false);
     content_->endAppearanceTransition();
   }
+  orientationObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
+      UIApplicationDidChangeStatusBarOrientationNotification, [weak = weak_from_this()](const ns::Notification&) {
+        if (const auto popover = weak.lock()) popover->followInterface();
+      });
+  View::setWindowDepartureHandler(&PopoverController::viewLeftWindow);
+}
+
+void PopoverController::followInterface() {
+  if (!visible_ || !turned_) return;
+  turnWithInterface(*turned_);
+  // The content is placed again once the turning interface's views have their new geometry.
+  runOnNextTurn([weak = weak_from_this()] {
+    if (const auto popover = weak.lock(); popover && popover->visible_) popover->placeContent();
+  });
+}
+
+void PopoverController::placeContent() {
+  if (holder_) holder_->setFrame(popoverFrame());
+}
+
+void PopoverController::viewLeftWindow(View& view) {
+  for (const auto& popover : visiblePopovers()) {
+    const auto anchor = popover->anchorView();
+    if (!anchor || !anchor->isDescendantOfView(&view)) continue;
+    // What it points at has gone (another screen took the window): the popover goes too, and its
+    // owner hears it as after a touch outside, so that it lets go of what it keeps for it.
+    popover->dismissPopoverAnimated(false);
+    if (const auto d = popover->delegate_.lock()) d->popoverControllerDidDismissPopover(*popover);
+  }
+}
+
+std::shared_ptr<View> PopoverController::anchorView() const {
+  if (auto view = inView_.lock(); view && fromRect_) return view;
+  if (auto item = fromItem_.lock()) return item->viewOnShow();
+  return nullptr;
 }
 
 void PopoverController::dismissPopoverAnimated(bool) {
@@ -242,6 +278,8 @@ void PopoverController::dismissPopoverAnimated(bool) {
     content_->endAppearanceTransition();
   }
   if (auto window = std::exchange(window_, nullptr)) window->setHidden(true);
+  orientationObserver_.reset();
+  holder_.reset();
   turned_.reset();
 }
 

@@ -9,13 +9,16 @@
 // dismisses and tells didDismiss, and goes no further; dismissal by program tells nobody, as on
 // the platform. It shows on a phone too. Its look (PopoverAppearance) is state a caller sets and a
 // test reads; nothing is drawn. Over a turned interface (landscape, upside down) it is laid out
-// in the interface's orientation, as the interface's own views are.
+// in the interface's orientation, as the interface's own views are, and it follows the interface
+// when it turns. When the view it points from leaves the window (another screen takes the window's
+// place), it is dismissed and its delegate told didDismiss.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewController.h"
@@ -129,6 +132,15 @@ public:
 private:
   void present(bool animated);
   Rect anchorOnScreen() const;
+  // The view it points from (the given view, or the bar item's view on show), when any.
+  std::shared_ptr<View> anchorView() const;
+  // Turns the popover's area with the interface and, on the next turn of the main loop, places the
+  // content again.
+  void followInterface();
+  // Places the content next to what it points at.
+  void placeContent();
+  // A view left its window: every popover pointing from it, or from a view inside it, is dismissed.
+  static void viewLeftWindow(View& view);
   std::shared_ptr<ViewController> content_;
   Size contentSize_{320, 216};
   std::weak_ptr<PopoverControllerDelegate> delegate_;
@@ -141,6 +153,8 @@ private:
   unsigned arrows_ = PopoverArrowDirectionAny;
   std::shared_ptr<Window> window_;
   std::shared_ptr<View> turned_;  // the window's area, turned with the interface
+  std::shared_ptr<View> holder_;  // the content's place in that area
+  ns::ObserverToken orientationObserver_;
 };
 
 }  // namespace ui

@@ -29,6 +29,19 @@ Responders& responders() {
   return holder.get();
 }
 
+struct WindowDeparture {
+  void (*handler)(View& view) = nullptr;
+};
+
+WindowDeparture& windowDeparture() {
+  static ns::SingletonHolder<WindowDeparture> holder;
+  return holder.get();
+}
+
+void departedWindow(View& view) {
+  if (const auto handler = windowDeparture().handler) handler(view);
+}
+
 std::shared_ptr<View> sharedOf(View& view) {
   if (auto self = view.weak_from_this().lock()) return self;
   // During a constructor there is no shared owner yet: the superview's entry is the owner.
@@ -241,6 +254,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
   didInsertSubview(view.get());
   view->setNeedsLayout();
   view->setNeedsDisplay();
+  if (oldWindow && oldWindow != newWindow) departedWindow(*view);
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
@@ -288,7 +302,10 @@ void View::removeFromSuperview() {
   parent->detachSubview(*this);
   if (oldWindow) notifyDidMoveToWindow(*this);
   didMoveToSuperview();
+  if (oldWindow) departedWindow(*this);
 }
+
+void View::setWindowDepartureHandler(void (*handler)(View& view)) { windowDeparture().handler = handler; }
 
 bool View::isDescendantOfView(const View* view) const {
   for (const View* v = this; v; v = v->superview_) {

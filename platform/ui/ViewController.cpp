@@ -329,8 +329,10 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
 
   const bool anim = animate(animated);
   target->beingDismissed_ = true;
+  Window* hostWindow = nullptr;
   if (auto hostView = hiddenHostView_.lock()) {
     if (auto parent = hostViewParent_.lock()) parent->insertSubview(hostView, hostViewIndex_);
+    hostWindow = hostView->windowPointer();
     hiddenHostView_.reset();
     hostViewParent_.reset();
   }
@@ -346,6 +348,10 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     target->beginAppearanceTransition(false, anim);
     beginAppearanceTransition(true, anim);
   }
+  // Turned while the presented controller was up, to an orientation the host does not allow (a
+  // composer turned to portrait over a landscape-only player): the interface turns to one it does,
+  // the host's view taking its geometry once the host's will-appear has set the status bar.
+  if (hostWindow) ApplicationLifecycle::turnInterfaceForReturn(*presentationHost(), *hostWindow);
   std::weak_ptr<ViewController> weakHost = host;
   std::weak_ptr<ViewController> weakTarget = target;
   target->pendingTransition_ = [weakHost, weakTarget, visible, anim, completion = std::move(completion)] {

@@ -26,7 +26,9 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/googleplus/Share.h"
 #include "platform/vendor/googleplus/SignIn.h"
@@ -174,8 +176,10 @@ TEST_P(ShareRoutingTableTest, TheDeviceDecidesTheInterface) {
       EXPECT_NE(std::dynamic_pointer_cast<ShareOptionsViewController>(shown.popover->contentViewController()), nullptr);
       EXPECT_EQ(shown.popover->popoverContentSize(), (ui::Size{300, 210}));
       EXPECT_EQ(shown.popover->arrowDirections(), ui::PopoverArrowDirectionAny);
-      EXPECT_EQ(shown.popover->presentedFromRect(), button->frame());
-      EXPECT_EQ(shown.popover->presentedInView(), root->view());
+      // The button's own place, as its frame in its superview shows it.
+      EXPECT_EQ(shown.popover->presentedFromRect(), button->bounds());
+      EXPECT_EQ(shown.popover->presentedInView(), button);
+      EXPECT_EQ(button->convertRectToView(button->bounds(), root->view().get()), button->frame());
       EXPECT_EQ(manager().heldPopover(), shown.popover);
       break;
     case Expect::Nothing:
@@ -287,6 +291,22 @@ TEST_F(ShareRoutingTest, AnIconTapClosesTheSheetAndSharesWithTheCallersBlocks) {
   EXPECT_EQ(failed, 1);
 }
 
+// Every icon and caption of an icon sheet lies inside the sheet, above its cancel button, and no two
+// of them overlap.
+void expectGridInsideAndApart(const ZMSocialActivityActionSheet& sheet) {
+  std::vector<ui::Rect> frames;
+  for (const auto& icon : sheet.socialButtons()) frames.push_back(icon->convertRectToView(icon->bounds(), nullptr));
+  for (const auto& label : sheet.labels()) frames.push_back(label->convertRectToView(label->bounds(), nullptr));
+  const auto cancel = sheet.buttonAtIndex(sheet.cancelButtonIndex());
+  const ui::Rect cancelFrame = cancel->convertRectToView(cancel->bounds(), nullptr);
+  const ui::Rect inside = sheet.convertRectToView(sheet.bounds(), nullptr);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_TRUE(inside.contains(frames[i])) << i;
+    EXPECT_LE(frames[i].maxY(), cancelFrame.y()) << i;
+    for (std::size_t j = i + 1; j < frames.size(); ++j) EXPECT_FALSE(frames[i].intersects(frames[j])) << i << ", " << j;
+  }
+}
+
 TEST_F(ShareRoutingTest, TheIconSheetGrid) {
   struct Case {
     ui::InterfaceOrientation orientation;
@@ -325,7 +345,20 @@ TEST_F(ShareRoutingTest, TheIconSheetGrid) {
       EXPECT_LE(label->frame().height(), 20);
     }
     EXPECT_EQ(sheet->labels()[4]->text(), "Google Plus");
+    // As wide as the turned interface: every icon and caption inside the sheet, none overlapping.
+    EXPECT_EQ(sheet->bounds().width(), ui::isLandscape(c.orientation) ? 480 : 320);
+    expectGridInsideAndApart(*sheet);
   }
+  // Shown in portrait, then turned: one row of five in the landscape sheet's room.
+  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+  const auto sheet = ZMSocialActivityActionSheet::create(
+      std::vector<std::string>(zarn::kShareActivityTypes.begin(), zarn::kShareActivityTypes.end()), {}, "Cancel");
+  sheet->showInView(root->view());
+  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+  EXPECT_EQ(sheet->title(), std::string(7, '\n'));
+  EXPECT_EQ(sheet->bounds().width(), 480);
+  EXPECT_EQ(sheet->holderView()->frame().height(), 85);
+  expectGridInsideAndApart(*sheet);
 }
 
 TEST_F(ShareRoutingTest, TheTabletMenuShowsTheButtonsTheDeviceCanUse) {
@@ -361,6 +394,38 @@ TEST_F(ShareRoutingTest, TheTabletMenuShowsTheButtonsTheDeviceCanUse) {
     EXPECT_FALSE(menu->twitterButton()->isHidden());
     EXPECT_FALSE(menu->googlePlusButton()->isHidden());
   }
+  // Each sender's name shows whole on one line under its icon, inside the menu.
+  ui::MailComposeViewController::setCanSendMailForTesting(true);
+  ui::MessageComposeViewController::setCanSendTextForTesting(true);
+  const auto menu = ShareOptionsViewController::create();
+  menu->view();
+  menu->viewWillAppear(false);
+  menu->view()->layoutIfNeeded();
+  for (const auto& b : {menu->facebookButton(), menu->twitterButton(), menu->googlePlusButton(), menu->mailButton(),
+                        menu->smsButton()}) {
+    SCOPED_TRACE(b->currentTitle());
+    const auto caption = b->titleLabel();
+    EXPECT_GE(caption->frame().width(), ui::sizeWithFont(b->currentTitle(), caption->font(), {1e6, 1e6}).width);
+    EXPECT_GE(caption->frame().y(), b->imageView()->frame().maxY());
+    EXPECT_TRUE(menu->view()->bounds().contains(b->convertRectToView(caption->frame(), menu->view().get())));
+  }
+}
+
+// A choice closes the menu before its sender runs: a composer comes up alone, and no second choice
+// is offered while it is up.
+TEST_F(ShareRoutingTest, ATabletMenuChoiceClosesItsPopover) {
+  useDevice(true, "6.1", false);
+  ui::MailComposeViewController::setCanSendMailForTesting(true);
+  const auto shown = shareVideo(root);
+  ASSERT_NE(shown.popover, nullptr);
+  const auto mail = ui::touchablesShowing("Mail");
+  ASSERT_EQ(mail.size(), 1u);
+  ASSERT_TRUE(mail[0].tap());
+  settle();
+  EXPECT_FALSE(shown.popover->isPopoverVisible());
+  EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+  EXPECT_NE(std::dynamic_pointer_cast<ui::MailComposeViewController>(root->presentedViewController()), nullptr);
+  EXPECT_TRUE(ui::touchablesShowing("Twitter").empty());
 }
 
 TEST_F(ShareRoutingTest, ATabletMenuPickPausesAndHandsTheTypeOn) {

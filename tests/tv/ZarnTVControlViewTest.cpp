@@ -431,13 +431,14 @@ TEST_F(ZarnTVControlViewTest, HeaderButtonsOtherThanScheduleKeepTheControlsUp) {
   EXPECT_EQ(hides, 0);
 }
 
-TEST_F(ZarnTVControlViewTest, OnATabletTheShareTapReportsNothingAndKeepsTheHeaderUp) {
+// The tablet shares the channel as the phone does: the tap reaches the delegate.
+TEST_F(ZarnTVControlViewTest, OnATabletTheShareTapReportsToTheDelegateAndKeepsTheHeaderUp) {
   container->removeFromSuperview();
   ui::useDeviceProfile(sys::DeviceProfile::pad768x1024at2());
   makeOverlay();
   overlay->willAnimateToOrientation(Orientation::LandscapeLeft);
   tapButton(ZarnTVControlView::kShareButtonTag);
-  EXPECT_TRUE(delegate->reports.empty());
+  EXPECT_EQ(delegate->reports, std::vector<std::string>{"share"});
   EXPECT_FALSE(overlay->isHideHeaderPending());
   EXPECT_DOUBLE_EQ(overlay->header()->alpha(), 1);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
@@ -105,6 +106,43 @@ TEST_F(AlertTest, ControlsAddedToASheetAreListedAndTakeAPersonsTap) {
   EXPECT_EQ(chosen, (Log{"Mail"}));
   sheet->dismissWithClickedButtonIndex(0, false);
   EXPECT_TRUE(ui::touchablesShowing("Mail").empty());
+}
+
+// A sheet lies along the interface's bottom edge, as wide as the interface in each orientation,
+// and is laid out again when the interface turns while it is up.
+TEST_F(AlertTest, ASheetTakesTheTurnedInterfacesWidthAndFollowsItWhenItTurns) {
+  auto& app = ui::Application::sharedApplication();
+  auto host = ui::View::create(ui::Rect(0, 0, 320, 480));
+  struct Case {
+    ui::InterfaceOrientation orientation;
+    double width, interfaceHeight;
+  };
+  // Title 8 + 16 + 8, two buttons of 44 + 8, 8 below: 144 points tall.
+  constexpr double kHeight = 144;
+  for (const Case& c : {Case{ui::InterfaceOrientation::Portrait, 320, 480},
+                        Case{ui::InterfaceOrientation::PortraitUpsideDown, 320, 480},
+                        Case{ui::InterfaceOrientation::LandscapeLeft, 480, 320},
+                        Case{ui::InterfaceOrientation::LandscapeRight, 480, 320}}) {
+    SCOPED_TRACE(static_cast<int>(c.orientation));
+    app.setStatusBarOrientation(c.orientation);
+    auto sheet = ui::ActionSheet::create("Share", {}, std::string("Cancel"), std::nullopt, {"Mail"});
+    sheet->showInView(host);
+    EXPECT_EQ(sheet->frame(), ui::Rect(0, c.interfaceHeight - kHeight, c.width, kHeight));
+    EXPECT_EQ(sheet->buttonAtIndex(0)->frame(), ui::Rect(20, 32, c.width - 40, 44));
+    EXPECT_EQ(sheet->buttonAtIndex(1)->frame(), ui::Rect(20, 84, c.width - 40, 44));
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  }
+
+  app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+  auto sheet = ui::ActionSheet::create("Share", {}, std::string("Cancel"), std::nullopt, {"Mail"});
+  sheet->showInView(host);
+  app.setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(sheet->frame(), ui::Rect(0, 320 - kHeight, 480, kHeight));
+  EXPECT_EQ(sheet->buttonAtIndex(1)->frame().width(), 440);
+  // Dismissed, it no longer follows.
+  sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+  EXPECT_EQ(sheet->frame().width(), 480);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Describe.h"
 #include "platform/ui/Find.h"
@@ -300,6 +301,51 @@ TEST_F(BarsTest, APopoverPointsFromTheSideItsArrowsAllowAndLetsItsPassthroughVie
     EXPECT_TRUE(popover->isPopoverVisible());
     popover->dismissPopoverAnimated(false);
   }
+}
+
+// Turned with the interface, the popover keeps pointing at its anchor the right way up; when its
+// anchor leaves the window (another screen took the window), it goes too and its delegate hears it.
+TEST_F(BarsTest, APopoverFollowsTheInterfaceAndGoesWithItsAnchor) {
+  auto root = std::make_shared<ui::ViewController>();
+  auto window = zarn::test::showControllerOnScreen(root);
+  auto anchor = ui::View::create(Rect(10, 44, 80, 30));
+  root->view()->addSubview(anchor);
+  auto content = std::make_shared<ui::ViewController>();
+  auto log = std::make_shared<PopoverLog>();
+  auto popover = ui::PopoverController::create(content);
+  popover->setDelegate(log);
+  popover->setPopoverContentSize({210, 175});
+  popover->presentPopoverFromRect(anchor->bounds(), anchor, ui::PopoverArrowDirectionUp, false);
+  // Where the content lies, in the anchor's own coordinates: right under it.
+  auto contentUnderAnchor = [&] { return content->view()->convertRectToView(content->view()->bounds(), anchor.get()); };
+  EXPECT_EQ(contentUnderAnchor(), Rect(-5, 30, 210, 175));
+  for (const auto orientation : {ui::InterfaceOrientation::LandscapeRight, ui::InterfaceOrientation::LandscapeLeft,
+                                 ui::InterfaceOrientation::Portrait}) {
+    SCOPED_TRACE(static_cast<int>(orientation));
+    ASSERT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(orientation));
+    env.runUntilIdle();
+    EXPECT_EQ(popover->popoverFrame().size, (ui::Size{210, 175}));
+    EXPECT_EQ(contentUnderAnchor(), Rect(-5, 30, 210, 175));
+  }
+  EXPECT_EQ(log->dismissed, 0);
+
+  // A full-screen controller takes the window: the root's view, and the anchor in it, leave it.
+  root->presentViewController(std::make_shared<ui::ViewController>(), false);
+  EXPECT_EQ(anchor->window(), nullptr);
+  EXPECT_FALSE(popover->isPopoverVisible());
+  EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+  EXPECT_EQ(log->dismissed, 1);
+  root->dismissViewControllerAnimated(false);
+
+  // A popover pointing from elsewhere stays when an unrelated view goes.
+  popover->presentPopoverFromRect(anchor->bounds(), anchor, ui::PopoverArrowDirectionUp, false);
+  auto other = ui::View::create(Rect(0, 0, 10, 10));
+  root->view()->addSubview(other);
+  other->removeFromSuperview();
+  EXPECT_TRUE(popover->isPopoverVisible());
+  anchor->removeFromSuperview();
+  EXPECT_FALSE(popover->isPopoverVisible());
+  EXPECT_EQ(log->dismissed, 2);
 }
 
 TEST_F(BarsTest, EverySystemItemShowsItsTitleOrPictureAndABarRedrawsAnItemThatChanges) {

@@ -209,6 +209,63 @@ TEST_F(ControllerTest, APresentedControllerComesUpInAnOrientationItSupportsAndTu
   EXPECT_EQ(upright->view()->frame(), ui::Rect(0, 20, 320, 460));
 }
 
+// A landscape-only controller comes up on the side the device is held; an interface turned under a
+// controller it presents (to an orientation the host does not allow) turns back to one the host
+// allows when that controller goes.
+TEST_F(ControllerTest, APresentedControllerComesUpTheWayTheDeviceIsHeldAndItsHostGetsItsOrientationBack) {
+  auto root = std::make_shared<Turning>("R", log);
+  Log rotations;
+  root->rotations = &rotations;
+  auto window = showInWindow(root);
+  auto& app = ui::Application::sharedApplication();
+  auto& device = ui::Device::currentDevice();
+  struct Case {
+    ui::DeviceOrientation held;
+    ui::InterfaceOrientation shown;
+  };
+  for (const Case& c : {Case{ui::DeviceOrientation::LandscapeLeft, ui::InterfaceOrientation::LandscapeRight},
+                        Case{ui::DeviceOrientation::LandscapeRight, ui::InterfaceOrientation::LandscapeLeft},
+                        // Held upright: the player's preferred side.
+                        Case{ui::DeviceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft},
+                        Case{ui::DeviceOrientation::FaceUp, ui::InterfaceOrientation::LandscapeLeft}}) {
+    SCOPED_TRACE(static_cast<int>(c.held));
+    device.setOrientation(c.held);
+    auto player = std::make_shared<Turning>("P", log);
+    player->rotations = &rotations;
+    player->mask = ui::InterfaceOrientationMaskLandscape;
+    player->preferred = ui::InterfaceOrientation::LandscapeLeft;
+    root->presentViewController(player, false);
+    EXPECT_EQ(app.statusBarOrientation(), c.shown);
+    root->dismissViewControllerAnimated(false);
+  }
+
+  device.setOrientation(ui::DeviceOrientation::Portrait);
+  auto player = std::make_shared<Turning>("P", log);
+  player->rotations = &rotations;
+  player->mask = ui::InterfaceOrientationMaskLandscape;
+  root->presentViewController(player, false);
+  ASSERT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+  // A composer, which turns every way, over the player; the device turned upright under it.
+  auto composer = std::make_shared<Turning>("C", log);
+  composer->rotations = &rotations;
+  player->presentViewController(composer, false);
+  device.setOrientation(ui::DeviceOrientation::Portrait);
+  ASSERT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait));
+  EXPECT_EQ(composer->view()->frame(), ui::Rect(0, 20, 320, 460));
+  player->dismissViewControllerAnimated(false);
+  EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+  EXPECT_EQ(player->view()->bounds(), ui::Rect(0, 0, 480, 300));
+  EXPECT_EQ(player->view()->frame(), ui::Rect(20, 0, 300, 480));
+  // Held landscape the other way round, the player comes back on that side.
+  player->presentViewController(composer, false);
+  device.setOrientation(ui::DeviceOrientation::Portrait);
+  ASSERT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::Portrait));
+  device.setOrientation(ui::DeviceOrientation::LandscapeLeft);
+  player->dismissViewControllerAnimated(false);
+  EXPECT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(player->view()->frame(), ui::Rect(0, 0, 300, 480));
+}
+
 TEST_F(ControllerTest, AControllerPresentedAfterTheStatusBarTurnedComesUpTurnedWithItsControlsInTheWindow) {
   auto root = std::make_shared<Turning>("R", log);
   auto window = showInWindow(root);
