@@ -252,10 +252,14 @@ std::string describePanel(const std::shared_ptr<ui::ButtonPanel>& shown) {
 // What the shell waits for while work is in flight: the replies to the sends under way, else the
 // work of the background queues.
 std::string whatIsAwaited() {
-  const auto sends = ns::sendsInFlight();
+  const auto sends = ns::sendsInFlight();  // in order: the same send made twice stands together
   if (sends.empty()) return "work on the background queues";
   std::string awaited = sends.size() == 1 ? "the reply to " : "the replies to ";
-  for (std::size_t i = 0; i < sends.size(); ++i) awaited += (i ? ", " : "") + sends[i];
+  for (std::size_t i = 0; i < sends.size();) {
+    const auto same = static_cast<std::size_t>(std::count(sends.begin() + static_cast<std::ptrdiff_t>(i), sends.end(), sends[i]));
+    awaited += (i ? ", " : "") + sends[i] + (same > 1 ? fmt::format(" ({} sends)", same) : "");
+    i += same;
+  }
   return awaited;
 }
 

@@ -379,6 +379,15 @@ int tagOf(const Touchable& t) {
   return 0;
 }
 
+// The texts of the labels on show in `view` that no control holds.
+void labelTextsOutsideControls(const View& view, std::vector<std::string>& out) {
+  if (!shows(view) || dynamic_cast<const Control*>(&view)) return;
+  if (const auto* label = dynamic_cast<const Label*>(&view); label && !label->text().empty()) {
+    if (std::find(out.begin(), out.end(), label->text()) == out.end()) out.push_back(label->text());
+  }
+  for (const auto& subview : view.subviews()) labelTextsOutsideControls(*subview, out);
+}
+
 // The row a touchable lies in (or is): its table, its index and the texts its cell shows.
 struct RowAround {
   std::shared_ptr<TableView> table;
@@ -405,7 +414,9 @@ std::optional<RowAround> rowAround(const Touchable& t) {
       const auto path = table->indexPathForCell(*cell);
       if (!path) return std::nullopt;
       RowAround around{std::static_pointer_cast<TableView>(table->shared_from_this()), *path, {}};
+      // The row's own texts first, then its controls' titles.
       if (cell->textLabel() && !cell->textLabel()->text().empty()) around.texts.push_back(cell->textLabel()->text());
+      labelTextsOutsideControls(*cell, around.texts);
       labelTexts(const_cast<TableViewCell*>(cell)->shared_from_this(), around.texts);
       return around;
     }

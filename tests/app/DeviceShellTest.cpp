@@ -558,20 +558,18 @@ TEST_F(DeviceShellTest, AnAlertPressedWhileTheApplicationIgnoresTouchesSaysSo) {
 }
 
 TEST_F(DeviceShellTest, ALongWaitForAReplyEndsAtTheBoundAndSaysWhatItWaitsFor) {
-  service.inject("GET", "/v1/video/list.json", zarn::service::Fault::delayed(std::chrono::seconds(20)));
+  // A picture of the home screen's carousel answers 20 s late (its download waits up to a minute).
+  service.inject("GET", "/images/carousel-1.png", zarn::service::Fault::delayed(std::chrono::seconds(20)));
   const ShellRun run = runScript(
-      "wait 1\n"
-      "drag 2 240 300 240\n"
-      "wait 1\n"
-      "tap Videos\n"
       "wait 1\n"
       "quit\n",
       Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
-  const std::string waited =
-      "still waiting after 15 s (the most a command waits) for the reply to GET /v1/video/list.json\n";
-  EXPECT_TRUE(shows(run, waited)) << run.output;
-  // One command's waits share the bound: the reply, 20 s late, is in before the next command's ends.
+  const std::string waited = "still waiting after 15 s (the most a command waits) for the repl";
+  EXPECT_TRUE(shows(run, "launched: YES\n" + waited)) << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex(waited + "[^\n]* GET /images/carousel-1\\.png[ ,\n(]")))
+      << run.output;
+  // The next command waits for the rest of it, and says nothing more.
   EXPECT_EQ(run.output.find(waited), run.output.rfind(waited)) << run.output;
 }
 
