@@ -256,7 +256,8 @@ std::string whatIsAwaited() {
   if (sends.empty()) return "work on the background queues";
   std::string awaited = sends.size() == 1 ? "the reply to " : "the replies to ";
   for (std::size_t i = 0; i < sends.size();) {
-    const auto same = static_cast<std::size_t>(std::count(sends.begin() + static_cast<std::ptrdiff_t>(i), sends.end(), sends[i]));
+    const auto same =
+        static_cast<std::size_t>(std::count(sends.begin() + static_cast<std::ptrdiff_t>(i), sends.end(), sends[i]));
     awaited += (i ? ", " : "") + sends[i] + (same > 1 ? fmt::format(" ({} sends)", same) : "");
     i += same;
   }

@@ -435,7 +435,8 @@ int rankFor(const Touchable& t, std::string_view text, const std::vector<Touchab
   if (t.kind != Touchable::Kind::TableRow) return reach + title;
   bool controlInIt = false;
   for (const auto& other : all) {
-    if ((other.kind != Touchable::Kind::Control && other.kind != Touchable::Kind::Field) || !other.shows(text)) continue;
+    if ((other.kind != Touchable::Kind::Control && other.kind != Touchable::Kind::Field) || !other.shows(text))
+      continue;
     const auto around = rowAround(other);
     if (!around || around->table != t.table || around->path != t.row) continue;
     if (std::dynamic_pointer_cast<Switch>(other.control)) return reach + 20;

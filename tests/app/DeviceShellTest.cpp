@@ -567,8 +567,10 @@ TEST_F(DeviceShellTest, ALongWaitForAReplyEndsAtTheBoundAndSaysWhatItWaitsFor) {
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string waited = "still waiting after 15 s (the most a command waits) for the repl";
   EXPECT_TRUE(shows(run, "launched: YES\n" + waited)) << run.output;
-  EXPECT_TRUE(std::regex_search(run.output, std::regex(waited + "[^\n]* GET /images/carousel-1\\.png[ ,\n(]")))
-      << run.output;
+  const auto line = run.output.find(waited);
+  ASSERT_NE(line, std::string::npos) << run.output;
+  const std::string said = run.output.substr(line, run.output.find('\n', line) - line);
+  EXPECT_NE(said.find(" GET /images/carousel-1.png"), std::string::npos) << said;
   // The next command waits for the rest of it, and says nothing more.
   EXPECT_EQ(run.output.find(waited), run.output.rfind(waited)) << run.output;
 }
