@@ -26,6 +26,7 @@
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SendsInFlight.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MusicLibrary.h"
@@ -97,6 +98,48 @@ std::optional<double> parseNumber(const std::string& text) {
   } catch (...) {
     return std::nullopt;
   }
+}
+
+// A text in double quotes at the start of `text` (\" and \\ stand for a quote and a backslash),
+// and what follows it, trimmed; nothing when `text` does not start with a quote. `error` says what
+// is wrong with a quote left open.
+std::optional<std::pair<std::string, std::string>> quotedText(const std::string& text, std::string& error) {
+  if (text.empty() || text[0] != '"') return std::nullopt;
+  std::string quoted;
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    if (text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '"' || text[at + 1] == '\\')) {
+      quoted += text[++at];
+    } else if (text[at] == '"') {
+      return std::make_pair(quoted, trim(text.substr(at + 1)));
+    } else {
+      quoted += text[at];
+    }
+  }
+  error = "the quote is not closed";
+  return std::nullopt;
+}
+
+// The text a command types or pastes: as written, or in quotes to keep spaces at its ends.
+std::optional<std::string> textArgument(const std::string& argument, std::string& error) {
+  if (argument.empty() || argument[0] != '"') return argument;
+  const auto quoted = quotedText(argument, error);
+  if (!quoted) return std::nullopt;
+  if (!quoted->second.empty()) {
+    error = "nothing may follow the closing quote";
+    return std::nullopt;
+  }
+  return quoted->first;
+}
+
+// What tap takes, for a tap written wrongly.
+const char* const kTapForms =
+    "tap takes a TEXT, a #TAG, a point X Y, or a text in double quotes, alone, followed by N (the N-th "
+    "of the things that show it) or by in \"ROW\" (the one in the row showing ROW)";
+
+// Writes why a command failed; answers false.
+bool failed(std::ostream& out, const std::string& why) {
+  out << "error: " << why << "\n";
+  return false;
 }
 
 // The words of a command's argument, split at spaces.
@@ -206,6 +249,21 @@ std::string describePanel(const std::shared_ptr<ui::ButtonPanel>& shown) {
   return text + controls;
 }
 
+// What the shell waits for while work is in flight: the replies to the sends under way, else the
+// work of the background queues.
+std::string whatIsAwaited() {
+  const auto sends = ns::sendsInFlight();  // in order: the same send made twice stands together
+  if (sends.empty()) return "work on the background queues";
+  std::string awaited = sends.size() == 1 ? "the reply to " : "the replies to ";
+  for (std::size_t i = 0; i < sends.size();) {
+    const auto same =
+        static_cast<std::size_t>(std::count(sends.begin() + static_cast<std::ptrdiff_t>(i), sends.end(), sends[i]));
+    awaited += (i ? ", " : "") + sends[i] + (same > 1 ? fmt::format(" ({} sends)", same) : "");
+    i += same;
+  }
+  return awaited;
+}
+
 // The process's resident set in kilobytes, from the kernel's status of it.
 std::optional<long long> residentKilobytes() {
   std::ifstream status("/proc/self/status");
@@ -225,10 +283,11 @@ std::string usage() {
          "            [--link URL] [--push JSON] [--script FILE] [--music-library FILE]\n"
          "            [--account facebook|twitter|mail|messages=yes|no]...\n"
          "Commands are read a line at a time from FILE or standard input: describe, tap TEXT|#TAG|X Y,\n"
-         "drag X1 Y1 X2 Y2 [SECONDS], pinch X Y SCALE, row SECTION ROW, type TEXT, return, clear,\n"
+         "tap \"TEXT\" [N|in \"ROW\"] (one of several things that show TEXT), drag X1 Y1 X2 Y2 [SECONDS],\n"
+         "pinch X Y SCALE, row SECTION ROW, type TEXT|\"TEXT\", return, clear,\n"
          "backspace [N], pick TEXT|DATE, alert TITLE|INDEX, location LAT LNG [ACCURACY]|denied,\n"
          "network none|mobile|wifi, screen attach [WIDTHxHEIGHT]|mode WIDTHxHEIGHT|detach, airplay on|off,\n"
-         "paste TEXT, open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
+         "paste TEXT|\"TEXT\", open URL, push JSON, background, foreground, rotate ORIENTATION,\n"
          "facebook allow [ACCOUNT]|deny|leave (answers Facebook's sign-in page), google allow|deny|leave\n"
          "(answers Google's), account [NAME yes|no] (what the device is set up for), stored (the names of the\n"
          "preferences and keychain items the app keeps, never their values), wait SECONDS, memory (the\n"
@@ -319,6 +378,7 @@ bool DeviceShell::launch() {
     serviceClock_->follow(manualClock_->now());
   }
 
+  startCommandBudget();
   ns::Value launchOptions;
   if (options_.link) launchOptions[std::string(ui::UIApplicationLaunchOptionsURLKey)] = *options_.link;
   if (options_.push) {
@@ -344,27 +404,38 @@ bool DeviceShell::launch() {
   delegate_ = ZarnAppDelegate::create();
   const bool launched = ui::ApplicationLifecycle::launch(delegate_, launchOptions);
   out_ << "launched: " << (launched ? "YES" : "NO") << "\n";
-  if (!settle()) out_ << "still waiting: work in flight after " << kSettleLimit.count() << " s\n";
+  settle();
+  reportWaitedOut();
   reportChanges();
   return true;
 }
 
 bool DeviceShell::settle() {
   auto& loop = ns::RunLoop::main();
-  const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+  // Every settle of one command draws on the command's one budget of real time.
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::max(settleBudget_, std::chrono::steady_clock::duration::zero());
+  const auto spend = [this, start](bool settled) {
+    settleBudget_ -= std::chrono::steady_clock::now() - start;
+    if (!settled && !waitedOut_) {
+      waitedOut_ = true;
+      awaited_ = whatIsAwaited();
+    }
+    return settled;
+  };
   for (;;) {
     loop.runUntilIdle();
     const auto now = std::chrono::steady_clock::now();
     if (ns::globalQueuesIdle() && !loop.hasReadyWork() && !loop.hasWorkInFlight()) {
-      if (manualClock_) return true;
+      if (manualClock_) return spend(true);
       // A repeating timer (a countdown, a refresh) is always due again: it does not hold the command.
       const auto next = loop.nextDueTimeOfOnceOnlyWork();
       const auto clockNow = ns::Clock::current().monotonicNow();
-      if (!next || *next - clockNow > kShortDelay || now >= deadline) return true;
+      if (!next || *next - clockNow > kShortDelay || now >= deadline) return spend(true);
       loop.runUntil([due = *next] { return ns::Clock::current().monotonicNow() >= due; }, deadline - now);
       continue;
     }
-    if (now >= deadline) return false;
+    if (now >= deadline) return spend(false);
     loop.runUntil(
         [] {
           auto& main = ns::RunLoop::main();
@@ -372,6 +443,17 @@ bool DeviceShell::settle() {
         },
         deadline - now);
   }
+}
+
+void DeviceShell::startCommandBudget() {
+  settleBudget_ = kSettleLimit;
+  waitedOut_ = false;
+  awaited_.clear();
+}
+
+void DeviceShell::reportWaitedOut() {
+  if (!waitedOut_) return;
+  out_ << "still waiting after " << kSettleLimit.count() << " s (the most a command waits) for " << awaited_ << "\n";
 }
 
 bool DeviceShell::run(const std::string& line) {
@@ -382,8 +464,10 @@ bool DeviceShell::run(const std::string& line) {
   const auto space = command.find(' ');
   const std::string verb = command.substr(0, space);
   const std::string argument = space == std::string::npos ? "" : trim(command.substr(space + 1));
+  startCommandBudget();
   const bool ok = runCommand(verb, argument);
-  if (!settle()) out_ << "still waiting: work in flight after " << kSettleLimit.count() << " s\n";
+  settle();
+  reportWaitedOut();
   reportChanges();
   out_.flush();
   return ok;
@@ -402,8 +486,12 @@ bool DeviceShell::runCommand(const std::string& verb, const std::string& argumen
   if (verb == "drag") return drag(argument);
   if (verb == "row") return row(argument);
   if (verb == "pinch") return pinch(argument);
-  if (verb == "type") return report(ui::typeKeys(argument));
-  if (verb == "paste") return report(ui::pasteText(argument));
+  if (verb == "type" || verb == "paste") {
+    std::string error;
+    const auto text = textArgument(argument, error);
+    if (!text) return fail(verb + " takes a text, or a text in double quotes: " + error);
+    return report(verb == "type" ? ui::typeKeys(*text) : ui::pasteText(*text));
+  }
   if (verb == "return") return report(ui::pressReturnKey());
   if (verb == "clear") return report(ui::clearField());
   if (verb == "backspace") return backspace(argument);
@@ -468,6 +556,25 @@ bool DeviceShell::report(const ui::Outcome& outcome) {
 }
 
 bool DeviceShell::tap(const std::string& argument) {
+  std::string error;
+  if (const auto quoted = quotedText(argument, error)) {
+    // "TEXT", "TEXT" N (the N-th of those that show it alike) or "TEXT" in "ROW".
+    const auto& [text, rest] = *quoted;
+    ui::TapChoice choice;
+    std::string rowError;
+    if (const auto ordinal = parseInt(rest); ordinal && *ordinal >= 1) {
+      choice.ordinal = *ordinal;
+    } else if (rest.rfind("in ", 0) == 0) {
+      const auto row = quotedText(trim(rest.substr(3)), rowError);
+      if (!row || !row->second.empty() || row->first.empty()) return failed(out_, kTapForms);
+      choice.inRow = row->first;
+    } else if (!rest.empty()) {
+      return failed(out_, kTapForms);
+    }
+    if (text.empty()) return failed(out_, kTapForms);
+    return report(ui::tapShowing(text, choice));
+  }
+  if (!error.empty()) return failed(out_, kTapForms);
   if (const auto words = wordsOf(argument); words.size() == 2) {
     if (const auto point = parsePoint(words[0], words[1])) return tapAt(*point);
   }
@@ -576,8 +683,17 @@ bool DeviceShell::pressAlertButton(const std::string& argument) {
   const auto index = parseInt(argument);
   const int button = index ? *index : panel->indexOfButtonWithTitle(argument);
   const std::string title = panel->buttonTitleAtIndex(button);
-  if (button < 0 || !panel->pressButtonAtIndex(button)) {
+  if (button < 0 || button >= panel->numberOfButtons()) {
     out_ << "error: the alert has no button " << argument << "\n";
+    return false;
+  }
+  // While the application ignores touches (a moment after some taps), the alert's buttons take none.
+  if (!ui::touchesReachTheApplication()) {
+    out_ << "error: the application ignores touches for now: wait, then press \"" << title << "\" again\n";
+    return false;
+  }
+  if (!panel->pressButtonAtIndex(button)) {
+    out_ << "error: the press did not reach the alert's button \"" << title << "\"\n";
     return false;
   }
   out_ << "pressed \"" << title << "\"\n";
@@ -699,6 +815,7 @@ void DeviceShell::describe() {
   }
   for (const auto& drawn : ui::drawnTextsOnShow())
     out_ << fmt::format("drawn: \"{}\" by {}\n", drawn.text, drawn.view->typeName());
+  if (!ui::touchesReachTheApplication()) out_ << "the application ignores touches for now\n";
   for (const auto& touchable : ui::touchablesOnScreen()) out_ << "touchable: " << touchable.description() << "\n";
 }
 

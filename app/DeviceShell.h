@@ -6,22 +6,32 @@
 //
 // Commands:
 //   describe                 the windows and the alerts or sheets that are up, and what can be touched
+//                            (a disabled control marked "(disabled)")
 //   tap TEXT | tap #TAG      taps what shows TEXT (or carries TAG): an alert's button, a control, a
 //                            segment by its title, a bar or toolbar item, a table row where it shows,
-//                            a text field by its placeholder, a menu row by its label; by tag, any
-//                            view on show. What lies in a scroll view out of reach (or under the
-//                            keyboard) is scrolled into reach first, as a finger would (ui::tapShowing)
+//                            a text field by its placeholder, a menu row by its label, a switch by the
+//                            label of its row; by tag, any view on show. What lies in a scroll view
+//                            out of reach (or under the keyboard) is scrolled into reach first, as a
+//                            finger would (ui::tapShowing). When several things show TEXT alike (a
+//                            button in each row), the tap taps none and lists them with the forms
+//                            that choose each:
+//   tap "TEXT" [N | in "ROW"] TEXT in double quotes (\" and \\ for a quote and a backslash): the
+//                            N-th of the things that show it alike, in reading order (top to bottom,
+//                            then left to right), or the one in the table row that shows ROW
 //   tap X Y                  a finger's tap at a point of the screen, hit-tested as on the device
 //   drag X1 Y1 X2 Y2 [S]     a finger put down at one point, moved to the other over S seconds (0.3)
 //                            and lifted: a swipe, a pull to reload, a scrub, a pulled-up panel
 //   pinch X Y SCALE          two fingers centred on a point spread (above 1) or closed (below 1)
 //   row SECTION ROW          taps a row of the front-most table, scrolled into reach first
-//   type TEXT                types into the field being edited, one key per character (each through
-//                            the field's per-key check, which may refuse it)
-//   paste TEXT               pastes TEXT into the field being edited, in one replacement
+//   type TEXT                types into the field being edited, one key per character a person sees
+//                            (each through the field's per-key check, which may refuse it); TEXT in
+//                            double quotes keeps the spaces at its ends. While an alert is up the keys
+//                            go to the alert's field, or nowhere
+//   paste TEXT               pastes TEXT (quoted or not, as for type) into the field being edited, in
+//                            one replacement
 //   return                   the keyboard's return key (a search bar's search key)
 //   clear | backspace [N]    empties the field (its clear button, else the delete key held); the
-//                            delete key, N times (1)
+//                            delete key, N times (1), each deleting the last character a person sees
 //   pick TEXT | pick DATE    turns the picker on show to a row, or the date picker to YYYY-MM-DD,
 //                            HH:MM or both
 //   location LAT LNG [ACC]   the device gets a location fix (ACC metres, 10); `location denied`: the
@@ -55,8 +65,12 @@
 //   quit                     the application terminates; the shell ends with status 0
 //
 // After each command it also prints each link the application handed to the system ("left the
-// app: URL").
+// app: URL"). A command waits for work in flight 15 s of real time at most, all its waits together
+// (a `wait` on the manual clock included); past that it says what it still waits for ("still
+// waiting after 15 s ... for the reply to GET /path"). While the application ignores touches (a
+// moment after some taps), taps and alert presses say so rather than reaching nothing.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -107,8 +121,8 @@ public:
   bool launch();
   // Runs one command line; answers false when it failed (written to the output).
   bool run(const std::string& line);
-  // Runs the main loop until nothing is ready and no work is in flight; false when the real-time
-  // bound passed first.
+  // Runs the main loop until nothing is ready and no work is in flight; false when the command's
+  // real-time bound (15 s for all its waits together) passed first.
   bool settle();
 
 private:
@@ -141,6 +155,13 @@ private:
 
   Options options_;
   std::ostream& out_;
+  // A command's waits for work in flight share one bound; what was awaited when it ran out.
+  void startCommandBudget();
+  void reportWaitedOut();
+  std::chrono::steady_clock::duration settleBudget_{};
+  bool waitedOut_ = false;
+  std::string awaited_;
+
   std::shared_ptr<ns::ManualClock> manualClock_;
   std::unique_ptr<ServiceClock> serviceClock_;
   std::shared_ptr<ZarnAppDelegate> delegate_;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <variant>
 
 #include "platform/foundation/DeviceNetwork.h"
+#include "platform/foundation/SendsInFlight.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URL.h"
 
@@ -234,19 +237,46 @@ std::atomic<int>& asyncSendsInFlight() {
   return count;
 }
 
+// What the asynchronous sends in flight ask for ("GET /path"), for a person told what is awaited.
+struct SendsInFlight {
+  std::mutex mutex;
+  std::multiset<std::string> sends;
+};
+
+SendsInFlight& sendsInFlightRegister() {
+  static SendsInFlight* const instance = new SendsInFlight();  // outlives every worker thread
+  return *instance;
+}
+
+// The method and path of a request: no host, no query (where secrets could travel).
+std::string methodAndPathOf(const URLRequest& request) {
+  const auto url = request.parsedURL ? request.parsedURL : URL::parse(request.url);
+  return request.method + " " + (url ? url->path() : std::string("(a URL that does not parse)"));
+}
+
 // One send counted in flight until it is answered, or dropped unanswered by its transport.
 class InFlight {
 public:
-  InFlight() { asyncSendsInFlight().fetch_add(1); }
+  explicit InFlight(std::string what) : what_(std::move(what)) {
+    asyncSendsInFlight().fetch_add(1);
+    auto& in = sendsInFlightRegister();
+    std::lock_guard lock(in.mutex);
+    in.sends.insert(what_);
+  }
   ~InFlight() { end(); }
   InFlight(const InFlight&) = delete;
   InFlight& operator=(const InFlight&) = delete;
 
   void end() {
-    if (!ended_.exchange(true)) asyncSendsInFlight().fetch_sub(1);
+    if (ended_.exchange(true)) return;
+    asyncSendsInFlight().fetch_sub(1);
+    auto& in = sendsInFlightRegister();
+    std::lock_guard lock(in.mutex);
+    if (const auto it = in.sends.find(what_); it != in.sends.end()) in.sends.erase(it);
   }
 
 private:
+  std::string what_;
   std::atomic<bool> ended_{false};
 };
 
@@ -262,7 +292,8 @@ public:
         route_(std::move(route)),
         task_(std::move(task)),
         handler_(std::move(handler)),
-        onMainLoop_(onMainLoop) {
+        onMainLoop_(onMainLoop),
+        inFlight_(methodAndPathOf(route_.hop())) {
     if (!onMainLoop_) beginGlobalWork();
   }
 
@@ -467,6 +498,12 @@ void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, Re
   std::make_shared<AsyncSend>(std::move(transport), std::move(std::get<Route>(routed)), std::move(task),
                               std::move(handler), onMainLoop)
       ->next();
+}
+
+std::vector<std::string> sendsInFlight() {
+  auto& in = sendsInFlightRegister();
+  std::lock_guard lock(in.mutex);
+  return {in.sends.begin(), in.sends.end()};
 }
 
 void URLLoader::useTransport(std::shared_ptr<URLTransport> transport) {

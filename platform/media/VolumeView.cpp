@@ -2,13 +2,30 @@
 
 #include "platform/foundation/Callbacks.h"
 #include "platform/media/WirelessRoutes.h"
+#include "platform/ui/Device.h"
 
 namespace media {
 
+namespace {
+
+// The route picker's answer: the device (its first button) or the wireless route.
+class RoutePickerAnswer : public ui::ActionSheetDelegate {
+public:
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override {
+    if (buttonIndex == sheet.cancelButtonIndex()) return;
+    WirelessRoutes::pickWirelessRoute(sheet.buttonTitleAtIndex(buttonIndex) == kWirelessRouteName);
+  }
+};
+
+}  // namespace
+
 VolumeView::VolumeView(ui::Rect frame)
-    : ui::View(frame), routeButton_(ui::Button::create(ui::Rect(0, 0, kRouteButtonSize, kRouteButtonSize))) {
+    : ui::View(frame),
+      routeButton_(ui::Button::create(ui::Rect(0, 0, kRouteButtonSize, kRouteButtonSize))),
+      routePicker_(std::make_shared<RoutePickerAnswer>()) {
+  routeButton_->setAccessibilityLabel("AirPlay");
   routeButton_->addTarget(
-      this, [this](ui::Control&) { ++routePickerShown_; }, ui::ControlEventTouchUpInside);
+      this, [this](ui::Control&) { showRoutePicker(); }, ui::ControlEventTouchUpInside);
   addSubview(routeButton_);
   updateRouteButton();
 }
@@ -29,6 +46,16 @@ void VolumeView::updateRouteButton() {
   const bool shown = showsRouteButton_ && WirelessRoutes::areAvailable();
   routeButton_->setHidden(!shown);
   routeButton_->setAlpha(shown ? 1 : 0);
+}
+
+void VolumeView::showRoutePicker() {
+  if (!WirelessRoutes::areAvailable()) return;
+  ++routePickerShown_;
+  auto picker = ui::ActionSheet::create("", routePicker_);
+  picker->addButtonWithTitle(ui::Device::currentDevice().model());
+  picker->addButtonWithTitle(std::string(kWirelessRouteName));
+  picker->setCancelButtonIndex(picker->addButtonWithTitle("Cancel"));
+  picker->showInView(shared_from_this());
 }
 
 ui::Size VolumeView::sizeThatFits(ui::Size size) const {

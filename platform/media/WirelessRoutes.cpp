@@ -10,6 +10,7 @@ namespace {
 
 struct RouteState {
   bool available = false;
+  bool wirelessPicked = false;
 };
 
 RouteState& state() {
@@ -25,7 +26,15 @@ void WirelessRoutes::setAvailable(bool available) {
   NS_ASSERT_MAIN_THREAD();
   if (state().available == available) return;
   state().available = available;
+  if (!available) state().wirelessPicked = false;
   ns::NotificationCenter::defaultCenter().post(kWirelessRoutesAvailableDidChangeNotification);
+}
+
+bool WirelessRoutes::isWirelessRoutePicked() { return state().wirelessPicked; }
+
+void WirelessRoutes::pickWirelessRoute(bool wireless) {
+  NS_ASSERT_MAIN_THREAD();
+  state().wirelessPicked = wireless && state().available;
 }
 
 }  // namespace media

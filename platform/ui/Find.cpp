@@ -8,8 +8,10 @@
 #include <fmt/format.h>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
@@ -33,6 +35,14 @@ namespace {
 // as a finger stays on the glass; this many drags at most bring anything into reach.
 constexpr double kDragShare = 0.6;
 constexpr int kMostDrags = 60;
+
+// The drags that may be needed to move through the whole of `scroll`'s content (and a margin): a
+// long list takes more than a short one, and none takes for ever.
+int mostDragsThrough(const ScrollView& scroll, const Rect& visible) {
+  const Size content = scroll.contentSize();
+  const double step = std::max(1.0, std::min(visible.width(), visible.height()) * kDragShare);
+  return kMostDrags + static_cast<int>(std::ceil((content.width + content.height) / step));
+}
 
 bool shows(const View& view) { return !view.isHidden() && view.alpha() >= 0.01; }
 
@@ -114,6 +124,21 @@ void labelTexts(const std::shared_ptr<View>& view, std::vector<std::string>& out
     if (std::find(out.begin(), out.end(), label->text()) == out.end()) out.push_back(label->text());
   }
   for (const auto& subview : view->subviews()) labelTexts(subview, out);
+}
+
+// A switch in a row goes by the row's texts: a person touches the switch beside its label (the
+// row itself does nothing).
+void nameSwitchesByTheirRow(const TableViewCell& cell, const std::vector<std::string>& rowTexts,
+                            std::vector<Touchable>& found) {
+  for (auto& t : found) {
+    if (t.kind != Touchable::Kind::Control || !std::dynamic_pointer_cast<Switch>(t.control) ||
+        !t.control->isDescendantOfView(&cell)) {
+      continue;
+    }
+    for (const auto& text : rowTexts) {
+      if (!t.shows(text)) t.alsoShows.push_back(text);
+    }
+  }
 }
 
 // Records `t` when a finger reaches it, or (with `outOfReach`) when it lies in a scroll view and
@@ -204,6 +229,7 @@ void collect(const std::shared_ptr<View>& view, bool outOfReach, std::vector<Tou
       t.row = *path;
       t.text = cell->textLabel() ? cell->textLabel()->text() : "";
       labelTexts(cell, t.alsoShows);
+      nameSwitchesByTheirRow(*cell, t.alsoShows, out);
       place(std::move(t), *cell, cell->bounds(), outOfReach, out);
     }
   } else if (auto toolbar = std::dynamic_pointer_cast<Toolbar>(view)) {
@@ -353,6 +379,85 @@ int tagOf(const Touchable& t) {
   return 0;
 }
 
+// The texts of the labels on show in `view` that no control holds.
+void labelTextsOutsideControls(const View& view, std::vector<std::string>& out) {
+  if (!shows(view) || dynamic_cast<const Control*>(&view)) return;
+  if (const auto* label = dynamic_cast<const Label*>(&view); label && !label->text().empty()) {
+    if (std::find(out.begin(), out.end(), label->text()) == out.end()) out.push_back(label->text());
+  }
+  for (const auto& subview : view.subviews()) labelTextsOutsideControls(*subview, out);
+}
+
+// The row a touchable lies in (or is): its table, its index and the texts its cell shows.
+struct RowAround {
+  std::shared_ptr<TableView> table;
+  IndexPath path;
+  std::vector<std::string> texts;
+};
+
+std::optional<RowAround> rowAround(const Touchable& t) {
+  if (t.kind == Touchable::Kind::TableRow) {
+    RowAround around{t.table, t.row, {}};
+    if (!t.text.empty()) around.texts.push_back(t.text);
+    for (const auto& text : t.alsoShows) {
+      if (std::find(around.texts.begin(), around.texts.end(), text) == around.texts.end()) around.texts.push_back(text);
+    }
+    return around;
+  }
+  const View* start = t.control ? static_cast<const View*>(t.control.get()) : t.view.get();
+  for (const View* v = start; v; v = v->superviewPointer()) {
+    const auto* cell = dynamic_cast<const TableViewCell*>(v);
+    if (!cell) continue;
+    for (View* up = cell->superviewPointer(); up; up = up->superviewPointer()) {
+      auto* table = dynamic_cast<TableView*>(up);
+      if (!table) continue;
+      const auto path = table->indexPathForCell(*cell);
+      if (!path) return std::nullopt;
+      RowAround around{std::static_pointer_cast<TableView>(table->shared_from_this()), *path, {}};
+      // The row's own texts first, then its controls' titles.
+      if (cell->textLabel() && !cell->textLabel()->text().empty()) around.texts.push_back(cell->textLabel()->text());
+      labelTextsOutsideControls(*cell, around.texts);
+      labelTexts(const_cast<TableViewCell*>(cell)->shared_from_this(), around.texts);
+      return around;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// How well `t` answers to `text`, lower first: what is in reach before what must be scrolled to;
+// what shows the text as its title before what shows it inside; a row after a control in it that
+// shows the text as well as the row does; and a row last where a switch in it shows the text, since
+// a person touches the switch beside its label, not the row.
+int rankFor(const Touchable& t, std::string_view text, const std::vector<Touchable>& all) {
+  const int reach = t.inReach ? 0 : 100;
+  const int title = t.text == text ? 0 : 10;
+  if (t.kind != Touchable::Kind::TableRow) return reach + title;
+  bool controlInIt = false;
+  for (const auto& other : all) {
+    if ((other.kind != Touchable::Kind::Control && other.kind != Touchable::Kind::Field) || !other.shows(text))
+      continue;
+    const auto around = rowAround(other);
+    if (!around || around->table != t.table || around->path != t.row) continue;
+    if (std::dynamic_pointer_cast<Switch>(other.control)) return reach + 20;
+    controlInIt = true;
+  }
+  return reach + title + (controlInIt ? 1 : 0);
+}
+
+// Where a person reads a touchable on the screen (where it would show, when scrolled away).
+Point readingPositionOf(const Touchable& t);
+
+struct Candidate {
+  Touchable touchable;
+  int rank = 0;
+  Point position;
+};
+
+Outcome touchesIgnored() {
+  return Outcome::failure("error: the application ignores touches for now: wait, then touch again");
+}
+
 // Every touchable thing, in reach or (with `outOfReach`) scrolled out of it, front-most first.
 std::vector<Touchable> everyTouchable(bool outOfReach) {
   std::vector<Touchable> out;
@@ -398,6 +503,12 @@ std::pair<const View*, Rect> targetOf(const Touchable& t) {
   }
 }
 
+Point readingPositionOf(const Touchable& t) {
+  const auto [view, area] = targetOf(t);
+  if (view && view->windowPointer()) return screenPointOf(*view, {area.midX(), area.midY()});
+  return t.at;
+}
+
 bool sameTarget(const Touchable& a, const Touchable& b) {
   return a.kind == b.kind && a.control == b.control && a.index == b.index && a.table == b.table && a.row == b.row &&
          a.view == b.view && a.item == b.item && a.panel == b.panel &&
@@ -441,7 +552,8 @@ Outcome bringIntoReach(const std::shared_ptr<View>& view, const Rect& area, cons
     if (!scroll || !scroll->isScrollEnabled() || !shows(*scroll)) continue;
     auto keep = scroll->shared_from_this();
     const Point before = scroll->contentOffset();
-    for (int drags = 0; drags < kMostDrags && !reachPoint(*view, area); ++drags) {
+    const int mostDrags = mostDragsThrough(*scroll, visiblePartOf(*scroll));
+    for (int drags = 0; drags < mostDrags && !reachPoint(*view, area); ++drags) {
       const Rect target = view->convertRectToView(area, scroll);
       const Rect visible = visiblePartOf(*scroll);
       const Point offset = scroll->contentOffset();
@@ -481,13 +593,37 @@ Outcome tapFirst(const std::vector<Touchable>& found, const std::string& asked) 
     if (it == again.end()) return Outcome::failure(said + "error: " + target.description() + " is out of reach");
     target = *it;
   }
+  if (target.control && !target.control->isEnabled())
+    return Outcome::failure(said + "error: " + target.description() + " takes no taps");
   if (!target.tap()) return Outcome::failure(said + "error: the tap did not reach " + target.description());
   return Outcome::success(said + "tapped " + target.description());
 }
 
+// The field the keys go to: the one being edited, unless an alert or sheet is up that does not
+// hold it (the keyboard then serves the alert's own field, or nothing).
 std::shared_ptr<TextField> fieldBeingEdited() {
   auto* field = dynamic_cast<TextField*>(currentFirstResponder());
-  return field ? std::static_pointer_cast<TextField>(field->shared_from_this()) : nullptr;
+  if (!field) return nullptr;
+  if (const auto panel = modalPanelOnTop(); panel && !field->isDescendantOfView(panel.get())) return nullptr;
+  return std::static_pointer_cast<TextField>(field->shared_from_this());
+}
+
+// Why the keys have no field to go to.
+Outcome noFieldBeingEdited() {
+  if (modalPanelOnTop())
+    return Outcome::failure("error: an alert is up: the keys go to it, and it holds no field being edited");
+  return Outcome::failure("error: no field is being edited");
+}
+
+// The tables on show that a finger reaches and `out` does not hold yet, front-most first.
+void collectReachedTables(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<TableView>>& out) {
+  if (!shows(*view)) return;
+  const auto subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) collectReachedTables(*it, out);
+  auto table = std::dynamic_pointer_cast<TableView>(view);
+  if (table && std::find(out.begin(), out.end(), table) == out.end() && reachPoint(*table, visiblePartOf(*table))) {
+    out.push_back(table);
+  }
 }
 
 // The pickers on show that a finger reaches, front-most first.
@@ -544,8 +680,12 @@ std::vector<Touchable> touchablesShowing(std::string_view text) {
   auto all = touchablesOnScreen();
   std::erase_if(all, [&](const Touchable& t) { return !t.shows(text); });
   // What shows the text as its title comes before what only shows it somewhere inside.
-  std::stable_partition(all.begin(), all.end(), [&](const Touchable& t) { return t.text == text; });
-  return all;
+  std::vector<std::pair<int, Touchable>> ranked;
+  for (const auto& t : all) ranked.emplace_back(rankFor(t, text, all), t);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Touchable> out;
+  for (auto& [rank, t] : ranked) out.push_back(std::move(t));
+  return out;
 }
 
 std::vector<Touchable> touchablesTagged(int tag) {
@@ -560,10 +700,13 @@ std::vector<Touchable> touchablesTagged(int tag) {
 std::vector<std::shared_ptr<TableView>> tablesOnScreen() {
   std::vector<std::shared_ptr<TableView>> tables;
   for (const auto& t : touchablesOnScreen()) {
-    if (t.kind == Touchable::Kind::TableRow && (tables.empty() || tables.back() != t.table)) {
+    if (t.kind == Touchable::Kind::TableRow && std::find(tables.begin(), tables.end(), t.table) == tables.end()) {
       tables.push_back(t.table);
     }
   }
+  // Then the tables a finger reaches where no row shows yet (a header filling the visible part).
+  if (modalPanelOnTop() || !touchesReachTheApplication()) return tables;
+  for (const auto& window : windowsFromTheTop()) collectReachedTables(window, tables);
   return tables;
 }
 
@@ -579,7 +722,11 @@ bool Touchable::tap() const {
     case Kind::Control:
     case Kind::Field:
     case Kind::Segment:
-      if (onPanel) return control->tap();
+      if (onPanel) {
+        // A control the sheet holds is touched inside the sheet; a tap recognizer on it may take it.
+        const Rect b = control->bounds();
+        return reachedControl(tapWhereViewShows(*control, {b.midX(), b.midY()}), *control);
+      }
       return reachedControl(tapAtScreenPoint(at), *control);
     case Kind::View:
     case Kind::DrawnText:
@@ -610,6 +757,12 @@ std::vector<Touchable> controlsOnPanel(const std::shared_ptr<ButtonPanel>& panel
 }
 
 std::string Touchable::description() const {
+  // A disabled control still shows, and a person sees that it is disabled.
+  const bool disabled = (control && !control->isEnabled()) || (item && !item->isEnabled());
+  return disabled ? plainDescription() + " (disabled)" : plainDescription();
+}
+
+std::string Touchable::plainDescription() const {
   switch (kind) {
     case Kind::AlertButton:
       return fmt::format("alert button {} \"{}\"", index, text);
@@ -641,25 +794,72 @@ std::string Touchable::description() const {
 
 namespace {
 
-// What shows `text`, in reach or out of it: in reach first, what shows it as its title before what
-// only shows it inside.
-std::vector<Touchable> showing(std::string_view text) {
+// What shows `text` (lying in a row that shows `inRow`, when one is named), in reach or out of it,
+// best first (rankFor), in reading order where two rank alike.
+std::vector<Candidate> showing(std::string_view text, std::string_view inRow = {}) {
   auto all = everyTouchable(true);
   std::erase_if(all, [&](const Touchable& t) { return !t.shows(text); });
-  std::stable_partition(all.begin(), all.end(), [&](const Touchable& t) { return t.text == text; });
-  std::stable_partition(all.begin(), all.end(), [](const Touchable& t) { return t.inReach; });
-  return all;
+  if (!inRow.empty()) {
+    std::erase_if(all, [&](const Touchable& t) {
+      const auto around = rowAround(t);
+      return !around || std::find(around->texts.begin(), around->texts.end(), inRow) == around->texts.end();
+    });
+  }
+  std::vector<Candidate> found;
+  for (const auto& t : all) found.push_back({t, rankFor(t, text, all), readingPositionOf(t)});
+  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    // Reading order: a line lower down comes later, then left to right.
+    if (std::abs(a.position.y - b.position.y) >= 0.5) return a.position.y < b.position.y;
+    return a.position.x < b.position.x - 0.5;
+  });
+  return found;
 }
 
-// Drags the tables on show through their rows, down and then back up, until a row showing `text`
-// is made and in reach, as a person looks through a list; a line for each table moved.
-std::string lookThroughTablesFor(std::string_view text, std::vector<Touchable>& found) {
+// How many of `found` (best first) rank as well as the first.
+std::size_t bestOf(const std::vector<Candidate>& found) {
+  return static_cast<std::size_t>(
+      std::count_if(found.begin(), found.end(), [&](const Candidate& c) { return c.rank == found.front().rank; }));
+}
+
+// TEXT as the device shell takes it in quotes.
+std::string quotedForTheShell(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The several things that show `text` alike, and how the device shell's tap chooses each.
+std::string sayWhich(std::string_view text, const std::vector<Candidate>& found) {
+  const std::size_t best = bestOf(found);
+  std::string said =
+      fmt::format("error: {} things that can be touched show {}; say which:", best, quotedForTheShell(text));
+  for (std::size_t i = 0; i < best; ++i) {
+    const Touchable& t = found[i].touchable;
+    std::string where;
+    if (const auto around = rowAround(t); around && t.kind != Touchable::Kind::TableRow) {
+      where = fmt::format(" in row {}.{}{}", around->path.section, around->path.row,
+                          around->texts.empty() ? "" : " \"" + around->texts.front() + "\"");
+    }
+    said += fmt::format("\n  tap {} {}: {}{}", quotedForTheShell(text), i + 1, t.description(), where);
+  }
+  return said;
+}
+
+// Drags the tables on show through their rows, down and then back up, until `look` finds what is
+// wanted (`what`, a row not made yet), as a person looks through a list; a line for each table moved.
+std::string lookThroughTablesFor(std::string_view what, const std::function<std::vector<Candidate>()>& look,
+                                 std::vector<Candidate>& found) {
   std::string said;
   for (const auto& table : tablesOnScreen()) {
     if (!table->isScrollEnabled()) continue;
     const Point before = table->contentOffset();
     for (const double direction : {1.0, -1.0}) {
-      for (int drags = 0; drags < kMostDrags && found.empty(); ++drags) {
+      const int mostDrags = mostDragsThrough(*table, visiblePartOf(*table));
+      for (int drags = 0; drags < mostDrags && found.empty(); ++drags) {
         const Rect visible = visiblePartOf(*table);
         const Point offset = table->contentOffset();
         const double lowest = table->minimumContentOffset().y;
@@ -667,14 +867,14 @@ std::string lookThroughTablesFor(std::string_view text, std::vector<Touchable>& 
         const double wanted = std::clamp(offset.y + direction * visible.height() * kDragShare, lowest, highest);
         if (std::abs(wanted - offset.y) < 0.5) break;
         if (!dragContentBy(*table, visible, {0, wanted - offset.y}) || table->contentOffset() == offset) break;
-        found = showing(text);
+        found = look();
       }
     }
     const Point after = table->contentOffset();
     if (after != before) {
       said += fmt::format("scrolled {} from {} {} to {} {} to bring \"{}\" into reach\n", table->typeName(),
                           formatNumber(before.x), formatNumber(before.y), formatNumber(after.x), formatNumber(after.y),
-                          text);
+                          what);
     }
     if (!found.empty()) break;
   }
@@ -683,17 +883,32 @@ std::string lookThroughTablesFor(std::string_view text, std::vector<Touchable>& 
 
 }  // namespace
 
-Outcome tapShowing(std::string_view text) {
-  auto found = showing(text);
-  if (!found.empty()) return tapFirst(found, std::string(text));
-  // A row not made yet: look through the lists on show for it.
-  const std::string said = lookThroughTablesFor(text, found);
-  auto tapped = tapFirst(found, std::string(text));
+Outcome tapShowing(std::string_view text, const TapChoice& choice) {
+  if (!touchesReachTheApplication()) return touchesIgnored();
+  const auto look = [&] { return showing(text, choice.inRow); };
+  auto found = look();
+  std::string said;
+  // A row not made yet: look through the lists on show for it (for the row named, when one is).
+  if (found.empty()) said = lookThroughTablesFor(choice.inRow.empty() ? text : choice.inRow, look, found);
+  if (found.empty()) {
+    const std::string in = choice.inRow.empty() ? "" : " in a row showing " + quotedForTheShell(choice.inRow);
+    return Outcome::failure(fmt::format("{}error: nothing that can be touched shows {}{}", said, text, in));
+  }
+  const std::size_t best = bestOf(found);
+  if (choice.ordinal > 0 && static_cast<std::size_t>(choice.ordinal) > best) {
+    return Outcome::failure(fmt::format("{}error: {} thing{} that can be touched show{} {}, not {}", said, best,
+                                        best == 1 ? "" : "s", best == 1 ? "s" : "", quotedForTheShell(text),
+                                        choice.ordinal));
+  }
+  if (choice.ordinal == 0 && best > 1) return Outcome::failure(said + sayWhich(text, found));
+  const auto& target = found[static_cast<std::size_t>(std::max(choice.ordinal, 1) - 1)].touchable;
+  auto tapped = tapFirst({target}, std::string(text));
   tapped.said = said + tapped.said;
   return tapped;
 }
 
 Outcome tapTagged(int tag) {
+  if (!touchesReachTheApplication()) return touchesIgnored();
   auto all = everyTouchable(true);
   std::erase_if(all, [&](const Touchable& t) { return tagOf(t) != tag; });
   if (all.empty() && !modalPanelOnTop() && touchesReachTheApplication()) {
@@ -704,6 +919,7 @@ Outcome tapTagged(int tag) {
 }
 
 Outcome tapScreenPoint(Point point) {
+  if (!touchesReachTheApplication()) return touchesIgnored();
   if (underKeyboard(point)) return Outcome::failure(fmt::format("error: {} {} is on the keyboard", point.x, point.y));
   const auto outcome = tapAtScreenPoint(point);
   if (!outcome.touchedView)
@@ -714,6 +930,7 @@ Outcome tapScreenPoint(Point point) {
 }
 
 Outcome tapRow(int section, int row) {
+  if (!touchesReachTheApplication()) return touchesIgnored();
   const auto tables = tablesOnScreen();
   if (tables.empty()) return Outcome::failure("error: no table is on show");
   const auto table = tables.front();
@@ -740,6 +957,7 @@ Outcome tapRow(int section, int row) {
 }
 
 Outcome dragOnScreen(Point from, Point to, double seconds, const std::function<void(ns::Duration)>& letTimePass) {
+  if (!touchesReachTheApplication()) return touchesIgnored();
   constexpr int kSteps = 10;
   auto finger = Drag::touchDown(from);
   if (!finger->touchedView())
@@ -763,6 +981,7 @@ Outcome dragOnScreen(Point from, Point to, double seconds, const std::function<v
 }
 
 Outcome pinchOnScreen(Point centre, double scale) {
+  if (!touchesReachTheApplication()) return touchesIgnored();
   constexpr double kSeconds = 1.0 / 3;
   const auto outcome = pinchAtScreenPoint(centre, scale, (scale - 1) / kSeconds);
   if (!outcome.touchedView)
@@ -777,7 +996,8 @@ Outcome pinchOnScreen(Point centre, double scale) {
 }
 
 Outcome pick(std::string_view choice) {
-  if (modalPanelOnTop() || !touchesReachTheApplication()) return Outcome::failure("error: no picker is on show");
+  if (!touchesReachTheApplication()) return touchesIgnored();
+  if (modalPanelOnTop()) return Outcome::failure("error: no picker is on show");
   std::vector<std::shared_ptr<View>> pickers;
   for (const auto& window : windowsFromTheTop()) collectPickers(window, pickers);
   if (pickers.empty()) return Outcome::failure("error: no picker is on show");
@@ -802,7 +1022,7 @@ Outcome pick(std::string_view choice) {
 
 Outcome typeKeys(std::string_view text) {
   auto field = fieldBeingEdited();
-  if (!field) return Outcome::failure("error: no field is being edited");
+  if (!field) return noFieldBeingEdited();
   const auto refused = Keyboard::shared().type(*field, std::string(text));
   if (refused.empty()) return Outcome::success(fmt::format("typed \"{}\"", text));
   std::string keys;
@@ -813,7 +1033,7 @@ Outcome typeKeys(std::string_view text) {
 
 Outcome pasteText(std::string_view text) {
   auto field = fieldBeingEdited();
-  if (!field) return Outcome::failure("error: no field is being edited");
+  if (!field) return noFieldBeingEdited();
   if (!Keyboard::shared().paste(*field, std::string(text)))
     return Outcome::failure("error: the field refused the paste");
   return Outcome::success(fmt::format("pasted \"{}\"", text));
@@ -821,14 +1041,14 @@ Outcome pasteText(std::string_view text) {
 
 Outcome pressReturnKey() {
   auto field = fieldBeingEdited();
-  if (!field) return Outcome::failure("error: no field is being edited");
+  if (!field) return noFieldBeingEdited();
   const std::string key = Keyboard::shared().pressReturn(*field);
   return Outcome::success("pressed " + key);
 }
 
 Outcome clearField() {
   auto field = fieldBeingEdited();
-  if (!field) return Outcome::failure("error: no field is being edited");
+  if (!field) return noFieldBeingEdited();
   if (field->text().empty()) return Outcome::success("the field was empty");
   if (!Keyboard::shared().clear(*field)) return Outcome::failure("error: the field kept its text");
   return Outcome::success("cleared the field");
@@ -836,7 +1056,7 @@ Outcome clearField() {
 
 Outcome pressBackspace(int times) {
   auto field = fieldBeingEdited();
-  if (!field) return Outcome::failure("error: no field is being edited");
+  if (!field) return noFieldBeingEdited();
   if (times < 1) return Outcome::failure("error: backspace takes a number of presses from 1");
   int deleted = 0;
   while (deleted < times && Keyboard::shared().backspace(*field)) ++deleted;

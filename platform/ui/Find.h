@@ -65,8 +65,12 @@ struct Touchable {
 
   // A person's tap on it, where it shows; answers whether it reached it.
   bool tap() const;
-  // One line: the kind and the text ("button \"Next\"", "row 0.2 \"Videos\"", ...).
+  // One line: the kind and the text ("button \"Next\"", "row 0.2 \"Videos\"", ...), and "(disabled)"
+  // after a disabled control or bar item.
   std::string description() const;
+
+private:
+  std::string plainDescription() const;
 };
 
 // Front-most first; only what is in reach.
@@ -89,8 +93,19 @@ struct Outcome {
   static Outcome failure(std::string why) { return {false, std::move(why)}; }
 };
 
-// Taps what shows `text` (or carries `tag`), front-most first, brought into reach first.
-Outcome tapShowing(std::string_view text);
+// Which of several things that show one text a tap means: the `ordinal`-th (from 1) of those that
+// show it alike, in reading order (top to bottom, then left to right), or the one that lies in the
+// table row showing `inRow` (any text its cell shows).
+struct TapChoice {
+  int ordinal = 0;
+  std::string inRow;
+};
+
+// Taps what shows `text` (or carries `tag`), brought into reach first. Of what shows the text, what
+// is in reach comes before what must be scrolled to, what shows it as its title before what shows
+// it inside, and a switch in a row before the row. When several rank alike, the tap says so (and
+// how to choose each) rather than taking one, unless `choice` says which.
+Outcome tapShowing(std::string_view text, const TapChoice& choice = {});
 Outcome tapTagged(int tag);
 // A finger's tap at a point of the screen, hit-tested as on the device; the keyboard, when up,
 // takes what falls on it.

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/TextBoundaries.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/SearchBar.h"
@@ -94,25 +95,15 @@ Rect Keyboard::uncoveredPartOf(const View& view, const Rect& area) const {
   return Rect(area.minX(), area.minY(), area.width(), height);
 }
 
-namespace {
-
-// The bytes of the UTF-8 character that starts at `at` (1 for a byte that starts none).
-std::size_t characterLength(const std::string& text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return std::min(length, text.size() - at);
-}
-
-}  // namespace
-
 std::vector<std::string> Keyboard::type(TextField& field, const std::string& characters) {
   auto keep = field.weak_from_this().lock();
   std::vector<std::string> refused;
-  for (std::size_t at = 0; at < characters.size();) {
-    const std::size_t length = characterLength(characters, at);
-    std::string key = characters.substr(at, length);
+  // One key per character a person sees (an emoji with its skin tone is one key).
+  const auto starts = ns::characterStarts(characters);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : characters.size();
+    std::string key = characters.substr(starts[i], end - starts[i]);
     if (!field.typeText(key)) refused.push_back(std::move(key));
-    at += length;
   }
   return refused;
 }

@@ -10,11 +10,13 @@
 // screen: the left one for LandscapeRight, the right one for LandscapeLeft).
 //
 // Its keys act on the text field being edited, as a person's presses do: type presses one key per
-// character, each a replacement of its own that the field's per-key check (its delegate's
-// should-change-characters) may refuse; paste hands the whole text over in one replacement, as the
-// edit menu's Paste does; backspace deletes the last character, clear empties the field (its clear button when it shows
-// one, else the delete key held down), and the return key runs the field's should-return delegate (the search key of a
-// search bar's field tells the bar's delegate that the search button was pressed).
+// character a person sees (a grapheme cluster, platform/foundation/TextBoundaries.h), each a
+// replacement of its own that the field's per-key check (its delegate's should-change-characters)
+// may refuse; paste hands the whole text over in one replacement, as the edit menu's Paste does;
+// backspace deletes the last such character, clear empties the field (its clear button when it
+// shows one, else the delete key held down), and the return key runs the field's should-return
+// delegate (the search key of a search bar's field tells the bar's delegate that the search button
+// was pressed).
 
 #include <string_view>
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextBoundaries.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -115,9 +116,9 @@ bool TextField::deleteBackward() {
     replaceOnFirstKey_ = false;
     return replace({0, utf16Length(text_)}, "");
   }
-  const auto decoded = decodeUtf8(text_);
-  if (decoded.empty()) return false;
-  const std::size_t lastUnits = decoded.back() >= 0x10000 ? 2 : 1;
+  if (text_.empty()) return false;
+  // One press deletes the last character a person sees, however many code points make it up.
+  const std::size_t lastUnits = utf16Length(std::string_view(text_).substr(ns::lastCharacterStart(text_)));
   const std::size_t length = utf16Length(text_);
   return replace({length - lastUnits, lastUnits}, "");
 }

@@ -508,6 +508,73 @@ TEST_F(DeviceShellTest, TheMusicLibraryOptionGivesTheDeviceItsSongsAndAnUnreadab
   EXPECT_FALSE(shows(run, "launched:")) << run.output;
 }
 
+TEST_F(DeviceShellTest, AQuotedTextKeepsItsSpacesAndATapIsWrittenInQuotesToChooseOne) {
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "tap 304 42\n"
+      "wait 1\n"
+      "type \" nina \"\n"
+      "paste \"a \\\"quoted\\\" word \"\n"
+      "tap \"Cancel\" 2\n"
+      "tap \"Cancel\" in Videos\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(shows(run, "typed \" nina \"\n")) << run.output;
+  EXPECT_TRUE(shows(run, "pasted \"a \"quoted\" word \"\n")) << run.output;
+  EXPECT_TRUE(shows(run, "> tap \"Cancel\" 2\nerror: 1 thing that can be touched shows \"Cancel\", not 2\n"))
+      << run.output;
+  EXPECT_FALSE(shows(run, "> tap \"Cancel\" in Videos")) << "the script stopped at the failing tap";
+
+  const ShellRun unclosed = runScript("type \"open\n", Home::Returning);
+  EXPECT_EQ(unclosed.status, 1) << unclosed.output;
+  EXPECT_TRUE(shows(unclosed, "error: type takes a text, or a text in double quotes: the quote is not closed"))
+      << unclosed.output;
+}
+
+TEST_F(DeviceShellTest, AnAlertPressedWhileTheApplicationIgnoresTouchesSaysSo) {
+  // A Google+ share makes the application ignore touches for two seconds: the refusal's alert
+  // comes up within them.
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "drag 2 240 300 240\n"
+      "wait 1\n"
+      "tap Videos\n"
+      "wait 1\n"
+      "tap Amber Hearts\n"
+      "wait 60\n"
+      "tap 240 160\n"
+      "tap Share\n"
+      "tap Google Plus\n"
+      "wait 1\n"
+      "google deny\n"
+      "describe\n"
+      "alert OK\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(shows(run, "alert up: \"Share Failed\"")) << run.output;
+  EXPECT_TRUE(shows(run, "the application ignores touches for now\n")) << run.output;
+  EXPECT_TRUE(shows(run, "> alert OK\nerror: the application ignores touches for now: wait, then press \"OK\" again"))
+      << run.output;
+}
+
+TEST_F(DeviceShellTest, ALongWaitForAReplyEndsAtTheBoundAndSaysWhatItWaitsFor) {
+  // A picture of the home screen's carousel answers 20 s late (its download waits up to a minute).
+  service.inject("GET", "/images/carousel-1.png", zarn::service::Fault::delayed(std::chrono::seconds(20)));
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "quit\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string waited = "still waiting after 15 s (the most a command waits) for the repl";
+  EXPECT_TRUE(shows(run, "launched: YES\n" + waited)) << run.output;
+  const auto line = run.output.find(waited);
+  ASSERT_NE(line, std::string::npos) << run.output;
+  const std::string said = run.output.substr(line, run.output.find('\n', line) - line);
+  EXPECT_NE(said.find(" GET /images/carousel-1.png"), std::string::npos) << said;
+  // The next command waits for the rest of it, and says nothing more.
+  EXPECT_EQ(run.output.find(waited), run.output.rfind(waited)) << run.output;
+}
+
 }  // namespace
 
 // Through the tutorial to the sign-in landing screen (a fresh home in the US).

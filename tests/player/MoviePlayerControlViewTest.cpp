@@ -15,8 +15,10 @@
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/VolumeView.h"
 #include "platform/media/WirelessRoutes.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Touch.h"
 #include "platform/vendor/measurement/AudienceMeasurement.h"
 #include "tests/support/OnScreen.h"
@@ -295,10 +297,20 @@ TEST_F(MoviePlayerControlViewTest, TheRouteButtonShowsWhileAWirelessRouteExistsA
   auto shown = zarn::test::showOnScreen(volume);
   EXPECT_FALSE(volume->routeButton()->tap());
   media::WirelessRoutes::setAvailable(true);
-  EXPECT_TRUE(volume->routeButton()->tap());
+  // The button goes by the system's name for it, and a tap on it shows the route picker.
+  const auto found = ui::touchablesShowing("AirPlay");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(found.front().tap());
   EXPECT_EQ(volume->routePickerShown(), 1);
+  const auto pickers = ui::ActionSheet::visibleActionSheets();
+  ASSERT_EQ(pickers.size(), 1u);
+  EXPECT_EQ(pickers.front()->buttonTitleAtIndex(1), media::kWirelessRouteName);
+  EXPECT_EQ(pickers.front()->buttonTitleAtIndex(pickers.front()->cancelButtonIndex()), "Cancel");
+  ASSERT_TRUE(pickers.front()->pressButtonWithTitle(std::string(media::kWirelessRouteName)));
+  EXPECT_TRUE(media::WirelessRoutes::isWirelessRoutePicked());
   media::WirelessRoutes::setAvailable(false);
   EXPECT_TRUE(volume->routeButton()->isHidden());
+  EXPECT_FALSE(media::WirelessRoutes::isWirelessRoutePicked()) << "the device plays again once the route is gone";
 
   // With a route the button shows at the right end of the top bar, and done moves 40 to its left.
   AnalyticsManager::defaultManager().startComScoreWithConnectionTypeWiFi("ZARN");
