@@ -706,12 +706,13 @@ void DeviceShell::reportChanges() {
   const auto& opened = ui::Application::sharedApplication().openedURLs();
   for (std::size_t i = linksHandedOn_; i < opened.size(); ++i) out_ << "left the app: " << opened[i] << "\n";
   linksHandedOn_ = opened.size();
-  std::vector<const void*> up;
+  std::vector<std::weak_ptr<ui::ButtonPanel>> up;
   for (const auto& panel : panelsUp()) {
-    up.push_back(panel.get());
-    if (std::find(alertsSeen_.begin(), alertsSeen_.end(), panel.get()) == alertsSeen_.end()) {
-      out_ << "alert up: " << describePanel(panel) << "\n";
-    }
+    up.push_back(panel);
+    const bool seen = std::any_of(alertsSeen_.begin(), alertsSeen_.end(), [&](const auto& known) {
+      return !known.owner_before(panel) && !panel.owner_before(known);
+    });
+    if (!seen) out_ << "alert up: " << describePanel(panel) << "\n";
   }
   alertsSeen_ = std::move(up);
   const auto controller = controllerOnShow();
