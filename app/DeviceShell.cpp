@@ -27,6 +27,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/system/Keychain.h"
@@ -297,6 +298,9 @@ bool DeviceShell::launch() {
     // A run on the manual clock repeats exactly: random choices follow one fixed sequence too.
     ns::setRandomSourceForTesting(
         [generator = std::make_shared<std::mt19937>(1)] { return static_cast<std::uint32_t>((*generator)()); });
+    // ... and the replies of sends in flight together are heard in the order the sends started,
+    // whichever arrives first on a loaded machine.
+    ns::URLLoader::deliverInSendOrder(true);
   }
   if (!options_.device.empty()) {
     const auto profile = ui::DeviceProfile::named(options_.device);
