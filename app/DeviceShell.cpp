@@ -28,6 +28,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SendsInFlight.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MusicLibrary.h"
 #include "platform/system/Keychain.h"
@@ -356,6 +357,9 @@ bool DeviceShell::launch() {
     // A run on the manual clock repeats exactly: random choices follow one fixed sequence too.
     ns::setRandomSourceForTesting(
         [generator = std::make_shared<std::mt19937>(1)] { return static_cast<std::uint32_t>((*generator)()); });
+    // ... and the replies of sends in flight together are heard in the order the sends started,
+    // whichever arrives first on a loaded machine.
+    ns::URLLoader::deliverInSendOrder(true);
   }
   if (!options_.device.empty()) {
     const auto profile = ui::DeviceProfile::named(options_.device);
@@ -823,12 +827,13 @@ void DeviceShell::reportChanges() {
   const auto& opened = ui::Application::sharedApplication().openedURLs();
   for (std::size_t i = linksHandedOn_; i < opened.size(); ++i) out_ << "left the app: " << opened[i] << "\n";
   linksHandedOn_ = opened.size();
-  std::vector<const void*> up;
+  std::vector<std::weak_ptr<ui::ButtonPanel>> up;
   for (const auto& panel : panelsUp()) {
-    up.push_back(panel.get());
-    if (std::find(alertsSeen_.begin(), alertsSeen_.end(), panel.get()) == alertsSeen_.end()) {
-      out_ << "alert up: " << describePanel(panel) << "\n";
-    }
+    up.push_back(panel);
+    const bool seen = std::any_of(alertsSeen_.begin(), alertsSeen_.end(), [&](const auto& known) {
+      return !known.owner_before(panel) && !panel.owner_before(known);
+    });
+    if (!seen) out_ << "alert up: " << describePanel(panel) << "\n";
   }
   alertsSeen_ = std::move(up);
   const auto controller = controllerOnShow();

@@ -165,7 +165,9 @@ private:
   std::shared_ptr<ns::ManualClock> manualClock_;
   std::unique_ptr<ServiceClock> serviceClock_;
   std::shared_ptr<ZarnAppDelegate> delegate_;
-  std::vector<const void*> alertsSeen_;
+  // The alerts and sheets up at the last report, held weakly: an alert is known by its identity,
+  // never by its address, which a later alert can take once this one is freed.
+  std::vector<std::weak_ptr<ui::ButtonPanel>> alertsSeen_;
   std::string screenOnShow_;
   std::size_t linksHandedOn_ = 0;
 };

@@ -89,7 +89,15 @@ void ArtistDetailViewController::makeHeaderView() {
   artistImageView_ = ui::ImageView::create({0, 0, 320, kImageHeight});
   zarn::setImageWithURL(artistImageView_, urlOf(artist_ ? artist_->largeImageUrl() : std::nullopt), nullptr, true);
   headerView_->addSubview(artistImageView_);
-  tableView()->setTableHeaderView(headerView_);
+  layOutTableParts();
+}
+
+// The header, then the footer: the page's own order, whichever of the videos and the tweet came
+// last (setting a part again puts it last among the table's views).
+void ArtistDetailViewController::layOutTableParts() {
+  const auto table = tableView();
+  table->setTableHeaderView(headerView_);
+  table->setTableFooterView(table->tableFooterView());
 }
 
 void ArtistDetailViewController::makeOnTourBadge() {
@@ -386,7 +394,7 @@ void ArtistDetailViewController::renderTwitterMessage(const ns::Value& status) {
   headerView_->addSubview(twitterView_);
   ui::Rect frame = headerView_->frame();
   headerView_->setFrame({frame.x(), frame.y(), frame.width(), frame.height() + height});
-  tableView()->setTableHeaderView(headerView_);
+  layOutTableParts();
 
   ui::View::animateWithDuration(kFadeDuration, [label = tweetLabel_, button = tweetTimeButton_] {
     label->setAlpha(1);

@@ -100,6 +100,7 @@ private:
   void makeTitleView();
   void makeHeaderView();
   void makeOnTourBadge();
+  void layOutTableParts();
   void videosArrived(const ns::Value& reply);
   void eventsArrived(const ns::Value& result);
   void askForTimeline();

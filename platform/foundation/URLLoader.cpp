@@ -9,6 +9,7 @@
 
 #include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/SendsInFlight.h"
+#include "platform/foundation/SendOrder.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URL.h"
 
@@ -399,6 +400,12 @@ const std::atomic<bool>& URLTransport::neverCancelled() {
 
 std::shared_ptr<URLTask> URLTask::create(Task onCancel) { return std::make_shared<URLTask>(std::move(onCancel)); }
 
+URLTask::~URLTask() { sendorder::giveUp(place_.exchange(0)); }
+
+void URLTask::takePlaceInSendOrder() {
+  if (answersOnMain_ && !placeTaken_.exchange(true)) place_.store(sendorder::take());
+}
+
 bool URLTask::settle(Task* onCancel) {
   std::lock_guard lock(mutex_);
   if (settled_) return false;
@@ -412,6 +419,8 @@ void URLTask::cancel() {
   cancelled_.store(true);
   Task onCancel;
   if (settle(&onCancel) && onCancel) dispatchMain(std::move(onCancel));
+  // Nobody listens: later answers no longer wait for this one.
+  sendorder::giveUp(place_.exchange(0));
   std::vector<std::weak_ptr<URLTask>> followers;
   {
     std::lock_guard lock(followersMutex_);
@@ -435,7 +444,7 @@ void URLTask::cancelAlong(const std::shared_ptr<URLTask>& follower) const {
 }
 
 void URLTask::deliverOnMain(Task delivery) {
-  dispatchMain([self = shared_from_this(), delivery = std::move(delivery)] {
+  sendorder::answer(place_.exchange(0), [self = shared_from_this(), delivery = std::move(delivery)] {
     if (self->settle(nullptr)) delivery();
   });
 }
@@ -476,6 +485,7 @@ URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, Qu
 
 void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, ResponseHandler handler,
                            QueuePriority priority) {
+  task->takePlaceInSendOrder();
   auto transport = currentTransport();
   if (!transport->startsExchanges()) {
     dispatchGlobal([transport, request = std::move(request), task,
@@ -505,6 +515,8 @@ std::vector<std::string> sendsInFlight() {
   std::lock_guard lock(in.mutex);
   return {in.sends.begin(), in.sends.end()};
 }
+
+void URLLoader::deliverInSendOrder(bool inOrder) { sendorder::setEnabled(inOrder); }
 
 void URLLoader::useTransport(std::shared_ptr<URLTransport> transport) {
   std::lock_guard lock(transportMutex());

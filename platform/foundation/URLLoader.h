@@ -23,8 +23,9 @@
 // that can only block) and hands the response to `completion` on the main queue, exactly once. A
 // lone send started on the main thread runs on the main loop instead, when the transport can; one
 // started while another is in flight goes to the network threads, so that sends in flight together
-// are carried and read off the main thread. No order holds among the completions of sends in
-// flight together: each comes when its reply does. It returns a handle: cancelling or destroying
+// are carried and read off the main thread. Among the completions of sends in flight
+// together, each comes when its reply does, unless the send order is on (deliverInSendOrder): then
+// they come in the order the sends started. It returns a handle: cancelling or destroying
 // the handle drops the reply, and `completion` then gets a response with URLErrorCode::Cancelled
 // instead.
 //
@@ -37,6 +38,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -124,8 +126,11 @@ struct URLResponse {
 // whichever comes first of the delivery and the cancellation runs, the other is dropped.
 class URLTask : public std::enable_shared_from_this<URLTask> {
 public:
-  // `onCancel` runs on the main queue when the task is cancelled before its delivery ran.
+  // `onCancel` runs on the main queue when the task is cancelled before its delivery ran. A task
+  // made with one answers the main queue through deliverOnMain: with the send order on
+  // (URLLoader::deliverInSendOrder) its answer keeps the place its send took when it started.
   static std::shared_ptr<URLTask> create(Task onCancel = {});
+  ~URLTask();
 
   void cancel();
   bool isCancelled() const { return cancelled_.load(); }
@@ -135,13 +140,19 @@ public:
   // Cancelling this task cancels `follower` too (at once when this one is cancelled already): the
   // loader's own task for one exchange follows the caller's.
   void cancelAlong(const std::shared_ptr<URLTask>& follower) const;
+  // Called as its send starts: a task that answers the main queue takes its place in the send
+  // order (once, however many attempts the send makes).
+  void takePlaceInSendOrder();
 
-  explicit URLTask(Task onCancel) : onCancel_(std::move(onCancel)) {}
+  explicit URLTask(Task onCancel) : answersOnMain_(onCancel != nullptr), onCancel_(std::move(onCancel)) {}
 
 private:
   // Marks the task answered; true for the first caller only. Releases onCancel_.
   bool settle(Task* onCancel);
 
+  const bool answersOnMain_;
+  std::atomic<bool> placeTaken_{false};
+  std::atomic<std::uint64_t> place_{0};  // in the send order, until answered or given up
   std::atomic<bool> cancelled_{false};
   std::mutex mutex_;
   bool settled_ = false;
@@ -218,6 +229,11 @@ public:
   // returned the send counts as global-queue work (waitForGlobalQueues).
   static void startAsync(URLRequest request, std::shared_ptr<URLTask> task, ResponseHandler handler,
                          QueuePriority priority = QueuePriority::Default);
+
+  // Whether the answers of sends in flight together reach the main queue in the order the sends
+  // started (on) or as their replies arrive (off, the default). The device shell turns it on under
+  // the manual clock, so that a run repeats exactly whatever the machine's load (SendOrder.h).
+  static void deliverInSendOrder(bool inOrder);
 
   // Sends go over `transport` from now on; nullptr puts back the default one.
   static void useTransport(std::shared_ptr<URLTransport> transport);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -77,6 +78,12 @@ protected:
       if (std::string_view(*e).rfind("ZARN_HOME=", 0) != 0) environment.emplace_back(*e);
     }
     environment.push_back("ZARN_HOME=" + home.string());
+    // A variable given again replaces the inherited one.
+    std::erase_if(environment, [this](const std::string& inherited) {
+      return std::any_of(extraEnvironment.begin(), extraEnvironment.end(), [&](const std::string& extra) {
+        return inherited.substr(0, inherited.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+      });
+    });
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
 
     std::vector<char*> argv;
@@ -382,6 +389,28 @@ TEST_F(DeviceShellTest, APinchOnTheLiveChannelOpensItsFullScreen) {
                     "pinched at 160 150 to 2: ZarnTVControlView, taken by ui::PinchGestureRecognizer\n"
                     "on show: ZarnRotationHelperViewController"))
       << run.output;
+}
+
+// The reminder's confirmation comes up once the question it answers is gone. With freed memory
+// handed out again at once (as a release build's allocator does) it takes the question's address:
+// the shell still reports it, as it knows alerts by identity.
+TEST_F(DeviceShellTest, AnAlertInTheFreedPlaceOfTheLastOneIsReportedToo) {
+  extraEnvironment.push_back(
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:"
+      "thread_local_quarantine_size_kb=0");
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "open zarn://tv/0\n"
+      "wait 3\n"
+      "row 0 1\n"
+      "wait 1\n"
+      "alert Yes\n"
+      "alert OK\n"
+      "quit\n",
+      Home::ReturningInTheUS);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(shows(run, "[0 \"No\", 1 \"Yes\"]\n")) << run.output;
+  EXPECT_TRUE(shows(run, "pressed \"Yes\"\nalert up: \"Reminder Created\"")) << run.output;
 }
 
 TEST_F(DeviceShellTest, TheLiveChannelsShareSheetShowsItsIconsAndNoBlankTitle) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Describe.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -24,6 +26,7 @@
 #include "platform/vendor/ads/AdContext.h"
 #include "tests/browse/BrowseTestSupport.h"
 #include "tests/support/NavigatorDouble.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -181,6 +184,39 @@ TEST_F(ArtistDetailScreenTest, TweetLinksOpenInTheInAppBrowser) {
   env.fastForwardBy(1s);
   EXPECT_EQ(browserURL(), "(none)");
   EXPECT_EQ(zarn::test::usageEvents("click_twitter_link").size(), 3u);
+}
+
+// Whichever of the videos and the tweet comes last, the page lays its table out the same way:
+// the header (picture and tweet), then the footer (the count), whatever order the replies took.
+TEST_F(ArtistDetailScreenTest, TheTableReadsTheSameWhicheverReplyComesLast) {
+  struct Case {
+    const char* held;                                        // answered last
+    std::function<bool(ArtistDetailViewController&)> first;  // what shows once the other came
+  } const cases[] = {
+      {"/v1/artist/4711/videos.json*", [](ArtistDetailViewController& p) { return p.tweetLabel() != nullptr; }},
+      {"/1.1/statuses/user_timeline.json*", [](ArtistDetailViewController& p) { return !p.videos().empty(); }},
+  };
+  std::vector<std::string> tables;
+  for (const auto& c : cases) {
+    auto shown = ArtistDetailViewController::create();
+    shown->setArtist(artist({{"on_tour", false}}));
+    transport->hold("GET", c.held);
+    const auto window = zarn::test::showControllerOnScreen(ui::NavigationController::create(shown));
+    ASSERT_TRUE(env.runUntil([&] { return c.first(*shown); }, 10s)) << c.held;
+    ASSERT_EQ(transport->heldCount(), 1u) << c.held;
+    transport->release();
+    settle();
+    env.fastForwardBy(1s);  // the fades
+    ASSERT_NE(shown->tweetLabel(), nullptr) << c.held;
+    ASSERT_EQ(shown->videos().size(), 3u) << c.held;
+    const auto& parts = shown->tableView()->subviews();
+    const auto header = std::find(parts.begin(), parts.end(), shown->headerView());
+    const auto footer = std::find(parts.begin(), parts.end(), shown->tableView()->tableFooterView());
+    ASSERT_NE(footer, parts.end()) << c.held;
+    EXPECT_LT(header, footer) << c.held;
+    tables.push_back(ui::describe(shown->tableView()));
+  }
+  EXPECT_EQ(tables[0], tables[1]);
 }
 
 TEST_F(ArtistDetailScreenTest, TheFooterCountsTheVideosAndOffersPlayAllFromTwo) {

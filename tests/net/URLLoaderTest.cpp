@@ -663,6 +663,49 @@ TEST_F(MemoryTransportTest, AHeldRequestWaitsForTheReleaseOrItsCancellation) {
   EXPECT_EQ(ns::URLLoader::send({.url = "http://api.example/v1/url/video/C.json"}).statusCode, 200);
 }
 
+// Two sends in flight together, the first answered last: the main thread hears them as their
+// replies come, or, with the send order on (the device shell's manual clock), as they started. A
+// cancelled send gives up its place, so the later ones do not wait for it.
+TEST_F(MemoryTransportTest, WithTheSendOrderOnAnswersComeInTheOrderTheSendsStarted) {
+  enum class First { Answered, Cancelled };
+  struct Case {
+    bool inOrder;
+    First first;
+    std::string heardBeforeRelease;
+    std::string heard;
+  } const cases[] = {
+      {false, First::Answered, "B", "BA"},
+      {true, First::Answered, "", "AB"},
+      {true, First::Cancelled, "B", "B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "in order " << c.inOrder << ", first " << static_cast<int>(c.first));
+    ns::URLLoader::deliverInSendOrder(c.inOrder);
+    transport->hold("GET", "/first");
+    std::string heard;
+    std::atomic<int> read{0};
+    // A send as ZMRequest makes one: its reply read off the main thread, then its answer posted.
+    const auto start = [&](const char* path, char name) {
+      auto task = ns::URLTask::create([] {});
+      ns::URLLoader::startAsync({.url = std::string("http://api.example") + path}, task,
+                                [&heard, &read, task, name](ns::URLResponse) {
+                                  task->deliverOnMain([&heard, name] { heard += name; });
+                                  ++read;
+                                });
+      return task;
+    };
+    const auto first = start("/first", 'A');
+    const auto second = start("/second", 'B');
+    if (c.first == First::Cancelled) first->cancel();
+    ASSERT_TRUE(env.runUntil([&] { return read.load() >= 1 && heard.size() == c.heardBeforeRelease.size(); }));
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(heard, c.heardBeforeRelease);
+    transport->release();
+    env.runUntilIdle();
+    EXPECT_EQ(heard, c.heard);
+  }
+}
+
 TEST_F(MemoryTransportTest, RedirectsFollowTheSameRules) {
   using Answer = ns::MemoryTransport;
   transport->answer("*", "https://api.example/v1/down", Answer::redirect("http://api.example/v1/plain"));

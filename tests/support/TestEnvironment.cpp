@@ -37,6 +37,7 @@ void resetEverything() {
   for (auto& teardown : teardowns()) teardown();
   ns::URLLoader::useTransport(nullptr);
   ns::URLLoader::useDefaultTransport(localOnlyTransport());
+  ns::URLLoader::deliverInSendOrder(false);
   ns::resetAllSingletons();
 }
 
