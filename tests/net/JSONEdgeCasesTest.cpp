@@ -43,18 +43,18 @@ struct Case {
   std::string layout;   // shape() of the value read
 };
 
-std::string nested(int depth, const std::string& inner) {
+std::string nestedAround(int depth, const std::string& inner) {
   return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
 TEST(JSONEdgeCasesTest, EachTextReadsAsItAlwaysHas) {
   const Case cases[] = {
       // Nesting: 256 levels are taken, 257 refused, objects and arrays alike.
-      {nested(256, "7"), nested(256, "7"), nested(256, "u7")},
-      {nested(257, ""), "", ""},
-      {std::string(128, '[') + R"({"a":)" + nested(126, "{}") + "}" + std::string(128, ']'),
-       std::string(128, '[') + R"({"a":)" + nested(126, "{}") + "}" + std::string(128, ']'),
-       std::string(128, '[') + R"({a:)" + nested(126, "{}") + "}" + std::string(128, ']')},
+      {nestedAround(256, "7"), nestedAround(256, "7"), nestedAround(256, "u7")},
+      {nestedAround(257, ""), "", ""},
+      {std::string(128, '[') + R"({"a":)" + nestedAround(126, "{}") + "}" + std::string(128, ']'),
+       std::string(128, '[') + R"({"a":)" + nestedAround(126, "{}") + "}" + std::string(128, ']'),
+       std::string(128, '[') + R"({a:)" + nestedAround(126, "{}") + "}" + std::string(128, ']')},
       // Huge numbers and the edges of 64 bits.
       {"[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809]",
        "[18446744073709551615,1.8446744073709552e+19,-9223372036854775808,-9.223372036854776e+18]",
@@ -121,7 +121,7 @@ TEST(JSONEdgeCasesTest, RefusalsSayWhy) {
     std::string text;
     std::string error;
   } cases[] = {
-      {nested(257, ""), "nested deeper than 256 levels"},
+      {nestedAround(257, ""), "nested deeper than 256 levels"},
       {"[1e400]", "number overflow parsing '1e400'"},
       {"{\"a\": tru}",
        "parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"a\": "
