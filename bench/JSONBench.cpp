@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/ListReply.h"
 #include "bench/Paired.h"
@@ -94,7 +95,9 @@ std::string wideObject(int members) {
 }
 
 // Each doubling of the members should cost about twice as much (O(n log n)): ratios.py prints the
-// three ratios.
+// three ratios. A warm-up first: a read whose large blocks (the members' arrays, the sort's buffer)
+// the allocator maps afresh pays a page fault per 4 KB, which on the shared virtual machine costs
+// more than the reading and comes and goes with the allocator's thresholds.
 void readWideObject(benchmark::State& state, int members) {
   const std::string text = wideObject(members);
   for (auto _ : state) {
@@ -109,13 +112,28 @@ void readWideObject(benchmark::State& state, int members) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 void JSONWideObjectTree40000(benchmark::State& state) { readWideObject(state, 40000); }
-BENCHMARK(JSONWideObjectTree40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONWideObjectTree40000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
 void JSONWideObjectTree80000(benchmark::State& state) { readWideObject(state, 80000); }
-BENCHMARK(JSONWideObjectTree80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONWideObjectTree80000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
 void JSONWideObjectTree160000(benchmark::State& state) { readWideObject(state, 160000); }
-BENCHMARK(JSONWideObjectTree160000)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONWideObjectTree160000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
 void JSONWideObjectTree320000(benchmark::State& state) { readWideObject(state, 320000); }
-BENCHMARK(JSONWideObjectTree320000)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONWideObjectTree320000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
+
+// The four sizes paired (bench/Paired.h), which load moves less: ratio_m<N> is the time of N
+// members over that of 40,000, about 2, 4.2 and 8.8 for n log n (2.2 a doubling at most).
+void PairedJSONWideObjectTree(benchmark::State& state) {
+  std::vector<bench::PairedCase> cases;
+  for (const int members : {40000, 80000, 160000, 320000}) {
+    cases.push_back({"m" + std::to_string(members), [&state, members, text = wideObject(members)] {
+                       ns::JSONResult result = ns::readJSON(text);
+                       if (result.value.size() != static_cast<std::size_t>(members)) state.SkipWithError("unread");
+                       benchmark::DoNotOptimize(result);
+                     }});
+  }
+  bench::runPaired(state, cases);
+}
+BENCHMARK(PairedJSONWideObjectTree)->Unit(benchmark::kMillisecond)->MinWarmUpTime(2);
 
 long long residentKB() {
   std::ifstream statm("/proc/self/statm");

@@ -77,6 +77,9 @@ PAIRED = [
     ("PairedListDecode", "ratio_decode", 1.3),
     ("PairedRoundTrip", "ratio_zmrequest_async", 1.5),
     ("PairedEightInFlight", "ratio_zmrequest_async", 1.3),
+    ("PairedJSONWideObjectTree", "ratio_m80000", 2.2),
+    ("PairedJSONWideObjectTree", "ratio_m160000", 2.2**2),
+    ("PairedJSONWideObjectTree", "ratio_m320000", 2.2**3),
     ("PairedLaunch", "ratio_help", None),
     ("PairedLaunch", "ratio_launch", 10.0),
 ]
