@@ -1,9 +1,18 @@
 // ns::readJSON beside simdjson's own parse of the same bytes (the reader it is built on): the
-// 40-video list reply and a reply of about 1 MB.
+// 40-video list reply and a reply of about 1 MB; a wide object on the tree reader at four sizes;
+// the resident memory a thread keeps after reading a 20 MB reply.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <simdjson.h>
+#include <unistd.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/ListReply.h"
 #include "bench/Paired.h"
@@ -65,5 +74,145 @@ void PairedJSONList40(benchmark::State& state) { pairReadings(state, bench::list
 BENCHMARK(PairedJSONList40);
 void PairedJSON1MB(benchmark::State& state) { pairReadings(state, megabyteText()); }
 BENCHMARK(PairedJSON1MB);
+
+// An object of `members` members, its keys in reverse order (each would go in front of those read
+// before it), with a -0 among the values: the fast reader takes no -0 and hands the text to the
+// tree reader, as it does a number past 64 bits or a lone surrogate escape. About 13 bytes a
+// member: 300,000 make a carousel reply's 3.9 MB.
+std::string wideObject(int members) {
+  std::string text = "{";
+  char member[32];
+  for (int i = members; i > 0; --i) {
+    if (i == members / 2) {
+      std::snprintf(member, sizeof member, "\"m%07d\":-0,", i);
+    } else {
+      std::snprintf(member, sizeof member, "\"m%07d\":%d,", i, i % 10);
+    }
+    text += member;
+  }
+  text.back() = '}';
+  return text;
+}
+
+// Each doubling of the members should cost about twice as much (O(n log n)): ratios.py prints the
+// three ratios. A warm-up first: a read whose large blocks (the members' arrays, the sort's buffer)
+// the allocator maps afresh pays a page fault per 4 KB, which on the shared virtual machine costs
+// more than the reading and comes and goes with the allocator's thresholds.
+void readWideObject(benchmark::State& state, int members) {
+  const std::string text = wideObject(members);
+  for (auto _ : state) {
+    ns::JSONResult result = ns::readJSON(text);
+    if (!result || result.value.size() != static_cast<std::size_t>(members)) {
+      state.SkipWithError("the wide object did not read whole");
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["members"] = members;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+void JSONWideObjectTree40000(benchmark::State& state) { readWideObject(state, 40000); }
+BENCHMARK(JSONWideObjectTree40000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
+void JSONWideObjectTree80000(benchmark::State& state) { readWideObject(state, 80000); }
+BENCHMARK(JSONWideObjectTree80000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
+void JSONWideObjectTree160000(benchmark::State& state) { readWideObject(state, 160000); }
+BENCHMARK(JSONWideObjectTree160000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
+void JSONWideObjectTree320000(benchmark::State& state) { readWideObject(state, 320000); }
+BENCHMARK(JSONWideObjectTree320000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1);
+
+// The four sizes paired (bench/Paired.h), which load moves less: ratio_m<N> is the time of N
+// members over that of 40,000, about 2, 4.2 and 8.8 for n log n (2.2 a doubling at most).
+void PairedJSONWideObjectTree(benchmark::State& state) {
+  std::vector<bench::PairedCase> cases;
+  for (const int members : {40000, 80000, 160000, 320000}) {
+    cases.push_back({"m" + std::to_string(members), [&state, members, text = wideObject(members)] {
+                       ns::JSONResult result = ns::readJSON(text);
+                       if (result.value.size() != static_cast<std::size_t>(members)) state.SkipWithError("unread");
+                       benchmark::DoNotOptimize(result);
+                     }});
+  }
+  bench::runPaired(state, cases);
+}
+BENCHMARK(PairedJSONWideObjectTree)->Unit(benchmark::kMillisecond)->MinWarmUpTime(2);
+
+long long residentKB() {
+  std::ifstream statm("/proc/self/statm");
+  long long size = 0, pages = 0;
+  statm >> size >> pages;
+  return pages * ::sysconf(_SC_PAGESIZE) / 1024;
+}
+
+// The bytes malloc has handed out and not had back, in KB (mmapped blocks included).
+long long heapInUseKB() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+// A worker thread reads a reply of about 20 MB with `read`, hands the value over and lives on, as
+// the network threads do, until the value has been dropped and the memory measured. Counters, in
+// KB beside what they were before: rss_with_value_kb while the value is held; once it is gone,
+// rss_untrimmed_kb (with what malloc keeps of the value's freed blocks for later allocations) and,
+// after malloc_trim has handed those back, rss_kept_kb (target <= 1,024: what the thread's reader
+// still holds) and heap_kept_kb (the bytes still allocated); reader_buffers_kb, what the thread's
+// reader says it holds.
+template <class Read>
+void residentAfterLargeText(benchmark::State& state, Read read) {
+  static const std::string text = bench::listReply(25000);
+  long long withValue = 0, untrimmed = 0, kept = 0, heapKept = 0, buffers = 0;
+  for (auto _ : state) {
+    ::malloc_trim(0);
+    const long long before = residentKB(), heapBefore = heapInUseKB();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool readDone = false, measured = false;
+    ns::Value value;
+    std::thread worker([&] {
+      ns::Value readValue = read(text);
+      std::unique_lock lock(mutex);
+      value = std::move(readValue);
+      buffers = static_cast<long long>(ns::jsonReaderBufferBytes() / 1024);
+      readDone = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return measured; });
+    });
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return readDone; });
+      if (!value.is_object()) state.SkipWithError("the text did not read");
+      withValue = residentKB() - before;
+      value = nullptr;
+      untrimmed = residentKB() - before;
+      ::malloc_trim(0);
+      kept = residentKB() - before;
+      heapKept = heapInUseKB() - heapBefore;
+      measured = true;
+      changed.notify_all();
+    }
+    worker.join();
+  }
+  state.counters["text_kb"] = static_cast<double>(text.size() / 1024);
+  state.counters["rss_with_value_kb"] = static_cast<double>(withValue);
+  state.counters["rss_untrimmed_kb"] = static_cast<double>(untrimmed);
+  state.counters["rss_kept_kb"] = static_cast<double>(kept);
+  state.counters["heap_kept_kb"] = static_cast<double>(heapKept);
+  state.counters["reader_buffers_kb"] = static_cast<double>(buffers);
+}
+
+void JSONResidentAfter20MB(benchmark::State& state) {
+  residentAfterLargeText(state, [](const std::string& text) { return ns::readJSON(text).value; });
+}
+BENCHMARK(JSONResidentAfter20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The reference: the same thread keeping a simdjson parser that read the text, as a reader that
+// never gives its buffers back would.
+void JSONResidentAfter20MBKeptParser(benchmark::State& state) {
+  residentAfterLargeText(state, [](const std::string& text) {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text).get(root) != simdjson::SUCCESS) return ns::Value();
+    return ns::readJSON(text).value;
+  });
+}
+BENCHMARK(JSONResidentAfter20MBKeptParser)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

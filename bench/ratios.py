@@ -25,6 +25,9 @@ PAIRS = [
     ("PlaylistStoreSaveInto200x50", "PlaylistFileBytesWrite200x50", None),
     ("JSONReadList40", "JSONSimdjsonList40", 3.0),
     ("JSONRead1MB", "JSONSimdjson1MB", 3.0),
+    ("JSONWideObjectTree80000", "JSONWideObjectTree40000", 2.2),
+    ("JSONWideObjectTree160000", "JSONWideObjectTree80000", 2.2),
+    ("JSONWideObjectTree320000", "JSONWideObjectTree160000", 2.2),
     ("PlaylistFileRead200x50", "PlaylistFilePugixmlParse200x50", 3.0),
     ("SearchMergePageAt1000", "SearchMergeFirstPage", 1.5),
     ("SearchTableFullReloadAt1000", "SearchTableFullReloadAt25", None),
@@ -41,7 +44,8 @@ PAIRS = [
 ONE_THREAD = {
     "ListDecodeIntoVideos", "TableScrollStepAtRow9999", "JSONReadList40", "JSONRead1MB",
     "PlaylistFileRead200x50", "SearchMergePageAt1000", "SearchTableFullReloadAt1000",
-    "BannerLayoutShrinkingToFit", "ScheduleTrimDay", "ListAppendPageAt4000",
+    "BannerLayoutShrinkingToFit", "ScheduleTrimDay", "ListAppendPageAt4000", "JSONWideObjectTree80000",
+    "JSONWideObjectTree160000", "JSONWideObjectTree320000",
 }
 
 # Ratios of a counter's medians: (measured, reference, counter, target).
@@ -56,6 +60,7 @@ COUNTER_LIMITS = [
     ("EntityBytesPerVideo", "entity_bytes_per_video", 2048),
     ("EntityBytesPerVideo", "bytes_with_reply_per_video", 3072),
     ("AppWalkScreens", "rss_growth_kb", 1024),
+    ("JSONResidentAfter20MB", "rss_kept_kb", 1024),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.
@@ -72,6 +77,9 @@ PAIRED = [
     ("PairedListDecode", "ratio_decode", 1.3),
     ("PairedRoundTrip", "ratio_zmrequest_async", 1.5),
     ("PairedEightInFlight", "ratio_zmrequest_async", 1.3),
+    ("PairedJSONWideObjectTree", "ratio_m80000", 2.2),
+    ("PairedJSONWideObjectTree", "ratio_m160000", 2.2**2),
+    ("PairedJSONWideObjectTree", "ratio_m320000", 2.2**3),
     ("PairedLaunch", "ratio_help", None),
     ("PairedLaunch", "ratio_launch", 10.0),
 ]

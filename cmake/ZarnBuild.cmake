@@ -103,7 +103,7 @@ function(zarn_test_area name)
   # Test files are compiled in batches like the libraries, but smaller ones, so that a rebuild after
   # one edit stays cheap. A batch is one translation unit: helpers in anonymous namespaces must have
   # names of their own in the area (or sit in a namespace named after their file), and a macro a file
-  # defines is undefined at its end.
+  # defines is undefined at its end (scripts/check-unity, a test of its own, holds every folder to it).
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE zarn_test_flags zarn_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM zarn_test_headers)

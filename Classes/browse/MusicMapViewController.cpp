@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kNavigationBarImage = "Nav_Bar_3_0.png";
+constexpr const char* kMapNavigationBarImage = "Nav_Bar_3_0.png";
 constexpr const char* kPickerNavigationBarImage = "navbar_background.png";
 constexpr const char* kRadarImage = "Map_Radar.png";
 
@@ -85,7 +85,7 @@ void MusicMapViewController::viewDidLoad() {
 void MusicMapViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
   if (const auto nav = navigationController()) {
-    nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kNavigationBarImage));
+    nav->navigationBar()->setBackgroundImage(ui::Image::imageNamed(kMapNavigationBarImage));
   }
   auto& center = ns::NotificationCenter::defaultCenter();
   const auto self = ns::weakFrom(this);

@@ -1,6 +1,7 @@
 #include "Classes/model/TimeHelpers.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,15 +96,25 @@ std::optional<ns::WallTime> readServiceDate(std::string_view text) {
 
 }  // namespace
 
+// Between the parentheses: the milliseconds since 1970 as a 64-bit integer, and nothing else but,
+// after it, an offset from UTC of a sign and four digits ("/Date(1367438400000+0100)/"), which
+// names the zone it was written in and moves nothing. Anything else there is no date.
 std::optional<ns::WallTime> getDateFromJSON(std::string_view text) {
   const auto open = text.find('(');
   const auto close = text.find(')');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
     return std::nullopt;
   }
-  const std::string number(text.substr(open + 1, close - open - 1));
-  const long long milliseconds = std::strtoll(number.c_str(), nullptr, 10);
-  const long long seconds = milliseconds / 1000;
+  std::string_view inside = text.substr(open + 1, close - open - 1);
+  if (inside.size() > 5 && (inside[inside.size() - 5] == '+' || inside[inside.size() - 5] == '-') &&
+      digitsAt(inside, inside.size() - 4, 4)) {
+    inside.remove_suffix(5);
+  }
+  const char* last = inside.data() + inside.size();
+  std::int64_t milliseconds = 0;
+  const auto [end, problem] = std::from_chars(inside.data(), last, milliseconds);
+  if (problem != std::errc() || end != last) return std::nullopt;
+  const std::int64_t seconds = milliseconds / 1000;
   if (seconds > kLargestSeconds || seconds < -kLargestSeconds) return std::nullopt;
   return ns::WallTime{} + std::chrono::seconds(seconds);
 }

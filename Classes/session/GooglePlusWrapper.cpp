@@ -26,7 +26,7 @@ private:
 
 namespace {
 
-std::string describe(const std::optional<googleplus::Error>& error) {
+std::string describeGooglePlusError(const std::optional<googleplus::Error>& error) {
   return error ? error->description : std::string("no error");
 }
 
@@ -95,7 +95,7 @@ void GooglePlusWrapper::finishedWithAuth(const std::optional<googleplus::Authent
 }
 
 void GooglePlusWrapper::didDisconnectWithError(const std::optional<googleplus::Error>& error) {
-  ns::logf("***ZMGooglePlusSession: Disconnected: {}", describe(error));
+  ns::logf("***ZMGooglePlusSession: Disconnected: {}", describeGooglePlusError(error));
   endPending(signInCompletionBlock_, GooglePlusOutcome::Failed);
 }
 

@@ -57,6 +57,99 @@ bool nestedTooDeeply(std::string_view text) {
   });
 }
 
+// Builds a value from the events of nlohmann's parser. Arrays are filled as they come; an object's
+// members are gathered in the text's order and put in key order once, when the object ends
+// (ValueMembers::fromUnsorted keeps the last value of a repeated key, as setting the members one
+// by one does). Putting each member into its sorted place as it came would move the members after
+// it: quadratic in a wide object.
+class TreeBuilder {
+public:
+  using number_integer_t = Value::number_integer_t;
+  using number_unsigned_t = Value::number_unsigned_t;
+  using number_float_t = Value::number_float_t;
+  using string_t = Value::string_t;
+  using binary_t = Value::binary_t;
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool b) { return put(b); }
+  bool number_integer(number_integer_t n) { return put(n); }
+  bool number_unsigned(number_unsigned_t n) { return put(n); }
+  bool number_float(number_float_t n, const string_t&) { return put(n); }
+  bool string(string_t& s) { return put(std::move(s)); }
+  bool binary(binary_t& b) { return put(Value::binary(std::move(b))); }
+
+  bool start_object(std::size_t) {
+    open_.push_back({true, {}, {}});
+    return true;
+  }
+  bool key(string_t& name) {
+    open_.back().members.emplace_back(std::move(name), Value());
+    return true;
+  }
+  bool end_object() {
+    auto members = std::move(open_.back().members);
+    open_.pop_back();
+    return put(Value::object_t::fromUnsorted(std::move(members)));
+  }
+  bool start_array(std::size_t) {
+    open_.push_back({false, {}, {}});
+    return true;
+  }
+  bool end_array() {
+    Value array(Value::value_t::array);
+    array.get_ref<Value::array_t&>() = std::move(open_.back().items);
+    open_.pop_back();
+    return put(std::move(array));
+  }
+
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    error_ = describe(e);
+    return false;
+  }
+
+  Value& root() { return root_; }
+  const std::string& error() const { return error_; }
+
+private:
+  struct Open {
+    bool isObject;
+    Value::object_t::Container members;
+    Value::array_t items;
+  };
+
+  template <class T>
+  bool put(T&& v) {
+    if (open_.empty()) {
+      root_ = Value(std::forward<T>(v));
+    } else if (open_.back().isObject) {
+      open_.back().members.back().second = Value(std::forward<T>(v));
+    } else {
+      open_.back().items.emplace_back(std::forward<T>(v));
+    }
+    return true;
+  }
+
+  std::vector<Open> open_;
+  Value root_;
+  std::string error_;
+};
+
+// Refuses what was read from a text holding a NUL byte. JSON text holds none (in a string it is
+// escaped), and nlohmann's parser takes one as the end of the input, so that a value followed by a
+// NUL and anything at all would read as that value alone.
+void refuseNulByte(std::string_view text, JSONResult& result) {
+  const std::size_t at = text.find('\0');
+  if (!result.ok() || at == std::string_view::npos) return;
+  const std::string_view before = text.substr(0, at);
+  const std::size_t lineStart = before.rfind('\n');
+  const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+  const std::size_t column = lineStart == std::string_view::npos ? at + 1 : at - lineStart;
+  result.value = nullptr;
+  result.error = "syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                 ": a NUL byte, which JSON text never holds";
+}
+
 // The tree reader: nlohmann's parser after the nesting check. It has the last word on every text
 // the fast reader does not take, so refusals and their messages stay what they always were.
 JSONResult parse(std::string_view text, bool allowComments) {
@@ -65,14 +158,20 @@ JSONResult parse(std::string_view text, bool allowComments) {
     result.error = "nested deeper than " + std::to_string(kMaximumNestingDepth) + " levels";
     return result;
   }
+  TreeBuilder builder;
+  bool read = false;
   try {
-    result.value = Value::parse(text.begin(), text.end(), nullptr, true, allowComments);
+    read =
+        Value::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true, allowComments);
   } catch (const nlohmann::json::exception& e) {
-    // Every error of the library ends here, not only syntax: a number out of range ("1e400")
-    // is an out_of_range error.
-    result.value = nullptr;
     result.error = describe(e);
+    return result;
   }
+  if (!read) {
+    result.error = builder.error();
+    return result;
+  }
+  result.value = std::move(builder.root());
   return result;
 }
 
@@ -82,20 +181,24 @@ JSONResult parse(std::string_view text, bool allowComments) {
 // differently, a byte-order mark) goes to the tree reader, which decides.
 class FastReader {
 public:
-  FastReader() { ready_ = parser_.allocate(kKeptCapacity, kDepth) == simdjson::SUCCESS; }
+  FastReader() { prepare(); }
 
   bool read(std::string_view text, Value& out) {
     if (!ready_) return false;
-    // The tree reader skips a byte-order mark at the start; simdjson does not.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    simdjson::dom::element root;
-    if (parser_.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
-    sawZero_ = false;
-    // Only an escape can put a surrogate into a string (the text is checked as UTF-8).
-    mayHoldSurrogates_ = text.find("\\u") != std::string_view::npos;
-    if (!build(root, out)) return false;
-    shrinkAfterLargeText();
-    return !sawZero_ || !holdsNegativeZero(text);
+    const bool read = readWithParser(text, out);
+    // A parser grows its buffers to the largest text it read, and keeps them. After a text larger
+    // than the kept size the parser is made anew, so that a thread that once read a large reply
+    // does not hold many times its size for good (the value built from it is the caller's).
+    if (text.size() > kKeptCapacity) prepare();
+    return read;
+  }
+
+  // The bytes held: the parser's index (4 a text byte), its document (8 for the tape, 5/3 for
+  // the strings), its copy of the text, and the sort's buffer.
+  std::size_t bufferBytes() const {
+    if (!ready_) return 0;
+    return parser_.capacity() * 4 + parser_.doc.capacity() * 29 / 3 + copiedBytes_ +
+           order_.capacity() * sizeof(Ordered);
   }
 
 private:
@@ -103,15 +206,25 @@ private:
   // The texts the buffers kept between reads take: a list page of the app is well within it.
   static constexpr std::size_t kKeptCapacity = kJSONReaderKeptBytes / kJSONReaderBytesPerTextByte;
 
-public:
-  std::size_t bufferBytes() const { return ready_ ? parser_.capacity() * kJSONReaderBytesPerTextByte : 0; }
+  void prepare() {
+    parser_ = simdjson::dom::parser();
+    order_ = {};
+    copiedBytes_ = 0;
+    ready_ = parser_.allocate(kKeptCapacity, kDepth) == simdjson::SUCCESS;
+  }
 
-private:
-  // A parser grows its buffers to the largest text it read. After a larger text than the kept
-  // size they go back to that size, so that a thread that once read a large reply does not hold
-  // many times its size for good.
-  void shrinkAfterLargeText() {
-    if (parser_.capacity() > kKeptCapacity) ready_ = parser_.allocate(kKeptCapacity, kDepth) == simdjson::SUCCESS;
+  bool readWithParser(std::string_view text, Value& out) {
+    // The tree reader skips a byte-order mark at the start; simdjson does not.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // The parser reads a copy of the text (with room after it), kept for the next text.
+    copiedBytes_ = std::max(copiedBytes_, text.size());
+    simdjson::dom::element root;
+    if (parser_.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+    sawZero_ = false;
+    // Only an escape can put a surrogate into a string (the text is checked as UTF-8).
+    mayHoldSurrogates_ = text.find("\\u") != std::string_view::npos;
+    if (!build(root, out)) return false;
+    return !sawZero_ || !holdsNegativeZero(text);
   }
 
   // True when `s` holds a surrogate code point, which only an escape can have put there (the
@@ -254,6 +367,7 @@ private:
   }
 
   simdjson::dom::parser parser_;
+  std::size_t copiedBytes_ = 0;
   bool ready_ = false;
   bool sawZero_ = false;
   bool mayHoldSurrogates_ = true;
@@ -339,6 +453,7 @@ std::string normalise(std::string_view in) {
 JSONResult readJSON(std::string_view text) {
   JSONResult result;
   if (!readFast(text, result.value)) result = parse(text, false);
+  refuseNulByte(text, result);
   if (result.ok() && !result.value.is_object() && !result.value.is_array()) {
     result.value = nullptr;
     result.error = "JSON text did not start with an array or an object";
@@ -348,7 +463,11 @@ JSONResult readJSON(std::string_view text) {
 
 std::size_t jsonReaderBufferBytes() { return threadReader().bufferBytes(); }
 
-JSONResult readJSONLenient(std::string_view text) { return parse(normalise(text), true); }
+JSONResult readJSONLenient(std::string_view text) {
+  JSONResult result = parse(normalise(text), true);
+  refuseNulByte(text, result);
+  return result;
+}
 
 std::string writeJSON(const Value& value, bool pretty) {
   return value.dump(pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -2,9 +2,11 @@
 // Reading and writing JSON as ns::Value.
 //
 // readJSON is the platform's reader with no options: the text must be one JSON object or array in
-// UTF-8, nothing more. readJSONLenient is the second reader tried when the strict one refuses a
-// reply: it also takes comments (// and /* */), trailing commas, a bare value at the top (a string,
-// number, true, false, null) and invalid UTF-8 (replaced by U+FFFD).
+// UTF-8, nothing more (spaces may follow it; a NUL byte anywhere is refused). readJSONLenient is
+// the second reader tried when the strict one refuses a reply: it also takes comments (// and
+// /* */), trailing commas, a bare value at the top (a string, number, true, false, null) and
+// invalid UTF-8 (replaced by U+FFFD); a NUL byte it refuses too. Both read an object of any size
+// and key order in O(n log n).
 
 #include <cstddef>
 #include <string>
@@ -24,10 +26,11 @@ struct JSONResult {
 
 JSONResult readJSON(std::string_view text);
 
-// The fast reader keeps, per thread, buffers of about this many bytes per byte of the largest
-// text it can take without growing them; after a read of a larger text they shrink back to
-// kJSONReaderKeptBytes in all.
-inline constexpr std::size_t kJSONReaderBytesPerTextByte = 14;
+// The fast reader keeps, per thread, buffers of at most about this many bytes per byte of the
+// largest text it has read (its index, its document, its copy of the text, its sort). A read of a
+// text larger than kJSONReaderKeptBytes / kJSONReaderBytesPerTextByte gives them all back after
+// it, and the reader keeps at most kJSONReaderKeptBytes until the next large text.
+inline constexpr std::size_t kJSONReaderBytesPerTextByte = 18;
 inline constexpr std::size_t kJSONReaderKeptBytes = 1024 * 1024;
 // The bytes the calling thread's reader holds between reads.
 std::size_t jsonReaderBufferBytes();

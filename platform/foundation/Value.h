@@ -30,7 +30,9 @@ std::int64_t integerValue(const Value& v);  // a number truncated; text's leadin
 double doubleValue(const Value& v);         // a number; text's leading number; else 0
 
 // Readings of a member of an object; a value that is not an object has no members.
-const Value* member(const Value& object, std::string_view key);  // nullptr when absent
+// nullptr when absent. The pointer is valid until the object next changes: any insert into it may
+// move its members (ValueMembers.h).
+const Value* member(const Value& object, std::string_view key);
 bool hasMember(const Value& object, std::string_view key);
 // textValue of the member; nothing when it is absent (or the object is a null pointer).
 std::optional<std::string> stringForKey(const Value& object, std::string_view key);

@@ -7,7 +7,14 @@
 //
 // It has the map interface the value type calls. Inserting in the middle moves the members after
 // it: building an object key by key in sorted order (as reading a file written by us does) appends;
-// a reply's objects are built whole (`fromUnsorted`).
+// the JSON readers build each object whole (`fromUnsorted`), so that a wide one in any key order
+// reads in O(n log n).
+//
+// How long a reference lives: a reference, pointer or iterator to a member (what `find`, `at`,
+// `operator[]`, `ns::member` and a range-for give) stays valid only until the same object next
+// changes. Any insert into it (`operator[]` of an absent key, `emplace`, `insert`, `update`) may
+// move every member, as growing a vector does, and so may an erase; a reference held across one
+// then reads freed memory. Take a copy of the member, or look it up again after the change.
 
 #include <algorithm>
 #include <compare>

@@ -17,7 +17,7 @@ namespace {
 
 ns::Value rectValue(const Rect& r) { return ns::Value::array({r.x(), r.y(), r.width(), r.height()}); }
 
-void post(std::string_view name, const Rect& begin, const Rect& end) {
+void postKeyboardNotification(std::string_view name, const Rect& begin, const Rect& end) {
   ns::Value info = ns::Value::object();
   info[std::string(UIKeyboardFrameBeginUserInfoKey)] = rectValue(begin);
   info[std::string(UIKeyboardFrameEndUserInfoKey)] = rectValue(end);
@@ -70,8 +70,8 @@ void Keyboard::show() {
   visible_ = true;
   const Rect end = frame();
   const Rect begin = offScreen(end);
-  post(UIKeyboardWillShowNotification, begin, end);
-  post(UIKeyboardDidShowNotification, begin, end);
+  postKeyboardNotification(UIKeyboardWillShowNotification, begin, end);
+  postKeyboardNotification(UIKeyboardDidShowNotification, begin, end);
 }
 
 void Keyboard::hide() {
@@ -79,8 +79,8 @@ void Keyboard::hide() {
   visible_ = false;
   const Rect begin = frame();
   const Rect end = offScreen(begin);
-  post(UIKeyboardWillHideNotification, begin, end);
-  post(UIKeyboardDidHideNotification, begin, end);
+  postKeyboardNotification(UIKeyboardWillHideNotification, begin, end);
+  postKeyboardNotification(UIKeyboardDidHideNotification, begin, end);
 }
 
 Rect Keyboard::uncoveredPartOf(const View& view, const Rect& area) const {

@@ -34,12 +34,12 @@ void Toolbar::describeProperties(std::vector<std::string>& out) const {
 
 namespace {
 
-struct Shown {
+struct ShownPopovers {
   std::vector<std::shared_ptr<PopoverController>> list;
 };
 
-Shown& shown() {
-  static ns::SingletonHolder<Shown> holder;
+ShownPopovers& shownPopovers() {
+  static ns::SingletonHolder<ShownPopovers> holder;
   return holder.get();
 }
 
@@ -212,7 +212,7 @@ Rect PopoverController::popoverFrame() const {
 void PopoverController::present(bool) {
   if (visible_) return;
   visible_ = true;
-  shown().list.push_back(shared_from_this());
+  shownPopovers().list.push_back(shared_from_this());
   const auto key = Window::keyWindow();
   auto window = std::make_shared<PopoverWindow>(Screen::mainScreen()->bounds(), weak_from_this());
   window_ = window;
@@ -271,7 +271,7 @@ void PopoverController::dismissPopoverAnimated(bool) {
   if (!visible_) return;
   auto keep = shared_from_this();
   visible_ = false;
-  std::erase(shown().list, keep);
+  std::erase(shownPopovers().list, keep);
   if (content_) {
     content_->beginAppearanceTransition(false, false);
     if (content_->isViewLoaded()) content_->view()->removeFromSuperview();
@@ -292,6 +292,6 @@ void PopoverController::touchedOutside() {
   if (d) d->popoverControllerDidDismissPopover(*this);
 }
 
-std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers() { return shown().list; }
+std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers() { return shownPopovers().list; }
 
 }  // namespace ui

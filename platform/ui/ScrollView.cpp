@@ -22,8 +22,6 @@ protected:
   }
 };
 
-ns::MonoTime now() { return ns::Clock::current().monotonicNow(); }
-
 Point direction(Point v) {
   const double length = std::hypot(v.x, v.y);
   return length > 0 ? Point{v.x / length, v.y / length} : Point{};
@@ -179,7 +177,7 @@ void ScrollView::startDeceleration(Point target, bool bounce, ns::TimeInterval d
   deceleration_.from = contentOffset();
   deceleration_.target = target;
   deceleration_.bounce = bounce;
-  deceleration_.start = now();
+  deceleration_.start = ns::Clock::current().monotonicNow();
   deceleration_.duration = duration;
   std::weak_ptr<View> weak = weak_from_this();
   deceleration_.timer = ns::Timer::scheduledTimer(kFrameInterval, true, [weak](ns::Timer&) {
@@ -191,7 +189,8 @@ void ScrollView::decelerationFrame() {
   auto keep = weak_from_this().lock();
   // Settling back from past an edge aims at the inset in force now.
   if (deceleration_.bounce) deceleration_.target = clampedOffset(deceleration_.target);
-  const double p = std::clamp(ns::toSeconds(now() - deceleration_.start) / deceleration_.duration, 0.0, 1.0);
+  const double p = std::clamp(
+      ns::toSeconds(ns::Clock::current().monotonicNow() - deceleration_.start) / deceleration_.duration, 0.0, 1.0);
   const double eased = 1 - std::pow(1 - p, 3);
   const Point from = deceleration_.from, to = deceleration_.target;
   if (p >= 1 - 1e-9) {

@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 10;
+constexpr double kCellMargin = 10;
 
 double measuredHeight(const Label& label, double width) {
   if (label.text().empty()) return 0;
@@ -213,25 +213,25 @@ void TableViewCell::layoutSubviews() {
   const double handle = reorderControl_ && reorderControl_->superviewPointer() == this ? kReorderControlWidth : 0;
   const double deleteWidth = deleteControl_ && deleteControl_->superviewPointer() == this ? kDeleteControlWidth : 0;
   const Size accessory = currentAccessorySize();
-  const double reserved = (accessory.width > 0 ? accessory.width + 2 * kMargin : 0) + handle;
+  const double reserved = (accessory.width > 0 ? accessory.width + 2 * kCellMargin : 0) + handle;
   if (accessoryView_) {
-    accessoryView_->setFrame(Rect(b.width() - handle - kMargin - accessory.width, (b.height() - accessory.height) / 2,
-                                  accessory.width, accessory.height));
+    accessoryView_->setFrame(Rect(b.width() - handle - kCellMargin - accessory.width,
+                                  (b.height() - accessory.height) / 2, accessory.width, accessory.height));
   }
   const double indent = indentationLevel_ * indentationWidth_ + deleteWidth;
   const Rect content(indent, 0, std::max(0.0, b.width() - reserved - indent), b.height());
   contentView_->setFrame(content);
 
-  double x = kMargin;
+  double x = kCellMargin;
   if (auto image = imageView_->image(); image) {
     const Size size = imageSlotSize_.value_or(image->size());
-    imageView_->setFrame(Rect(kMargin, (content.height() - size.height) / 2, size.width, size.height));
+    imageView_->setFrame(Rect(kCellMargin, (content.height() - size.height) / 2, size.width, size.height));
     if (imageView_->superviewPointer() != contentView_.get()) contentView_->addSubview(imageView_);
-    x = imageView_->frame().maxX() + kMargin;
+    x = imageView_->frame().maxX() + kCellMargin;
   } else if (imageView_->superviewPointer()) {
     imageView_->removeFromSuperview();
   }
-  const double width = std::max(0.0, content.width() - x - kMargin);
+  const double width = std::max(0.0, content.width() - x - kCellMargin);
   switch (style_) {
     case TableViewCellStyle::Default:
       textLabel_->setFrame(Rect(x, 0, width, content.height()));
@@ -245,7 +245,7 @@ void TableViewCell::layoutSubviews() {
       textLabel_->setTextAlignment(TextAlignment::Right);
       textLabel_->setFrame(Rect(x, 0, 67, content.height()));
       const double dx = x + 67 + 6;
-      detailTextLabel_->setFrame(Rect(dx, 0, std::max(0.0, content.width() - dx - kMargin), content.height()));
+      detailTextLabel_->setFrame(Rect(dx, 0, std::max(0.0, content.width() - dx - kCellMargin), content.height()));
       break;
     }
     case TableViewCellStyle::Subtitle: {

@@ -19,7 +19,7 @@
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
-namespace {
+namespace tracker_test {
 
 using Record = std::map<std::string, std::string>;
 
@@ -249,4 +249,4 @@ TEST_F(TrackerTest, TerminationStopsThePageTrackerAndSendsWhatIsQueued) {
   EXPECT_EQ(messages[0].record.at("ev"), "20");
 }
 
-}  // namespace
+}  // namespace tracker_test

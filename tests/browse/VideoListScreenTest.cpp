@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 using zarn::test::measuredValues;
 using zarn::test::queryValues;
 
-constexpr const char* kVideoList = "/v1/video/list.json";
+constexpr const char* kVideoListPath = "/v1/video/list.json";
 
 class VideoListScreenTest : public zarn::test::ScreenTest {
 protected:
@@ -77,7 +77,7 @@ protected:
   static void tapWhereShown(const ui::View& view) {
     ui::tapAtScreenPoint(ui::screenPointOf(view, {view.bounds().midX(), view.bounds().midY()}));
   }
-  std::vector<std::string> sent(const char* name) { return queryValues(service, kVideoList, name); }
+  std::vector<std::string> sent(const char* name) { return queryValues(service, kVideoListPath, name); }
   ui::TableView& table() { return *screen->tableView(); }
   std::shared_ptr<ui::View> dimming() { return screen->view()->viewWithTag(ListFilterBar::kDimmingViewTag); }
 
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(VideoListScreenTest, TheFirstPageIsTheMostViewedTodayWithTheBarHiddenAboveIt) {
-  const auto received = service.requestsTo(kVideoList);
+  const auto received = service.requestsTo(kVideoListPath);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].target, "/v1/video/list.json?offset=0&max=40&order=MostViewedToday");
   EXPECT_EQ(screen->title(), "Videos");

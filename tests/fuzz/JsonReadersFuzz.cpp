@@ -1,8 +1,9 @@
 // The JSON readers over any bytes a reply or a file could hold: the strict and the lenient reader
 // give a value or an error, never a crash; what they read writes back to text that reads again as
 // the same value; the strict reader takes exactly the texts the platform's tree parser takes (an
-// object or an array at the top, nested at most kMaximumNestingDepth deep), with the same value
-// and the same kinds of numbers; the log's redaction of a body takes any text.
+// object or an array at the top, nested at most kMaximumNestingDepth deep, and no NUL byte, which
+// that parser takes for the end of the text), with the same value and the same kinds of numbers;
+// neither reader takes a NUL byte; the log's redaction of a body takes any text.
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ bool sameKinds(const ns::Value& a, const ns::Value& b) {
 void checkAgainstTheTreeParser(std::string_view input, const ns::JSONResult& strict) {
   using zarn::fuzz::require;
   ns::Value tree;
-  bool treeTakes = deepestNesting(input) <= ns::kMaximumNestingDepth;
+  bool treeTakes = deepestNesting(input) <= ns::kMaximumNestingDepth && input.find('\0') == std::string_view::npos;
   if (treeTakes) {
     try {
       tree = ns::Value::parse(input.begin(), input.end(), nullptr, true, false);
@@ -78,7 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ns::JSONResult strict = ns::readJSON(input);
   checkRead(strict);
   checkAgainstTheTreeParser(input, strict);
-  checkRead(ns::readJSONLenient(input));
+  const ns::JSONResult lenient = ns::readJSONLenient(input);
+  checkRead(lenient);
+  if (input.find('\0') != std::string_view::npos) {
+    zarn::fuzz::require(!strict.ok() && !lenient.ok(), "a text holding a NUL byte is refused");
+  }
   ns::redact::json(input);
   return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 
 using test::useDevice;
 
-const ns::Value kRecord = ns::Value::parse(R"({
+const ns::Value kPlaylistRecord = ns::Value::parse(R"({
   "playlist_id": "pl/7", "id": "ignored", "title": "Road Trip", "description": "Songs for the road",
   "image_url": "http://img.example/pl.jpg", "username": "dj",
   "videos": [{"isrc": "A1", "image_url": "http://img.example/a1.jpg"}, null, "text", {"isrc": "B2"}, {"isrc": "C3"}]
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(PlaylistTest, FullRecordFillsEveryField) {
-  auto playlist = Playlist::initFromDictionary(kRecord);
+  auto playlist = Playlist::initFromDictionary(kPlaylistRecord);
   ASSERT_TRUE(playlist);
   EXPECT_EQ(playlist->playlistId(), "pl/7");
   EXPECT_EQ(playlist->title(), "Road Trip");
@@ -68,7 +68,8 @@ TEST_F(PlaylistTest, FullRecordFillsEveryField) {
   EXPECT_FALSE(playlist->isPendingCreate());
   EXPECT_FALSE(playlist->lastModifiedTime());
   EXPECT_FALSE(playlist->shuffledVideos());
-  EXPECT_EQ(Playlist::initFromDictionary(kRecord, Playlist::kTypeShared)->playlistType(), Playlist::kTypeShared);
+  EXPECT_EQ(Playlist::initFromDictionary(kPlaylistRecord, Playlist::kTypeShared)->playlistType(),
+            Playlist::kTypeShared);
 
   // The short link comes from the entity-links reply (the id goes as one escaped segment); the web
   // page does not.
@@ -111,7 +112,7 @@ TEST_F(PlaylistTest, RecordsWithMissingOrOddMembers) {
 }
 
 TEST_F(PlaylistTest, StoredFormRoundTrips) {
-  auto playlist = Playlist::initFromDictionary(kRecord);
+  auto playlist = Playlist::initFromDictionary(kPlaylistRecord);
   const ns::Value stored = playlist->toDictionary();
   EXPECT_EQ(stored, ns::Value::parse(R"({"id": "pl/7", "title": "Road Trip", "description": "Songs for the road",
       "image_url": "http://img.example/pl.jpg", "username": "dj", "videocount": 3})"));
@@ -178,7 +179,7 @@ TEST_F(PlaylistTest, PositionsAddressTheShuffledOrderWhileItLasts) {
 }
 
 TEST_F(PlaylistTest, VideosShareThePlaylistRecordAndEditsLeaveARecordAlreadyReadAsItWas) {
-  auto playlist = Playlist::initFromDictionary(kRecord);
+  auto playlist = Playlist::initFromDictionary(kPlaylistRecord);
   const EntityRecord before = playlist->properties();
   const ns::Value copyBefore = *before;
   const auto videos = playlist->videos().value();
@@ -257,7 +258,7 @@ TEST_F(PlaylistTest, FactoriesMakeNewLocalPlaylists) {
 }
 
 TEST_F(PlaylistTest, ReloadingKeepsTypeFlagsAndShuffledOrder) {
-  auto playlist = Playlist::initFromDictionary(kRecord, Playlist::kTypeShared);
+  auto playlist = Playlist::initFromDictionary(kPlaylistRecord, Playlist::kTypeShared);
   playlist->setIsPendingSync(true);
   playlist->createShuffledVideoOrder();
   playlist->loadData(ns::Value::parse(R"({"id": "n", "title": "New", "videos": [{"isrc": "Z"}]})"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,31 @@ using namespace std::chrono_literals;
 ns::WallTime at(std::int64_t secondsSince1970) { return ns::WallTime{} + std::chrono::seconds(secondsSince1970); }
 
 TEST(TimeHelpersTest, JsonDatesReadMillisecondsBetweenParentheses) {
-  EXPECT_EQ(zarn::getDateFromJSON("/Date(1367438400000)/"), at(1367438400));
-  EXPECT_EQ(zarn::getDateFromJSON("/Date(1367438400999+0100)/"), at(1367438400));
-  EXPECT_EQ(zarn::getDateFromJSON("/Date(-86400000)/"), at(-86400));
-  EXPECT_EQ(zarn::getDateFromJSON("/Date()/"), at(0));
-  EXPECT_EQ(zarn::getDateFromJSON("1367438400000"), std::nullopt);
-  EXPECT_EQ(zarn::getDateFromJSON("/Date)1(/"), std::nullopt);
-  EXPECT_EQ(zarn::getDateFromJSON("/Date(9223372036854775807)/"), std::nullopt);
+  const struct {
+    const char* text;
+    std::optional<ns::WallTime> date;
+  } cases[] = {
+      {"/Date(1367438400000)/", at(1367438400)},
+      {"/Date(1367438400999+0100)/", at(1367438400)},
+      {"/Date(1367438400999-0530)/", at(1367438400)},
+      {"/Date(-86400000)/", at(-86400)},
+      {"/Date(0)/", at(0)},
+      {"/Date(-0100)/", at(0)},
+      // What does not read as a number of milliseconds is no date, not 1970.
+      {"/Date()/", std::nullopt},
+      {"/Date(abc)/", std::nullopt},
+      {"/Date(1e30)/", std::nullopt},
+      {"/Date(12abc)/", std::nullopt},
+      {"/Date( 123)/", std::nullopt},
+      {"/Date(+123)/", std::nullopt},
+      {"/Date(123+01)/", std::nullopt},
+      {"/Date(+0100)/", std::nullopt},
+      {"/Date(99999999999999999999)/", std::nullopt},
+      {"/Date(9223372036854775807)/", std::nullopt},
+      {"1367438400000", std::nullopt},
+      {"/Date)1(/", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zarn::getDateFromJSON(c.text), c.date) << c.text;
 }
 
 TEST(TimeHelpersTest, PlayTimesAreMinutesAndSeconds) {

@@ -43,18 +43,18 @@ struct Case {
   std::string layout;   // shape() of the value read
 };
 
-std::string nested(int depth, const std::string& inner) {
+std::string nestedAround(int depth, const std::string& inner) {
   return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
 TEST(JSONEdgeCasesTest, EachTextReadsAsItAlwaysHas) {
   const Case cases[] = {
       // Nesting: 256 levels are taken, 257 refused, objects and arrays alike.
-      {nested(256, "7"), nested(256, "7"), nested(256, "u7")},
-      {nested(257, ""), "", ""},
-      {std::string(128, '[') + R"({"a":)" + nested(126, "{}") + "}" + std::string(128, ']'),
-       std::string(128, '[') + R"({"a":)" + nested(126, "{}") + "}" + std::string(128, ']'),
-       std::string(128, '[') + R"({a:)" + nested(126, "{}") + "}" + std::string(128, ']')},
+      {nestedAround(256, "7"), nestedAround(256, "7"), nestedAround(256, "u7")},
+      {nestedAround(257, ""), "", ""},
+      {std::string(128, '[') + R"({"a":)" + nestedAround(126, "{}") + "}" + std::string(128, ']'),
+       std::string(128, '[') + R"({"a":)" + nestedAround(126, "{}") + "}" + std::string(128, ']'),
+       std::string(128, '[') + R"({a:)" + nestedAround(126, "{}") + "}" + std::string(128, ']')},
       // Huge numbers and the edges of 64 bits.
       {"[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809]",
        "[18446744073709551615,1.8446744073709552e+19,-9223372036854775808,-9.223372036854776e+18]",
@@ -83,6 +83,10 @@ TEST(JSONEdgeCasesTest, EachTextReadsAsItAlwaysHas) {
        "[\"caf\xC3\xA9 \xF0\x9F\x8E\xB5\"]"},
       // Repeated keys: the last value wins, in place of the first; members read in key order.
       {R"({"b":1,"a":2,"b":{"c":3},"a":[4]})", R"({"a":[4],"b":{"c":3}})", "{a:[u4],b:{c:u3}}"},
+      // The same, and keys in reverse order, where a -0 hands the text to the tree reader.
+      {R"({"b":1,"a":2,"b":{"c":3},"a":[-0]})", R"({"a":[0],"b":{"c":3}})", "{a:[i0],b:{c:u3}}"},
+      {R"({"c":{"z":1,"y":-0},"b":2,"a":3,"c":{"x":4,"w":5}})", R"({"a":3,"b":2,"c":{"w":5,"x":4}})",
+       "{a:u3,b:u2,c:{w:u5,x:u4}}"},
       {R"({"z":1,"":2,"Z":3,"é":4,"aa":5,"a":6})", R"({"":2,"Z":3,"a":6,"aa":5,"z":1,"é":4})",
        R"({:u2,Z:u3,a:u6,aa:u5,z:u1,é:u4})"},
       // Whole texts: a byte-order mark, space around, a scalar at the top, trailing bytes.
@@ -92,6 +96,12 @@ TEST(JSONEdgeCasesTest, EachTextReadsAsItAlwaysHas) {
       {"\"text\"", "", ""},
       {"12", "", ""},
       {"[1] x", "", ""},
+      // A NUL byte ends no text: neither after the value nor before more of it.
+      {std::string("{\"success\":false}\0{\"success\":true}", 34), "", ""},
+      {std::string("[1]\0", 4), "", ""},
+      {std::string("[-0]\0", 5), "", ""},
+      {std::string("{\"a\":1}\n\0\n", 10), "", ""},
+      {std::string("[\"a\0b\"]", 7), "", ""},
       {"[1,]", "", ""},
       {"{\"a\":1,}", "", ""},
       {"[01]", "", ""},
@@ -121,7 +131,7 @@ TEST(JSONEdgeCasesTest, RefusalsSayWhy) {
     std::string text;
     std::string error;
   } cases[] = {
-      {nested(257, ""), "nested deeper than 256 levels"},
+      {nestedAround(257, ""), "nested deeper than 256 levels"},
       {"[1e400]", "number overflow parsing '1e400'"},
       {"{\"a\": tru}",
        "parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: '\"a\": "
@@ -130,6 +140,10 @@ TEST(JSONEdgeCasesTest, RefusalsSayWhy) {
        "parse error at line 1, column 3: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
        "last read: '\"\xFF'"},
       {"12", "JSON text did not start with an array or an object"},
+      {std::string("{\"success\":false}\0{\"success\":true}", 34),
+       "syntax error at line 1, column 18: a NUL byte, which JSON text never holds"},
+      {std::string("{\"a\": 1,\n \"b\": 2}\n\0", 19),
+       "syntax error at line 3, column 1: a NUL byte, which JSON text never holds"},
       {"",
        "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', "
        "'{', or a literal"},

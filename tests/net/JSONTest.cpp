@@ -125,11 +125,19 @@ TEST(JSONTest, AfterALargeTextTheReaderKeepsOnlyItsBoundedBuffers) {
   EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
   EXPECT_GT(ns::jsonReaderBufferBytes(), 0u);  // still ready for the next text
   EXPECT_TRUE(ns::readJSON(R"({"a": [1, 2]})").ok());
+  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
+
+  // A large text the fast reader refuses, or hands to the tree reader, gives them back as well.
+  EXPECT_FALSE(ns::readJSON(text + " x").ok());
+  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
+  text.back() = ',';
+  EXPECT_TRUE(ns::readJSON(text + "-0]").ok());
+  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
 }
 
 TEST(JSONTest, StrictAndLenientReaders) {
   struct Case {
-    const char* text;
+    std::string text;
     bool strict;
     bool lenient;
   };
@@ -147,6 +155,10 @@ TEST(JSONTest, StrictAndLenientReaders) {
       {"<html><body>Internal Error</body></html>", false, false},
       {"", false, false},
       {R"({"a": 1)", false, false},
+      // A NUL byte, after the value or in a comment, ends nothing: the text is refused.
+      {std::string("{\"success\":false}\0{\"success\":true}", 34), false, false},
+      {std::string("{\"a\": 1}\0", 9), false, false},
+      {std::string("{\"a\": 1} /* \0 */", 16), false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -166,6 +178,28 @@ TEST(JSONTest, LenientReaderKeepsStringsAndRepairsText) {
   EXPECT_EQ(result.value["url"], "http://x/*y*/");
   EXPECT_EQ(result.value["n"], ns::Value::array({1}));
   EXPECT_EQ(result.value["bad"], "a\xEF\xBF\xBDz");
+  // A repeated key keeps its last value, as in the strict reader.
+  EXPECT_EQ(ns::readJSONLenient("{\"b\": 1, \"a\": [2,], \"b\": 3,}").value,
+            ns::Value({{"a", ns::Value::array({2})}, {"b", 3}}));
+}
+
+// A wide object, its keys in reverse order and some repeated, reads alike on each path: the fast
+// reader, the tree reader (which a -0 anywhere hands the text to) and the lenient reader; as the
+// platform's tree parser reads it, member by member.
+TEST(JSONTest, AWideObjectInAnyKeyOrderReadsAlikeOnEveryPath) {
+  std::string text = "{";
+  for (int i = 3000; i > 0; --i) text += "\"key" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  for (int i = 1; i <= 3000; i += 7) text += "\"key" + std::to_string(i) + "\": \"again " + std::to_string(i) + "\", ";
+  const std::string fast = text + "\"last\": 0}";
+  const std::string tree = text + "\"last\": -0}";
+  const std::string lenient = text + "\"last\": 0,}";
+  const ns::Value expected = ns::Value::parse(fast);
+  ASSERT_EQ(expected.size(), 3001u);
+  ASSERT_EQ(expected["key8"], "again 8");
+  for (const auto& read : {ns::readJSON(fast), ns::readJSON(tree), ns::readJSONLenient(lenient)}) {
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.value, expected);
+  }
 }
 
 TEST(JSONTest, ErrorSaysWhere) {

@@ -40,8 +40,8 @@ void connectAccount(const std::string& username, const std::string& password) {
 
 void setScrobbling(bool on) { ns::UserDefaults::standard().setBool(on, kLastFMScrobblingEnabledKey); }
 
-std::shared_ptr<Video> videoOf(std::int64_t duration, const std::string& title = "Night Drive",
-                               const std::string& artist = "Ana Vel") {
+std::shared_ptr<Video> scrobbledVideo(std::int64_t duration, const std::string& title = "Night Drive",
+                                      const std::string& artist = "Ana Vel") {
   return Video::initFromDictionary({{"title", title}, {"main_artist_name", artist}, {"duration_in_seconds", duration}});
 }
 
@@ -125,7 +125,7 @@ TEST_F(LastFMScrobblerTest, ASessionNeedsThirtyOneSecondsAndTheScrobbleHalfTheVi
     setScrobbling(true);
     forgetCalls();
     const auto before = scrobbleReports().size();
-    LastFMScrobbler scrobbler(videoOf(c.duration));
+    LastFMScrobbler scrobbler(scrobbledVideo(c.duration));
 
     scrobbler.startScrobbling();
     settle();
@@ -170,7 +170,7 @@ TEST_F(LastFMScrobblerTest, RepliesDecideWhetherTheSessionLastsUntilTheScrobble)
     answerLastFm(c.replies);
     forgetCalls();
     const auto before = scrobbleReports().size();
-    LastFMScrobbler scrobbler(videoOf(200));
+    LastFMScrobbler scrobbler(scrobbledVideo(200));
 
     scrobbler.startScrobbling();
     settle();
@@ -186,7 +186,7 @@ TEST_F(LastFMScrobblerTest, RepliesDecideWhetherTheSessionLastsUntilTheScrobble)
 }
 
 TEST_F(LastFMScrobblerTest, AnEndBeforeTheSessionArrivesBeginsTheEventAndSendsNothingMore) {
-  LastFMScrobbler scrobbler(videoOf(200));
+  LastFMScrobbler scrobbler(scrobbledVideo(200));
   transport->hold("POST", "/2.0/*");
   scrobbler.startScrobbling();
   scrobbler.endScrobblingWithEndTime(150);
@@ -200,13 +200,13 @@ TEST_F(LastFMScrobblerTest, AnEndBeforeTheSessionArrivesBeginsTheEventAndSendsNo
 }
 
 TEST_F(LastFMScrobblerTest, TheNextVideoKeepsItsSessionWhileThePreviousScrobbleIsAnswered) {
-  LastFMScrobbler scrobbler(videoOf(200, "First"));
+  LastFMScrobbler scrobbler(scrobbledVideo(200, "First"));
   scrobbler.startScrobbling();
   settle();
   transport->hold("POST", "/2.0/*");
   scrobbler.endScrobblingWithEndTime(200);
   // Continuous play: the player hands over the next video before the scrobble is answered.
-  scrobbler.setVideo(videoOf(200, "Second"));
+  scrobbler.setVideo(scrobbledVideo(200, "Second"));
   scrobbler.startScrobbling();
   transport->release();
   settle();
@@ -247,7 +247,7 @@ TEST_F(LastFMScrobblerOverHttpTest, AFullRunIsAcceptedWithTheTitlesAndTheTimeAsS
     SCOPED_TRACE(c.title);
     service.clearRequests();
     env.fastForwardBy(std::chrono::seconds(100));
-    LastFMScrobbler scrobbler(videoOf(215, c.title, c.artist));
+    LastFMScrobbler scrobbler(scrobbledVideo(215, c.title, c.artist));
 
     scrobbler.startScrobbling();
     env.runUntil([&] { return received().size() == 2; });

@@ -19,14 +19,14 @@
 
 namespace {
 
-std::shared_ptr<Video> videoWith(const std::string& isrc) {
+std::shared_ptr<Video> startableVideo(const std::string& isrc) {
   return Video::initFromDictionary({{"isrc", isrc}, {"title", "Title " + isrc}});
 }
 
 std::shared_ptr<Playlist> playlistOf(const std::vector<std::string>& isrcs) {
   auto playlist = Playlist::newPlaylist();
   Playlist::Videos videos;
-  for (const auto& isrc : isrcs) videos.push_back(videoWith(isrc));
+  for (const auto& isrc : isrcs) videos.push_back(startableVideo(isrc));
   playlist->setVideos(videos);
   return playlist;
 }
@@ -61,7 +61,7 @@ TEST_F(PlayerStartTest, AVideoPlaysInOnePresentedPlayerWithTheSessionTypeGiven) 
     auto& application = ui::Application::sharedApplication();
     application.setStatusBarHidden(false);
     application.setNetworkActivityIndicatorVisible(false);
-    const auto video = videoWith("USV111300001");
+    const auto video = startableVideo("USV111300001");
     video->setGenreKey("pop");  // a session by genre needs one
     auto playback = zarn::VideoPlayback::ofVideo(video, c.sessionType);
     playback.isReplay = c.replay;
@@ -76,7 +76,7 @@ TEST_F(PlayerStartTest, AVideoPlaysInOnePresentedPlayerWithTheSessionTypeGiven) 
     EXPECT_TRUE(application.isNetworkActivityIndicatorVisible());
 
     // A second start while this player is up is refused: one player at a time, and it plays nothing.
-    EXPECT_FALSE(zarn::startPlayer(zarn::VideoPlayback::ofVideo(videoWith("USV111300003"), c.sessionType), root));
+    EXPECT_FALSE(zarn::startPlayer(zarn::VideoPlayback::ofVideo(startableVideo("USV111300003"), c.sessionType), root));
     EXPECT_EQ(root->presentedViewController(), player);
     EXPECT_EQ(player->video(), video);
     quit(player);
@@ -107,7 +107,7 @@ TEST_F(PlayerStartTest, NothingToPlayOrNoPresenterStartsNoPlayer) {
   EXPECT_FALSE(zarn::startPlayer(zarn::VideoPlayback::ofVideo(nullptr, zarn::kSessionByVideo), root));
   EXPECT_FALSE(zarn::startPlayer(zarn::VideoPlayback::ofPlaylist(nullptr), root));
   EXPECT_FALSE(
-      zarn::startPlayer(zarn::VideoPlayback::ofVideo(videoWith("USV111300001"), zarn::kSessionByVideo), nullptr));
+      zarn::startPlayer(zarn::VideoPlayback::ofVideo(startableVideo("USV111300001"), zarn::kSessionByVideo), nullptr));
   env.runUntilIdle();
   EXPECT_FALSE(root->presentedViewController());
   EXPECT_TRUE(service.requestsTo("/v3/video/renditions/USV111300001.json").empty());

@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::shared_ptr<Video> makeVideo(int number) {
+std::shared_ptr<Video> numberedVideo(int number) {
   return Video::initFromDictionary({{"isrc", "USV1113" + std::to_string(10000 + number)},
                                     {"title", "Song " + std::to_string(number)},
                                     {"main_artist_name", "Band " + std::to_string(number)}});
@@ -31,7 +31,7 @@ std::shared_ptr<Video> makeVideo(int number) {
 std::shared_ptr<Playlist> makePlaylist(int videos, const std::string& username, const std::string& description) {
   auto playlist = Playlist::playlistWithTitle("Road Trip", description);
   playlist->setUsername(username);
-  for (int i = 0; i < videos; ++i) playlist->addVideo(makeVideo(i));
+  for (int i = 0; i < videos; ++i) playlist->addVideo(numberedVideo(i));
   return playlist;
 }
 
@@ -139,7 +139,7 @@ TEST_F(FactoidFileTest, StartFadesOutThenInOneRandomlyChosenFactoid) {
 
 TEST_F(TriviaViewTest, NowLoadingShowsTheVideoAndHidesThePlaylistFace) {
   view->setHidden(true);
-  view->showNowLoading(makeVideo(3));
+  view->showNowLoading(numberedVideo(3));
   EXPECT_FALSE(view->isHidden());
   expectHidden(nowLoadingGroup(), false);
   expectHidden(playlistHeading(), true);

@@ -39,12 +39,6 @@ std::shared_ptr<FacebookFriend> friendNamed(std::optional<std::string> name, std
   return person;
 }
 
-std::vector<std::string> isrcsOf(const Playlist& playlist) {
-  std::vector<std::string> isrcs;
-  for (const auto& video : playlist.videos().value_or(Playlist::Videos{})) isrcs.push_back(video->isrc().value_or("?"));
-  return isrcs;
-}
-
 class FriendPlaylistScreenTest : public ScreenTest {
 protected:
   std::shared_ptr<ListScreenHost> host = ListScreenHost::install();

@@ -29,12 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<std::string> isrcsOf(const Playlist& playlist) {
-  std::vector<std::string> isrcs;
-  for (const auto& video : playlist.videos().value_or(Playlist::Videos{})) isrcs.push_back(video->isrc().value_or("?"));
-  return isrcs;
-}
-
 std::vector<std::string> storedIsrcs(const std::string& id) {
   const ns::Value file = playlistFile();
   for (const auto& entry : file["local_playlists"]) {

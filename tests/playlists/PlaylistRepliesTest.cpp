@@ -11,7 +11,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn::test {
-namespace {
+namespace playlist_replies_test {
 
 struct ReplyOutcome {
   bool called = false;
@@ -206,5 +206,5 @@ TEST_F(PlaylistRepliesTest, AUserSwitchDuringASyncWritesNothingIntoTheNewAccount
   for (const auto& playlist : serviceList()) EXPECT_NE(playlist.value("title", ""), "Private");
 }
 
-}  // namespace
+}  // namespace playlist_replies_test
 }  // namespace zarn::test

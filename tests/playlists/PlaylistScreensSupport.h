@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the playlists screen and a playlist's screen share: the application around a
 // list screen (the internet up unless a test takes it down, no menu container, no TV channel),
-// the audience-measurement events sent, and the bar items of a screen.
+// the audience-measurement events sent, the bar items of a screen and the videos of a playlist.
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Classes/analytics/AnalyticsManager.h"
+#include "Classes/model/Playlist.h"
+#include "Classes/model/Video.h"
 #include "Classes/screens/BaseScreenHost.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewController.h"
@@ -57,6 +59,13 @@ inline std::vector<std::string> usageEventNames() {
   std::vector<std::string> names;
   for (const auto& entry : usage::SessionAnalytics::sharedInstance().entries()) names.push_back(entry.name);
   return names;
+}
+
+// The ISRCs of a playlist's videos, in its order ("?" for a video without one).
+inline std::vector<std::string> isrcsOf(const Playlist& playlist) {
+  std::vector<std::string> isrcs;
+  for (const auto& video : playlist.videos().value_or(Playlist::Videos{})) isrcs.push_back(video->isrc().value_or("?"));
+  return isrcs;
 }
 
 inline bool logged(const std::string& name) {

@@ -11,7 +11,7 @@
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
-namespace {
+namespace twitter_connection_test {
 
 using zarn::service::Fault;
 
@@ -183,4 +183,4 @@ TEST_F(TwitterConnectionTest, EveryOtherTimelineReplyCompletesOnceWithNo) {
   }
 }
 
-}  // namespace
+}  // namespace twitter_connection_test

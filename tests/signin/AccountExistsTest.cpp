@@ -19,7 +19,7 @@
 #include "platform/vendor/facebook/Session.h"
 #include "tests/signin/SignInScreenTest.h"
 
-namespace {
+namespace account_exists_test {
 
 using Exists = ZarnAccountExistsViewController;
 constexpr char kLogin[] = "/v1/user/login.json";
@@ -184,4 +184,4 @@ TEST_F(AccountExistsTest, BackReturnsOneScreenAndTheForgotLineOpensItsScreen) {
   EXPECT_EQ(home->presentedViewController(), nav);
 }
 
-}  // namespace
+}  // namespace account_exists_test

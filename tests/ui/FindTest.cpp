@@ -24,10 +24,10 @@ namespace {
 
 using ui::Rect;
 
-class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+class FindableRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
   static constexpr int kSubtitleTag = 31;
-  explicit Rows(int count = 3) : count(count) {}
+  explicit FindableRows(int count = 3) : count(count) {}
   int count;
   std::vector<std::string> selected;
   int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return count; }
@@ -78,7 +78,7 @@ TEST_F(FindTest, FindsWhatAFingerReachesByTextOrTag) {
   addButton("Covered", Rect(0, 100, 100, 44));
   auto cover = ui::View::create(Rect(0, 100, 320, 60));  // over "Covered"
   screen->addSubview(cover);
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<FindableRows>();
   auto table = ui::TableView::create(Rect(0, 200, 320, 280));
   table->setDataSource(rows);
   table->setDelegate(rows);
@@ -112,7 +112,7 @@ TEST_F(FindTest, WhileAnAlertIsUpOnlyItsButtonsCanBeTouched) {
 }
 
 TEST_F(FindTest, FindsARowByAnyTextItsCellShowsAndAFieldByItsPlaceholder) {
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<FindableRows>();
   auto table = ui::TableView::create(Rect(0, 200, 320, 280));
   table->setDataSource(rows);
   table->setDelegate(rows);
@@ -257,7 +257,7 @@ TEST_F(ScrolledFormTest, WhatNoScrollCanBringIntoReachIsRefusedWithoutATap) {
 }
 
 TEST_F(FindTest, ARowBelowTheVisiblePartIsScrolledIntoReachAndTapped) {
-  auto rows = std::make_shared<Rows>(50);
+  auto rows = std::make_shared<FindableRows>(50);
   auto table = ui::TableView::create(Rect(0, 0, 320, 480));
   table->setDataSource(rows);
   table->setDelegate(rows);
@@ -273,7 +273,7 @@ TEST_F(FindTest, ARowBelowTheVisiblePartIsScrolledIntoReachAndTapped) {
 
 TEST_F(FindTest, ARowHalfCoveredIsTouchedWhereItShows) {
   // The tablet's menu: the slid-out content lies over the rows' right part.
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<FindableRows>();
   auto table = ui::TableView::create(Rect(0, 0, 320, 480));
   table->setDataSource(rows);
   table->setDelegate(rows);

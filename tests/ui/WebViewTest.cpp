@@ -15,7 +15,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class RecordingDelegate : public ui::WebViewDelegate {
+class RecordingWebViewDelegate : public ui::WebViewDelegate {
 public:
   Log log;
   std::string refuse;
@@ -37,7 +37,7 @@ class WebViewTest : public zarn::test::EnvironmentTest {};
 
 TEST_F(WebViewTest, LoadsCommitOnArrivalAndHistoryGoesBackAndForth) {
   auto web = ui::WebView::create(ui::Rect(0, 0, 320, 480));
-  auto delegate = std::make_shared<RecordingDelegate>();
+  auto delegate = std::make_shared<RecordingWebViewDelegate>();
   web->setDelegate(delegate);
   auto load = [&](const std::string& url) {
     ns::URLRequest request;
@@ -82,7 +82,7 @@ protected:
   std::shared_ptr<ns::MemoryTransport> transport = std::make_shared<ns::MemoryTransport>();
   std::shared_ptr<ui::WebView> web = ui::WebView::create(ui::Rect(0, 0, 320, 480));
   std::shared_ptr<ui::Window> window = zarn::test::showOnScreen(web);
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<RecordingWebViewDelegate> delegate = std::make_shared<RecordingWebViewDelegate>();
 
   FetchedPageTest() {
     ns::URLLoader::useTransport(transport);
