@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "platform/foundation/DeviceNetwork.h"
-#include "platform/foundation/SendsInFlight.h"
 #include "platform/foundation/SendOrder.h"
+#include "platform/foundation/SendsInFlight.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/foundation/URL.h"
 
