@@ -233,7 +233,7 @@ TEST_F(DeviceShellTest, TheLastFmLogInIsSentByTheReturnKeyOfItsPasswordField) {
                                      "type zarnfan\n"
                                      "return\n"
                                      "tap Last.fm password\n"
-                                     "paste correct horse\n"
+                                     "paste correct-horse\n"
                                      "return\n"
                                      "wait 1\n"
                                      "describe\n"
@@ -257,7 +257,7 @@ TEST_F(DeviceShellTest, AWrongPasswordIsRetypedAndLogInIsScrolledAboveTheKeyboar
                                  "alert OK\n"
                                  // The password field edited again: the first key replaces its text.
                                  "tap Password\n"
-                                 "paste correct horse\n"
+                                 "paste correct-horse\n"
                                  "tap LOG IN\n"
                                  "wait 1\n"
                                  "quit\n");

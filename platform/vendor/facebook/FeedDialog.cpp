@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
@@ -9,6 +14,7 @@
 #include "platform/ui/ComposeForm.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
+#include "platform/vendor/facebook/GraphRequest.h"
 
 namespace facebook {
 
@@ -34,6 +40,10 @@ std::string firstPictureOf(const ns::Value& attachment) {
   return textAt(media->front(), "src");
 }
 
+bool isFacebookID(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
 // A post's id as Facebook gives it: the poster's id and the post's, joined by "_".
 std::string newPostID() { return fmt::format("{}_{}", 100000000000000ULL + ns::random32(), ns::random32()); }
 
@@ -56,8 +66,11 @@ FeedDialog::Post FeedDialog::postOf(const ns::Value& params) {
   return post;
 }
 
-FeedDialog::FeedDialog(std::string action, ns::Value params, Ending ending)
-    : action_(std::move(action)), params_(std::move(params)), ending_(std::move(ending)) {}
+FeedDialog::FeedDialog(std::string action, ns::Value params, ns::Secret accessToken, Ending ending)
+    : action_(std::move(action)),
+      params_(std::move(params)),
+      accessToken_(std::move(accessToken)),
+      ending_(std::move(ending)) {}
 
 bool FeedDialog::show() {
   const auto over = ui::compose::frontMostController();
@@ -102,7 +115,39 @@ void FeedDialog::viewDidLoad() {
   }
 }
 
-void FeedDialog::sharePressed() { end(fmt::format("{}?post_id={}", kCancelledReturnLink, newPostID())); }
+void FeedDialog::sharePressed() {
+  if (posting_ || !ending_) return;
+  const Post post = postOf(params_);
+  // The target names a path of the Graph API: a Facebook id (digits) or nothing.
+  if (!post.targetID.empty() && !isFacebookID(post.targetID)) {
+    ns::log(ns::LogLevel::Warning, "facebook: the dialog's target is not a Facebook id; nothing is posted");
+    end(std::nullopt);
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> fields{{"message", message_ ? message_->text() : ""}};
+  const std::pair<const char*, const std::string*> parts[] = {{"name", &post.name},
+                                                              {"caption", &post.caption},
+                                                              {"description", &post.description},
+                                                              {"link", &post.link},
+                                                              {"picture", &post.picture}};
+  for (const auto& [name, value] : parts) {
+    if (!value->empty()) fields.emplace_back(name, *value);
+  }
+  const std::string path = (post.targetID.empty() ? std::string("me") : post.targetID) + "/feed";
+  posting_ = GraphRequest(accessToken_, path, std::move(fields), "POST")
+                 .start(ns::bindWeak(ns::weakFrom(this), &FeedDialog::posted));
+}
+
+void FeedDialog::posted(const ns::Value& result, const std::optional<Error>& error) {
+  posting_ = {};
+  if (error) {
+    ns::log(ns::LogLevel::Warning, "facebook: the post did not reach Facebook");
+    end(std::nullopt);
+    return;
+  }
+  const std::string postID = textAt(result, "id");
+  end(fmt::format("{}?post_id={}", kCancelledReturnLink, postID.empty() ? newPostID() : postID));
+}
 
 void FeedDialog::cancelPressed() { end(std::string(kCancelledReturnLink)); }
 

@@ -3,9 +3,12 @@
 // "Cancel", the dialog's title ("Post to Your Wall", or "Post to Friend's Wall" when the parameters
 // name a "target_id") and "Share"; a field for the person's own words ("Message"); and what the
 // post carries, read from the parameters: its name, caption, description, link and picture (the
-// older "attachment" form, JSON text, when it is given). Nothing reaches Facebook:
-// - "Share" posts: the dialog closes and Facebook answers with its return link carrying the new
-//   post's id ("fbconnect://success?post_id=<user>_<post>");
+// older "attachment" form, JSON text, when it is given).
+// - "Share" posts to the feed through the Graph API ("POST /<target_id>/feed", or "/me/feed"
+//   without a target; a target that is not a Facebook id posts nothing), with the session's token:
+//   once Facebook has it, the dialog closes and Facebook answers with its return link carrying the
+//   new post's id ("fbconnect://success?post_id=<user>_<post>"); a post Facebook refuses, or that
+//   cannot reach it, closes the dialog without completing;
 // - "Cancel" is the page's own cancel: the dialog closes and Facebook answers with its return link
 //   without a query ("fbconnect://success");
 // - a dialog that another replaces, or that has nothing to show it over, does not complete.
@@ -17,8 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Secret.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
+#include "platform/vendor/facebook/Error.h"
 
 namespace ui {
 class TextField;
@@ -44,7 +50,7 @@ public:
   };
   static Post postOf(const ns::Value& params);
 
-  FeedDialog(std::string action, ns::Value params, Ending ending);
+  FeedDialog(std::string action, ns::Value params, ns::Secret accessToken, Ending ending);
   const std::string& action() const { return action_; }
   const ns::Value& params() const { return params_; }
 
@@ -60,9 +66,13 @@ private:
   void cancelPressed();
   void end(std::optional<std::string> returnLink);
 
+  void posted(const ns::Value& result, const std::optional<Error>& error);
+
   std::string action_;
   ns::Value params_;
+  ns::Secret accessToken_;
   Ending ending_;
+  ns::URLTaskHandle posting_;
   std::shared_ptr<ui::TextField> message_;
 };
 
