@@ -109,8 +109,6 @@ Accounts::Link Accounts::link(const std::string& userID, const std::string& face
   for (auto& [key, account] : byEmail_) {
     if (userID.empty() || account.userID != userID) continue;
     if (holder && *holder != key) return Link::ProfileTaken;
-    const std::string linked = account.facebookId();
-    if (!linked.empty() && linked != facebookId) return Link::AccountLinkedElsewhere;
     if (!account.record.is_object()) account.record = ns::Value::object();
     account.record["fbid"] = facebookId;
     if (const auto own = byFacebookOnly_.find(facebookId); own != byFacebookOnly_.end()) {
@@ -118,10 +116,6 @@ Accounts::Link Accounts::link(const std::string& userID, const std::string& face
       byFacebookOnly_.erase(own);
     }
     return Link::Linked;
-  }
-  // The user's account is a profile's own: it holds that profile and no other.
-  for (const auto& [ownId, account] : byFacebookOnly_) {
-    if (account.userID == userID) return ownId == facebookId ? Link::Linked : Link::AccountLinkedElsewhere;
   }
   return holder ? Link::ProfileTaken : Link::Linked;
 }

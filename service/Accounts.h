@@ -34,9 +34,8 @@ struct Account {
 class Accounts {
 public:
   enum class Link {
-    Linked,                  // the account holds the profile now (or held it already)
-    ProfileTaken,            // another e-mail account holds the profile
-    AccountLinkedElsewhere,  // the account holds another profile
+    Linked,        // the account holds the profile now (in place of any it held before)
+    ProfileTaken,  // another e-mail account holds the profile
   };
 
   // `emailAccounts` is accounts.json's object, `facebookAccounts` facebook-accounts.json's.

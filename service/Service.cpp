@@ -141,7 +141,10 @@ std::string contentTypeOfFixture(std::string_view file) {
 // is one ("/v1/thing/list.json" -> fixtures/v1/thing/list.json): a new fixture needs no route to be
 // seen. Anything else is a 404 that names the request and the file looked for, so that a screen test
 // that shows nothing (and the service's log under make run) says why.
-Reply unroutedReply(const std::filesystem::path& fixtures, const Request& request) {
+// A path a route answers for another method is that route's alone: its fixture file (a sign-in's
+// reply, with the session it hands out) is never served to a GET.
+Reply unroutedReply(const std::filesystem::path& fixtures, const Request& request, const std::string& claimedBy) {
+  if (!claimedBy.empty()) return notAnswered(request, "only " + claimedBy + " answers it");
   const std::string file = request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size()));
   if (request.method == "GET" || request.method == "HEAD") {
     if (const auto path = servedByPath(fixtures, file)) {
@@ -246,17 +249,21 @@ struct Service::State {
 
   std::optional<Reply> dispatch(Request request) {
     Handler handler;
+    std::string claimedBy;  // the method of a route that answers the path, when none answers this one
     std::optional<Fault> fault;
     {
       std::lock_guard lock(mutex);
       for (const auto* list : {&routes, &fallbacks}) {
         for (const auto& route : *list) {
           std::map<std::string, std::string> params;
-          if (methodMatches(route.method, request.method) && matchPattern(route.pattern, request.path, params)) {
-            handler = route.handler;
-            request.params = std::move(params);
-            break;
+          if (!matchPattern(route.pattern, request.path, params)) continue;
+          if (!methodMatches(route.method, request.method)) {
+            if (claimedBy.empty()) claimedBy = route.method;
+            continue;
           }
+          handler = route.handler;
+          request.params = std::move(params);
+          break;
         }
         if (handler) break;
       }
@@ -281,7 +288,7 @@ struct Service::State {
 
     Reply reply;
     if (!handler) {
-      reply = unroutedReply(fixtures, request);
+      reply = unroutedReply(fixtures, request, claimedBy);
     } else {
       try {
         reply = handler(request);

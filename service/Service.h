@@ -6,7 +6,8 @@
 // segment "*" matches the rest of the path. The first matching route answers, in registration
 // order. A GET (or HEAD) no route answers gets the fixture file of its path, if there is one
 // ("/v1/genre/list.json" -> fixtures/v1/genre/list.json), never one of the service's own tables
-// (fixtures/private/) nor a file a link leads out of the fixtures folder; anything else gets 404,
+// (fixtures/private/), nor that of a path a route answers for another method, nor a file a link
+// leads out of the fixtures folder; anything else gets 404,
 // and a line on standard error ("zarn-service: 404 GET /path: no route answers it, and there is no
 // fixture file ...") names it, as it names every request a route cannot answer (notAnswered): a
 // screen test that shows an empty list prints it with its failure.

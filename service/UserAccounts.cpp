@@ -16,7 +16,6 @@ namespace zarn::service {
 namespace {
 
 constexpr const char* kProfileTaken = "This Facebook account is already linked to another Zarn account.";
-constexpr const char* kAccountLinkedElsewhere = "Your account is already linked to another Facebook account.";
 
 Reply refusal(int errorCode, const std::string& message, int status) {
   return Reply::json({{"success", false}, {"error_code", errorCode}, {"message", message}}, status);
@@ -134,8 +133,6 @@ void addUserAccountRoutes(Service& service) {
     switch (service.accounts().link(*user, facebookIdOf(service, facebookToken), movedFrom)) {
       case Accounts::Link::ProfileTaken:
         return linkRefusal(409, kProfileTaken);
-      case Accounts::Link::AccountLinkedElsewhere:
-        return linkRefusal(409, kAccountLinkedElsewhere);
       case Accounts::Link::Linked:
         break;
     }

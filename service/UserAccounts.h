@@ -22,8 +22,8 @@
 //   header of a session: {"success": true}, or {"success": false, "status_code", "message"} with
 //   HTTP 200: 401 for an unknown session, 400 for an empty Facebook token or another provider,
 //   409 for linking a profile another e-mail account holds ("This Facebook account is already
-//   linked to another Zarn account.") or an account that holds another profile ("Your account is
-//   already linked to another Facebook account."), 404 for unlinking an account that has no
+//   linked to another Zarn account."; an account linked again holds the new profile in place of
+//   the old one), 404 for unlinking an account that has no
 //   Facebook account linked (an account's "fbid", or a link made since and not undone).
 //
 // Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,

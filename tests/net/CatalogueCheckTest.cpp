@@ -446,8 +446,6 @@ TEST_F(CatalogueCheckTest, EachFacebookProfileIsItsOwnPerson) {
   EXPECT_EQ(second["status_code"], 409);
   EXPECT_EQ(second["message"], "This Facebook account is already linked to another Zarn account.");
   EXPECT_EQ(exchange("fay-fan.EAA3").value("user_id", ""), "1001");
-  EXPECT_EQ(send("GET", "/v1/user/LinkAccount.json?facebookToken=sam-rivers.EAA4", fan)["message"],
-            "Your account is already linked to another Facebook account.");
 }
 
 // Names in the catalogue are its artists' own: none twice, none a placeholder such as "Artist 12".
