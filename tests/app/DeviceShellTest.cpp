@@ -481,7 +481,7 @@ TEST_F(DeviceShellTest, ASearchTermWithoutASuggestionIsSubmittedByTheSearchKey) 
       Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(shows(run, "> return\npressed Search\n")) << run.output;
-  EXPECT_TRUE(shows(run, "touchable: row 0.0 \"Videos for \"nobody matches this\"\"")) << run.output;
+  EXPECT_TRUE(shows(run, "text=\"No results found\"")) << run.output;
 }
 
 TEST_F(DeviceShellTest, TheMusicLibraryOptionGivesTheDeviceItsSongsAndAnUnreadableOneStopsTheLaunch) {
