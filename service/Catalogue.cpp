@@ -76,6 +76,19 @@ constexpr std::array<std::string_view, 25> kTitleFirstWords = {
 constexpr std::array<std::string_view, 10> kTitleLastWords = {"Hearts",  "Skies",   "Rivers",  "Streets", "Echoes",
                                                               "Windows", "Summers", "Signals", "Mirrors", "Engines"};
 
+// The listed artists' names, one of each first name with each family name (10 x 9 = 90).
+constexpr std::array<std::string_view, 10> kArtistFirstNames = {"Ada",   "Bram",  "Celeste", "Dov",  "Elin",
+                                                                "Felix", "Greta", "Hugo",    "Ines", "Jonah"};
+constexpr std::array<std::string_view, 9> kArtistFamilyNames = {"Birch", "Calloway", "Dunmore", "Everly", "Fenwick",
+                                                                "Holt",  "Merritt",  "Quill",   "Thorne"};
+static_assert(kArtistFirstNames.size() * kArtistFamilyNames.size() == Catalogue::kListedArtists);
+
+std::string listedArtistName(int k) {
+  const auto index = static_cast<std::size_t>(k - 1);
+  return fmt::format("{} {}", kArtistFirstNames[index % kArtistFirstNames.size()],
+                     kArtistFamilyNames[index / kArtistFirstNames.size()]);
+}
+
 std::string mostViewedTitle(int place) {
   const auto index = static_cast<std::size_t>(place - 1);
   return fmt::format("{} {}", kTitleFirstWords[index % kTitleFirstWords.size()],
@@ -270,7 +283,7 @@ std::optional<std::string> Catalogue::madeStream(std::string_view path) const {
 ns::Value Catalogue::mostViewed(int place) const {
   const int k = listedArtistOfPlace(place);
   return videoRecord(fmt::format("{}{:07}", kMostViewedPrefix, place), mostViewedTitle(place), 180 + place % 120,
-                     1000000 - place, artistReference(kListedArtistBase + k, fmt::format("Artist {}", k)));
+                     1000000 - place, artistReference(kListedArtistBase + k, listedArtistName(k)));
 }
 
 bool Catalogue::genreHolds(std::string_view genre, int place) {
@@ -290,7 +303,7 @@ std::optional<ns::Value> Catalogue::madeTourDates(const std::string& id) const {
 ns::Value Catalogue::listedArtist(int k) const {
   const int videoCount = (kMostViewedLength - k) / kListedArtists + 1;
   return {{"id", kListedArtistBase + k},
-          {"name", fmt::format("Artist {}", k)},
+          {"name", listedArtistName(k)},
           {"url_safename", fmt::format("artist-{}", kListedArtistBase + k)},
           {"image_url", kPicture},
           {"viewcount", 500000 - k},

@@ -11,7 +11,8 @@
 // - the families made here:
 //   - the most-viewed-today videos "USMVT<place>" (place 1 to 250, seven digits), each with a title
 //     of its own ("Amber Hearts", ...), by the listed artist of place (place - 1) % 90 + 1;
-//   - the listed artists 7000 + k ("Artist <k>", k 1 to 90), whose videos are those places;
+//   - the listed artists 7000 + k (k 1 to 90, each with a name of its own: "Ada Birch", ...), whose
+//     videos are those places;
 //   - the search service's videos "USSRC<position>" and artists 90000 + position (position 1 to
 //     60): "Search Song <position>" by "Search Artist <position>", the list a search gets for a
 //     term the catalogue finds nothing for.

@@ -10,7 +10,6 @@
 // Programmed playlists: 701 and 12345 under v1, road-trip-mix and ab-12 under v2 (701 and ab-12
 // hold entries among their videos that are no video records); v2 "withdrawn" answers
 // {"success": false} with its message.
-// GET /v1/url/<type>/<id>.json makes the links of any video or playlist.
 // POST /watchingvideo.ashx and GET /Player/PlayStart.ashx answer "OK"; tests read what they got
 // from the recorded requests.
 // The lists after a video: GET /v1/artist/<id>/videos.json answers fixtures/v1/artist/videos/<id>.json
@@ -65,12 +64,12 @@ void fixtureOrMade(Service& service, const std::string& pattern, const std::stri
       return Reply::json({{"success", false}, {"message", "Unauthorized"}}, 401);
     }
     const std::string id = request.params.at(param);
-    if (!isPlainId(id)) return Reply::notFound();
-    if (auto content = service.readFixture(folder + "/" + id + ".json")) {
-      return Reply::text(std::move(*content), "application/json");
-    }
-    const auto record = made ? made(request, id) : std::nullopt;
-    return record ? catalogueSuccess(*record) : Reply::notFound();
+    const std::string file = folder + "/" + id + ".json";
+    if (!isPlainId(id)) return notAnswered(request, "\"" + id + "\" names no fixture file");
+    if (auto content = service.readFixture(file)) return Reply::text(std::move(*content), "application/json");
+    if (const auto record = made ? made(request, id) : std::nullopt) return catalogueSuccess(*record);
+    return notAnswered(request,
+                       "there is no fixture file " + file + (made ? ", and the catalogue holds no such id" : ""));
   });
 }
 
@@ -87,15 +86,6 @@ void addCatalogueRoutes(Service& service) {
   fixtureOrMade(
       service, "/v3/video/renditions/:isrc.json", "v3/video/renditions", "isrc",
       [&catalogue](const Request&, const std::string& isrc) { return catalogue.madeRenditions(isrc); }, true);
-  service.route("GET", "/v1/url/:type/:id.json", [](const Request& request) {
-    const std::string type = request.params.at("type");
-    const std::string id = request.params.at("id");
-    if ((type != "video" && type != "playlist") || !isPlainId(id)) return Reply::notFound();
-    return Reply::json({{"success", true},
-                        {"result",
-                         {{"web_url", "https://www.zarn.com/" + type + "/" + id},
-                          {"short_url", "https://zarn.ly/" + type.substr(0, 1) + id}}}});
-  });
   service.fixture("GET", "/v2/featured/carousel.json");
   service.route("POST", "/watchingvideo.ashx", [](const Request&) { return Reply::text("OK"); });
   service.route("GET", "/Player/PlayStart.ashx", [](const Request&) { return Reply::text("OK"); });

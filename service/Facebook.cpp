@@ -1,6 +1,5 @@
 #include "service/Facebook.h"
 
-#include <optional>
 #include <string>
 
 #include "platform/foundation/JSON.h"
@@ -12,10 +11,10 @@ namespace zarn::service {
 
 namespace {
 
-Reply fixtureReply(const Service& service, const std::string& file) {
+Reply fixtureReply(const Service& service, const std::string& file, int status = 200) {
   auto content = service.readFixture(file);
   if (!content) return Reply::json({{"success", false}, {"message", "Missing fixture " + file}}, 500);
-  return Reply{200, std::move(*content), "application/json", {}};
+  return Reply{status, std::move(*content), "application/json", {}};
 }
 
 bool hasBearerToken(const Request& request) {
@@ -26,8 +25,8 @@ bool hasBearerToken(const Request& request) {
 // The profiles of graph/me/ that are Facebook accounts a person may sign in as: a token made for
 // one of them starts with its name and a dot. Any other token is the usual profile's (me.json).
 std::string profileFixture(std::string_view token) {
-  static constexpr std::string_view kAccounts[] = {"birthday-without-year", "fay-fan", "new-years-eve-birthday",
-                                                   "without-birthday", "without-names"};
+  static constexpr std::string_view kAccounts[] = {
+      "birthday-without-year", "fay-fan", "new-years-eve-birthday", "sam-rivers", "without-birthday", "without-names"};
   const std::size_t dot = token.find('.');
   if (dot == std::string_view::npos) return "graph/me.json";
   for (const std::string_view known : kAccounts) {
@@ -38,25 +37,26 @@ std::string profileFixture(std::string_view token) {
 
 std::string bearerToken(const Request& request) { return request.header("Authorization").value_or("").substr(7); }
 
-// The session of the account the token's profile is linked to, if one is.
-std::optional<Reply> linkedAccountSession(const Service& service, const std::string& token) {
-  const std::string facebookId = ns::stringForKey(facebookProfile(service, token), "id").value_or("");
-  const auto account = service.accounts().byFacebookId(facebookId);
-  if (!account) return std::nullopt;
-  const std::string session = "st-" + account->userID + "-fb";
-  service.sessions().issue(session, account->userID);
-  service.sessions().linkFacebook(account->userID);
-  const ns::Value& record = account->record;
+// A new session of the account, as the exchange hands it out: an e-mail account's is made for the
+// exchange, a profile's own account keeps the one it has.
+Reply sessionOf(const Service& service, const Account& account) {
+  const std::string session = account.ofProfileOnly ? account.sessionToken : "st-" + account.userID + "-fb";
+  service.sessions().issue(session, account.userID);
+  service.sessions().linkFacebook(account.userID);
+  const ns::Value& record = account.record;
   return Reply::json({{"success", true},
                       {"session_token", session},
-                      {"user_id", account->userID},
+                      {"user_id", account.userID},
                       {"result",
                        {{"user",
-                         {{"id", account->userID},
-                          {"username", record.value("username", account->email)},
-                          {"email", account->email}}}}}});
+                         {{"id", account.userID},
+                          {"username", record.value("username", account.email)},
+                          {"email", account.email}}}}}});
 }
 
+// The profile's account signs in; a profile no account holds gets one of its own, unless its
+// e-mail address is an e-mail account's: then the person is led to sign in to that account and
+// link the profile to it (found_email, a valid token, no "user").
 Handler exchangeHandler(const Service& service) {
   return [&service](const Request& request) {
     const ns::Value body = request.jsonBody();
@@ -65,11 +65,15 @@ Handler exchangeHandler(const Service& service) {
       return Reply::json(
           {{"success", false}, {"status_code", 400}, {"message", "The Facebook access token is missing."}}, 400);
     }
-    if (auto linked = linkedAccountSession(service, token)) return *linked;
-    Reply reply = fixtureReply(service, "v1/user/facebookAuthentication.json");
-    // The session it hands out is a Facebook user's, known from now on to every route.
-    if (const auto user = service.sessions().issueFromReply(reply.body)) service.sessions().linkFacebook(*user);
-    return reply;
+    const ns::Value profile = facebookProfile(service, token);
+    const std::string facebookId = ns::stringForKey(profile, "id").value_or("");
+    if (facebookId.empty()) return fixtureReply(service, "v1/user/facebookAuthentication/invalid-token.json", 401);
+    if (const auto account = service.accounts().byFacebookId(facebookId)) return sessionOf(service, *account);
+    if (service.accounts().byEmail(ns::stringForKey(profile, "email").value_or(""))) {
+      return fixtureReply(service, "v1/user/facebookAuthentication/email-account-exists.json", 409);
+    }
+    return sessionOf(
+        service, service.accounts().accountOfProfile(profile, [&service] { return service.sessions().newUserID(); }));
   };
 }
 

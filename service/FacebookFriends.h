@@ -5,7 +5,10 @@
 // Facebook token) and a known "X-ZARN-Session-Token" (a session the service issued, Sessions.h);
 // otherwise {"success": false, "message"} with
 // HTTP 400 or 401. It answers fixtures/v1/user/getfacebookfriends.json: friends on the service and
-// others, one of them invited already and one without a name. fixtures/v1/user/getfacebookfriends/
+// others, one of them invited already and one without a name; a friend the token's profile has
+// invited since shows "sent_invite" true. An invitation is a post on the friend's wall: POST
+// "/<facebook id>/feed" (Graph's, with an "Authorization: Bearer" token; "/me/feed" is a post on
+// one's own wall) answers {"id": "<poster>_<n>"}. fixtures/v1/user/getfacebookfriends/
 // holds a reply with no friend on the service (none-on-service.json) and one with no friends at all
 // (both-empty.json), for replaceFixture.
 //

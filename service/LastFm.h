@@ -1,7 +1,7 @@
 #pragma once
 // The Last.fm web service as zarn-service plays it: POST "/2.0/" with a form body. It checks the
 // API key and the request signature against the settings "lastFmApiKey" and "lastFmApiSecret",
-// and answers "auth.getMobileSession" for the accounts in fixtures/2.0/accounts.json (user name ->
+// and answers "auth.getMobileSession" for the accounts in fixtures/private/lastfm-accounts.json (user name ->
 // password), in Last.fm's JSON: {"session": {...}} or {"error": code, "message": text}.
 // "track.updateNowPlaying" and "track.scrobble" need a session key this service handed out and
 // answer {"nowplaying": ...} and {"scrobbles": ...}, echoing the track, artist, duration (and

@@ -4,7 +4,10 @@
 // pictures of known sizes, a body that is not a picture and a header above the decoder's cap).
 // GET /fql answers with fixtures/graph/fql-pic-crop.json; a "uri" that is a path there is made
 // absolute on this service's own host, so that the crop points at a fixture picture.
+// GET /<facebook id>/picture (Graph's profile picture, "?type=large" too) answers
+// fixtures/graph/picture.png, a 50x50 picture, for every Facebook id (digits); another id is 404.
 
+#include <optional>
 #include <string>
 
 #include "platform/foundation/JSON.h"
@@ -30,6 +33,13 @@ void addPictureRoutes(Service& service) {
     auto content = service.readFixture("images/" + file);
     if (!content) return Reply::text("no picture " + file, "text/plain", 404);
     return Reply::text(std::move(*content), contentTypeOf(file));
+  });
+  service.route("GET", "/:id/picture", [&service](const Request& request) {
+    const std::string id = request.params.at("id");
+    const bool facebookId = !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
+    auto content = facebookId ? service.readFixture("graph/picture.png") : std::nullopt;
+    if (!content) return notAnswered(request, "\"" + id + "\" is not a Facebook id");
+    return Reply::text(std::move(*content), "image/png");
   });
   service.route("GET", "/fql", [&service](const Request& request) {
     ns::JSONResult read = ns::readJSON(service.readFixture("graph/fql-pic-crop.json").value_or(""));

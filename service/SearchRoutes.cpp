@@ -5,10 +5,10 @@
 // GET /v1/search/videos.json and /v1/search/artists.json?q=&offset=&max= answer one page of the
 // list for the term: {"total": n, "result": [...]} with the records from "offset" on, at most "max"
 // (100 at most) of them. The list is what the catalogue finds for the term (Catalogue.h: artists by
-// name, videos by title or artist), so that every suggestion finds what it names. A term that finds
-// nothing of its kind gets a made list instead, for the paging roads: its total is the number the
-// term ends with ("lark 40" -> 40) when it lies between 0 and 60, else 3 for videos and 2 for
-// artists; the term "no total" answers its 3 records without "total". Those records are the
+// name, videos by title or artist), so that every suggestion finds what it names, and a term it
+// does not know finds nothing ({"total": 0, "result": []}). For the paging roads, a term the
+// catalogue does not know that ends with a number between 0 and 60 ("lark 40") gets a made list of
+// that many records, and the term "no total" its 3 records without "total". Those records are the
 // catalogue's search family: videos "USSRC" and the 7-digit position (from 1), titled "Search Song
 // <position>" by the artist of that position, artists 90001 on, named "Search Artist <position>".
 // GET /v1/artist/<id>/tours.json answers fixtures/v1/artist/tours/<id>.json (artist 4711: three
@@ -59,7 +59,8 @@ Reply searchPage(const Catalogue& catalogue, const Request& request, Kind kind) 
   const std::int64_t max =
       std::clamp<std::int64_t>(integerOf(request.query("max").value_or("")).value_or(0), 0, kLargestPage);
   const bool withTotal = term != kTermWithoutTotal;
-  std::int64_t total = kind == Kind::Videos ? 3 : 2;
+  // The made list's length: none for a term that asks for none.
+  std::int64_t total = 0;
   if (const auto number = trailingNumber(term); number && *number <= kLargestTotal) total = *number;
   if (!withTotal) total = 3;
   ns::Value result = ns::Value::array();

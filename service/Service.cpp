@@ -87,14 +87,40 @@ bool methodMatches(const std::string& routeMethod, const std::string& requestMet
   return routeMethod == requestMethod || (routeMethod == "GET" && requestMethod == "HEAD");
 }
 
-// A fixture named by our own code; never a path that leaves the fixtures folder.
-std::optional<std::string> readFixtureFile(const std::filesystem::path& dir, std::string_view file) {
+// The file `file` names inside the fixtures folder `dir`, its links resolved: nothing for a path
+// that climbs with "..", nor for one a link leads out of the folder.
+std::optional<std::filesystem::path> insideFixtures(const std::filesystem::path& dir, std::string_view file) {
   const std::filesystem::path relative(file);
   if (relative.empty() || relative.is_absolute()) return std::nullopt;
-  for (auto& part : relative) {
+  for (const auto& part : relative) {
     if (part == "..") return std::nullopt;
   }
-  return ns::readFile(dir / relative);
+  std::error_code error;
+  const auto root = std::filesystem::canonical(dir, error);
+  if (error) return std::nullopt;
+  auto resolved = std::filesystem::weakly_canonical(root / relative, error);
+  if (error) return std::nullopt;
+  const auto within = resolved.lexically_relative(root);
+  if (within.empty() || *within.begin() == "..") return std::nullopt;
+  return resolved;
+}
+
+// A fixture named by our own code; never a path that leaves the fixtures folder.
+std::optional<std::string> readFixtureFile(const std::filesystem::path& dir, std::string_view file) {
+  const auto path = insideFixtures(dir, file);
+  if (!path) return std::nullopt;
+  return ns::readFile(*path);
+}
+
+// The file a GET of `file` may be answered with without a route: a regular file of the fixtures
+// folder, never one of the service's own tables (whatever link or ".." leads there).
+std::optional<std::filesystem::path> servedByPath(const std::filesystem::path& dir, std::string_view file) {
+  const auto path = insideFixtures(dir, file);
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
+  const auto root = std::filesystem::canonical(dir, error);
+  if (error || *path->lexically_relative(root).begin() == kPrivateTablesFolder) return std::nullopt;
+  return path;
 }
 
 // The content type of a fixture file served by its path, from its extension.
@@ -111,22 +137,21 @@ std::string contentTypeOfFixture(std::string_view file) {
   return "text/plain";
 }
 
-// A GET that no route answers is answered with the fixture file of its path, when there is one
-// ("/v1/thing/list.json" -> fixtures/v1/thing/list.json): a new fixture needs no route to be seen.
-// Anything else is a 404, and a line on standard error names the request and the file looked for,
-// so that a screen test that shows nothing (and the service's log under make run) says why.
-Reply unroutedReply(const std::filesystem::path& fixtures, const Request& request) {
+// A GET (or HEAD) that no route answers is answered with the fixture file of its path, when there
+// is one ("/v1/thing/list.json" -> fixtures/v1/thing/list.json): a new fixture needs no route to be
+// seen. Anything else is a 404 that names the request and the file looked for, so that a screen test
+// that shows nothing (and the service's log under make run) says why.
+// A path a route answers for another method is that route's alone: its fixture file (a sign-in's
+// reply, with the session it hands out) is never served to a GET.
+Reply unroutedReply(const std::filesystem::path& fixtures, const Request& request, const std::string& claimedBy) {
+  if (!claimedBy.empty()) return notAnswered(request, "only " + claimedBy + " answers it");
   const std::string file = request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size()));
-  if (request.method == "GET") {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(fixtures / file, error)) {
-      if (auto content = readFixtureFile(fixtures, file))
-        return Reply{200, std::move(*content), contentTypeOfFixture(file), {}};
+  if (request.method == "GET" || request.method == "HEAD") {
+    if (const auto path = servedByPath(fixtures, file)) {
+      if (auto content = ns::readFile(*path)) return Reply{200, std::move(*content), contentTypeOfFixture(file), {}};
     }
   }
-  std::fprintf(stderr, "zarn-service: 404 %s %s: no route answers it, and there is no fixture file %s\n",
-               request.method.c_str(), request.path.c_str(), (fixtures / file).string().c_str());
-  return Reply::json({{"success", false}, {"message", "No route for " + request.method + " " + request.path}}, 404);
+  return notAnswered(request, "no route answers it, and there is no fixture file " + (fixtures / file).string());
 }
 
 Handler fixtureHandler(std::filesystem::path dir, std::string file, int status) {
@@ -137,14 +162,20 @@ Handler fixtureHandler(std::filesystem::path dir, std::string file, int status) 
   };
 }
 
-// Writes `address` where a reply names the service by its placeholder.
+// Writes `address` where a reply names the service by its placeholder, in one pass over the text.
 std::string withServiceAddress(std::string text, const std::string& address) {
   static const std::string placeholder = std::string(Catalogue::kPlaceholderHost) + "/";
-  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
-    text.replace(at, placeholder.size(), address + "/");
-    at += address.size() + 1;
+  std::size_t at = text.find(placeholder);
+  if (at == std::string::npos) return text;
+  std::string filled;
+  filled.reserve(text.size() + 64);
+  std::size_t from = 0;
+  for (; at != std::string::npos; at = text.find(placeholder, from)) {
+    filled.append(text, from, at - from).append(address).push_back('/');
+    from = at + placeholder.size();
   }
-  return text;
+  filled.append(text, from);
+  return filled;
 }
 
 bool isText(const std::string& contentType) {
@@ -157,17 +188,21 @@ ns::Value fixtureObject(const std::filesystem::path& dir, std::string_view file)
   return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
 }
 
-// The fixture accounts' sessions and Facebook links, and the Facebook exchange's session.
+// The seeded accounts' sessions and Facebook links: the e-mail accounts' and those of the Facebook
+// profiles with an account of their own.
 std::unique_ptr<Sessions> seededSessions(const std::filesystem::path& dir) {
   auto sessions = std::make_unique<Sessions>();
-  for (const auto& account : fixtureObject(dir, "v1/user/accounts.json")) {
+  for (const auto& account : fixtureObject(dir, kAccountsTable)) {
     const std::string user = ns::stringForKey(account, "user_id").value_or("");
     sessions->issue(ns::stringForKey(account, "session_token").value_or(""), user);
     const ns::Value* record = ns::member(account, "result");
     if (record && !ns::stringForKey(*record, "fbid").value_or("").empty()) sessions->linkFacebook(user);
   }
-  const auto exchanged = readFixtureFile(dir, "v1/user/facebookAuthentication.json").value_or("");
-  if (const auto user = sessions->issueFromReply(exchanged)) sessions->linkFacebook(*user);
+  for (const auto& account : fixtureObject(dir, kFacebookAccountsTable)) {
+    const std::string user = ns::stringForKey(account, "user_id").value_or("");
+    sessions->issue(ns::stringForKey(account, "session_token").value_or(""), user);
+    sessions->linkFacebook(user);
+  }
   return sessions;
 }
 
@@ -214,17 +249,21 @@ struct Service::State {
 
   std::optional<Reply> dispatch(Request request) {
     Handler handler;
+    std::string claimedBy;  // the method of a route that answers the path, when none answers this one
     std::optional<Fault> fault;
     {
       std::lock_guard lock(mutex);
       for (const auto* list : {&routes, &fallbacks}) {
         for (const auto& route : *list) {
           std::map<std::string, std::string> params;
-          if (methodMatches(route.method, request.method) && matchPattern(route.pattern, request.path, params)) {
-            handler = route.handler;
-            request.params = std::move(params);
-            break;
+          if (!matchPattern(route.pattern, request.path, params)) continue;
+          if (!methodMatches(route.method, request.method)) {
+            if (claimedBy.empty()) claimedBy = route.method;
+            continue;
           }
+          handler = route.handler;
+          request.params = std::move(params);
+          break;
         }
         if (handler) break;
       }
@@ -249,7 +288,7 @@ struct Service::State {
 
     Reply reply;
     if (!handler) {
-      reply = unroutedReply(fixtures, request);
+      reply = unroutedReply(fixtures, request, claimedBy);
     } else {
       try {
         reply = handler(request);
@@ -321,6 +360,11 @@ Reply Reply::failure(const std::string& message, int status) {
 }
 
 Reply Reply::notFound() { return failure("Not found", 404); }
+
+Reply notAnswered(const Request& request, const std::string& why) {
+  std::fprintf(stderr, "zarn-service: 404 %s %s: %s\n", request.method.c_str(), request.path.c_str(), why.c_str());
+  return Reply::notFound();
+}
 
 Reply Reply::redirect(std::string location, int status) {
   return Reply{status, "", "text/plain", {{"Location", std::move(location)}}};
@@ -491,7 +535,8 @@ Sessions& Service::sessions() const {
 
 Accounts& Service::accounts() const {
   std::call_once(state_->accountsRead, [this] {
-    state_->accounts = std::make_unique<Accounts>(fixtureObject(state_->fixtures, "v1/user/accounts.json"));
+    state_->accounts = std::make_unique<Accounts>(fixtureObject(state_->fixtures, kAccountsTable),
+                                                  fixtureObject(state_->fixtures, kFacebookAccountsTable));
   });
   return *state_->accounts;
 }

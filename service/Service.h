@@ -4,10 +4,13 @@
 // Routes are registered per method and path pattern. A pattern is a path whose segments may hold
 // one parameter (":name", optionally followed by literal text: "/v1/video/:isrc.json"); a last
 // segment "*" matches the rest of the path. The first matching route answers, in registration
-// order. A GET no route answers gets the fixture file of its path, if there is one
-// ("/v1/genre/list.json" -> fixtures/v1/genre/list.json); anything else gets 404, and a line on
-// standard error ("zarn-service: 404 GET /path: no route answers it, and there is no fixture file
-// ...") names it: a screen test that shows an empty list prints it with its failure.
+// order. A GET (or HEAD) no route answers gets the fixture file of its path, if there is one
+// ("/v1/genre/list.json" -> fixtures/v1/genre/list.json), never one of the service's own tables
+// (fixtures/private/), nor that of a path a route answers for another method, nor a file a link
+// leads out of the fixtures folder; anything else gets 404,
+// and a line on standard error ("zarn-service: 404 GET /path: no route answers it, and there is no
+// fixture file ...") names it, as it names every request a route cannot answer (notAnswered): a
+// screen test that shows an empty list prints it with its failure.
 //
 //   service.fixture("GET", "/v1/genre/list.json");                  // fixtures/v1/genre/list.json
 //   service.route("GET", "/v1/video/:isrc.json", [](const service::Request& r) {
@@ -81,6 +84,18 @@ struct Reply {
 
 using Handler = std::function<Reply(const Request&)>;
 
+// The service's own tables: its accounts with their passwords and sessions, Last.fm's accounts,
+// the Facebook profiles that have an account of their own. Read by the service, never served.
+inline constexpr std::string_view kPrivateTablesFolder = "private";
+inline constexpr std::string_view kAccountsTable = "private/accounts.json";
+inline constexpr std::string_view kLastFmAccountsTable = "private/lastfm-accounts.json";
+inline constexpr std::string_view kFacebookAccountsTable = "private/facebook-accounts.json";
+
+// The 404 of a request the service cannot answer, named on standard error with `why` ("zarn-service:
+// 404 GET /v1/playlist/9.json: there is no fixture file .../v1/playlist/9.json"), so that nothing it
+// leaves unanswered goes unseen.
+Reply notAnswered(const Request& request, const std::string& why);
+
 struct Fault {
   std::optional<int> statusCode;    // replaces the route's status
   std::optional<std::string> body;  // replaces the route's body
@@ -150,7 +165,7 @@ public:
   const Catalogue& catalogue() const;
   // The sessions the service has issued, seeded from the fixtures at first use.
   Sessions& sessions() const;
-  // The accounts it knows (fixtures/v1/user/accounts.json, then the registered ones), at first use.
+  // The accounts it knows (fixtures/private/, then the registered ones), at first use.
   Accounts& accounts() const;
 
   // What the service records for the person running it (a scrobble it accepted): each line goes

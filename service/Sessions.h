@@ -1,7 +1,7 @@
 #pragma once
 // The sessions zarn-service has issued, known to every route that checks the
-// "X-ZARN-Session-Token" header: the fixture accounts' (fixtures/v1/user/accounts.json), the
-// Facebook token exchange's (fixtures/v1/user/facebookAuthentication.json) and each one a sign-in,
+// "X-ZARN-Session-Token" header: the seeded accounts' (fixtures/private/accounts.json and
+// fixtures/private/facebook-accounts.json) and each one a sign-in,
 // a registration or an exchange hands out while the service runs. It also keeps which users have
 // a Facebook account linked (an account's "fbid", then LinkAccount and UnlinkAccount).
 

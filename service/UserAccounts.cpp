@@ -15,6 +15,8 @@ namespace zarn::service {
 
 namespace {
 
+constexpr const char* kProfileTaken = "This Facebook account is already linked to another Zarn account.";
+
 Reply refusal(int errorCode, const std::string& message, int status) {
   return Reply::json({{"success", false}, {"error_code", errorCode}, {"message", message}}, status);
 }
@@ -68,11 +70,17 @@ Reply registration(const Service& service, const Request& request) {
                             {"birthday", form.at("birthday")},
                             {"gender", nullptr},
                             {"fbid", facebookId.empty() ? ns::Value() : ns::Value(facebookId)}}};
+  const auto profileHolder = service.accounts().byFacebookId(facebookId);
   if (!service.accounts().add(account)) {
-    return refusal(20, "An account with this e-mail address already exists.", 200);
+    if (service.accounts().byEmail(email)) {
+      return refusal(20, "An account with this e-mail address already exists.", 200);
+    }
+    return refusal(21, kProfileTaken, 200);
   }
   service.sessions().issue(account.sessionToken, userID);
   if (!facebookId.empty()) service.sessions().linkFacebook(userID);
+  // The profile's own account, if it had one, holds it no more.
+  if (profileHolder && profileHolder->ofProfileOnly) service.sessions().unlinkFacebook(profileHolder->userID);
   return signedIn(userID, account.sessionToken, account.record);
 }
 
@@ -121,8 +129,15 @@ void addUserAccountRoutes(Service& service) {
     if (!user) return linkRefusal(401, "Unknown session.");
     const std::string facebookToken = request.query("facebookToken").value_or("");
     if (facebookToken.empty()) return linkRefusal(400, "Missing Facebook token.");
+    std::string movedFrom;
+    switch (service.accounts().link(*user, facebookIdOf(service, facebookToken), movedFrom)) {
+      case Accounts::Link::ProfileTaken:
+        return linkRefusal(409, kProfileTaken);
+      case Accounts::Link::Linked:
+        break;
+    }
+    if (!movedFrom.empty()) service.sessions().unlinkFacebook(movedFrom);
     service.sessions().linkFacebook(*user);
-    service.accounts().setFacebookId(*user, facebookIdOf(service, facebookToken));
     return Reply::json({{"success", true}});
   });
   service.route("GET", "/v1/user/UnlinkAccount.json", [&service](const Request& request) {
@@ -130,7 +145,7 @@ void addUserAccountRoutes(Service& service) {
     if (!user) return linkRefusal(401, "Unknown session.");
     if (request.query("provider") != "1") return linkRefusal(400, "Unknown provider.");
     if (!service.sessions().unlinkFacebook(*user)) return linkRefusal(404, "No Facebook account is linked.");
-    service.accounts().setFacebookId(*user, "");
+    service.accounts().unlink(*user);
     return Reply::json({{"success", true}});
   });
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The service's account calls as zarn-service plays them, under "/v1/user/". The accounts are
-// those of Accounts.h: fixtures/v1/user/accounts.json (e-mail address -> password, user id, session
+// those of Accounts.h: fixtures/private/accounts.json (e-mail address -> password, user id, session
 // token and the user record "result") and each one registered since. A registration succeeds for
 // every address no account uses, as a new user (3001 on) who may sign in with it from then on, and
 // whose session every route then knows, as it knows every session a sign-in hands out
-// (Sessions.h); registered with a Facebook token, its "fbid" is the token's profile's (Facebook.h).
-// Linking a Facebook account sets the account's "fbid" to its token's profile's; unlinking clears it.
+// (Sessions.h); registered with a Facebook token, its "fbid" is the token's profile's (Facebook.h),
+// which another e-mail account must not hold (error 21). Linking a Facebook account sets the
+// account's "fbid" to its token's profile's; unlinking clears it. A profile belongs to one account
+// at most (Accounts.h).
 //
 // - GET IsUsernameAvailable.json?username=, IsEmailAvailable.json?email=: "result" is whether the
 //   user name is free, or {"found_email", "found_facebook"} (the account has a Facebook id).
@@ -19,8 +21,10 @@
 // - GET LinkAccount.json?facebookToken=, UnlinkAccount.json?provider=1 with the session-token
 //   header of a session: {"success": true}, or {"success": false, "status_code", "message"} with
 //   HTTP 200: 401 for an unknown session, 400 for an empty Facebook token or another provider,
-//   404 for unlinking an account that has no Facebook account linked (an account's "fbid", or a
-//   link made since and not undone).
+//   409 for linking a profile another e-mail account holds ("This Facebook account is already
+//   linked to another Zarn account."; an account linked again holds the new profile in place of
+//   the old one), 404 for unlinking an account that has no
+//   Facebook account linked (an account's "fbid", or a link made since and not undone).
 //
 // Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,
 // v1/user/login/unverified.json (error 1109: the address is not verified yet),

@@ -1,5 +1,7 @@
 #include "service/UserPlaylists.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,6 +90,23 @@ ns::Value* find(ns::Value& playlists, const std::string& id) {
   return nullptr;
 }
 
+// Whether the service holds the playlist: a user's (any user's), or a programmed one.
+bool holdsPlaylist(const Service& service, Store& store, const std::string& id) {
+  {
+    std::lock_guard lock(store.mutex);
+    for (auto& [user, playlists] : store.playlistsByUser) {
+      if (find(playlists, id)) return true;
+    }
+  }
+  return service.readFixture("v1/playlist/" + id + ".json") || service.readFixture("v2/playlist/" + id + ".json");
+}
+
+// Ids of the link route: letters, digits, "-" and "_" only.
+bool isLinkId(const std::string& id) {
+  return !id.empty() &&
+         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
 }  // namespace
 
 void addUserPlaylistRoutes(Service& service) {
@@ -157,6 +176,19 @@ void addUserPlaylistRoutes(Service& service) {
                   if (playlists.size() == before) return Reply::failure("Playlist not found.", 200);
                   return Reply::json({{"success", true}});
                 }));
+
+  // The web page and short link of a video or playlist the service holds; anything else is not found.
+  service.route("GET", "/v1/url/:type/:id.json", [&service, store](const Request& request) {
+    const std::string type = request.params.at("type");
+    const std::string id = request.params.at("id");
+    const bool held = isLinkId(id) && ((type == "video" && service.catalogue().video(id)) ||
+                                       (type == "playlist" && holdsPlaylist(service, *store, id)));
+    if (!held) return Reply::failure("The service holds no " + type + " " + id + ".", 404);
+    return Reply::json({{"success", true},
+                        {"result",
+                         {{"web_url", "https://www.zarn.com/" + type + "/" + id},
+                          {"short_url", "https://zarn.ly/" + type.substr(0, 1) + id}}}});
+  });
 }
 
 }  // namespace zarn::service

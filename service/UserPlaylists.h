@@ -15,6 +15,10 @@
 //   ("true") or replaces the videos with them; title and description replace the playlist's.
 // - DELETE /v1/userplaylist/<id>.json: {"success": true}.
 // POST and DELETE of an unknown playlist answer {"success": false, "message"} with HTTP 200.
+// - GET /v1/url/<type>/<id>.json: the links ("web_url", "short_url") of a video of the catalogue or
+//   a playlist the service holds (a user's, or a programmed one of fixtures/v1/playlist/ and
+//   fixtures/v2/playlist/); anything else, such as a playlist the application made on the device
+//   alone, gets HTTP 404 {"success": false, "message"}.
 // Faults are injected as on every route (Service::inject).
 
 namespace zarn::service {

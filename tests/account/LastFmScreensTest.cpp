@@ -97,7 +97,7 @@ TEST_F(LastFmScreensTest, ConnectingSwitchingAndLoggingOutChangeTheRowsInPlace) 
   const auto login = openLogin();
   ASSERT_TRUE(login);
   EXPECT_TRUE(snapshot("login-form"));
-  submit(*login, "zarnfan", "correct horse");
+  submit(*login, "zarnfan", "correct-horse");
   finish();
 
   // Back on the page, connected: the switch shows the stored switch, off until turned on.

@@ -240,7 +240,7 @@ TEST_F(DeviceShellTest, TheLastFmLogInIsSentByTheReturnKeyOfItsPasswordField) {
                                      "type zarnfan\n"
                                      "return\n"
                                      "tap Last.fm password\n"
-                                     "paste correct horse\n"
+                                     "paste correct-horse\n"
                                      "return\n"
                                      "wait 1\n"
                                      "describe\n"
@@ -264,7 +264,7 @@ TEST_F(DeviceShellTest, AWrongPasswordIsRetypedAndLogInIsScrolledAboveTheKeyboar
                                  "alert OK\n"
                                  // The password field edited again: the first key replaces its text.
                                  "tap Password\n"
-                                 "paste correct horse\n"
+                                 "paste correct-horse\n"
                                  "tap LOG IN\n"
                                  "wait 1\n"
                                  "quit\n");
@@ -510,7 +510,7 @@ TEST_F(DeviceShellTest, ASearchTermWithoutASuggestionIsSubmittedByTheSearchKey) 
       Home::Returning);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(shows(run, "> return\npressed Search\n")) << run.output;
-  EXPECT_TRUE(shows(run, "touchable: row 0.0 \"Videos for \"nobody matches this\"\"")) << run.output;
+  EXPECT_TRUE(shows(run, "text=\"No results found\"")) << run.output;
 }
 
 TEST_F(DeviceShellTest, TheMusicLibraryOptionGivesTheDeviceItsSongsAndAnUnreadableOneStopsTheLaunch) {

@@ -41,7 +41,7 @@ TEST_F(ScreenHandsTest, TheLastFmLogInIsSentFromThePasswordFieldsReturnKeyAndAMi
   EXPECT_TRUE(service.requestsTo("/2.0/").empty());
 
   ASSERT_TRUE(tap("Last.fm password"));
-  ASSERT_TRUE(paste("correct horse"));
+  ASSERT_TRUE(paste("correct-horse"));
   ASSERT_TRUE(pressReturn());
   EXPECT_EQ(said(), "pressed Go");
   finish();

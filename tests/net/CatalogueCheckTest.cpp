@@ -2,8 +2,9 @@
 // video, artist, playlist, picture, stream and page they name: each must be one the service serves,
 // so that no road through the application ends at a reference to nothing. What it finds must also
 // agree with itself: a video has one artist in every reply and is listed by that artist, an artist
-// lists no song twice, has videos, and has tour dates exactly when it is on tour; the accounts are
-// ones the application's own forms accept.
+// lists no song twice, has videos, and has tour dates exactly when it is on tour, and no two artists
+// share a name; the accounts are ones a person can type into the application's own forms, and each
+// Facebook profile is a person of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/account/LastFmLoginViewController.h"
+#include "Classes/signin/FieldWithSpacing.h"
 #include "Classes/signin/ZMEmailLoginModel.h"
+#include "Classes/signin/ZarnLoginFormViewController.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Settings.h"
@@ -352,14 +356,110 @@ TEST_F(CatalogueCheckTest, EveryReplyNamesOnlyWhatTheServiceServes) {
   EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " records disagree:" << listed;
 }
 
-// Every account of the service is one a person can sign in to through the application's own form.
-TEST_F(CatalogueCheckTest, EveryAccountIsOneTheSignInFormAccepts) {
-  const auto accounts = ns::readJSON(service.readFixture("v1/user/accounts.json").value_or(""));
-  ASSERT_TRUE(accounts && accounts.value.is_object());
-  const ZMEmailLoginModel form;
-  for (const auto& [email, account] : accounts.value.items()) {
-    EXPECT_TRUE(form.validateEmail(email)) << email;
-    EXPECT_TRUE(form.validatePassword(ns::Secret(account.value("password", std::string())))) << email;
+// Every account of the service is one a person can sign in to through the application's own form,
+// typing it key by key: no seeded password holds a key a sign-in field refuses.
+TEST_F(CatalogueCheckTest, EveryAccountIsOneAPersonCanType) {
+  const auto table = [this](std::string_view file) {
+    const auto read = ns::readJSON(service.readFixture(file).value_or(""));
+    EXPECT_TRUE(read && read.value.is_object()) << file;
+    return read ? read.value : ns::Value::object();
+  };
+  const ZMEmailLoginModel model;
+  const auto typed = [](const std::shared_ptr<ui::TextField>& field, const std::string& password) {
+    field->setText("");
+    field->becomeFirstResponder();
+    for (const char key : password) field->typeText(std::string(1, key));
+    return field->text();
+  };
+  const auto form = ZarnLoginFormViewController::create();
+  (void)form->view();
+  const ns::Value accounts = table(zarn::service::kAccountsTable);
+  for (const auto& [email, account] : accounts.items()) {
+    const std::string password = account.value("password", std::string());
+    EXPECT_TRUE(model.validateEmail(email)) << email;
+    EXPECT_TRUE(model.validatePassword(ns::Secret(password))) << email;
+    EXPECT_EQ(typed(form->emailField(), email), email);
+    EXPECT_EQ(typed(form->passwordField(), password), password) << email << "'s password";
+  }
+  const auto lastFm = LastFmLoginViewController::create();
+  (void)lastFm->view();
+  const ns::Value lastFmAccounts = table(zarn::service::kLastFmAccountsTable);
+  for (const auto& [name, password] : lastFmAccounts.items()) {
+    EXPECT_EQ(typed(lastFm->lastFMUsernameField(), name), name);
+    EXPECT_EQ(typed(lastFm->lastFMPasswordField(), password.get<std::string>()), password.get<std::string>())
+        << name << "'s Last.fm password";
+  }
+}
+
+// Each Facebook profile is its own person: two profiles no account holds get two accounts, each
+// with its own session and playlists; one whose address is an e-mail account's is led to that
+// account; a profile is linked to one account at most.
+TEST_F(CatalogueCheckTest, EachFacebookProfileIsItsOwnPerson) {
+  const auto send = [this](const std::string& method, const std::string& target, const std::string& session,
+                           const std::string& body = {}) {
+    Request request;
+    request.method = method;
+    request.target = target;
+    request.path = target.substr(0, target.find('?'));
+    request.headers = {{"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")}};
+    if (!session.empty()) request.headers.emplace_back("X-ZARN-Session-Token", session);
+    request.body = body;
+    const auto reply = service.answer(request);
+    const auto parsed = ns::readJSONLenient(reply ? reply->body : "");
+    return parsed ? parsed.value : ns::Value();
+  };
+  const auto exchange = [&](const std::string& token) {
+    return send("POST", "/v1/user/facebookAuthentication.json", {}, R"({"accessToken": ")" + token + R"("})");
+  };
+  const auto playlists = [&](const std::string& session) {
+    std::vector<std::string> titles;
+    for (const auto& playlist : send("GET", "/v1/userplaylists.json", session).value("result", ns::Value::array())) {
+      titles.push_back(playlist.value("title", std::string()));
+    }
+    return titles;
+  };
+
+  const ns::Value maren = exchange("EAAmaren");
+  const ns::Value sam = exchange("sam-rivers.EAAsam");
+  ASSERT_EQ(maren["success"], true) << maren;
+  ASSERT_EQ(sam["success"], true) << sam;
+  EXPECT_NE(maren.value("user_id", ""), sam.value("user_id", "")) << "two profiles, one account";
+  EXPECT_NE(maren.value("session_token", ""), sam.value("session_token", "")) << "two profiles, one session";
+  EXPECT_EQ(exchange("sam-rivers.EAAagain").value("user_id", ""), sam.value("user_id", ""))
+      << "one profile, one account";
+  send("PUT", "/v1/userplaylist.json?title=Sams&isrcs=USMVT0000001", sam.value("session_token", ""));
+  EXPECT_EQ(playlists(sam.value("session_token", "")), std::vector<std::string>{"Sams"});
+  EXPECT_TRUE(playlists(maren.value("session_token", "")).empty()) << "one sees the other's playlists";
+
+  const ns::Value fay = exchange("fay-fan.EAAfay");
+  EXPECT_EQ(fay["success"], false) << "fan@example.com's profile signed in to an account of its own";
+  EXPECT_EQ(fay["result"]["found_email"], true);
+  EXPECT_EQ(fay["result"]["valid_facebook_token"], true);
+  EXPECT_FALSE(fay["result"].contains("user")) << "the account-exists road needs no user record";
+
+  // fan@example.com links fay-fan's profile; the other e-mail account cannot take it too.
+  const std::string fan = "st-1001-9f2c";
+  const std::string rock = "st-1002-41be";
+  EXPECT_EQ(send("GET", "/v1/user/LinkAccount.json?facebookToken=fay-fan.EAA1", fan)["success"], true);
+  const ns::Value second = send("GET", "/v1/user/LinkAccount.json?facebookToken=fay-fan.EAA2", rock);
+  EXPECT_EQ(second["success"], false) << "one profile, two accounts";
+  EXPECT_EQ(second["status_code"], 409);
+  EXPECT_EQ(second["message"], "This Facebook account is already linked to another Zarn account.");
+  EXPECT_EQ(exchange("fay-fan.EAA3").value("user_id", ""), "1001");
+}
+
+// Names in the catalogue are its artists' own: none twice, none a placeholder such as "Artist 12".
+TEST_F(CatalogueCheckTest, EveryArtistHasANameOfItsOwn) {
+  std::map<std::string, std::string> idOfName;
+  for (const auto& id : service.catalogue().artistIds()) {
+    const auto record = service.catalogue().artist(id);
+    ASSERT_TRUE(record) << id;
+    const std::string name = record->value("name", std::string());
+    const bool placeholder = name.starts_with("Artist ") &&
+                             std::all_of(name.begin() + 7, name.end(), [](unsigned char c) { return std::isdigit(c); });
+    EXPECT_FALSE(name.empty() || placeholder) << "artist " << id << " is named \"" << name << "\"";
+    const auto [seen, first] = idOfName.emplace(lowercased(name), id);
+    EXPECT_TRUE(first) << "\"" << name << "\" names artists " << seen->second << " and " << id;
   }
 }
 

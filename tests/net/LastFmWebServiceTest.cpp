@@ -71,7 +71,7 @@ TEST_F(LastFmWebServiceTest, SignatureAndBodyOrderNamesWithoutRegardToCase) {
 
 TEST_F(LastFmWebServiceTest, ASignedCallIsAcceptedAndSentAsLastFmExpects) {
   WebServiceClient client;
-  const auto reply = call(client, "auth.getMobileSession", mobileSession("zarnfan", "correct horse"));
+  const auto reply = call(client, "auth.getMobileSession", mobileSession("zarnfan", "correct-horse"));
 
   ASSERT_TRUE(reply.has_value());
   EXPECT_FALSE(reply->error);
@@ -80,7 +80,7 @@ TEST_F(LastFmWebServiceTest, ASignedCallIsAcceptedAndSentAsLastFmExpects) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].method, "POST");
   EXPECT_EQ(sent[0].target, "/2.0/?format=json");
-  const std::string token = WebServiceClient::authToken("zarnfan", "correct horse");
+  const std::string token = WebServiceClient::authToken("zarnfan", "correct-horse");
   const std::string signature = WebServiceClient::signature({{"api_key", lastfm::apiKeyFromSettings()},
                                                              {"authToken", token},
                                                              {"method", "auth.getMobileSession"},
@@ -100,7 +100,7 @@ TEST_F(LastFmWebServiceTest, TheServiceRefusesWhatLastFmRefuses) {
   const Case cases[] = {
       {"wrong password", [] {}, "wrong horse", 4},
       {"signed with another secret",
-       [] { ns::Settings::setForTesting("lastFmApiSecret", "ffffffffffffffffffffffffffffffff"); }, "correct horse", 13},
+       [] { ns::Settings::setForTesting("lastFmApiSecret", "ffffffffffffffffffffffffffffffff"); }, "correct-horse", 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST_F(LastFmWebServiceTest, TheServiceRefusesWhatLastFmRefuses) {
 TEST_F(LastFmWebServiceTest, ATransportFailureReachesTheCallbackAsAnError) {
   service.inject("POST", "/2.0/", zarn::service::Fault::dropped());
   WebServiceClient client;
-  const auto reply = call(client, "auth.getMobileSession", mobileSession("zarnfan", "correct horse"));
+  const auto reply = call(client, "auth.getMobileSession", mobileSession("zarnfan", "correct-horse"));
   ASSERT_TRUE(reply.has_value());
   EXPECT_TRUE(reply->error);
   EXPECT_TRUE(reply->data.empty());
@@ -127,23 +127,23 @@ TEST_F(LastFmWebServiceTest, ATransportFailureReachesTheCallbackAsAnError) {
 TEST_F(LastFmWebServiceTest, ACancelledCallOrOneOutlivingItsClientNeverCallsBack) {
   int callbacks = 0;
   auto client = std::make_unique<WebServiceClient>();
-  const CallId cancelled = client->performMethod("auth.getMobileSession", mobileSession("zarnfan", "correct horse"),
+  const CallId cancelled = client->performMethod("auth.getMobileSession", mobileSession("zarnfan", "correct-horse"),
                                                  true, "POST", [&](CallId, const CallReply&) { ++callbacks; });
   client->cancel(cancelled);
-  client->performMethod("auth.getMobileSession", mobileSession("zarnfan", "correct horse"), true, "POST",
+  client->performMethod("auth.getMobileSession", mobileSession("zarnfan", "correct-horse"), true, "POST",
                         [&](CallId, const CallReply&) { ++callbacks; });
   client.reset();
 
   // A later call on a new client shows the earlier replies had every chance to arrive.
   WebServiceClient later;
-  ASSERT_TRUE(call(later, "auth.getMobileSession", mobileSession("zarnfan", "correct horse")).has_value());
+  ASSERT_TRUE(call(later, "auth.getMobileSession", mobileSession("zarnfan", "correct-horse")).has_value());
   env.runUntilIdle();
   EXPECT_EQ(callbacks, 0);
 }
 
 TEST_F(LastFmWebServiceTest, TrackCallsNeedASessionKeyTheServiceIssuedAndEchoWhatTheyGot) {
   WebServiceClient client;
-  const auto issued = json(call(client, "auth.getMobileSession", mobileSession("zarnfan", "correct horse")));
+  const auto issued = json(call(client, "auth.getMobileSession", mobileSession("zarnfan", "correct-horse")));
   const std::string key = issued["session"]["key"];
   const auto nowPlaying = [&](const std::string& sessionKey) {
     return json(call(client, "track.updateNowPlaying",

@@ -116,7 +116,7 @@ TEST_F(ServiceSessionsTest, AnAccountRegisteredSignsInAfterwardsAndKeepsItsAddre
 }
 
 TEST_F(ServiceSessionsTest, ALinkToFacebookIsKeptUntilItIsUndone) {
-  const std::string token = signIn("fan%40example.com", "correct+horse");  // an account with no Facebook id
+  const std::string token = signIn("fan%40example.com", "correct-horse");  // an account with no Facebook id
   const auto unlink = [&] { return send("GET", "/v1/user/UnlinkAccount.json?provider=1", token).body; };
 
   EXPECT_EQ(unlink()["status_code"], 404) << "nothing to undo yet";
@@ -146,7 +146,7 @@ TEST_F(ServiceSessionsTest, AFacebookTokenMadeForAKnownAccountGetsThatAccountsPr
 }
 
 TEST_F(ServiceSessionsTest, PlaylistsKeepTheirVideosAsTheCatalogueHasThemInTheOrderMade) {
-  const std::string token = signIn("fan%40example.com", "correct+horse");
+  const std::string token = signIn("fan%40example.com", "correct-horse");
   const auto made = [&](const std::string& title, const std::string& isrcs) {
     const auto answer =
         send("PUT", "/v1/userplaylist.json?includePlaylist=true&title=" + title + "&isrcs=" + isrcs, token);
@@ -167,7 +167,7 @@ TEST_F(ServiceSessionsTest, PlaylistsKeepTheirVideosAsTheCatalogueHasThemInTheOr
   const auto videos = send("GET", "/v1/userplaylist/" + zed + ".json", token).body["result"]["videos"];
   ASSERT_EQ(videos.size(), 3u);
   EXPECT_EQ(videos[0]["title"], "Broken Hearts");
-  EXPECT_EQ(videos[0]["main_artist_name"], "Artist 2");
+  EXPECT_EQ(videos[0]["main_artist_name"], "Bram Birch");
   EXPECT_EQ(videos[1]["title"], "Low Tide");
   EXPECT_EQ(videos[1]["artists_main"][0]["id"], 4720);
   EXPECT_EQ(videos[2]["title"], "Crimson Hearts");
@@ -205,7 +205,7 @@ TEST_F(ServiceSessionsTest, AFixtureSwapReadsMethodPathFileAndStatus) {
 
 TEST_F(ServiceSessionsTest, ASignInSwappedInAnswersInsteadOfTheAccounts) {
   ASSERT_TRUE(FixtureSwap::parse("POST /v1/user/login.json=v1/user/login/unverified.json 401")->applyTo(service));
-  const auto refused = send("POST", "/v1/user/login.json", {}, "username=fan%40example.com&password=correct+horse");
+  const auto refused = send("POST", "/v1/user/login.json", {}, "username=fan%40example.com&password=correct-horse");
   EXPECT_EQ(refused.status, 401);
   EXPECT_EQ(refused.body["error_code"], 1109);
 

@@ -166,7 +166,7 @@ TEST_F(ServiceTest, TheListsComeInTheOrderAndGenreAskedFor) {
   EXPECT_EQ(first(names("/v1/video/list.json?offset=0&max=40&order=MostFavoritedThisMonth"), 2),
             (Names{"Broken Hearts", "Distant Hearts"}));
   EXPECT_EQ(first(names("/v1/artist/list.json?offset=40&max=40&order=MostFavoritedThisMonth"), 2),
-            (Names{"Artist 82", "Artist 84"}));
+            (Names{"Bram Thorne", "Dov Thorne"}));
   EXPECT_EQ(names("/v1/artist/list.json?offset=80&max=40&order=MostViewedToday").size(), 10u);
 
   // One seed, one order; another seed, another.
@@ -209,7 +209,16 @@ TEST_F(ServiceTest, TheSearchFindsTheCatalogueByName) {
   EXPECT_TRUE(reply("/v1/search/artists.json?q=ana%20lark&offset=25&max=25").at("result").empty());
   EXPECT_EQ(names("/v1/search/videos.json?q=ana&offset=0&max=25", "title"),
             (Names{"Northern Lights", "Harbour Lights", "Paper Boats"}));
-  // A term that finds nothing of the catalogue pages through a made list.
+  // A term nobody has finds nothing, whatever its letters.
+  for (const std::string term : {"zzqx", "Ana%C3%AFs", "Ana%20%F0%9F%8E%B5"}) {
+    for (const char* kind : {"videos", "artists"}) {
+      const ns::Value found = reply(std::string("/v1/search/") + kind + ".json?q=" + term + "&offset=0&max=25");
+      EXPECT_TRUE(found.at("result").empty()) << kind << " " << term;
+      EXPECT_EQ(found.value("total", -1), 0) << kind << " " << term;
+    }
+    EXPECT_TRUE(reply("/v1/lookahead.json?q=" + term).at("result").empty()) << term;
+  }
+  // A term the catalogue does not know that ends with a count pages through a made list.
   EXPECT_EQ(names("/v1/search/artists.json?q=lark%2040&offset=0&max=25", "name").front(), "Search Artist 1");
   EXPECT_EQ(reply("/v1/search/videos.json?q=lark%2040&offset=0&max=25").value("total", 0), 40);
 }
@@ -288,13 +297,21 @@ TEST_F(ServiceTest, ARecommendationSessionPlaysTheCatalogueWithoutARepeat) {
 
 namespace service_fixture_test {
 
-// A fixture file needs no route: a GET of its path is answered with it. A request that neither a
-// route nor a file answers is a 404, and a line on standard error names it and the file looked for
-// (a screen test that fails on an empty list prints it).
+// A fixture file needs no route: a GET (or HEAD) of its path is answered with it, but never a file
+// of the service's own tables, nor one a link leads to outside the fixtures folder. A request that
+// neither a route nor a file answers is a 404, and a line on standard error names it and the file
+// looked for (a screen test that fails on an empty list prints it).
 TEST_F(ServiceTest, AFixtureWithoutARouteIsServedAndAMissingOneIsNamed) {
-  const std::filesystem::path fixtures = env.home() / "fixtures";
-  std::filesystem::create_directories(fixtures / "v1" / "new");
+  namespace fs = std::filesystem;
+  const fs::path fixtures = env.home() / "fixtures";
+  fs::create_directories(fixtures / "v1" / "new");
+  fs::create_directories(fixtures / "private");
   std::ofstream(fixtures / "v1" / "new" / "list.json") << R"({"success": true, "result": [1, 2]})";
+  std::ofstream(fixtures / "private" / "accounts.json") << R"({"fan@example.com": {"password": "secret"}})";
+  std::ofstream(env.home() / "elsewhere.json") << R"({"secret": true})";
+  fs::create_symlink(env.home() / "elsewhere.json", fixtures / "v1" / "new" / "out.json");
+  fs::create_symlink(fixtures / "private" / "accounts.json", fixtures / "v1" / "new" / "tables.json");
+  fs::create_symlink(fixtures / "v1" / "new" / "list.json", fixtures / "v1" / "new" / "same.json");
   zarn::service::Service service(fixtures);
   const auto get = [&](const std::string& method, const std::string& path) {
     Request request;
@@ -303,27 +320,153 @@ TEST_F(ServiceTest, AFixtureWithoutARouteIsServedAndAMissingOneIsNamed) {
     return service.answer(request);
   };
 
+  struct Case {
+    const char* method;
+    const char* path;
+    int status;
+  };
+  const Case cases[] = {
+      {"GET", "/v1/new/list.json", 200},
+      {"HEAD", "/v1/new/list.json", 200},
+      {"GET", "/v1/new/same.json", 200},  // a link that stays inside
+      {"GET", "/v1/new/missing.json", 404},
+      {"POST", "/v1/new/list.json", 404},
+      {"GET", "/../fixtures/v1/new/list.json", 404},
+      {"GET", "/private/accounts.json", 404},
+      {"HEAD", "/private/accounts.json", 404},
+      {"GET", "/v1/new/../../private/accounts.json", 404},
+      {"GET", "/v1/new/out.json", 404},     // a link out of the folder
+      {"GET", "/v1/new/tables.json", 404},  // a link to the service's tables
+  };
   testing::internal::CaptureStderr();
-  const auto served = get("GET", "/v1/new/list.json");
-  const auto missing = get("GET", "/v1/new/missing.json");
-  const auto posted = get("POST", "/v1/new/list.json");
-  const auto outside = get("GET", "/../fixtures/v1/new/list.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path);
+    const auto reply = get(c.method, c.path);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(reply->contentType, "application/json");
+      EXPECT_EQ(reply->body, R"({"success": true, "result": [1, 2]})");
+    } else {
+      EXPECT_EQ(reply->body.find("secret"), std::string::npos) << reply->body;
+    }
+  }
   const std::string said = testing::internal::GetCapturedStderr();
-
-  ASSERT_TRUE(served && missing && posted && outside);
-  EXPECT_EQ(served->status, 200);
-  EXPECT_EQ(served->contentType, "application/json");
-  EXPECT_EQ(served->body, R"({"success": true, "result": [1, 2]})");
-  for (const auto& [reply, line] : {std::pair{missing,
-                                              "404 GET /v1/new/missing.json: no route answers it, and there "
-                                              "is no fixture file "},
-                                    std::pair{posted, "404 POST /v1/new/list.json: no route answers it"},
-                                    std::pair{outside, "404 GET /../fixtures/v1/new/list.json: no route answers it"}}) {
-    EXPECT_EQ(reply->status, 404);
-    EXPECT_NE(said.find(line), std::string::npos) << said;
+  for (const auto& c : cases) {
+    const std::string line = std::string("404 ") + c.method + " " + c.path + ": no route answers it";
+    EXPECT_EQ(said.find(line) != std::string::npos, c.status == 404) << line << "\n" << said;
   }
   EXPECT_NE(said.find((fixtures / "v1/new/missing.json").string()), std::string::npos) << said;
-  EXPECT_EQ(said.find("404 GET /v1/new/list.json"), std::string::npos) << "a served fixture was reported";
+}
+
+// The service's own tables are never served, in the fixtures it ships with either.
+TEST_F(ServiceTest, TheServicesOwnTablesAreNeverServed) {
+  for (const char* path : {"/private/accounts.json", "/private/lastfm-accounts.json", "/private/facebook-accounts.json",
+                           "/v1/user/accounts.json", "/2.0/accounts.json"}) {
+    ns::URLRequest request;
+    request.url = service().baseUrl() + path;
+    const auto response = ns::URLLoader::send(request);
+    EXPECT_EQ(response.statusCode, 404) << path;
+    EXPECT_EQ(response.body.find("password"), std::string::npos) << path;
+  }
+}
+
+// Every reply names the service by its address, however many times and however long the reply.
+TEST_F(ServiceTest, TheServicesAddressIsWrittenWhereverAReplyNamesIt) {
+  auto& s = service();
+  std::string body;
+  for (int i = 0; i < 100000; ++i) body += "http://127.0.0.1/images/" + std::to_string(i) + ".png,";
+  s.route("GET", "/many.txt", [&body](const Request&) { return Reply::text(body); });
+  s.route("GET", "/few.txt", [](const Request&) { return Reply::text("[http://127.0.0.1/a http://127.0.0.1/]"); });
+  ns::URLRequest request;
+  request.url = s.baseUrl() + "/few.txt";
+  EXPECT_EQ(ns::URLLoader::send(request).body, "[" + s.baseUrl() + "/a " + s.baseUrl() + "/]");
+  request.url = s.baseUrl() + "/many.txt";
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) expected += s.baseUrl() + "/images/" + std::to_string(i) + ".png,";
+  EXPECT_TRUE(ns::URLLoader::send(request).body == expected) << "the address is not where each placeholder was";
+}
+
+// The routes answer only for what the service holds: a short link for a video or playlist it has,
+// a picture for a Facebook id; anything else is a 404, named on standard error where a route
+// claims the path but has no fixture for it.
+TEST_F(ServiceTest, RoutesAnswerOnlyForWhatTheServiceHolds) {
+  auto& s = service();
+  struct Case {
+    const char* target;
+    int status;
+    const char* contentType;
+  };
+  const Case cases[] = {
+      {"/v1/url/video/USMVT0000001.json", 200, "application/json"},
+      {"/v1/url/video/usmvt0000001.json", 200, "application/json"},
+      {"/v1/url/video/NOSUCH000001.json", 404, "application/json"},
+      {"/v1/url/playlist/701.json", 200, "application/json"},
+      {"/v1/url/playlist/road-trip-mix.json", 200, "application/json"},
+      {"/v1/url/playlist/sp-seed-1.json", 200, "application/json"},
+      {"/v1/url/playlist/local-1402.json", 404, "application/json"},  // made on the device, stored nowhere
+      {"/v1/url/album/701.json", 404, "application/json"},
+      {"/100000000000301/picture", 200, "image/png"},
+      {"/100000000000301/picture?type=large", 200, "image/png"},
+      {"/me/picture", 404, "application/json"},
+      {"/v1/playlist/9999.json", 404, "application/json"},
+      {"/v1/artist/123456789.json", 404, "application/json"},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& c : cases) {
+    ns::URLRequest request;
+    request.url = s.baseUrl() + c.target;
+    const auto response = ns::URLLoader::send(request);
+    EXPECT_EQ(response.statusCode, c.status) << c.target;
+    EXPECT_EQ(response.header("Content-Type").value_or(""), c.contentType) << c.target;
+    if (std::string_view(c.target).starts_with("/v1/url/") && c.status == 200) {
+      EXPECT_NE(response.body.find("\"short_url\""), std::string::npos) << c.target;
+    }
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("404 GET /v1/playlist/9999.json: there is no fixture file v1/playlist/9999.json"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("404 GET /v1/artist/123456789.json: there is no fixture file v1/artist/123456789.json, and "
+                      "the catalogue holds no such id"),
+            std::string::npos)
+      << said;
+}
+
+// An invitation is a post on the friend's wall; the friends list says so from then on, to the one
+// who invited.
+TEST_F(ServiceTest, AnInvitationPostedIsSentFromThenOn) {
+  auto& s = service();
+  const auto post = [&](const std::string& wall, const std::string& token) {
+    ns::URLRequest request;
+    request.method = "POST";
+    request.url = s.baseUrl() + "/" + wall + "/feed";
+    if (!token.empty()) request.headers = {{"Authorization", "Bearer " + token}};
+    request.body = "message=Join+me";
+    return ns::URLLoader::send(request);
+  };
+  const auto invited = [&](const std::string& token) {
+    ns::URLRequest request;
+    request.method = "POST";
+    request.url = s.baseUrl() + "/v1/user/getfacebookfriends.json";
+    request.headers = {{"X-ZARN-Session-Token", "st-1001-9f2c"}};
+    request.body = "accessToken=" + token;
+    std::set<std::string> sent;
+    const auto reply = ns::Value::parse(ns::URLLoader::send(request).body, nullptr, false);
+    for (const auto& person : reply["result"]["friends_not_on_zarn"]) {
+      if (person.value("sent_invite", false)) sent.insert(person.value("facebook_id", std::string()));
+    }
+    return sent;
+  };
+  using Ids = std::set<std::string>;
+  EXPECT_EQ(invited("EAAmaren"), (Ids{"100000000000302"}));
+  EXPECT_EQ(post("100000000000301", "").statusCode, 400) << "a post needs a token";
+  const auto posted = post("100000000000301", "EAAmaren");
+  EXPECT_EQ(posted.statusCode, 200);
+  EXPECT_NE(posted.body.find("\"id\":\"100004729251734_"), std::string::npos) << posted.body;
+  EXPECT_EQ(post("me", "EAAmaren").statusCode, 200);
+  EXPECT_EQ(invited("EAAmaren"), (Ids{"100000000000301", "100000000000302"}));
+  EXPECT_EQ(invited("sam-rivers.EAAsam"), (Ids{"100000000000302"})) << "someone else's invitation";
 }
 
 }  // namespace service_fixture_test

@@ -69,7 +69,7 @@ std::vector<std::string> scrobbleReports() {
 // Scrobblers answered by zarn-service in this process: every reply is in once `settle` returns.
 class LastFMScrobblerTest : public zarn::test::ScreenTest {
 protected:
-  void SetUp() override { connectAccount("zarnfan", "correct horse"); }
+  void SetUp() override { connectAccount("zarnfan", "correct-horse"); }
 
   // The Last.fm calls as they went onto the wire, since the last `forgetCalls`.
   std::vector<Form> calls() const {
@@ -224,7 +224,7 @@ TEST_F(LastFMScrobblerTest, TheNextVideoKeepsItsSessionWhileThePreviousScrobbleI
 // The calls over real HTTP, checked by zarn-service as Last.fm checks them.
 class LastFMScrobblerOverHttpTest : public zarn::test::EnvironmentTest {
 protected:
-  void SetUp() override { connectAccount("zarnfan", "correct horse"); }
+  void SetUp() override { connectAccount("zarnfan", "correct-horse"); }
   zarn::service::Service& service = zarn::test::LocalService::start();
 
   std::vector<Form> received() const {

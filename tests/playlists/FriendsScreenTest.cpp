@@ -263,8 +263,8 @@ TEST_F(FriendsScreenTest, ASignedInAccountIsLinkedToFacebookOrRefusedWhenLinkedT
     const char* password;
     bool linked;  // else the mismatch alert
   };
-  for (const auto& c : std::vector<Case>{{"fan@example.com", "correct horse", true},
-                                         {"rock+roll%co-1@example.com", "p&ss=w+rd %41 #1", false}}) {
+  for (const auto& c : std::vector<Case>{{"fan@example.com", "correct-horse", true},
+                                         {"rock+roll%co-1@example.com", "p&ss=w+rd%41#1", false}}) {
     SCOPED_TRACE(c.email);
     ZMSession::sharedInstance().logoutAndWipeUserData();
     service.clearRequests();

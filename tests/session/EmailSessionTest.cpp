@@ -31,11 +31,11 @@ ZMSession& session() { return ZMSession::sharedInstance(); }
 
 // The accounts of the service's fixture (service/fixtures/v1/user/accounts.json).
 constexpr char kPlainEmail[] = "fan@example.com";
-constexpr char kPlainPassword[] = "correct horse";
+constexpr char kPlainPassword[] = "correct-horse";
 // An address the sign-in forms accept that still needs escaping, and a password with every
 // character a form or query could take for a separator or an escape.
 constexpr char kAwkwardEmail[] = "rock+roll%co-1@example.com";
-constexpr char kAwkwardPassword[] = "p&ss=w+rd %41 #1";
+constexpr char kAwkwardPassword[] = "p&ss=w+rd%41#1";
 constexpr char kAwkwardToken[] = "st-1002-41be";
 
 // What the blocks of one call, and the sign-in notification, saw, in the order they saw it.

@@ -515,7 +515,7 @@ TEST_F(FacebookExchangeTest, ATokenTheServiceCallsInvalidIsForgottenSoTheNextTry
 TEST_F(FacebookExchangeTest, LinkingSignsInToFacebookFirstAndLinksTheProfilesId) {
   bool signedIn = false;
   facade().loginWithEmail(
-      "fan@example.com", ns::Secret("correct horse"), [&] { signedIn = true; }, [](const zarn::Error&) { FAIL(); });
+      "fan@example.com", ns::Secret("correct-horse"), [&] { signedIn = true; }, [](const zarn::Error&) { FAIL(); });
   ASSERT_TRUE(env.runUntil([&] { return signedIn; }));
 
   std::optional<int> status;
@@ -539,7 +539,7 @@ TEST_F(FacebookExchangeTest, ALinkWhoseProfileFailedSignsInAgainWhenTriedOnceMor
   // open on the cached token, but without a profile there is no Facebook id to record the link under.
   bool signedIn = false;
   facade().loginWithEmail(
-      "fan@example.com", ns::Secret("correct horse"), [&] { signedIn = true; }, [](const zarn::Error&) { FAIL(); });
+      "fan@example.com", ns::Secret("correct-horse"), [&] { signedIn = true; }, [](const zarn::Error&) { FAIL(); });
   ASSERT_TRUE(env.runUntil([&] { return signedIn; }));
   service.inject("GET", "/me", zarn::service::Fault::dropped());
   std::optional<int> status;

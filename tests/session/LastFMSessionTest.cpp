@@ -76,7 +76,7 @@ TEST_F(LastFMSessionTest, AFreshInstallIsNeverConnectedWithScrobblingOff) {
 
 TEST_F(LastFMSessionTest, ASignInStoresTheCredentialsAndSurvivesRestartsAndTheAppSignOut) {
   session().setIsLastFmScrobblingEnabled(true);
-  const Outcome outcome = connect("rock&roll=fan", "p&ss=w+rd 1");
+  const Outcome outcome = connect("rock&roll=fan", "p&ss=w+rd#1");
 
   EXPECT_EQ(outcome.calls, 1);
   EXPECT_TRUE(outcome.success);
@@ -85,7 +85,7 @@ TEST_F(LastFMSessionTest, ASignInStoresTheCredentialsAndSurvivesRestartsAndTheAp
   EXPECT_EQ(session().lastFmState(), 2);
   EXPECT_EQ(defaults().stringForKey(kLastFMUsernameKey), "rock&roll=fan");
   EXPECT_TRUE(defaults().boolForKey(kLastFMScrobblingEnabledKey));  // as it was before
-  EXPECT_EQ(keychainPassword("rock&roll=fan"), "p&ss=w+rd 1");
+  EXPECT_EQ(keychainPassword("rock&roll=fan"), "p&ss=w+rd#1");
   // The service checked the signature over the raw values; the body carries them form-encoded.
   const auto sent = service.requestsTo("/2.0/");
   ASSERT_EQ(sent.size(), 1u);
@@ -96,12 +96,12 @@ TEST_F(LastFMSessionTest, ASignInStoresTheCredentialsAndSurvivesRestartsAndTheAp
   restart();
   EXPECT_TRUE(session().isConnectedToLastFm());
   EXPECT_EQ(session().lastFMSession().username(), "rock&roll=fan");
-  EXPECT_EQ(session().lastFMSession().password().reveal(), "p&ss=w+rd 1");
+  EXPECT_EQ(session().lastFMSession().password().reveal(), "p&ss=w+rd#1");
   EXPECT_TRUE(session().isLastFmScrobblingEnabled());
 }
 
 TEST_F(LastFMSessionTest, ARefusedSignInFailsWithoutAnErrorAndChangesNothingStored) {
-  ASSERT_TRUE(connect("zarnfan", "correct horse").success);
+  ASSERT_TRUE(connect("zarnfan", "correct-horse").success);
   const auto before = stored();
   const Outcome outcome = connect("zarnfan", "wrong horse");
 
@@ -110,7 +110,7 @@ TEST_F(LastFMSessionTest, ARefusedSignInFailsWithoutAnErrorAndChangesNothingStor
   EXPECT_EQ(outcome.error, std::nullopt);
   EXPECT_FALSE(session().isConnectedToLastFm());
   EXPECT_EQ(stored(), before);
-  EXPECT_EQ(keychainPassword("zarnfan"), "correct horse");
+  EXPECT_EQ(keychainPassword("zarnfan"), "correct-horse");
 }
 
 TEST_F(LastFMSessionTest, AReplyWithoutSessionOrErrorAndALostConnectionFailOnceWithAnError) {
@@ -129,7 +129,7 @@ TEST_F(LastFMSessionTest, AReplyWithoutSessionOrErrorAndALostConnectionFailOnceW
     service.inject("POST", "/2.0/", c.fault);
     const auto before = stored();
 
-    const Outcome outcome = connect("zarnfan", "correct horse");
+    const Outcome outcome = connect("zarnfan", "correct-horse");
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.success);
     ASSERT_TRUE(outcome.error.has_value());
@@ -143,8 +143,8 @@ TEST_F(LastFMSessionTest, ANewerSignInCancelsTheOneInFlight) {
   service.inject("POST", "/2.0/", Fault::delayed(std::chrono::milliseconds(200)));
   Outcome first;
   Outcome second;
-  session().connectWithLastFmWithUsername("rock&roll=fan", ns::Secret("p&ss=w+rd 1"), first.block());
-  session().connectWithLastFmWithUsername("zarnfan", ns::Secret("correct horse"), second.block());
+  session().connectWithLastFmWithUsername("rock&roll=fan", ns::Secret("p&ss=w+rd#1"), first.block());
+  session().connectWithLastFmWithUsername("zarnfan", ns::Secret("correct-horse"), second.block());
 
   EXPECT_EQ(first.calls, 1);  // at once
   EXPECT_FALSE(first.success);
@@ -158,14 +158,14 @@ TEST_F(LastFMSessionTest, ANewerSignInCancelsTheOneInFlight) {
   EXPECT_EQ(second.calls, 1);
   EXPECT_TRUE(second.success);
   EXPECT_EQ(session().lastFMSession().username(), "zarnfan");
-  EXPECT_EQ(keychainPassword("zarnfan"), "correct horse");
+  EXPECT_EQ(keychainPassword("zarnfan"), "correct-horse");
   EXPECT_EQ(keychainPassword("rock&roll=fan"), std::nullopt);
 }
 
 TEST_F(LastFMSessionTest, LogOutForgetsTheUserAndThePassword) {
   session().setIsLastFmScrobblingEnabled(true);
-  ASSERT_TRUE(connect("rock&roll=fan", "p&ss=w+rd 1").success);
-  ASSERT_TRUE(connect("zarnfan", "correct horse").success);
+  ASSERT_TRUE(connect("rock&roll=fan", "p&ss=w+rd#1").success);
+  ASSERT_TRUE(connect("zarnfan", "correct-horse").success);
   EXPECT_EQ(keychainPassword("rock&roll=fan"), std::nullopt);  // the earlier user's password goes
 
   session().logoutFromLastFm();
@@ -181,7 +181,7 @@ TEST_F(LastFMSessionTest, LogOutForgetsTheUserAndThePassword) {
 
 TEST_F(LastFMSessionTest, ALastFmUserNamedLikeTheSessionTokenLeavesTheSessionAlone) {
   session().writeSessionToken(ns::Secret("service-token"), "1234");
-  ASSERT_TRUE(connect("session_token", "another horse").success);
+  ASSERT_TRUE(connect("session_token", "another-horse").success);
   session().logoutFromLastFm();
 
   restart();

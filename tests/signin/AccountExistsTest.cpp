@@ -43,7 +43,7 @@ protected:
     return nav;
   }
   // Types the password and taps log-in; the replies that need no Facebook page arrive.
-  void logIn(const std::string& password = "correct horse") {
+  void logIn(const std::string& password = "correct-horse") {
     exists->passwordField()->setText(password);
     ASSERT_TRUE(scrollDownAndTap(*exists->scrollView(), upper("registration_button_login")));
     settle();

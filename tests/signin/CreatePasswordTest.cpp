@@ -17,6 +17,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
+#include "service/Accounts.h"
 #include "tests/signin/SignInScreenTest.h"
 
 namespace create_password_test {
@@ -95,6 +96,9 @@ TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
     EXPECT_EQ(form.at("email"), email);
     EXPECT_EQ(form.at("facebook"), "fb-token");
     EXPECT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
+    // The Facebook profile (the same person in every case) is this account's now; a profile is
+    // linked to one account at most, so it is let go before the next case signs up with it.
+    service.accounts().unlink(ZMSession::sharedInstance().zarnID().value_or(""));
     ZMSession::sharedInstance().logoutAndWipeUserData();
   }
 }
@@ -180,6 +184,8 @@ TEST_F(CreatePasswordTest, SuccessFollowsTheOpener) {
         EXPECT_EQ(nav->topViewController(), home);
         break;
     }
+    // The same Facebook profile signs up again in the next case: it is let go first (one account each).
+    service.accounts().unlink(ZMSession::sharedInstance().zarnID().value_or(""));
     ZMSession::sharedInstance().logoutAndWipeUserData();
     finishAnimations();
   }

@@ -154,7 +154,7 @@ TEST_F(ForgotPasswordTest, FromAStackOfTheApplicationTheForgotRoadEndsAtItsRoot)
     ASSERT_TRUE(form);
     if (signIn) {
       form->emailField()->setText("fan@example.com");
-      form->passwordField()->setText("correct horse");
+      form->passwordField()->setText("correct-horse");
       ASSERT_TRUE(scrollDownAndTap(*form->scrollView(), upper("registration_button_login")));
     } else {
       ASSERT_TRUE(scrollDownAndTap(*form->scrollView(), upper("registration_maybe_later")));

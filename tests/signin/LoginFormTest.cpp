@@ -102,7 +102,7 @@ TEST_F(LoginFormTest, ASpaceCannotBeTypedAndReturnMovesToThePasswordThenCloses) 
   form->emailField()->pressReturn();
   EXPECT_TRUE(form->passwordField()->isFirstResponder());
   EXPECT_FALSE(form->passwordField()->typeText(" "));
-  EXPECT_TRUE(form->passwordField()->typeText("correct horse"));
+  EXPECT_TRUE(form->passwordField()->typeText("correct-horse"));
   form->passwordField()->pressReturn();
   finishAnimations();
   EXPECT_FALSE(form->passwordField()->isFirstResponder());
@@ -112,7 +112,7 @@ TEST_F(LoginFormTest, ASpaceCannotBeTypedAndReturnMovesToThePasswordThenCloses) 
 TEST_F(LoginFormTest, AnUnverifiedAccountCanHaveItsMailSentAgain) {
   service.replaceFixture("POST", kLogin, "v1/user/login/unverified.json");
   pushFromApp(form);
-  fill("fan@example.com", "correct horse");
+  fill("fan@example.com", "correct-horse");
   logIn();
   auto alert = alertUp();
   ASSERT_TRUE(alert);
@@ -171,7 +171,7 @@ TEST_F(LoginFormTest, ThePostLoginScreenFollowsOnlyAFirstLoginInsideTheFlow) {
       nav->pushViewController(form, false);
       finishAnimations();
     }
-    fill("fan@example.com", "correct horse");
+    fill("fan@example.com", "correct-horse");
     logIn();
     ASSERT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
     switch (c.then) {
@@ -241,7 +241,7 @@ TEST_F(LoginFormTest, ALoginWithoutAnAnswerOrWithoutAUserRecordFails) {
   // The service cannot be reached: a failed request, as the other sign-in forms say it, not a
   // reading of an empty reply.
   service.inject("POST", kLogin, zarn::service::Fault::dropped());
-  fill("fan@example.com", "correct horse");
+  fill("fan@example.com", "correct-horse");
   logIn();
   auto alert = alertUp();
   ASSERT_TRUE(alert);

@@ -195,7 +195,7 @@ TEST_F(SignInModelsTest, ARegistrationSendsTheFormWithTheBirthdayAndMissingArgum
 TEST_F(SignInModelsTest, LoginResetAndResendCompleteWithTheServicesCodes) {
   ZMEmailLoginModel model;
   Outcome login;
-  model.loginWithUsername("fan@example.com", ns::Secret("correct horse"), login.completion());
+  model.loginWithUsername("fan@example.com", ns::Secret("correct-horse"), login.completion());
   waitFor(login);
   EXPECT_TRUE(login.success);
   EXPECT_EQ(login.code, 0);
@@ -208,7 +208,7 @@ TEST_F(SignInModelsTest, LoginResetAndResendCompleteWithTheServicesCodes) {
 
   service.replaceFixture("POST", "/v1/user/login.json", "v1/user/login/unverified.json", 200);
   Outcome unverified;
-  model.loginWithUsername("fan@example.com", ns::Secret("correct horse"), unverified.completion());
+  model.loginWithUsername("fan@example.com", ns::Secret("correct-horse"), unverified.completion());
   waitFor(unverified);
   EXPECT_EQ(unverified.code, 1109);
   ASSERT_TRUE(unverified.error && unverified.error->localizedDescription());

@@ -2,17 +2,28 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ComposeForm.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
+#include "platform/vendor/facebook/GraphRequest.h"
 
 namespace facebook {
 
 namespace {
+
+constexpr const char* kOfflineMessage = "The post could not be shared: the Internet connection appears to be offline.";
+constexpr const char* kRefusedMessage = "The post could not be shared: Facebook did not take it.";
 
 std::string textAt(const ns::Value& object, const char* key) {
   if (!object.is_object()) return {};
@@ -32,6 +43,10 @@ std::string firstPictureOf(const ns::Value& attachment) {
   const auto media = attachment.find("media");
   if (media == attachment.end() || !media->is_array() || media->empty()) return {};
   return textAt(media->front(), "src");
+}
+
+bool isFacebookID(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 // A post's id as Facebook gives it: the poster's id and the post's, joined by "_".
@@ -56,8 +71,11 @@ FeedDialog::Post FeedDialog::postOf(const ns::Value& params) {
   return post;
 }
 
-FeedDialog::FeedDialog(std::string action, ns::Value params, Ending ending)
-    : action_(std::move(action)), params_(std::move(params)), ending_(std::move(ending)) {}
+FeedDialog::FeedDialog(std::string action, ns::Value params, ns::Secret accessToken, Ending ending)
+    : action_(std::move(action)),
+      params_(std::move(params)),
+      accessToken_(std::move(accessToken)),
+      ending_(std::move(ending)) {}
 
 bool FeedDialog::show() {
   const auto over = ui::compose::frontMostController();
@@ -102,14 +120,41 @@ void FeedDialog::viewDidLoad() {
 }
 
 void FeedDialog::sharePressed() {
-  if (!ending_) return;
+  if (posting_ || !ending_) return;
   // The page cannot reach Facebook: it says so, and what the person wrote stays.
-  if (!ui::compose::canSendOrTell("Facebook",
-                                  "The post could not be shared: the Internet connection appears to be "
-                                  "offline.")) {
+  if (!ui::compose::canSendOrTell("Facebook", kOfflineMessage)) return;
+  const Post post = postOf(params_);
+  // The target names a path of the Graph API: a Facebook id (digits) or nothing.
+  if (!post.targetID.empty() && !isFacebookID(post.targetID)) {
+    ns::log(ns::LogLevel::Warning, "facebook: the dialog's target is not a Facebook id; nothing is posted");
+    end(std::nullopt);
     return;
   }
-  end(fmt::format("{}?post_id={}", kCancelledReturnLink, newPostID()));
+  std::vector<std::pair<std::string, std::string>> fields{{"message", message_ ? message_->text() : ""}};
+  const std::pair<const char*, const std::string*> parts[] = {{"name", &post.name},
+                                                              {"caption", &post.caption},
+                                                              {"description", &post.description},
+                                                              {"link", &post.link},
+                                                              {"picture", &post.picture}};
+  for (const auto& [name, value] : parts) {
+    if (!value->empty()) fields.emplace_back(name, *value);
+  }
+  const std::string path = (post.targetID.empty() ? std::string("me") : post.targetID) + "/feed";
+  posting_ = GraphRequest(accessToken_, path, std::move(fields), "POST")
+                 .start(ns::bindWeak(ns::weakFrom(this), &FeedDialog::posted));
+}
+
+void FeedDialog::posted(const ns::Value& result, const std::optional<Error>& error) {
+  posting_ = {};
+  if (error) {
+    // Nothing was posted: the person is told, and may share again or cancel.
+    ns::log(ns::LogLevel::Warning, "facebook: the post did not reach Facebook");
+    ui::AlertView::create("Facebook", ns::DeviceNetwork::isOffline() ? kOfflineMessage : kRefusedMessage, {}, "OK")
+        ->show();
+    return;
+  }
+  const std::string postID = textAt(result, "id");
+  end(fmt::format("{}?post_id={}", kCancelledReturnLink, postID.empty() ? newPostID() : postID));
 }
 
 void FeedDialog::cancelPressed() { end(std::string(kCancelledReturnLink)); }

@@ -3,11 +3,13 @@
 // "Cancel", the dialog's title ("Post to Your Wall", or "Post to Friend's Wall" when the parameters
 // name a "target_id") and "Share"; a field for the person's own words ("Message"); and what the
 // post carries, read from the parameters: its name, caption, description, link and picture (the
-// older "attachment" form, JSON text, when it is given). Nothing reaches Facebook:
-// - "Share" posts: the dialog closes and Facebook answers with its return link carrying the new
-//   post's id ("fbconnect://success?post_id=<user>_<post>"). The post goes to Facebook, so it needs
-//   the device's network (ns::DeviceNetwork): without one the page says so in an alert and the
-//   dialog stays up with what the person wrote, to share again or cancel;
+// older "attachment" form, JSON text, when it is given).
+// - "Share" posts to the feed through the Graph API ("POST /<target_id>/feed", or "/me/feed"
+//   without a target; a target that is not a Facebook id posts nothing), with the session's token:
+//   once Facebook has it, the dialog closes and Facebook answers with its return link carrying the
+//   new post's id ("fbconnect://success?post_id=<user>_<post>"). The post needs the device's
+//   network (ns::DeviceNetwork): without one, or when Facebook refuses the post, the page says so in
+//   an alert and the dialog stays up with what the person wrote, to share again or cancel;
 // - "Cancel" is the page's own cancel: the dialog closes and Facebook answers with its return link
 //   without a query ("fbconnect://success");
 // - a dialog that another replaces, or that has nothing to show it over, does not complete.
@@ -19,8 +21,11 @@
 #include <vector>
 
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/Secret.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
+#include "platform/vendor/facebook/Error.h"
 
 namespace ui {
 class TextField;
@@ -46,7 +51,7 @@ public:
   };
   static Post postOf(const ns::Value& params);
 
-  FeedDialog(std::string action, ns::Value params, Ending ending);
+  FeedDialog(std::string action, ns::Value params, ns::Secret accessToken, Ending ending);
   const std::string& action() const { return action_; }
   const ns::Value& params() const { return params_; }
 
@@ -62,9 +67,13 @@ private:
   void cancelPressed();
   void end(std::optional<std::string> returnLink);
 
+  void posted(const ns::Value& result, const std::optional<Error>& error);
+
   std::string action_;
   ns::Value params_;
+  ns::Secret accessToken_;
   Ending ending_;
+  ns::URLTaskHandle posting_;
   std::shared_ptr<ui::TextField> message_;
 };
 

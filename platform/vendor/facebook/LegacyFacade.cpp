@@ -22,7 +22,7 @@ void LegacyFacade::dialog(std::string action, ns::Value params, std::weak_ptr<Di
       heard->dialogDidNotComplete();
     }
   };
-  auto shown = std::make_shared<FeedDialog>(std::move(action), std::move(params), std::move(ending));
+  auto shown = std::make_shared<FeedDialog>(std::move(action), std::move(params), accessToken_, std::move(ending));
   if (!shown->show()) {
     ns::log(ns::LogLevel::Warning, "facebook: no screen to show the dialog over");
     shown->abandon();
