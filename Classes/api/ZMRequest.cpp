@@ -251,7 +251,8 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
   if (!url || !url->hasScheme()) {
     logLine(url ? "Failed to start. URL scheme is nil." : "Failed to start. URL is invalid.");
     setDone(true);
-    ns::dispatchMain([errorHandler = std::move(errorHandler), gate,
+    // Both blocks go to main, where the error handler runs and both are let go of.
+    ns::dispatchMain([completion = std::move(completion), errorHandler = std::move(errorHandler), gate,
                       error = errorForCode(400, url ? "The URL scheme is nil." : "The URL is nil in invalid.")] {
       if (gate->pass()) errorHandler(error);
     });
@@ -263,7 +264,7 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
     CompletionBlock completion;
     ErrorHandler errorHandler;
   };
-  auto blocks = std::make_shared<Blocks>(Blocks{std::move(completion), std::move(errorHandler)});
+  ns::ReleasedOnMain<Blocks> blocks(std::make_shared<Blocks>(Blocks{std::move(completion), std::move(errorHandler)}));
   // Weak: the task lives in this request, and a request dropped unanswered must not keep itself.
   auto task = ns::URLTask::create([weak = weak_from_this(), blocks, gate] {
     if (gate->pass()) blocks->errorHandler(cancelledError());

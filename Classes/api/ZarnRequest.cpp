@@ -7,6 +7,7 @@
 #include "Classes/api/ZMRequest.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -87,11 +88,17 @@ std::vector<std::shared_ptr<ZarnRequest>> ZarnRequest::runningRequests() {
 }
 
 bool ZarnRequest::leaveRegistry() {
-  Registry& running = registry();
-  std::lock_guard lock(running.lock);
-  const auto found = std::find(running.requests.begin(), running.requests.end(), shared_from_this());
-  if (found == running.requests.end()) return false;
-  running.requests.erase(found);
+  std::shared_ptr<ZarnRequest> held;
+  {
+    Registry& running = registry();
+    std::lock_guard lock(running.lock);
+    const auto found = std::find(running.requests.begin(), running.requests.end(), shared_from_this());
+    if (found == running.requests.end()) return false;
+    held = std::move(*found);
+    running.requests.erase(found);
+  }
+  // The request holds its caller's blocks: whatever thread cancels it, they go on main.
+  ns::releaseOnMain(std::move(held));
   return true;
 }
 
@@ -283,4 +290,5 @@ void ZarnRequest::cancel() {
     if (releaseWhenFinished_) selfReference = std::move(selfReference_);
   }
   if (operation) operation->cancel();
+  ns::releaseOnMain(std::move(selfReference));
 }

@@ -432,7 +432,8 @@ URLResponse URLLoader::send(const URLRequest& request, const URLTask* task) {
 }
 
 URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, QueuePriority priority) {
-  auto shared = std::make_shared<Completion>(std::move(completion));
+  // The caller's completion runs on main and is let go of there, whichever hold of it goes last.
+  ReleasedOnMain<Completion> shared(std::make_shared<Completion>(std::move(completion)));
   auto task = URLTask::create([shared, url = request.url] {
     if (*shared) (*shared)(URLResponse::failure(makeURLError(URLErrorCode::Cancelled), url));
   });
