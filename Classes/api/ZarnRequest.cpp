@@ -47,6 +47,14 @@ zarn::Error decodingError() {
                      "The data couldn't be read because it isn't in the correct format.");
 }
 
+// What the person is told of a run that got no response: the platform's words for why (a
+// time-out, no network, a lost connection); a code-0 error alone says nothing. A cancellation
+// tells nothing: nobody waits for it.
+std::optional<std::string> whyNoResponse(const ns::URLError& error) {
+  if (!error || error.code == ns::URLErrorCode::Cancelled || error.description.empty()) return std::nullopt;
+  return error.description;
+}
+
 std::string formFieldValue(const ns::Value& value) {
   if (value.is_string() || value.is_number()) return ns::stringValue(value);
   return ns::writeJSON(value);
@@ -195,7 +203,7 @@ void ZarnRequest::succeed() {
 void ZarnRequest::runSynchronously(const std::shared_ptr<httpclient::Operation>& operation) {
   const httpclient::Reply reply = operation->startSynchronous();
   responseData_ = reply.body;
-  if (reply.statusCode != 200) return fail(errorForCode(reply.statusCode));
+  if (reply.statusCode != 200) return fail(errorForCode(reply.statusCode, whyNoResponse(reply.error)));
   // Outside endpoints are read from responseData by their callers.
   if (isNonZarnApi_ && succeededBlock_) return succeed();
 
@@ -263,7 +271,7 @@ void ZarnRequest::completed(const httpclient::Reply& reply) {
 
 void ZarnRequest::failed(const httpclient::Reply& reply) {
   ns::logf("Request failed: {}", reply.error.description);
-  fail(errorForCode(reply.statusCode));
+  fail(errorForCode(reply.statusCode, whyNoResponse(reply.error)));
 }
 
 void ZarnRequest::endAsynchronousRun() {
