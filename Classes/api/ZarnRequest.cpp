@@ -178,18 +178,25 @@ std::shared_ptr<httpclient::Operation> ZarnRequest::makeOperation() const {
   return operation;
 }
 
-zarn::RequestTask ZarnRequest::start() {
+std::shared_ptr<httpclient::Operation> ZarnRequest::beginRun() {
   auto operation = makeOperation();  // may throw: nothing is sent, nothing changes
   result_ = nullptr;
   requestError_.reset();
   responseData_.clear();
   setOperation(operation);
+  return operation;
+}
+
+zarn::StartedRequest ZarnRequest::start(ns::CallbackOrigin origin) {
+  auto operation = beginRun();
   if (synchronous_) {
     runSynchronously(operation);
     return {};
   }
-  return runAsynchronously(operation);
+  return runAsynchronously(operation, origin);
 }
+
+void ZarnRequest::startSync() { runSynchronously(beginRun()); }
 
 void ZarnRequest::fail(zarn::Error error) {
   requestError_ = error;
@@ -222,7 +229,8 @@ void ZarnRequest::runSynchronously(const std::shared_ptr<httpclient::Operation>&
   succeed();
 }
 
-zarn::RequestTask ZarnRequest::runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation) {
+zarn::StartedRequest ZarnRequest::runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation,
+                                                    ns::CallbackOrigin origin) {
   const auto self = shared_from_this();
   {
     Registry& running = registry();
@@ -245,7 +253,7 @@ zarn::RequestTask ZarnRequest::runAsynchronously(const std::shared_ptr<httpclien
         if (gate->pass()) self->failed(reply);
         self->endAsynchronousRun();
       });
-  return zarn::RequestTask(gate, ns::bindWeak(weak_from_this(), &ZarnRequest::cancel));
+  return zarn::StartedRequest(gate, ns::bindWeak(weak_from_this(), &ZarnRequest::cancel), origin);
 }
 
 void ZarnRequest::completed(const httpclient::Reply& reply) {

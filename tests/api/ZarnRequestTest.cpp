@@ -230,7 +230,8 @@ TEST_F(ZarnRequestTest, BodiesByTypeAndEncoding) {
   service.clearRequests();
   auto wrong = ZarnRequest::requestWithRelativeUrl("/v1/body.json");
   wrong->setPostData(ns::Value(42));
-  EXPECT_THROW(static_cast<void>(wrong->start()), ZarnRequest::WrongDataType);
+  EXPECT_THROW(wrong->startSync(), ZarnRequest::WrongDataType);
+  EXPECT_THROW({ const zarn::RequestTask task = wrong->start(); }, ZarnRequest::WrongDataType);
   EXPECT_FALSE(wrong->isRunning());
   EXPECT_TRUE(ZarnRequest::runningRequests().empty());
   env.runUntilIdle();
