@@ -47,7 +47,7 @@ std::vector<std::shared_ptr<Genre>> Genres::all() {
   return list->genres;
 }
 
-zarn::RequestTask Genres::fetchAsync(Ready ready) {
+zarn::StartedRequest Genres::fetchAsync(Ready ready, ns::CallbackOrigin origin) {
   const auto list = genreList();
   std::vector<std::shared_ptr<Genre>> known;
   {
@@ -76,5 +76,5 @@ zarn::RequestTask Genres::fetchAsync(Ready ready) {
         }
         (*shared)(genres);
       },
-      [shared](const zarn::Error&) { (*shared)({}); });
+      [shared](const zarn::Error&) { (*shared)({}); }, origin);
 }

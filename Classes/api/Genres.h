@@ -22,5 +22,8 @@ public:
   // fetch has given them, else on the main thread once an asynchronous fetch ends. A fetch that
   // fails (or gives none) hands over an empty list and keeps nothing, so the next call asks again.
   using Ready = std::function<void(const std::vector<std::shared_ptr<Genre>>&)>;
-  static zarn::RequestTask fetchAsync(Ready ready);
+  // The caller takes the handle (RequestTask.h); `origin` is its place: leave it.
+  [[gnu::warn_unused_result]] static zarn::StartedRequest fetchAsync(Ready ready,
+                                                                     ns::CallbackOrigin origin = {__builtin_FILE(),
+                                                                                                  __builtin_LINE()});
 };

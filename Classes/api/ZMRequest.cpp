@@ -242,7 +242,8 @@ bool ZMRequest::refuseMissingBlocks(bool hasCompletion, bool hasErrorHandler, st
   return true;
 }
 
-zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler) {
+zarn::StartedRequest ZMRequest::startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler,
+                                                         ns::CallbackOrigin origin) {
   if (refuseMissingBlocks(bool(completion), bool(errorHandler), "async")) return {};
   // Whether the blocks still hear the end: a cancel through the returned handle shuts it.
   auto gate = std::make_shared<zarn::ReplyGate>();
@@ -251,19 +252,21 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
   if (!url || !url->hasScheme()) {
     logLine(url ? "Failed to start. URL scheme is nil." : "Failed to start. URL is invalid.");
     setDone(true);
-    ns::dispatchMain([errorHandler = std::move(errorHandler), gate,
+    // Both blocks go to main, where the error handler runs and both are let go of.
+    ns::dispatchMain([completion = std::move(completion), errorHandler = std::move(errorHandler), gate,
                       error = errorForCode(400, url ? "The URL scheme is nil." : "The URL is nil in invalid.")] {
       if (gate->pass()) errorHandler(error);
     });
-    return zarn::RequestTask(gate, nullptr);
+    return zarn::StartedRequest(gate, nullptr, origin);
   }
 
-  // The blocks are shared by the reply and a cancellation; the task runs exactly one of them.
+  // The blocks are shared by the reply and a cancellation; the task runs exactly one of them. They
+  // belong to the main thread: the holds the network thread carries are let go of on main too.
   struct Blocks {
     CompletionBlock completion;
     ErrorHandler errorHandler;
   };
-  auto blocks = std::make_shared<Blocks>(Blocks{std::move(completion), std::move(errorHandler)});
+  ns::ReleasedOnMain<Blocks> blocks(std::make_shared<Blocks>(Blocks{std::move(completion), std::move(errorHandler)}));
   // Weak: the task lives in this request, and a request dropped unanswered must not keep itself.
   auto task = ns::URLTask::create([weak = weak_from_this(), blocks, gate] {
     if (gate->pass()) blocks->errorHandler(cancelledError());
@@ -300,7 +303,7 @@ zarn::RequestTask ZMRequest::startAsyncWithCompletion(CompletionBlock completion
         ns::dispatchGlobal(
             [answer = std::move(answer), response = std::move(response)]() mutable { answer(std::move(response)); });
       });
-  return zarn::RequestTask(gate, ns::bindWeak(weak_from_this(), &ZMRequest::cancel));
+  return zarn::StartedRequest(gate, ns::bindWeak(weak_from_this(), &ZMRequest::cancel), origin);
 }
 
 ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool ignoreStatus, bool fullResult) const {

@@ -4,7 +4,8 @@
 // Callers make a request with one of the two factories, set its flags and start it:
 // ZMRequestManager keeps every request object until a few seconds after it is done, and the caller
 // holds the handle the asynchronous start returns (dropping it cancels the request; detach() says
-// nobody waits for it: RequestTask.h).
+// nobody waits for it: RequestTask.h). A synchronous send is startSyncWithCompletion, which returns
+// nothing.
 //
 //   auto request = ZMRequest::requestWithRelativeURL(
 //       ns::UrlBuilder("/v1/artist").segment(artistId).path("/videos.json").query("max", 20).string());
@@ -71,10 +72,14 @@ public:
   // Appends one extra header; an empty value or name is refused with a log line.
   void addHeaderValue(std::string_view value, std::string_view key);
 
-  // Sends on a global queue and returns at once; one of the blocks runs on the main queue. A
-  // missing block is refused with a log line: nothing is sent, no block runs and the handle
-  // returned is empty. Cancelling the returned handle silences both blocks (RequestTask.h).
-  zarn::RequestTask startAsyncWithCompletion(CompletionBlock completion, ErrorHandler errorHandler);
+  // Sends on a global queue and returns at once; one of the blocks runs on the main queue, where
+  // both blocks and what they captured are let go of. A missing block is refused with a log line:
+  // nothing is sent, no block runs and the handle returned is empty. The caller takes the handle
+  // (RequestTask.h); cancelling it silences both blocks. `origin` is the caller's place: leave it.
+  [[gnu::warn_unused_result]] zarn::StartedRequest startAsyncWithCompletion(CompletionBlock completion,
+                                                                            ErrorHandler errorHandler,
+                                                                            ns::CallbackOrigin origin = {
+                                                                                __builtin_FILE(), __builtin_LINE()});
   // Sends on the calling thread and runs one of the blocks there before returning. A missing
   // block is refused like the asynchronous start refuses it.
   void startSyncWithCompletion(const CompletionBlock& completion, const ErrorHandler& errorHandler);

@@ -54,12 +54,11 @@ ZarnApiResult<ns::Value> ZarnApiWrapper::fetchDataFrom(std::string_view path, co
   if (!request) return {std::nullopt, ZarnRequest::errorForCode(0)};
   request->setHttpVerb(std::string(method));
   request->setPostData(params);
-  request->setSynchronous(true);
   request->setRequireSessionToken(requireSessionToken);
   request->setAddMediaApiKeyHeader(requireKey);
   request->setReturnFullResultInSucceededBlock(true);
   try {
-    static_cast<void>(request->start());  // synchronous: over on return, its handle holds nothing
+    request->startSync();
   } catch (const ZarnRequest::WrongDataType& exception) {
     logRefusedBody(exception);
     return {};

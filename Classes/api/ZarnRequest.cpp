@@ -7,6 +7,7 @@
 #include "Classes/api/ZMRequest.h"
 #include "Classes/api/ZarnApiWrapper.h"
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
@@ -44,6 +45,14 @@ std::optional<ns::Value> decode(std::string_view body) {
 zarn::Error decodingError() {
   return zarn::Error(std::string(ZarnRequest::kJSONErrorDomain), ZarnRequest::kJSONErrorCode,
                      "The data couldn't be read because it isn't in the correct format.");
+}
+
+// What the person is told of a run that got no response: the platform's words for why (a
+// time-out, no network, a lost connection); a code-0 error alone says nothing. A cancellation
+// tells nothing: nobody waits for it.
+std::optional<std::string> whyNoResponse(const ns::URLError& error) {
+  if (!error || error.code == ns::URLErrorCode::Cancelled || error.description.empty()) return std::nullopt;
+  return error.description;
 }
 
 std::string formFieldValue(const ns::Value& value) {
@@ -87,11 +96,17 @@ std::vector<std::shared_ptr<ZarnRequest>> ZarnRequest::runningRequests() {
 }
 
 bool ZarnRequest::leaveRegistry() {
-  Registry& running = registry();
-  std::lock_guard lock(running.lock);
-  const auto found = std::find(running.requests.begin(), running.requests.end(), shared_from_this());
-  if (found == running.requests.end()) return false;
-  running.requests.erase(found);
+  std::shared_ptr<ZarnRequest> held;
+  {
+    Registry& running = registry();
+    std::lock_guard lock(running.lock);
+    const auto found = std::find(running.requests.begin(), running.requests.end(), shared_from_this());
+    if (found == running.requests.end()) return false;
+    held = std::move(*found);
+    running.requests.erase(found);
+  }
+  // The request holds its caller's blocks: whatever thread cancels it, they go on main.
+  ns::releaseOnMain(std::move(held));
   return true;
 }
 
@@ -163,18 +178,25 @@ std::shared_ptr<httpclient::Operation> ZarnRequest::makeOperation() const {
   return operation;
 }
 
-zarn::RequestTask ZarnRequest::start() {
+std::shared_ptr<httpclient::Operation> ZarnRequest::beginRun() {
   auto operation = makeOperation();  // may throw: nothing is sent, nothing changes
   result_ = nullptr;
   requestError_.reset();
   responseData_.clear();
   setOperation(operation);
+  return operation;
+}
+
+zarn::StartedRequest ZarnRequest::start(ns::CallbackOrigin origin) {
+  auto operation = beginRun();
   if (synchronous_) {
     runSynchronously(operation);
     return {};
   }
-  return runAsynchronously(operation);
+  return runAsynchronously(operation, origin);
 }
+
+void ZarnRequest::startSync() { runSynchronously(beginRun()); }
 
 void ZarnRequest::fail(zarn::Error error) {
   requestError_ = error;
@@ -188,7 +210,7 @@ void ZarnRequest::succeed() {
 void ZarnRequest::runSynchronously(const std::shared_ptr<httpclient::Operation>& operation) {
   const httpclient::Reply reply = operation->startSynchronous();
   responseData_ = reply.body;
-  if (reply.statusCode != 200) return fail(errorForCode(reply.statusCode));
+  if (reply.statusCode != 200) return fail(errorForCode(reply.statusCode, whyNoResponse(reply.error)));
   // Outside endpoints are read from responseData by their callers.
   if (isNonZarnApi_ && succeededBlock_) return succeed();
 
@@ -207,7 +229,8 @@ void ZarnRequest::runSynchronously(const std::shared_ptr<httpclient::Operation>&
   succeed();
 }
 
-zarn::RequestTask ZarnRequest::runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation) {
+zarn::StartedRequest ZarnRequest::runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation,
+                                                    ns::CallbackOrigin origin) {
   const auto self = shared_from_this();
   {
     Registry& running = registry();
@@ -230,7 +253,7 @@ zarn::RequestTask ZarnRequest::runAsynchronously(const std::shared_ptr<httpclien
         if (gate->pass()) self->failed(reply);
         self->endAsynchronousRun();
       });
-  return zarn::RequestTask(gate, ns::bindWeak(weak_from_this(), &ZarnRequest::cancel));
+  return zarn::StartedRequest(gate, ns::bindWeak(weak_from_this(), &ZarnRequest::cancel), origin);
 }
 
 void ZarnRequest::completed(const httpclient::Reply& reply) {
@@ -256,7 +279,7 @@ void ZarnRequest::completed(const httpclient::Reply& reply) {
 
 void ZarnRequest::failed(const httpclient::Reply& reply) {
   ns::logf("Request failed: {}", reply.error.description);
-  fail(errorForCode(reply.statusCode));
+  fail(errorForCode(reply.statusCode, whyNoResponse(reply.error)));
 }
 
 void ZarnRequest::endAsynchronousRun() {
@@ -283,4 +306,5 @@ void ZarnRequest::cancel() {
     if (releaseWhenFinished_) selfReference = std::move(selfReference_);
   }
   if (operation) operation->cancel();
+  ns::releaseOnMain(std::move(selfReference));
 }

@@ -9,6 +9,7 @@
 //   request->setSucceededBlock([](const ns::Value& result) { ... });
 //   request->setErrorBlock([](const zarn::Error& error) { ... });
 //   requestScope().hold(request->start());  // asynchronous: the blocks run on the main thread
+//   request->startSync();                    // on this thread: over when it returns
 //
 // Paths and URLs arrive escaped by their callers (outside values through ns::UrlBuilder) and are
 // used as they are. A URL that does not parse is not sent: the run fails as one that got no
@@ -81,9 +82,15 @@ public:
 
   // Runs the request: on the calling thread when `synchronous`, else asynchronously. The outcome
   // arrives through the blocks and `result`, `requestError`, `responseData`. Throws WrongDataType.
-  // An asynchronous run returns its handle: cancelling or dropping it stops the run and silences the
-  // blocks (RequestTask.h); a synchronous run returns an empty one.
-  zarn::RequestTask start();
+  // An asynchronous run returns its handle, which the caller takes (RequestTask.h): cancelling or
+  // dropping it stops the run and silences the blocks; a synchronous run returns an empty one.
+  // `origin` is the caller's place: leave it. A run that is synchronous whatever the flag says is
+  // startSync().
+  [[gnu::warn_unused_result]] zarn::StartedRequest start(ns::CallbackOrigin origin = {__builtin_FILE(),
+                                                                                      __builtin_LINE()});
+  // Runs the request on the calling thread, whatever `synchronous` says, and returns once its
+  // blocks have run: the outcome is in the blocks and the fields. Throws WrongDataType.
+  void startSync();
   // Stops a running request (any thread): it leaves the registry, its operation is cancelled and
   // dropped, and a self-owned request lets go of itself. An asynchronous run then runs its error
   // block once, on the main thread, with code 0.
@@ -168,7 +175,10 @@ public:
 private:
   std::shared_ptr<httpclient::Operation> makeOperation() const;
   void runSynchronously(const std::shared_ptr<httpclient::Operation>& operation);
-  zarn::RequestTask runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation);
+  zarn::StartedRequest runAsynchronously(const std::shared_ptr<httpclient::Operation>& operation,
+                                         ns::CallbackOrigin origin);
+  // Makes the run's operation and clears what the last run left; throws WrongDataType.
+  std::shared_ptr<httpclient::Operation> beginRun();
   void completed(const httpclient::Reply& reply);
   void failed(const httpclient::Reply& reply);
   void fail(zarn::Error error);

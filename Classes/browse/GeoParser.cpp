@@ -33,11 +33,10 @@ void GeoParser::logGeolocation() {
     auto request = ZarnRequest::create();
     request->setUrl(ns::URL::parse(url));
     request->setIsNonZarnApi(true);
-    request->setSynchronous(true);
     bool succeeded = false;
     request->setSucceededBlock([&succeeded](const ns::Value&) { succeeded = true; });
     request->setErrorBlock([](const zarn::Error&) {});
-    static_cast<void>(request->start());  // synchronous: over on return, its handle holds nothing
+    request->startSync();
     if (!succeeded) continue;
     const auto reply = ZMRequest::objectFromJSONData(request->responseData());
     const auto found = reply ? zarn::geocoding::firstGeometry(*reply) : std::nullopt;

@@ -160,7 +160,7 @@ void ListFilterBar::genreButtonPressed() {
   }
   if (host_.expired() || genresRequest_) return;  // a tap while the genres are on their way does nothing
   const std::weak_ptr<ListFilterBar> weakBar = weak_from_this();
-  auto request = Genres::fetchAsync([weakBar](const std::vector<std::shared_ptr<Genre>>& genres) {
+  zarn::RequestTask request = Genres::fetchAsync([weakBar](const std::vector<std::shared_ptr<Genre>>& genres) {
     if (const auto self = weakBar.lock()) {
       self->genresRequest_.reset();
       self->showGenrePicker(genres);

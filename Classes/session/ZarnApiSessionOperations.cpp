@@ -28,8 +28,7 @@ bool ZarnApiWrapper::handleAuthentication(std::string_view version, int networkS
   request->setReleaseWhenFinished(false);
   request->setPostData(ns::Value{{"v", version}, {"p", "iPad"}});
   request->setPostDataEncoding(ZarnRequest::kFormEncoding);
-  request->setSynchronous(true);
-  static_cast<void>(request->start());  // synchronous: over on return, its handle holds nothing
+  request->startSync();
   const auto alerts = StandardAlerts::current();
   if (request->requestError()) {
     alerts->showServerNotAvailableAlert();

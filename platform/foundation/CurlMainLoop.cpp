@@ -22,8 +22,6 @@ namespace ns::curl {
 
 namespace {
 
-using SteadyTime = std::chrono::steady_clock::time_point;
-
 // How often a wait looks for tasks cancelled on another thread while transfers run.
 constexpr auto kCancelCheck = std::chrono::milliseconds(20);
 constexpr long kMainLoopMaxOpenConnections = 32;

@@ -5,17 +5,21 @@
 // read) on several cores; a further thread is started only when every one has transfers.
 //
 // The limit of transfers to one host holds over all of them and the main loop together: past it,
-// an exchange waits here, unsent, until one to its host ends.
+// an exchange waits here, unsent, until one to its host ends. Its time-out counts from when it was
+// handed over, waiting included: a transfer gets what is left of it, and one whose time runs out
+// while it waits ends then with URLErrorCode::TimedOut, never sent.
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -40,12 +44,32 @@ struct Incoming {
   URLRequest request;
   std::shared_ptr<URLTask> task;
   std::function<void(URLResponse)> done;
+  // When its time-out runs out, counted from when it was handed over.
+  SteadyTime deadline;
+
+  // Gives the request what is left of its time-out; false once nothing is.
+  bool takeTimeLeft(SteadyTime now) {
+    if (now >= deadline) return false;
+    request.timeout = std::chrono::duration<double>(deadline - now).count();
+    return true;
+  }
+  // Why it ends before it is sent, if it does: its task was cancelled, or its time ran out.
+  std::optional<URLResponse> endedBeforeSending(SteadyTime now) const {
+    if (task->isCancelled()) return URLResponse::failure(makeURLError(URLErrorCode::Cancelled), request.url);
+    if (now >= deadline) {
+      return URLResponse::failure(
+          makeURLError(URLErrorCode::TimedOut, "the time-out passed while it waited for a place to its host"),
+          request.url);
+    }
+    return std::nullopt;
+  }
 };
 
 // A transfer to `origin` ended: its place goes to the next exchange waiting for that host.
 void transferEnded(const std::string& origin);
-// Answers, on the calling network thread, the waiting exchanges whose task was cancelled.
-void answerCancelledWaiting();
+// Answers, on the calling network thread, the waiting exchanges whose task was cancelled or whose
+// time-out passed.
+void answerEndedWaiting();
 
 class NetworkThread {
 public:
@@ -96,7 +120,7 @@ private:
         if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
       }
       dropCancelled();
-      answerCancelledWaiting();
+      answerEndedWaiting();
       waiting_.store(true);
       if (!hasIncoming()) curl_multi_poll(multi_, nullptr, 0, active_.empty() ? kIdleWaitMs : kCancelCheckMs, nullptr);
       waiting_.store(false);
@@ -115,9 +139,13 @@ private:
     }
     for (Incoming& next : admitting_) {
       // Made here rather than by the starting thread, which has only to hand the request over.
+      // The transfer gets what is left of the time-out; the wait for a place has had the rest.
+      const auto now = std::chrono::steady_clock::now();
+      const std::optional<URLResponse> ended = next.endedBeforeSending(now);
+      if (!ended) next.takeTimeLeft(now);
       auto exchange = std::make_unique<Exchange>(std::move(next.request), std::move(next.task), std::move(next.done));
-      if (exchange->task->isCancelled()) {
-        deliver(*exchange, URLResponse::failure(makeURLError(URLErrorCode::Cancelled), exchange->request.url));
+      if (ended) {
+        deliver(*exchange, *ended);
         continue;
       }
       exchange->handle = idle_.take();
@@ -184,7 +212,8 @@ public:
     return *threads;
   }
 
-  // Sends the exchange now when its host has a place left, else once one frees.
+  // Sends the exchange now when its host has a place left, else once one frees (or ends it when
+  // its time-out passes first).
   void start(Incoming exchange) {
     std::string origin(originOf(exchange.request.url));
     std::lock_guard lock(mutex_);
@@ -208,43 +237,51 @@ public:
     std::lock_guard lock(mutex_);
     auto found = underWay_.find(origin);
     if (found == underWay_.end()) return;
+    // The place passes straight to the next exchange waiting for it that is still to be sent;
+    // those that ended while they waited stay for answerEndedWaiting, outside this lock.
     auto queue = waiting_.find(origin);
-    if (queue == waiting_.end() || queue->second.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = queue == waiting_.end() ? std::deque<Incoming>::iterator()
+                                        : std::find_if(queue->second.begin(), queue->second.end(),
+                                                       [&](const Incoming& e) { return !e.endedBeforeSending(now); });
+    if (queue == waiting_.end() || next == queue->second.end()) {
       if (--found->second == 0) underWay_.erase(found);
       return;
     }
-    // The place passes straight to the next exchange waiting for it.
-    Incoming next = std::move(queue->second.front());
-    queue->second.pop_front();
+    Incoming taken = std::move(*next);
+    queue->second.erase(next);
     if (queue->second.empty()) waiting_.erase(queue);
-    leastLoaded().start(std::move(next));
+    leastLoaded().start(std::move(taken));
   }
 
-  // Answers on the calling thread the waiting exchanges whose task was cancelled.
-  void answerCancelledWaiting() {
-    for (Incoming& exchange : takeCancelledWaiting()) {
+  // Answers on the calling thread the waiting exchanges whose task was cancelled or whose time-out
+  // passed.
+  void answerEndedWaiting() {
+    for (auto& [exchange, response] : takeEndedWaiting()) {
       std::lock_guard lock(deliveryMutex_);
-      if (delivering_) exchange.done(URLResponse::failure(makeURLError(URLErrorCode::Cancelled), exchange.request.url));
+      if (delivering_) exchange.done(std::move(response));
     }
   }
 
 private:
-  std::vector<Incoming> takeCancelledWaiting() {
-    std::vector<Incoming> cancelled;
+  std::vector<std::pair<Incoming, URLResponse>> takeEndedWaiting() {
+    std::vector<std::pair<Incoming, URLResponse>> ended;
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
     for (auto queue = waiting_.begin(); queue != waiting_.end();) {
       auto& exchanges = queue->second;
       for (auto it = exchanges.begin(); it != exchanges.end();) {
-        if (!it->task->isCancelled()) {
+        std::optional<URLResponse> response = it->endedBeforeSending(now);
+        if (!response) {
           ++it;
           continue;
         }
-        cancelled.push_back(std::move(*it));
+        ended.emplace_back(std::move(*it), std::move(*response));
         it = exchanges.erase(it);
       }
       queue = exchanges.empty() ? waiting_.erase(queue) : std::next(queue);
     }
-    return cancelled;
+    return ended;
   }
 
   NetworkThreads() : limit_(std::clamp(std::thread::hardware_concurrency() / 2, 1U, kMaxNetworkThreads)) {}
@@ -287,12 +324,15 @@ private:
 
 void transferEnded(const std::string& origin) { NetworkThreads::shared().release(origin); }
 
-void answerCancelledWaiting() { NetworkThreads::shared().answerCancelledWaiting(); }
+void answerEndedWaiting() { NetworkThreads::shared().answerEndedWaiting(); }
 
 }  // namespace
 
 void startOnNetworkThread(URLRequest request, std::shared_ptr<URLTask> task, std::function<void(URLResponse)> done) {
-  NetworkThreads::shared().start(Incoming{std::move(request), std::move(task), std::move(done)});
+  const auto timeout = std::chrono::duration<double>(request.timeout > 0 ? request.timeout : kDefaultTimeoutSeconds);
+  const SteadyTime deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
+  NetworkThreads::shared().start(Incoming{std::move(request), std::move(task), std::move(done), deadline});
 }
 
 void mainLoopTransferStarted(std::string_view origin) { NetworkThreads::shared().take(std::string(origin)); }

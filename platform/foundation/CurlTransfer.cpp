@@ -181,7 +181,7 @@ void configure(Handle& handle, Transfer& transfer, curl_slist* headers, char* er
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, handle.fresh_ ? 1L : 0L);
   }
 
-  const TimeInterval timeout = request.timeout > 0 ? request.timeout : 60.0;
+  const TimeInterval timeout = request.timeout > 0 ? request.timeout : kDefaultTimeoutSeconds;
   const long timeoutMs = std::max(1L, static_cast<long>(timeout * 1000.0));
   if (timeoutMs != handle.timeoutMs_) {
     handle.timeoutMs_ = timeoutMs;

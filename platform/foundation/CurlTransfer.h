@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@
 namespace ns::curl {
 
 void globalInit();
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// The time-out of a request that gives none (or none above zero).
+inline constexpr TimeInterval kDefaultTimeoutSeconds = 60.0;
 
 // One exchange in progress: what the callbacks fill. `watchCancel` asks curl to call back while
 // the transfer runs, so that a blocking send notices `cancelled`; the network threads and the main

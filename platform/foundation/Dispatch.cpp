@@ -130,6 +130,14 @@ void dispatchMainSync(const Task& task) {
 
 bool isMainThread() { return RunLoop::main().isLoopThread(); }
 
+void releaseOnMain(std::shared_ptr<const void> held) {
+  if (!held) return;
+  // Never makes the main loop: a thread that asked for it first would become the main thread.
+  const auto loop = RunLoop::mainIfCreated();
+  if (!loop || loop->isLoopThread()) return;
+  loop->post([held = std::move(held)] {});
+}
+
 void waitForGlobalQueues() { GlobalQueues::shared().waitIdle(); }
 
 bool globalQueuesIdle() { return GlobalQueues::shared().idle(); }

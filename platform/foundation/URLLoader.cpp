@@ -217,10 +217,8 @@ URLResponse heardFrom(URLResponse response, const URLTask* caller) {
   return URLResponse::failure(makeURLError(URLErrorCode::ConnectionLost, "the network went"), response.url);
 }
 
-URLResponse sendOver(URLTransport& transport, const URLRequest& request, const URLTask* caller) {
-  auto routed = routeOf(request);
-  if (auto* refused = std::get_if<URLResponse>(&routed)) return std::move(*refused);
-  Route& route = std::get<Route>(routed);
+// Sends along `route`, whose deadline counts from when the send was asked for.
+URLResponse sendAlong(URLTransport& transport, Route& route, const URLTask* caller) {
   for (;;) {
     if (caller && caller->isCancelled()) return route.cancelled();
     if (!route.startHop()) return route.timedOut();
@@ -230,6 +228,12 @@ URLResponse sendOver(URLTransport& transport, const URLRequest& request, const U
       return std::move(*answer);
     }
   }
+}
+
+URLResponse sendOver(URLTransport& transport, const URLRequest& request, const URLTask* caller) {
+  auto routed = routeOf(request);
+  if (auto* refused = std::get_if<URLResponse>(&routed)) return std::move(*refused);
+  return sendAlong(transport, std::get<Route>(routed), caller);
 }
 
 // Asynchronous sends started and not yet answered, wherever they run.
@@ -468,7 +472,8 @@ URLResponse URLLoader::send(const URLRequest& request, const URLTask* task) {
 }
 
 URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, QueuePriority priority) {
-  auto shared = std::make_shared<Completion>(std::move(completion));
+  // The caller's completion runs on main and is let go of there, whichever hold of it goes last.
+  ReleasedOnMain<Completion> shared(std::make_shared<Completion>(std::move(completion)));
   auto task = URLTask::create([shared, url = request.url] {
     if (*shared) (*shared)(URLResponse::failure(makeURLError(URLErrorCode::Cancelled), url));
   });
@@ -487,17 +492,18 @@ void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, Re
                            QueuePriority priority) {
   task->takePlaceInSendOrder();
   auto transport = currentTransport();
-  if (!transport->startsExchanges()) {
-    dispatchGlobal([transport, request = std::move(request), task,
-                    handler = std::move(handler)] { handler(sendOver(*transport, request, task.get())); },
-                   priority);
-    return;
-  }
+  // The route is made now: its time-out counts from this moment, however long the send waits.
   auto routed = routeOf(std::move(request));
   if (auto* refused = std::get_if<URLResponse>(&routed)) {
     // Answered like any other reply: off the caller's turn, never inside the call.
     dispatchGlobal(
         [handler = std::move(handler), response = std::move(*refused)]() mutable { handler(std::move(response)); });
+    return;
+  }
+  if (!transport->startsExchanges()) {
+    dispatchGlobal([transport, route = std::move(std::get<Route>(routed)), task,
+                    handler = std::move(handler)]() mutable { handler(sendAlong(*transport, route, task.get())); },
+                   priority);
     return;
   }
   // A lone send started on the main thread runs on the main loop, where its answer is read with no

@@ -5,10 +5,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "Classes/api/ZMRequest.h"
 #include "Classes/api/ZarnRequest.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "service/Service.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
@@ -143,6 +146,39 @@ TEST_F(RequestScopeTest, AnsweredRequestsAreHeardOnceAndLeaveTheScope) {
   env.runUntilIdle();
   EXPECT_EQ(listener->replies, 2);
   EXPECT_EQ(listener->errors, 0);
+}
+
+// A start's handle let go of untaken, in the spellings the compiler lets through (a cast to void
+// under clang, std::ignore): the request is cancelled at once, its blocks hear nothing and are let
+// go of, and an error line names the place of the start.
+TEST_F(RequestScopeTest, AHandleLetGoOfUntakenCancelsItsRequestLoudly) {
+  using Drop = std::function<void(const std::shared_ptr<Listener>&)>;
+  const std::pair<const char*, Drop> drops[] = {
+      {"ZMRequest, cast to void",
+       [](const std::shared_ptr<Listener>& listener) {
+         static_cast<void>(ZMRequest::requestWithRelativeURL("/v1/slow.json")
+                               ->startAsyncWithCompletion([listener](const ns::Value&) { ++listener->replies; },
+                                                          [listener](const zarn::Error&) { ++listener->errors; }));
+       }},
+      {"ZarnRequest, given to std::ignore",
+       [](const std::shared_ptr<Listener>& listener) {
+         auto request = ZarnRequest::requestWithRelativeUrl("/v1/slow.json");
+         request->setSucceededBlock([listener](const ns::Value&) { ++listener->replies; });
+         request->setErrorBlock([listener](const zarn::Error&) { ++listener->errors; });
+         std::ignore = request->start();
+       }},
+  };
+  for (const auto& [how, drop] : drops) {
+    SCOPED_TRACE(how);
+    const auto listener = std::make_shared<Listener>();
+    ns::LogCapture log;
+    drop(listener);
+    EXPECT_TRUE(log.contains("RequestScopeTest.cpp:"));
+    EXPECT_TRUE(log.contains("was let go of untaken: the request is cancelled"));
+    env.runUntilIdle();
+    EXPECT_EQ(listener->calls(), 0);
+    EXPECT_EQ(listener.use_count(), 1) << "the blocks are still held";
+  }
 }
 
 // A request's own cancel still ends it with the cancelled error; only the handle silences it.

@@ -230,7 +230,8 @@ TEST_F(ZarnRequestTest, BodiesByTypeAndEncoding) {
   service.clearRequests();
   auto wrong = ZarnRequest::requestWithRelativeUrl("/v1/body.json");
   wrong->setPostData(ns::Value(42));
-  EXPECT_THROW(static_cast<void>(wrong->start()), ZarnRequest::WrongDataType);
+  EXPECT_THROW(wrong->startSync(), ZarnRequest::WrongDataType);
+  EXPECT_THROW({ const zarn::RequestTask task = wrong->start(); }, ZarnRequest::WrongDataType);
   EXPECT_FALSE(wrong->isRunning());
   EXPECT_TRUE(ZarnRequest::runningRequests().empty());
   env.runUntilIdle();
@@ -271,6 +272,8 @@ TEST_F(ZarnRequestTest, TimeOutsAreRetriedTwiceThenFailWithCodeZero) {
     ASSERT_EQ(outcome.errors, 1);
     EXPECT_EQ(outcome.error->code(), 0);
     EXPECT_EQ(outcome.error->localizedFailureReason(), std::nullopt);
+    // Code 0 alone says nothing: the person is told why, in the platform's words.
+    EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
     EXPECT_TRUE(env.runUntil([&] { return service.requestsTo("/v1/slow.json").size() >= 3; }));
     EXPECT_EQ(service.requestsTo("/v1/slow.json").size(), 3u);
   }
@@ -310,6 +313,7 @@ TEST_F(ZarnRequestTest, CancellingARunningSelfOwnedRequestFailsOnceAndReleasesIt
   EXPECT_EQ(outcome.successes, 0);
   EXPECT_EQ(outcome.error->code(), 0);
   EXPECT_EQ(outcome.error->localizedFailureReason(), std::nullopt);
+  EXPECT_EQ(outcome.error->localizedDescription(), std::nullopt) << "a cancellation has nobody to tell";
   EXPECT_TRUE(weak.expired()) << "the request still holds itself";
 }
 

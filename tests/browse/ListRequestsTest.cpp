@@ -18,8 +18,8 @@ protected:
   void send(const std::shared_ptr<ZMRequest>& request) {
     ASSERT_TRUE(request);
     bool done = false;
-    auto task = request->startAsyncWithCompletion([&](const ns::Value&) { done = true; },
-                                                  [&](const zarn::Error&) { done = true; });
+    const zarn::RequestTask task = request->startAsyncWithCompletion([&](const ns::Value&) { done = true; },
+                                                                     [&](const zarn::Error&) { done = true; });
     EXPECT_TRUE(env.runUntil([&] { return done; }));
   }
 };

@@ -23,7 +23,7 @@ protected:
   ns::Value send(const std::shared_ptr<ZMRequest>& request) {
     ns::Value reply;
     bool done = false;
-    auto task = request->startAsyncWithCompletion(
+    const zarn::RequestTask task = request->startAsyncWithCompletion(
         [&](const ns::Value& value) {
           reply = value;
           done = true;

@@ -405,6 +405,33 @@ TEST_F(URLLoaderTest, ASendWaitingForAPlaceToItsHostEndsAtOnceWhenCancelled) {
   EXPECT_EQ(service.requestsTo("/v1/slow.json").size(), 6u);
 }
 
+// A send's time-out counts from when it was asked for, its wait for a place included: one behind
+// six slow transfers to its host ends timed out while they are still under way, never sent. (Its
+// time-out is real time, as the transport's is: the test asserts the order of the ends.)
+TEST_F(URLLoaderTest, ASendWaitingForAPlaceToItsHostKeepsItsDeadline) {
+  service.inject("GET", "/v1/slow.json", Fault::delayed(std::chrono::seconds(10)));
+  std::vector<ns::URLTaskHandle> slow;
+  std::atomic<int> slowEnds{0};
+  for (int i = 0; i < 6; ++i) {
+    slow.push_back(ns::URLLoader::sendAsync(get("/v1/slow.json"), [&](ns::URLResponse) { ++slowEnds; }));
+  }
+  ASSERT_TRUE(env.runUntil([&] { return service.requestsTo("/v1/slow.json").size() == 6; }));
+
+  ns::URLRequest waiting = get("/v1/genre/list.json");
+  waiting.timeout = 0.2;
+  std::optional<ns::URLResponse> delivered;
+  ns::URLTaskHandle task =
+      ns::URLLoader::sendAsync(std::move(waiting), [&](ns::URLResponse response) { delivered = std::move(response); });
+  ASSERT_TRUE(env.runUntil([&] { return delivered.has_value(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(delivered->error.code, ns::URLErrorCode::TimedOut);
+  EXPECT_EQ(slowEnds, 0) << "it ended while the six were under way";
+  EXPECT_TRUE(service.requestsTo("/v1/genre/list.json").empty());
+
+  for (auto& handle : slow) handle.cancel();
+  env.runUntilIdle();
+  EXPECT_EQ(slowEnds, 6);
+}
+
 // The reply was read on the main loop and its delivery waits there when the handle goes: the
 // completion gets the cancellation once and the reply is dropped.
 TEST_F(URLLoaderTest, AReplyReadAfterTheHandleWentIsDropped) {

@@ -345,5 +345,23 @@ TEST_F(FriendsScreenTest, AFailedFriendsRequestKeepsTheListsAndSaysWhy) {
   EXPECT_EQ(table().numberOfSections(), 2);
 }
 
+// No response came (every attempt timed out): the alert says why in the platform's words, as the
+// app has none of its own for a time-out.
+TEST_F(FriendsScreenTest, AFriendsRequestThatTimesOutSaysSo) {
+  holdFanSession();
+  connectFacebook();
+  open();
+  const std::size_t sentBefore = transport->requestsTo(kFriends).size();
+  transport->answer("POST", "*getfacebookfriends*", ns::MemoryTransport::failure(ns::URLErrorCode::TimedOut));
+  screen->updateView();
+  finish();
+  ASSERT_TRUE(alertUp());
+  EXPECT_EQ(alertUp()->title(), ns::localizedString("alert_title_request_failed"));
+  EXPECT_EQ(alertUp()->message(), "The request timed out.");
+  EXPECT_EQ(transport->requestsTo(kFriends).size() - sentBefore, 3u) << "the attempt and its two retries";
+  ASSERT_TRUE(screen->zarnFriends());
+  EXPECT_EQ(screen->zarnFriends()->size(), 2u);
+}
+
 }  // namespace
 }  // namespace zarn::test

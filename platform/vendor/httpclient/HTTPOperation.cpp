@@ -73,7 +73,8 @@ Reply Operation::startSynchronous() {
 }
 
 void Operation::startAsynchronous(Callback completion, Callback failure) {
-  auto callbacks = std::make_shared<Callbacks>(Callbacks{std::move(completion), std::move(failure)});
+  ns::ReleasedOnMain<Callbacks> callbacks(
+      std::make_shared<Callbacks>(Callbacks{std::move(completion), std::move(failure)}));
   auto task = ns::URLTask::create([callbacks] {
     callbacks->failure(Reply{0, {}, ns::makeURLError(ns::URLErrorCode::Cancelled)});
   });
@@ -92,7 +93,7 @@ void Operation::startAsynchronous(Callback completion, Callback failure) {
 // One attempt on the network threads (or the main loop): no worker waits for the reply, however slow it is. An
 // attempt that timed out starts the next from there while retries are left.
 void Operation::attemptAsynchronous(std::shared_ptr<Operation> self, ns::URLRequest request, int retriesLeft,
-                                    std::shared_ptr<ns::URLTask> task, std::shared_ptr<Callbacks> callbacks) {
+                                    std::shared_ptr<ns::URLTask> task, ns::ReleasedOnMain<Callbacks> callbacks) {
   ns::URLRequest attempt = request;
   ns::URLLoader::startAsync(
       std::move(attempt), task,
@@ -107,7 +108,7 @@ void Operation::attemptAsynchronous(std::shared_ptr<Operation> self, ns::URLRequ
 
 // The operation stays alive until its reply is delivered, whoever else lets go of it.
 void Operation::deliver(const std::shared_ptr<Operation>& self, const std::shared_ptr<ns::URLTask>& task,
-                        const std::shared_ptr<Callbacks>& callbacks, Reply reply) {
+                        const ns::ReleasedOnMain<Callbacks>& callbacks, Reply reply) {
   task->deliverOnMain([self, callbacks, reply = std::move(reply)] {
     self->statusCode_ = reply.statusCode;
     if (reply.error) {

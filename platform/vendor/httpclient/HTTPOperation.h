@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLLoader.h"
 
@@ -71,6 +72,8 @@ public:
   ns::URLRequest urlRequest() const;
 
 private:
+  // The caller's callbacks: they run on the main thread and are let go of there, whichever hold
+  // of them (a network thread's, a retry's) goes last.
   struct Callbacks {
     Callback completion;
     Callback failure;
@@ -82,9 +85,9 @@ private:
   static Reply sendWithRetries(const ns::URLRequest& request, int retries, const ns::URLTask* task);
   Reply refusedURL() const;
   static void attemptAsynchronous(std::shared_ptr<Operation> self, ns::URLRequest request, int retriesLeft,
-                                  std::shared_ptr<ns::URLTask> task, std::shared_ptr<Callbacks> callbacks);
+                                  std::shared_ptr<ns::URLTask> task, ns::ReleasedOnMain<Callbacks> callbacks);
   static void deliver(const std::shared_ptr<Operation>& self, const std::shared_ptr<ns::URLTask>& task,
-                      const std::shared_ptr<Callbacks>& callbacks, Reply reply);
+                      const ns::ReleasedOnMain<Callbacks>& callbacks, Reply reply);
 
   std::optional<ns::URL> url_;
   bool isForm_;
