@@ -416,12 +416,15 @@ bool DeviceShell::launch() {
 
 bool DeviceShell::settle() {
   auto& loop = ns::RunLoop::main();
-  // Every settle of one command draws on the command's one budget of real time.
+  // A settle that ends has waited for work that came, however long a loaded machine took: only a
+  // wait for work that does not come is bounded, once a command, so that a command's many settles
+  // (a long `wait` on the manual clock) never give up on a slow but coming reply, and a reply that
+  // never comes holds the command once.
   const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + std::max(settleBudget_, std::chrono::steady_clock::duration::zero());
-  const auto spend = [this, start](bool settled) {
-    settleBudget_ -= std::chrono::steady_clock::now() - start;
+  const auto deadline = start + settleBudget_;
+  const auto spend = [this](bool settled) {
     if (!settled && !waitedOut_) {
+      settleBudget_ = std::chrono::steady_clock::duration::zero();
       waitedOut_ = true;
       awaited_ = whatIsAwaited();
     }

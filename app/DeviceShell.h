@@ -65,9 +65,10 @@
 //   quit                     the application terminates; the shell ends with status 0
 //
 // After each command it also prints each link the application handed to the system ("left the
-// app: URL"). A command waits for work in flight 15 s of real time at most, all its waits together
-// (a `wait` on the manual clock included); past that it says what it still waits for ("still
-// waiting after 15 s ... for the reply to GET /path"). While the application ignores touches (a
+// app: URL"). A command waits 15 s of real time at most for work in flight that does not end (once:
+// its later waits, a `wait` on the manual clock included, then wait no more); past that it says
+// what it still waits for ("still waiting after 15 s ... for the reply to GET /path"). Work that
+// ends, however slowly a loaded machine does it, is always waited for, so that runs repeat. While the application ignores touches (a
 // moment after some taps), taps and alert presses say so rather than reaching nothing.
 
 #include <chrono>
@@ -122,7 +123,7 @@ public:
   // Runs one command line; answers false when it failed (written to the output).
   bool run(const std::string& line);
   // Runs the main loop until nothing is ready and no work is in flight; false when the command's
-  // real-time bound (15 s for all its waits together) passed first.
+  // real-time bound (15 s for work that does not end, once a command) passed first.
   bool settle();
 
 private:
@@ -155,7 +156,7 @@ private:
 
   Options options_;
   std::ostream& out_;
-  // A command's waits for work in flight share one bound; what was awaited when it ran out.
+  // A command waits once for work that does not end; what was awaited when the bound ran out.
   void startCommandBudget();
   void reportWaitedOut();
   std::chrono::steady_clock::duration settleBudget_{};
