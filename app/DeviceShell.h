@@ -68,8 +68,8 @@
 // app: URL"). A command waits 15 s of real time at most for work in flight that does not end (once:
 // its later waits, a `wait` on the manual clock included, then wait no more); past that it says
 // what it still waits for ("still waiting after 15 s ... for the reply to GET /path"). Work that
-// ends, however slowly a loaded machine does it, is always waited for, so that runs repeat. While the application ignores touches (a
-// moment after some taps), taps and alert presses say so rather than reaching nothing.
+// ends, however slowly a loaded machine does it, is always waited for, so that runs repeat. While the application
+// ignores touches (a moment after some taps), taps and alert presses say so rather than reaching nothing.
 
 #include <chrono>
 #include <memory>
