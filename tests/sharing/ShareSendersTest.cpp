@@ -556,4 +556,29 @@ TEST_F(ShareSendersTest, WithoutTheNetworkTheFeedDialogTweetAndGooglePlusSayWhyA
   }
 }
 
+TEST_F(ShareSendersTest, AFeedPostFacebookRefusesSaysSoAndTheDialogStaysUp) {
+  auto& service = zarn::test::LocalService::start();
+  connectFacebook();  // no account on the device: the older feed dialog
+  service.inject("POST", "/:id/feed",
+                 zarn::service::Fault::status(400, R"({"error":{"message":"refused","code":200}})"));
+  auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+  settle();
+  const auto shown = root->presentedViewController();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(ui::tapShowing("Share"));
+  settle();
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "Facebook");
+  EXPECT_EQ(alerts[0]->message(), "The post could not be shared: Facebook did not take it.");
+  EXPECT_EQ(root->presentedViewController(), shown);  // still up, to share again or cancel
+  EXPECT_EQ(outcome->total(), 0);
+  EXPECT_TRUE(posted.empty());
+  alerts[0]->pressButtonAtIndex(0);
+  ASSERT_TRUE(ui::tapShowing("Cancel"));
+  settle();
+  EXPECT_EQ(posted, std::vector<std::string>{"resume"});
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
 }  // namespace
