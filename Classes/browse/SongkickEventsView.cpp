@@ -6,6 +6,7 @@
 #include "Classes/model/TimeHelpers.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -103,6 +104,8 @@ void SongkickEventsView::addEventFromFeed(const ns::Value& event, std::size_t in
     auto tickets = ui::Button::create({width - kMapSize - size.width - 5, 0, size.width, size.height});
     tickets->setImage(image);
     tickets->setTag(static_cast<int>(index));
+    // A picture only: the label is what a finger (and a screen reader) finds it by.
+    tickets->setAccessibilityLabel(ns::localizedString("tour_event_button_buy"));
     row->addSubview(tickets);
   }
   auto map = ui::MapView::create({width - kMapSize, -5, kMapSize, kMapSize});
