@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/browse/TourDetailViewController.h"
 #include "Classes/browse/TourEventCell.h"
 #include "Classes/model/TourEvent.h"
 #include "platform/ui/Application.h"
@@ -83,6 +84,24 @@ TEST_F(TourScreenTest, TicketsOpenInTheInAppBrowserAndAMissingLinkOpensNothing) 
   EXPECT_NE(nav->presentedViewController(), nullptr);
   EXPECT_EQ(zarn::test::usageEvents("click_buy_ticket").back(),
             (ns::Value{{"eventUrl", "https://tickets.example/event/1"}}));
+}
+
+TEST_F(TourScreenTest, TheDetailScreenReportsEachOpeningAndBringsBackTheStatusBar) {
+  auto& application = ui::Application::sharedApplication();
+  application.setStatusBarHidden(true);
+  nav = showInNavigation(TourDetailViewController::create());
+  EXPECT_FALSE(application.isStatusBarHidden());
+  EXPECT_EQ(zarn::test::usageEvents("tour_details_open").size(), 1u);
+  EXPECT_TRUE(snapshot("tour-detail", zarn::test::WithoutFrames));
+
+  // Back from a screen pushed over it (one that hid the status bar): opened, and reported, again.
+  nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+  settle();
+  application.setStatusBarHidden(true);
+  ASSERT_TRUE(tap("Back"));
+  env.fastForwardBy(1s);
+  EXPECT_EQ(zarn::test::usageEvents("tour_details_open").size(), 2u);
+  EXPECT_FALSE(application.isStatusBarHidden());
 }
 
 }  // namespace
