@@ -93,7 +93,8 @@ protected:
 };
 
 TEST_F(ComposeFormTest, TheFieldBeingEditedShowsAboveTheKeyboard) {
-  for (const auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight}) {
+  for (const auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight,
+                                 ui::InterfaceOrientation::LandscapeLeft}) {
     for (const auto& composer : composers()) {
       SCOPED_TRACE(std::string(composer.name) + (orientation == ui::InterfaceOrientation::Portrait ? ", upright"
                                                                                                     : ", on its side"));
