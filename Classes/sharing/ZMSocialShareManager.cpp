@@ -320,7 +320,8 @@ void ZMSocialShareManager::shareViaGooglePlus(const ns::Value& params, Completio
   // On the phone the system sheet is still up: sign in only once it has gone. The screen that
   // asked for the sheet may not be the one presenting it: a screen inside a navigation controller
   // (or any other container) has its modals presented by the container.
-  const auto presenter = presentingViewControllerPhone_ ? presenterOfModalOver(presentingViewControllerPhone_) : nullptr;
+  const auto presenter =
+      presentingViewControllerPhone_ ? presenterOfModalOver(presentingViewControllerPhone_) : nullptr;
   if (presenter) {
     presenter->dismissViewControllerAnimated(true, [weak = ns::weakFrom(this), url = *url, completion, failed] {
       const auto self = weak.lock();

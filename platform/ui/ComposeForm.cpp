@@ -63,8 +63,7 @@ void Form::didAddSubview(View* subview) {
   // A field that starts editing while the keyboard is already up (To, then Body) gets no keyboard
   // notification: its own start brings it into view.
   if (auto* field = dynamic_cast<TextField*>(subview)) {
-    field->addTarget(this, ns::bindWeak(ns::weakFrom(this), &Form::keepEditedFieldInView),
-                     ControlEventEditingDidBegin);
+    field->addTarget(this, ns::bindWeak(ns::weakFrom(this), &Form::keepEditedFieldInView), ControlEventEditingDidBegin);
   }
 }
 

@@ -262,7 +262,9 @@ TEST_F(SearchScreenTest, TheShowAllRowSwitchesTabsWithoutAReport) {
 }
 
 TEST_F(SearchScreenTest, ATabOpensAtItsTop) {
-  const auto top = [&] { return screen->tableView()->contentOffset().y == screen->tableView()->minimumContentOffset().y; };
+  const auto top = [&] {
+    return screen->tableView()->contentOffset().y == screen->tableView()->minimumContentOffset().y;
+  };
   search("lark 60");
   screen->segmentedControl()->tapSegmentAtIndex(SearchViewController::kTabVideos);
   ASSERT_TRUE(tapRow(0, 25));

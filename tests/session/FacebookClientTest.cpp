@@ -301,7 +301,7 @@ TEST_F(FacebookClientTest, TheDeviceRemembersAGrantAcrossLaunches) {
   const sys::Account account{"acc-1", std::string(sys::kAccountTypeFacebook), "maren"};
   const auto grantFile = env.home() / "Library" / "account-access.json";
   const auto relaunch = [&] {
-    ns::resetAllSingletons();  // what the process held goes; the home stays
+    ns::resetAllSingletons();                          // what the process held goes; the home stays
     sys::AccountStore::addAccountForTesting(account);  // the device's settings hold the account
   };
   relaunch();

@@ -449,11 +449,15 @@ TEST_F(ShareSendersTest, GooglePlusWaitsForThePhoneSheetToCloseWhoeverPresentsIt
     std::function<std::pair<std::shared_ptr<ui::ViewController>, std::shared_ptr<ui::ViewController>>()> make;
   };
   const std::vector<Case> cases = {
-      {"the screen", [] { return std::pair{std::make_shared<ui::ViewController>(), nullptr}; }},
+      {"the screen",
+       [] {
+         return std::pair{std::make_shared<ui::ViewController>(), nullptr};
+       }},
       {"its navigation controller",
        [] {
          auto screen = std::make_shared<ui::ViewController>();
-         return std::pair{screen, std::static_pointer_cast<ui::ViewController>(ui::NavigationController::create(screen))};
+         return std::pair{screen,
+                          std::static_pointer_cast<ui::ViewController>(ui::NavigationController::create(screen))};
        }},
       {"a container above its navigation controller",
        [] {

@@ -31,13 +31,15 @@ struct Composer {
 
 const std::vector<Composer>& composers() {
   static const std::vector<Composer> all = {
-      {"mail", [] { return std::make_shared<ui::MailComposeViewController>(); },
+      {"mail",
+       [] { return std::make_shared<ui::MailComposeViewController>(); },
        {{"To", "friend@example.com"}, {"Subject", "Halo"}, {"Body", "Watch this"}},
        [](ui::ViewController& c) {
          auto& mail = dynamic_cast<ui::MailComposeViewController&>(c);
          return std::vector<std::string>{mail.toRecipients().at(0), mail.subject(), mail.messageBody()};
        }},
-      {"message", [] { return std::make_shared<ui::MessageComposeViewController>(); },
+      {"message",
+       [] { return std::make_shared<ui::MessageComposeViewController>(); },
        {{"To", "5550100"}, {"Text Message", "Watch this"}},
        [](ui::ViewController& c) {
          auto& message = dynamic_cast<ui::MessageComposeViewController&>(c);
@@ -96,8 +98,8 @@ TEST_F(ComposeFormTest, TheFieldBeingEditedShowsAboveTheKeyboard) {
   for (const auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight,
                                  ui::InterfaceOrientation::LandscapeLeft}) {
     for (const auto& composer : composers()) {
-      SCOPED_TRACE(std::string(composer.name) + (orientation == ui::InterfaceOrientation::Portrait ? ", upright"
-                                                                                                    : ", on its side"));
+      SCOPED_TRACE(std::string(composer.name) +
+                   (orientation == ui::InterfaceOrientation::Portrait ? ", upright" : ", on its side"));
       if (ui::Application::sharedApplication().statusBarOrientation() != orientation) {
         ASSERT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(orientation));
       }
