@@ -108,7 +108,7 @@ void SearchViewController::initToolbarItems() {
   segmentedControl_->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
   segmentedControl_->setFrame({0, 0, 300, 30});
   segmentedControl_->setHidden(true);
-  segmentedControl_->addTarget(this, ns::bindWeak(weak_from_this(), &SearchViewController::pageDidFinishLoading),
+  segmentedControl_->addTarget(this, ns::bindWeak(weak_from_this(), &SearchViewController::tabChosen),
                                ui::ControlEventValueChanged);
   navigationItem()->setTitleView(segmentedControl_);
 }
@@ -361,6 +361,16 @@ void SearchViewController::pageEnded() {
   pageDidFinishLoading();
 }
 
+void SearchViewController::tabChosen() {
+  scrollResultsToTop();
+  pageDidFinishLoading();
+}
+
+// A tab opens at its top: the offset another tab was scrolled to can lie past this one's rows.
+void SearchViewController::scrollResultsToTop() {
+  tableView()->setContentOffset({tableView()->contentOffset().x, tableView()->minimumContentOffset().y});
+}
+
 void SearchViewController::pageDidFinishLoading() {
   removeLoadingOverlay();
   auto& analytics = AnalyticsManager::defaultManager();
@@ -600,6 +610,7 @@ void SearchViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table
       }
       // Set from code, the index sends no value-changed: the footer stays and nothing is reported.
       segmentedControl_->setSelectedSegmentIndex(kind == Kind::Videos ? kTabVideos : kTabArtists);
+      scrollResultsToTop();
       animateReload();
     }
   }

@@ -84,7 +84,7 @@ public:
   void loadPageAsync();
   void loadVideoSearchResultAsync();
   void loadArtistSearchResultAsync();
-  // Both result requests have ended; also the tab control's value-changed action.
+  // Both result requests have ended (and, after scrolling to the top, a tab chosen).
   void pageDidFinishLoading() override;
   void renderCounterFooter() override;
   // The results of the selected tab (0 on the All tab).
@@ -132,6 +132,9 @@ private:
   void pageArrived(search::Kind kind, zarn::PageRequest page, const ns::Value& reply);
   void pageFailed(search::Kind kind, zarn::PageRequest page, const zarn::Error& error);
   void pageEnded();
+  // The tab control's choice: the chosen tab, from its top.
+  void tabChosen();
+  void scrollResultsToTop();
   void loadMore(search::Kind kind, ui::TableView& table, const ui::IndexPath& path);
   void showLoadingOverlay();
   void removeLoadingOverlay();

@@ -59,6 +59,16 @@ std::shared_ptr<ui::ViewController> composerPresenter() {
   return root;
 }
 
+// The controller that presents what `controller` asked to present: itself, or the container it
+// sits in (a navigation controller, a parent further up) that took the presentation; nothing when
+// none of them presents anything.
+std::shared_ptr<ui::ViewController> presenterOfModalOver(const std::shared_ptr<ui::ViewController>& controller) {
+  for (auto candidate = controller; candidate; candidate = candidate->parentViewController()) {
+    if (candidate->presentedViewController()) return candidate;
+  }
+  return nullptr;
+}
+
 void showAlert(const std::string& title, const std::string& message, const std::string& button,
                std::weak_ptr<ui::AlertViewDelegate> delegate) {
   ui::AlertView::create(title, message, std::move(delegate), button)->show();
@@ -307,9 +317,12 @@ void ZMSocialShareManager::shareViaGooglePlus(const ns::Value& params, Completio
   ns::dispatchAfter(kGooglePlusTouchBlockSeconds,
                     [] { ui::Application::sharedApplication().endIgnoringInteractionEvents(); });
 
-  // On the phone the system sheet is still up: sign in only once it has gone.
-  const auto presenter = presentingViewControllerPhone_;
-  if (presenter && presenter->presentedViewController()) {
+  // On the phone the system sheet is still up: sign in only once it has gone. The screen that
+  // asked for the sheet may not be the one presenting it: a screen inside a navigation controller
+  // (or any other container) has its modals presented by the container.
+  const auto presenter =
+      presentingViewControllerPhone_ ? presenterOfModalOver(presentingViewControllerPhone_) : nullptr;
+  if (presenter) {
     presenter->dismissViewControllerAnimated(true, [weak = ns::weakFrom(this), url = *url, completion, failed] {
       const auto self = weak.lock();
       if (!self) return;

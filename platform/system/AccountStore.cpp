@@ -1,15 +1,48 @@
 #include "platform/system/AccountStore.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
 namespace sys {
 
 namespace {
+
+// The grants are the device's settings: they outlive a launch, so they live in the home beside the
+// device's other stored state.
+std::filesystem::path grantsPath() { return ns::libraryDirectory() / "account-access.json"; }
+
+bool isListOfTypes(const ns::Value& value) {
+  return value.is_array() && std::all_of(value.begin(), value.end(), [](const ns::Value& v) { return v.is_string(); });
+}
+
+// The account types the application was granted, as stored; none when nothing is stored. A file
+// that cannot be read as such a list is moved aside (never overwritten) and reads as none.
+std::vector<std::string> loadGrants() {
+  const auto path = grantsPath();
+  ns::removeInterruptedWrites(path);
+  const auto text = ns::readFile(path);
+  if (!text) return {};
+  const auto parsed = ns::readJSON(*text);
+  if (parsed && isListOfTypes(parsed.value)) return parsed.value.get<std::vector<std::string>>();
+  const auto aside = ns::moveDamagedFileAside(path);
+  ns::log(ns::LogLevel::Error, "AccountStore: the granted account types could not be read" +
+                                   (aside ? "; moved aside to " + aside->filename().string() : std::string()));
+  return {};
+}
+
+void saveGrants(const std::vector<std::string>& types) {
+  if (!ns::writeFileAtomically(grantsPath(), ns::writeJSON(ns::Value(types)))) {
+    ns::log(ns::LogLevel::Error, "AccountStore: the granted account types could not be stored");
+  }
+}
 
 // The device's side: its accounts, the scripted answers and what it was asked.
 struct Device {
@@ -19,10 +52,21 @@ struct Device {
   CredentialRenewResult renewAnswer = CredentialRenewResult::Renewed;
   std::vector<AccountStore::AccessRequest> accessRequests;
   std::vector<Account> renewals;
-  std::vector<std::string> grantedTypes;
+  // Read from the home on first use (the device's home can change between tests).
+  std::optional<std::vector<std::string>> grantedTypes;
 
   bool holdsAccountOfType(std::string_view type) const {
     return std::any_of(accounts.begin(), accounts.end(), [type](const Account& a) { return a.accountType == type; });
+  }
+  // Under the lock.
+  bool isGranted(std::string_view type) {
+    if (!grantedTypes) grantedTypes = loadGrants();
+    return std::find(grantedTypes->begin(), grantedTypes->end(), type) != grantedTypes->end();
+  }
+  void grant(std::string_view type) {
+    if (isGranted(type)) return;
+    grantedTypes->emplace_back(type);
+    saveGrants(*grantedTypes);
   }
 };
 
@@ -49,9 +93,7 @@ void AccountStore::requestAccessToAccountsWithType(std::string_view accountType,
     switch (d.accessAnswer.value_or(holdsAccount ? AccessAnswer::Granted : AccessAnswer::NoAccount)) {
       case AccessAnswer::Granted:
         granted = true;
-        if (std::find(d.grantedTypes.begin(), d.grantedTypes.end(), accountType) == d.grantedTypes.end()) {
-          d.grantedTypes.emplace_back(accountType);
-        }
+        d.grant(accountType);
         break;
       case AccessAnswer::Refused:
         break;
@@ -71,7 +113,7 @@ void AccountStore::requestAccessToAccountsWithType(std::string_view accountType,
 std::vector<Account> AccountStore::accountsWithAccountType(std::string_view accountType) const {
   Device& d = device();
   std::lock_guard lock(d.mutex);
-  if (std::find(d.grantedTypes.begin(), d.grantedTypes.end(), accountType) == d.grantedTypes.end()) return {};
+  if (!d.isGranted(accountType)) return {};
   std::vector<Account> found;
   std::copy_if(d.accounts.begin(), d.accounts.end(), std::back_inserter(found),
                [accountType](const Account& a) { return a.accountType == accountType; });

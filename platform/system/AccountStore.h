@@ -69,7 +69,8 @@ public:
   void requestAccessToAccountsWithType(std::string_view accountType, const FacebookAccessOptions& options,
                                        AccessCompletion completion);
   // The device's accounts of the type, once access to the type was granted to the application (by
-  // any store: the device remembers the grant); none before.
+  // any store, in this launch or an earlier one of the same home: the device remembers the grant,
+  // in the home's Library/account-access.json); none before.
   std::vector<Account> accountsWithAccountType(std::string_view accountType) const;
   // Whether the device holds an account of the type, access or not: what the system's own share
   // sheets go by.

@@ -298,7 +298,7 @@ void ActivityViewController::tweetEnded(TweetComposeResult result) {
   composerEnded(result == TweetComposeResult::Done);
 }
 
-void ActivityViewController::facebookPostEnded(FacebookComposeResult result, const std::optional<std::string>&) {
+void ActivityViewController::facebookPostEnded(FacebookComposeResult result) {
   composerEnded(result == FacebookComposeResult::Done);
 }
 

@@ -122,7 +122,7 @@ private:
   std::shared_ptr<ViewController> composerFor(std::string_view type);
   void showComposer(const std::string& type, const std::shared_ptr<ViewController>& composer);
   void tweetEnded(TweetComposeResult result);
-  void facebookPostEnded(FacebookComposeResult result, const std::optional<std::string>& error);
+  void facebookPostEnded(FacebookComposeResult result);
   // The composer on show has ended: it goes, then the activity ends.
   void composerEnded(bool completed);
   void finish(std::optional<std::string> type, bool completed);

@@ -4,6 +4,8 @@
 
 #include "platform/foundation/DeviceNetwork.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
@@ -34,6 +36,73 @@ std::shared_ptr<Label> addCaption(View& root, double y, const std::string& capti
 }
 
 }  // namespace
+
+Form::Form(Rect frame) : ScrollView(frame) {
+  setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+  fitContent();
+}
+
+void Form::fitContent() {
+  double bottom = bounds().height();
+  for (const auto& subview : subviews()) bottom = std::max(bottom, subview->frame().maxY());
+  setContentSize(Size(bounds().width(), bottom));
+}
+
+void Form::followKeyboard() {
+  auto& center = ns::NotificationCenter::defaultCenter();
+  const auto weak = ns::weakFrom(this);
+  for (const auto name : {UIKeyboardDidShowNotification, UIKeyboardDidHideNotification,
+                          UIApplicationDidChangeStatusBarOrientationNotification}) {
+    observers_.push_back(center.addObserver(name, ns::bindWeak(weak, &Form::keepEditedFieldInView)));
+  }
+}
+
+void Form::didAddSubview(View* subview) {
+  ScrollView::didAddSubview(subview);
+  fitContent();
+  // A field that starts editing while the keyboard is already up (To, then Body) gets no keyboard
+  // notification: its own start brings it into view.
+  if (auto* field = dynamic_cast<TextField*>(subview)) {
+    field->addTarget(this, ns::bindWeak(ns::weakFrom(this), &Form::keepEditedFieldInView), ControlEventEditingDidBegin);
+  }
+}
+
+void Form::boundsSizeDidChange(Size oldSize) {
+  ScrollView::boundsSizeDidChange(oldSize);
+  fitContent();  // the rows have followed the new size (the body stretches)
+  keepEditedFieldInView();
+}
+
+void Form::keepEditedFieldInView() {
+  // What the keyboard covers along the form's bottom becomes room to scroll into.
+  const Rect shown = Keyboard::shared().uncoveredPartOf(*this, bounds());
+  const double covered = bounds().height() - shown.height();
+  auto inset = contentInset();
+  inset.bottom = covered;
+  setContentInset(inset);
+
+  std::shared_ptr<View> edited;
+  for (const auto& subview : subviews()) {
+    if (subview->isFirstResponder()) edited = subview;
+  }
+  Point offset = contentOffset();
+  if (edited) {
+    const Rect field = edited->frame();
+    if (field.maxY() > offset.y + shown.height()) offset.y = field.maxY() - shown.height();
+    if (field.minY() < offset.y) offset.y = field.minY();  // taller than what shows: its top
+  }
+  const Point lowest = minimumContentOffset(), highest = maximumContentOffset();
+  offset.y = std::clamp(offset.y, lowest.y, highest.y);
+  if (offset.y != contentOffset().y) setContentOffset(offset);
+}
+
+std::shared_ptr<Form> addForm(View& root, double top) {
+  auto form = std::make_shared<Form>(Rect(0, top, root.bounds().width(), root.bounds().height() - top));
+  form->setBackgroundColor(Color::whiteColor());
+  form->followKeyboard();
+  root.addSubview(form);
+  return form;
+}
 
 std::shared_ptr<NavigationBar> addBar(View& root, const std::shared_ptr<NavigationItem>& item) {
   auto bar = std::make_shared<NavigationBar>(Rect(0, 0, root.bounds().width(), NavigationBar::kHeight));

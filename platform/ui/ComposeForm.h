@@ -1,18 +1,25 @@
 #pragma once
 // What the system's composers and sheets share: a bar along the top with a button at each end and
-// a title between them, one-line fields each named by the label beside it (the finder reaches a
-// field by that name, its accessibility label), and the editable body under them. Every view
-// stretches with the sheet's width.
+// a title between them, and under it the form: one-line fields each named by the label beside it
+// (the finder reaches a field by that name, its accessibility label), and the editable body under
+// them. Every view stretches with the sheet's width.
 //
-//   auto bar = ui::compose::addBar(*view(), "New Message", cancel, send);
-//   auto to = ui::compose::addLabelledField(*view(), bar->frame().maxY(), "To:", "To", "");
+// The form scrolls, and keeps the field being edited above the keyboard: when the keyboard comes
+// up, when another field starts editing and when the sheet turns, the form makes room for what the
+// keyboard covers and scrolls the field into what shows (its top, when it is taller than that).
+//
+//   auto bar = ui::compose::addBar(*view(), item);
+//   auto form = ui::compose::addForm(*view(), bar->frame().maxY());
+//   auto to = ui::compose::addLabelledField(*form, 0, "To:", "To", "");
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ScrollView.h"
 
 namespace ui {
 
@@ -29,8 +36,30 @@ namespace compose {
 // One row of the form is this high.
 inline constexpr double kRowHeight = 44;
 
+// The form under the bar: it scrolls the field being edited above the keyboard (see above).
+class Form : public ScrollView {
+public:
+  explicit Form(Rect frame);
+  // Starts following the keyboard and the sheet's turns (once the form has a shared owner).
+  void followKeyboard();
+  // Scrolls the field being edited, if it is one of the form's, into what the keyboard leaves.
+  void keepEditedFieldInView();
+
+protected:
+  void didAddSubview(View* subview) override;
+  void boundsSizeDidChange(Size oldSize) override;
+
+private:
+  // The content: the form's width, and its height or down to its lowest row.
+  void fitContent();
+
+  std::vector<ns::ObserverToken> observers_;
+};
+
 // The bar at the top of `root`, showing `item` (its title and its two bar buttons).
 std::shared_ptr<NavigationBar> addBar(View& root, const std::shared_ptr<NavigationItem>& item);
+// The form: from `top` to the bottom of `root`; its rows are added to it from its own top.
+std::shared_ptr<Form> addForm(View& root, double top);
 // A row at `y`: the label `caption` and, beside it, a field named `name` holding `text`.
 std::shared_ptr<TextField> addLabelledField(View& root, double y, const std::string& caption, const std::string& name,
                                             std::string text);

@@ -103,13 +103,14 @@ void MailComposeViewController::viewDidLoad() {
   item->setRightBarButtonItem(send_);
   bar_ = compose::addBar(root, item);
   bar_->setBarStyle(navigationBarStyle_);
-  double y = bar_->frame().maxY();
-  to_ = compose::addLabelledField(root, y, "To:", "To", compose::joinAddresses(toRecipients_));
+  auto& form = *compose::addForm(root, bar_->frame().maxY());
+  double y = 0;
+  to_ = compose::addLabelledField(form, y, "To:", "To", compose::joinAddresses(toRecipients_));
   to_->setKeyboardType(KeyboardType::EmailAddress);
   y += compose::kRowHeight;
-  subjectField_ = compose::addLabelledField(root, y, "Subject:", "Subject", subject_);
+  subjectField_ = compose::addLabelledField(form, y, "Subject:", "Subject", subject_);
   y += compose::kRowHeight;
-  bodyField_ = compose::addBody(root, y, "Body", body_);
+  bodyField_ = compose::addBody(form, y, "Body", body_);
   for (const auto& field : {to_, subjectField_}) followEdits(this, *field, &MailComposeViewController::fieldsChanged);
   fieldsChanged();
 }
@@ -177,11 +178,12 @@ void MessageComposeViewController::viewDidLoad() {
   send_ = itemFor(this, doneItem(kSendTitle), &MessageComposeViewController::sendPressed);
   item->setRightBarButtonItem(send_);
   const auto bar = compose::addBar(root, item);
-  double y = bar->frame().maxY();
-  to_ = compose::addLabelledField(root, y, "To:", "To", compose::joinAddresses(recipients_));
+  auto& form = *compose::addForm(root, bar->frame().maxY());
+  double y = 0;
+  to_ = compose::addLabelledField(form, y, "To:", "To", compose::joinAddresses(recipients_));
   to_->setKeyboardType(KeyboardType::PhonePad);
   y += compose::kRowHeight;
-  bodyField_ = compose::addBody(root, y, "Text Message", body_);
+  bodyField_ = compose::addBody(form, y, "Text Message", body_);
   followEdits(this, *to_, &MessageComposeViewController::fieldsChanged);
   fieldsChanged();
 }
@@ -237,12 +239,13 @@ void TweetComposeViewController::viewDidLoad() {
   item->setLeftBarButtonItem(itemFor(this, cancelItem(), &TweetComposeViewController::cancelPressed));
   item->setRightBarButtonItem(itemFor(this, doneItem(kPostTitle), &TweetComposeViewController::postPressed));
   const auto bar = compose::addBar(root, item);
-  double y = bar->frame().maxY();
+  auto& form = *compose::addForm(root, bar->frame().maxY());
+  double y = 0;
   if (!urls_.empty()) {
-    link_ = compose::addLabelledText(root, y, "Link:", urls_.front().absoluteString());
+    link_ = compose::addLabelledText(form, y, "Link:", urls_.front().absoluteString());
     y += compose::kRowHeight;
   }
-  textField_ = compose::addBody(root, y, "Tweet", text_);
+  textField_ = compose::addBody(form, y, "Tweet", text_);
 }
 
 void TweetComposeViewController::cancelPressed() { finish(TweetComposeResult::Cancelled); }
@@ -274,28 +277,28 @@ void FacebookComposeViewController::viewDidLoad() {
   auto item = std::make_shared<NavigationItem>("Facebook");
   item->setLeftBarButtonItem(itemFor(this, cancelItem(), &FacebookComposeViewController::cancelPressed));
   item->setRightBarButtonItem(itemFor(this, doneItem(kPostTitle), &FacebookComposeViewController::postPressed));
-  double y = compose::addBar(root, item)->frame().maxY();
+  auto& form = *compose::addForm(root, compose::addBar(root, item)->frame().maxY());
+  double y = 0;
   if (url_) {
-    compose::addLabelledText(root, y, "Link:", url_->absoluteString());
+    compose::addLabelledText(form, y, "Link:", url_->absoluteString());
     y += compose::kRowHeight;
   }
-  textField_ = compose::addBody(root, y, "Facebook Post", initialText_);
+  textField_ = compose::addBody(form, y, "Facebook Post", initialText_);
 }
 
 void FacebookComposeViewController::postPressed() {
+  // The post stays as written when it cannot go out, for the person to post again or cancel.
   if (!compose::canSendOrTell(kCannotPostTitle, "The post cannot be sent because the connection to Facebook failed.")) {
-    return finish(FacebookComposeResult::Failed, std::string(kOfflineError));
+    return;
   }
-  finish(FacebookComposeResult::Done, std::nullopt);
+  finish(FacebookComposeResult::Done);
 }
 
-void FacebookComposeViewController::cancelPressed() { finish(FacebookComposeResult::Cancelled, std::nullopt); }
+void FacebookComposeViewController::cancelPressed() { finish(FacebookComposeResult::Cancelled); }
 
-void FacebookComposeViewController::finish(FacebookComposeResult result, std::optional<std::string> error) {
+void FacebookComposeViewController::finish(FacebookComposeResult result) {
   if (!completion_) return;
-  compose::closeThen(*this, [completion = std::move(completion_), result, error = std::move(error)]() mutable {
-    completion.run(result, error);
-  });
+  compose::closeThen(*this, [completion = std::move(completion_), result]() mutable { completion.run(result); });
 }
 
 }  // namespace ui

@@ -21,9 +21,8 @@
 //
 // Sending needs the device's network (ns::DeviceNetwork): mail waits in the outbox and goes out
 // later, so a mail is sent whatever the network. Without one the others tell the person in an
-// alert, as the system does, and then: the message composer ends Failed, the Facebook composer ends
-// Failed (the post did not go out); the tweet composer stays up with the tweet as written, for the
-// person to post again or cancel (a tweet has no failed ending).
+// alert, as the system does, and then: the message composer ends Failed; the tweet and Facebook
+// composers stay up with the text as written, for the person to post again or cancel.
 //
 // The mail and message composers tell their delegate how they ended and leave their dismissal to
 // it; the tweet composer calls its completion handler, whose owner dismisses it; the Facebook
@@ -52,7 +51,7 @@ class TextField;
 enum class MailComposeResult { Cancelled, Saved, Sent, Failed };
 enum class MessageComposeResult { Cancelled, Sent, Failed };
 enum class TweetComposeResult { Cancelled, Done };
-enum class FacebookComposeResult { Cancelled, Done, Failed };
+enum class FacebookComposeResult { Cancelled, Done };
 
 class MailComposeViewControllerDelegate {
 public:
@@ -179,13 +178,9 @@ private:
 
 class FacebookComposeViewController : public ViewController {
 public:
-  // Answers the failure's description when the post did not go out.
-  using CompletionHandler =
-      ns::OnceCallback<void(FacebookComposeResult result, const std::optional<std::string>& error)>;
+  using CompletionHandler = ns::OnceCallback<void(FacebookComposeResult result)>;
   static constexpr const char* kPostTitle = "Post";
   static constexpr const char* kCannotPostTitle = "Cannot Post to Facebook";
-  static constexpr const char* kOfflineError =
-      "The post could not be sent: the device is not connected to the internet.";
 
   // The system offers the composer: system 6 and later, with a Facebook account on the device.
   static bool isAvailable();
@@ -205,7 +200,7 @@ public:
 private:
   void postPressed();
   void cancelPressed();
-  void finish(FacebookComposeResult result, std::optional<std::string> error);
+  void finish(FacebookComposeResult result);
 
   std::shared_ptr<TextField> textField_;
   std::string initialText_;

@@ -535,10 +535,14 @@ bool dragContentBy(ScrollView& scroll, const Rect& visible, Point shift) {
   if (!start) return false;
   shift.x = std::clamp(shift.x, -visible.width() * kDragShare, visible.width() * kDragShare);
   shift.y = std::clamp(shift.y, -visible.height() * kDragShare, visible.height() * kDragShare);
+  // The finger moves against the content, in the window's coordinates: in an interface turned on
+  // its side (a composer over the player) the scroll view's axes are not the window's.
+  const Point origin = screenPointOf(scroll, {0, 0});
+  const Point moved = screenPointOf(scroll, {-shift.x, -shift.y});
+  const Point move{moved.x - origin.x, moved.y - origin.y};
   auto finger = Drag::touchDown(*start);
   constexpr int kSteps = 6;
-  for (int i = 1; i <= kSteps; ++i)
-    finger->moveBy({-shift.x * i / kSteps, -shift.y * i / kSteps}, {-shift.x, -shift.y});
+  for (int i = 1; i <= kSteps; ++i) finger->moveBy({move.x * i / kSteps, move.y * i / kSteps}, move);
   finger->lift({0, 0});
   return finger->isTakenBy(*scroll.panGestureRecognizer());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/application/ZarnTutorialViewController.h"
+#include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "Classes/session/ZMSession.h"
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/ShellNotifications.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 #include "tests/app/AppHarness.h"
 
 namespace {
@@ -121,6 +123,27 @@ TEST_F(GateRoadTest, AWaitingLinkOpensInsteadOfTheChannelNotification) {
   app = ZarnAppDelegate::create();
   launchFromPush({{"action_url", ""}});
   EXPECT_EQ(posts, 1);
+}
+
+// A cold link is opened by the gate in the first moments after launch, well within the menu's
+// guard against a person's double tap: the clock is not moved at all between the menu's making
+// and the link, which is what the real clock does on a fast start.
+TEST_F(GateRoadTest, AColdMenuLinkOpensItsEntryAtOnce) {
+  for (const auto& [link, entry] : {std::pair{"zarn://playlists", 4u}, std::pair{"zarn://videos", 1u}}) {
+    SCOPED_TRACE(link);
+    app = ZarnAppDelegate::create();
+    storeCountry("FR");
+    ns::UserDefaults::standard().setObject(currentVersion, ZarnAppDelegate::kVersionNumberKey);
+    ZMSession::sharedInstance().setHasEverLoggedInBefore(true);
+    const auto launchedAt = env.clock().monotonicNow();
+    launch(ns::Value{{std::string(ui::UIApplicationLaunchOptionsURLKey), link}});
+    ASSERT_TRUE(app->isAuthenticated());
+    ASSERT_EQ(env.clock().monotonicNow(), launchedAt);
+    const auto menu =
+        std::dynamic_pointer_cast<ZALeftMenuWithRightSliderViewController>(app->myRootNav()->viewControllers().front());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->previousIndex(), entry);
+  }
 }
 
 TEST_F(GateRoadTest, RunsTheMatcherAndLeavesItsBreadcrumbsInOrder) {

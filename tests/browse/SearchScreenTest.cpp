@@ -261,6 +261,28 @@ TEST_F(SearchScreenTest, TheShowAllRowSwitchesTabsWithoutAReport) {
   EXPECT_EQ(measuredEvents().back(), "show_all_videos");
 }
 
+TEST_F(SearchScreenTest, ATabOpensAtItsTop) {
+  const auto top = [&] {
+    return screen->tableView()->contentOffset().y == screen->tableView()->minimumContentOffset().y;
+  };
+  search("lark 60");
+  screen->segmentedControl()->tapSegmentAtIndex(SearchViewController::kTabVideos);
+  ASSERT_TRUE(tapRow(0, 25));
+  settle();
+  ASSERT_TRUE(tapRow(0, 50));
+  settle();
+  ASSERT_EQ(rows(), 60);
+  ASSERT_FALSE(top());
+  // Scrolled down to the 50th video, All (far shorter) would show nothing at that offset.
+  screen->segmentedControl()->tapSegmentAtIndex(SearchViewController::kTabAll);
+  EXPECT_TRUE(top());
+  EXPECT_FALSE(screen->tableView()->indexPathsForVisibleRows().empty());
+
+  ASSERT_TRUE(tapRow(1, 6));  // "Show all artists", the All tab scrolled down to it
+  EXPECT_EQ(screen->segmentedControl()->selectedSegmentIndex(), SearchViewController::kTabArtists);
+  EXPECT_TRUE(top());
+}
+
 TEST_F(SearchScreenTest, ANewSearchDropsTheRepliesOfTheOneBefore) {
   transport->hold("GET", "*videos.json?q=ana%2040*");
   typeWithoutWaiting("ana 40");

@@ -102,11 +102,18 @@ TEST_F(LeftMenuTest, PhonePressesCloserThanAThirdOfASecondAreDropped) {
   EXPECT_EQ(labels[1]->text(), "Videos");
   EXPECT_EQ(labels[1]->font(), ui::Font::fontWithName("ProximaNovaA-Semibold", 18));
 
-  // The link router's selectRow is a press like the others.
+  // The application's own selections (a link's) are never taken for a double tap: not right after
+  // a press, nor one right after another, nor right after the menu was made.
   menu->selectRow(4);
-  env.clock().advance(400ms);
-  menu->selectRow(4);
-  EXPECT_EQ(choices->entries, (std::vector<unsigned>{1, 2, 3, 4}));
+  menu->selectRow(1);
+  EXPECT_EQ(choices->entries, (std::vector<unsigned>{1, 2, 3, 4, 1}));
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(labels[i]->isHighlighted(), i == 1) << i;
+  auto fresh = LeftMenuController::create(LeftMenuController::kPhoneInterface);
+  fresh->setSelectionDelegate(choices);
+  fresh->selectRow(4);
+  EXPECT_EQ(choices->entries.back(), 4u);
+  EXPECT_TRUE(fresh->leftMenuLabelItems()[4]->isHighlighted());
+  EXPECT_FALSE(fresh->leftMenuLabelItems()[0]->isHighlighted());
 }
 
 TEST_F(LeftMenuTest, APersonChoosesAnEntryOnThePhoneAndTheMenuCloses) {

@@ -1,6 +1,8 @@
 // The Facebook client stand-in (session, Graph calls, errors, older facade) and the device accounts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <optional>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Secret.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/system/AccountStore.h"
 #include "platform/ui/Application.h"
 #include "platform/vendor/facebook/GraphRequest.h"
@@ -292,6 +295,30 @@ TEST_F(FacebookClientTest, AccountsShowAndRenewOnlyOnceAccessIsGranted) {
   EXPECT_EQ(result, sys::CredentialRenewResult::Failed);
   EXPECT_TRUE(error.has_value());
   EXPECT_EQ(sys::AccountStore::renewalsForTesting(), std::vector<sys::Account>{account});
+}
+
+TEST_F(FacebookClientTest, TheDeviceRemembersAGrantAcrossLaunches) {
+  const sys::Account account{"acc-1", std::string(sys::kAccountTypeFacebook), "maren"};
+  const auto grantFile = env.home() / "Library" / "account-access.json";
+  const auto relaunch = [&] {
+    ns::resetAllSingletons();                          // what the process held goes; the home stays
+    sys::AccountStore::addAccountForTesting(account);  // the device's settings hold the account
+  };
+  relaunch();
+  // A file the store cannot read is set aside, never overwritten, and grants nothing.
+  ASSERT_TRUE(ns::writeFileAtomically(grantFile, "{\"facebook\": true}"));
+  EXPECT_TRUE(sys::AccountStore().accountsWithAccountType(sys::kAccountTypeFacebook).empty());
+  EXPECT_FALSE(std::filesystem::exists(grantFile));
+
+  sys::AccountStore().requestAccessToAccountsWithType(sys::kAccountTypeFacebook, {}, [](bool, const auto&) {});
+  env.runUntilIdle();
+  EXPECT_EQ(ns::readFile(grantFile), std::optional<std::string>(R"(["facebook"])"));
+  relaunch();
+  EXPECT_EQ(sys::AccountStore().accountsWithAccountType(sys::kAccountTypeFacebook), std::vector<sys::Account>{account});
+  // The application's data removed, the grant goes with it.
+  std::filesystem::remove(grantFile);
+  relaunch();
+  EXPECT_TRUE(sys::AccountStore().accountsWithAccountType(sys::kAccountTypeFacebook).empty());
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(ActivitySheetTest, EachSystemActivityEndsWhenItsComposerDoes) {
       {"Twitter", {"offline", "tap Post", "OK", "tap Cancel"}, false, "Cannot Send Tweet"},
       {"Facebook", {"tap Post"}, true, {}},
       {"Facebook", {"tap Cancel"}, false, {}},
-      {"Facebook", {"offline", "tap Post"}, false, "Cannot Post to Facebook"},
+      // So does the Facebook post.
+      {"Facebook", {"offline", "tap Post", "OK", "tap Cancel"}, false, "Cannot Post to Facebook"},
   };
   const std::vector<std::pair<std::string, std::string_view>> types = {{"Mail", ui::ActivityTypeMail},
                                                                        {"Message", ui::ActivityTypeMessage},

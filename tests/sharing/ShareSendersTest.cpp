@@ -16,10 +16,12 @@
 #include "platform/foundation/Settings.h"
 #include "platform/system/AccountStore.h"
 #include "platform/system/Reachability.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Composers.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/facebook/Dialogs.h"
 #include "platform/vendor/facebook/LegacyFacade.h"
@@ -175,8 +177,6 @@ TEST_F(ShareSendersTest, TheIntegratedDialogEndsTheShareOnce) {
   const std::vector<Case> cases = {
       {"Post", sys::ReachableViaWiFi, 1, 0, {"shared facebook", "resume"}},
       {"Cancel", sys::ReachableViaWiFi, 1, 0, {"resume"}},
-      // The post cannot go out: the sheet reports an error.
-      {"Post", sys::NotReachable, 0, 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.press);
@@ -192,12 +192,39 @@ TEST_F(ShareSendersTest, TheIntegratedDialogEndsTheShareOnce) {
     EXPECT_EQ(outcome->failed, c.failed);
     EXPECT_EQ(posted, c.posted);
     EXPECT_EQ(root->presentedViewController(), nullptr);
-    if (c.failed) {
-      ASSERT_TRUE(outcome->error.has_value());
-      EXPECT_EQ(outcome->error->localizedDescription(),
-                "The post could not be sent: the device is not connected to the internet.");
-    }
   }
+}
+
+TEST_F(ShareSendersTest, AnIntegratedPostThatCannotGoOutStaysAsWritten) {
+  zarn::test::LocalService::start();
+  addDeviceFacebookAccount();
+  connectFacebook();
+  auto outcome = send(&ZMSocialShareManager::shareOnFacebook, kFacebookParams);
+  settle();
+  const auto dialog = facebook::Dialogs::shownDialogForTesting();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(ui::tapShowing("Facebook Post"));
+  ASSERT_TRUE(ui::typeKeys(" Loved it."));
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);
+  ASSERT_TRUE(ui::tapShowing("Post"));
+  settle();
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "Cannot Post to Facebook");
+  alerts[0]->pressButtonAtIndex(0);
+  settle();
+  // Nothing has ended: the sheet is up with what the person wrote, for them to post again.
+  EXPECT_EQ(root->presentedViewController(), dialog);
+  EXPECT_EQ(dialog->text(), kFacebookParams["description"].get<std::string>() + " Loved it.");
+  EXPECT_EQ(outcome->total(), 0);
+  EXPECT_TRUE(posted.empty());
+
+  sys::Reachability::setDeviceNetwork(sys::ReachableViaWiFi);
+  ASSERT_TRUE(ui::tapShowing("Post"));
+  settle();
+  EXPECT_EQ(outcome->completed, 1);
+  EXPECT_EQ(posted, (std::vector<std::string>{"shared facebook", "resume"}));
+  EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(ShareSendersTest, WithoutADeviceAccountTheOlderFeedDialogGetsTheParameters) {
@@ -414,24 +441,62 @@ TEST_F(ShareSendersTest, GooglePlusBlocksTouchesForTwoSecondsAndSharesOnceSigned
   EXPECT_EQ(posted, std::vector<std::string>{"resume"});
 }
 
-TEST_F(ShareSendersTest, GooglePlusWaitsForThePhoneSheetToClose) {
+TEST_F(ShareSendersTest, GooglePlusWaitsForThePhoneSheetToCloseWhoeverPresentsIt) {
   googleplus::SignIn::sharedInstance().storeAuthorizationForTesting();
-  root->presentViewController(std::make_shared<ui::ViewController>(), false);
-  settle();
-  manager().setPresentingViewControllerPhone(root);
-  auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
-  env.runUntilIdle();
-  EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 0);
-  env.fastForwardBy(1s);
-  // The sheet has gone; the share dialog came up in its place.
-  EXPECT_TRUE(std::dynamic_pointer_cast<googleplus::ShareDialog>(root->presentedViewController()));
-  EXPECT_EQ(manager().presentingViewControllerPhone(), nullptr);
-  EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), 1);
-  env.fastForwardBy(1s);  // the touches blocked while the share starts come back
-  ASSERT_TRUE(ui::tapShowing("Share"));
-  settle();
-  EXPECT_EQ(outcome->completed, 1);
-  EXPECT_EQ(outcome->total(), 1);
+  // The screen that asks for the sheet, and the window's root that ends up presenting it.
+  struct Case {
+    const char* presentedBy;
+    std::function<std::pair<std::shared_ptr<ui::ViewController>, std::shared_ptr<ui::ViewController>>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"the screen",
+       [] {
+         return std::pair{std::make_shared<ui::ViewController>(), nullptr};
+       }},
+      {"its navigation controller",
+       [] {
+         auto screen = std::make_shared<ui::ViewController>();
+         return std::pair{screen,
+                          std::static_pointer_cast<ui::ViewController>(ui::NavigationController::create(screen))};
+       }},
+      {"a container above its navigation controller",
+       [] {
+         auto screen = std::make_shared<ui::ViewController>();
+         auto container = std::make_shared<ui::ViewController>();
+         auto nav = ui::NavigationController::create(screen);
+         container->addChildViewController(nav);
+         container->view()->addSubview(nav->view());
+         nav->didMoveToParentViewController(container.get());
+         return std::pair{screen, container};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.presentedBy);
+    auto [screen, top] = c.make();
+    if (!top) top = screen;
+    window->setRootViewController(top);
+    settle();
+    screen->presentViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    ASSERT_TRUE(top->presentedViewController());
+    manager().setPresentingViewControllerPhone(screen);
+    const int opened = googleplus::Share::sharedInstance().dialogsOpened();
+
+    auto outcome = send(&ZMSocialShareManager::shareViaGooglePlus, ns::Value{{"url", kVideoShortLink}});
+    env.runUntilIdle();
+    EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), opened);
+    env.fastForwardBy(1s);
+    // The sheet has gone; the share dialog came up in its place.
+    EXPECT_TRUE(std::dynamic_pointer_cast<googleplus::ShareDialog>(top->presentedViewController()));
+    EXPECT_EQ(manager().presentingViewControllerPhone(), nullptr);
+    EXPECT_EQ(googleplus::Share::sharedInstance().dialogsOpened(), opened + 1);
+    env.fastForwardBy(1s);  // the touches blocked while the share starts come back
+    ASSERT_TRUE(ui::tapShowing("Share"));
+    settle();
+    EXPECT_EQ(outcome->completed, 1);
+    EXPECT_EQ(outcome->total(), 1);
+    EXPECT_FALSE(top->presentedViewController());
+  }
 }
 
 TEST_F(ShareSendersTest, AFailedGooglePlusSignInShowsShareFailed) {

@@ -255,7 +255,10 @@ void LeftMenuController::aLeftMenuItemWasPressed(ui::Button& sender) {
   const ns::MonoTime now = ns::Clock::current().monotonicNow();
   if (dateOfLastButtonPressed_ && *dateOfLastButtonPressed_ + ns::seconds(kPressInterval) > now) return;
   dateOfLastButtonPressed_ = now;
-  const int entry = sender.tag();
+  choosePhoneEntry(sender.tag());
+}
+
+void LeftMenuController::choosePhoneEntry(int entry) {
   if (entry < 0 || entry >= kEntryCount) return;
   for (const auto& label : leftMenuLabelItems_) label->setHighlighted(false);
   if (nameLabels_[entry]) nameLabels_[entry]->setHighlighted(true);
@@ -281,13 +284,13 @@ std::optional<ui::IndexPath> LeftMenuController::tableViewWillSelectRowAtIndexPa
 }
 
 void LeftMenuController::selectRow(unsigned index) {
+  view();  // the labels and the table exist once the view is loaded
   if (isPhone()) {
-    auto button = ui::Button::create();
-    button->setTag(static_cast<int>(index));
-    aLeftMenuItemWasPressed(*button);
+    // The press interval guards against a person's double tap; a selection the application makes
+    // (a link, often in the first moments after launch) is never one.
+    choosePhoneEntry(static_cast<int>(index));
     return;
   }
-  view();  // the table exists once the view is loaded
   const auto path = ui::IndexPath::forRow(rowForEntry(static_cast<int>(index)), 0);
   tableView_->selectRowAtIndexPath(path, false, ui::TableViewScrollPosition::None);
   didSelect(tableView_.get(), path);

@@ -5,7 +5,7 @@
 // Phone (made with the interface "LeftMenuController_iPhone"): nine name labels and nine buttons
 // tagged with their entries, top to bottom in entry order, and count labels after playlists (slot 4),
 // friends (5) and matches (6). A press within 0.35 s of the last accepted one, or of the menu's
-// creation, is dropped (monotonic clock).
+// creation, is dropped (monotonic clock); a selection from outside (selectRow) never is.
 // Tablet (plain constructor): a table of nine MenuCell rows: featured, videos, artists, shows,
 // playlists, friends, matches, music map, settings; rows 5, 6 and 7 are entries 7, 5 and 6. Row r
 // (0 to 7) shows badge slot r as a ZarnMenuBadge.
@@ -43,7 +43,8 @@ public:
 
   // Observes the badge notifications and starts the press interval.
   void setup();
-  // Chooses entry `index` from outside, as a person would (the phone's press interval included).
+  // Chooses entry `index` from outside, as a person would, but never dropped by the phone's press
+  // interval (which is there for a person's double tap).
   void selectRow(unsigned index);
   // The phone buttons' action.
   void aLeftMenuItemWasPressed(ui::Button& sender);
@@ -101,6 +102,8 @@ public:
 private:
   bool isPhone() const;
   void buildPhoneInterface();
+  // The phone's choice of an entry (marks its label, tells the delegate); none past the last entry.
+  void choosePhoneEntry(int entry);
   // A choice: `table` is null for a phone press (the row is then the entry itself).
   void didSelect(ui::TableView* table, const ui::IndexPath& path);
   void observeBadges();

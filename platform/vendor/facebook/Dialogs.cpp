@@ -18,18 +18,11 @@ IntegratedShareDialog::IntegratedShareDialog(std::string initialText, std::share
   setInitialText(std::move(initialText));
   setImage(std::move(image));
   setURL(std::move(url));
-  setCompletionHandler(
-      [handler = std::move(handler)](ui::FacebookComposeResult result, const std::optional<std::string>& failure) {
-        if (!handler) return;
-        switch (result) {
-          case ui::FacebookComposeResult::Done:
-            return handler(NativeDialogResult::Succeeded, std::nullopt);
-          case ui::FacebookComposeResult::Cancelled:
-            return handler(NativeDialogResult::Cancelled, std::nullopt);
-          case ui::FacebookComposeResult::Failed:
-            return handler(NativeDialogResult::Error, Error::requestFailed(failure.value_or("The post failed.")));
-        }
-      });
+  setCompletionHandler([handler = std::move(handler)](ui::FacebookComposeResult result) {
+    if (!handler) return;
+    handler(result == ui::FacebookComposeResult::Done ? NativeDialogResult::Succeeded : NativeDialogResult::Cancelled,
+            std::nullopt);
+  });
 }
 
 bool Dialogs::presentOSIntegratedShareDialogModallyFrom(const std::shared_ptr<ui::ViewController>& controller,

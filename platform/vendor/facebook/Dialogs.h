@@ -5,8 +5,9 @@
 // already), with an initial text, an image and a link.
 //
 // The sheet is the system's Facebook composer (platform/ui/Composers.h): "Post" succeeds, or, while
-// the device has no network, tells the person and fails with an error; "Cancel" cancels. Ending it
-// dismisses it, then calls the handler once. Main thread only.
+// the device has no network, tells the person and stays up with the post as written; "Cancel"
+// cancels. Ending it dismisses it, then calls the handler once (an error is the client's to report;
+// this sheet has none). Main thread only.
 //
 //   bool shown = facebook::Dialogs::presentOSIntegratedShareDialogModallyFrom(root, text, nullptr, url, handler);
 
@@ -28,7 +29,7 @@ namespace facebook {
 enum class NativeDialogResult { Succeeded, Cancelled, Error };
 
 // The system's Facebook composer as the Facebook client hands it out: its handler hears how it
-// ended in the client's terms (an offline post is an error).
+// ended in the client's terms.
 class IntegratedShareDialog : public ui::FacebookComposeViewController {
 public:
   using Handler = std::function<void(NativeDialogResult result, const std::optional<Error>& error)>;

@@ -103,8 +103,9 @@ void FeedDialog::viewDidLoad() {
   item->setLeftBarButtonItem(cancel);
   item->setRightBarButtonItem(share);
   const auto bar = ui::compose::addBar(root, item);
-  double y = bar->frame().maxY();
-  message_ = ui::compose::addLabelledField(root, y, "Message:", "Message", "");
+  auto& form = *ui::compose::addForm(root, bar->frame().maxY());
+  double y = 0;
+  message_ = ui::compose::addLabelledField(form, y, "Message:", "Message", "");
   message_->setPlaceholder("Say something about this...");
   y += ui::compose::kRowHeight;
   const std::pair<const char*, const std::string*> rows[] = {{"Name:", &post.name},
@@ -114,7 +115,7 @@ void FeedDialog::viewDidLoad() {
                                                              {"Picture:", &post.picture}};
   for (const auto& [caption, text] : rows) {
     if (text->empty()) continue;
-    ui::compose::addLabelledText(root, y, caption, *text);
+    ui::compose::addLabelledText(form, y, caption, *text);
     y += ui::compose::kRowHeight;
   }
 }

@@ -24,10 +24,9 @@ void ShareDialog::viewDidLoad() {
       ui::BarButtonSystemItem::Cancel, this, ns::bindWeak(ns::weakFrom(this), &ShareDialog::cancelPressed)));
   item->setRightBarButtonItem(ui::BarButtonItem::withTitle(
       kShareTitle, ui::BarButtonItemStyle::Done, this, ns::bindWeak(ns::weakFrom(this), &ShareDialog::sharePressed)));
-  double y = ui::compose::addBar(root, item)->frame().maxY();
-  ui::compose::addLabelledText(root, y, "Link:", urlToShare_);
-  y += ui::compose::kRowHeight;
-  text_ = ui::compose::addBody(root, y, "Google+ Post", "");
+  auto& form = *ui::compose::addForm(root, ui::compose::addBar(root, item)->frame().maxY());
+  ui::compose::addLabelledText(form, 0, "Link:", urlToShare_);
+  text_ = ui::compose::addBody(form, ui::compose::kRowHeight, "Google+ Post", "");
   text_->setPlaceholder("Share what's new...");
 }
 
