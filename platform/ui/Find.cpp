@@ -285,11 +285,12 @@ void nameControlsByTheLabelsOverThem(const std::shared_ptr<View>& view, std::vec
         return t.kind == Touchable::Kind::Control && t.control.get() == v;
       });
     }
-    // Scrolled out of reach, a control is named by the labels it lies over (a tile's clear button
-    // over its texts), as it will be once scrolled into reach.
-    if (named == found.end()) named = std::find_if(found.begin(), found.end(), [&](const Touchable& t) {
-      return t.kind == Touchable::Kind::Control && !t.inReach && liesOver(*t.control, *label);
-    });
+    // Where a finger cannot reach the label's centre (scrolled away, or half out of the window), a
+    // control is still named by the labels it lies over (a tile's clear button over its texts).
+    if (named == found.end())
+      named = std::find_if(found.begin(), found.end(), [&](const Touchable& t) {
+        return t.kind == Touchable::Kind::Control && liesOver(*t.control, *label);
+      });
     if (named != found.end() && !named->shows(label->text())) named->alsoShows.push_back(label->text());
   }
   for (const auto& subview : view->subviews()) nameControlsByTheLabelsOverThem(subview, found);
@@ -963,7 +964,8 @@ public:
 
 private:
   void note(const std::shared_ptr<View>& view) {
-    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) offsets_.emplace_back(scroll, scroll->contentOffset());
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view))
+      offsets_.emplace_back(scroll, scroll->contentOffset());
     for (const auto& subview : view->subviews()) note(subview);
   }
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Touch.h"
@@ -55,7 +57,8 @@ protected:
     auto made = ui::Button::buttonWithType(ui::ButtonType::Custom);
     made->setFrame(frame);
     made->setTitle(title);
-    made->addTarget(this, [this](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+    made->addTarget(
+        this, [this](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
     return made;
   }
 };
@@ -155,6 +158,49 @@ TEST_F(HalfHiddenTest, TheHeaderOfAPanelThatTakesEveryTouchIsTappedByItsText) {
   plain->addSubview(ui::TableView::create(Rect(15, 27, 250, 102)));
   screen->addSubview(plain);
   EXPECT_TRUE(ui::touchablesShowing("Trending Here").empty());
+}
+
+// A strip of tiles scrolling sideways, each a start time and a title under a clear button of its
+// own, on a screen that turns.
+class Strip : public ui::ViewController {
+public:
+  std::vector<int> chosen;
+  unsigned supportedInterfaceOrientations() override { return ui::InterfaceOrientationMaskAllButUpsideDown; }
+  void viewDidLoad() override {
+    auto scroll = ui::ScrollView::create(Rect(0, 100, view()->bounds().width(), 120));
+    scroll->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    scroll->setContentSize({1200, 120});
+    view()->addSubview(scroll);
+    for (int i = 0; i < 4; ++i) {
+      const double x = 25 + 300.0 * i;
+      auto start = ui::Label::create(Rect(x, 10, 63, 17));
+      start->setText(std::to_string(i + 1) + ":00PM");
+      scroll->addSubview(start);
+      auto title = ui::Label::create(Rect(x, 30, 186, 33));
+      title->setText("Show " + std::to_string(i));
+      scroll->addSubview(title);
+      auto choose = ui::Button::buttonWithType(ui::ButtonType::Custom);
+      choose->setFrame(Rect(x, 10, 214, 72));
+      choose->addTarget(
+          this, [this, i](ui::Control&) { chosen.push_back(i); }, ui::ControlEventTouchUpInside);
+      scroll->addSubview(choose);
+    }
+  }
+};
+
+TEST_F(HalfHiddenTest, ATileScrolledAwayAnswersToTheTextsItLiesOverOnATurnedScreen) {
+  auto strip = std::make_shared<Strip>();
+  auto shown = zarn::test::showControllerOnScreen(strip);
+  ASSERT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(ui::InterfaceOrientation::LandscapeRight));
+
+  for (const auto& [text, tile] : {std::pair{"Show 3", 3}, std::pair{"2:00PM", 1}, std::pair{"Show 0", 0}}) {
+    SCOPED_TRACE(text);
+    const auto tapped = ui::tapShowing(text);
+    ASSERT_TRUE(tapped) << tapped.said;
+    ASSERT_FALSE(strip->chosen.empty());
+    EXPECT_EQ(strip->chosen.back(), tile);
+  }
+  EXPECT_EQ(strip->chosen.size(), 3u);
 }
 
 }  // namespace half_hidden_test
