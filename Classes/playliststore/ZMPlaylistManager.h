@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,18 @@ private:
   // The reply of a create: the service's record replaces the local one it was made from.
   void adoptServiceRecord(const ns::Value& result, const std::shared_ptr<ZMPlaylist>& created, const Sent& sent,
                           const Completion& remoteCompletion, std::string_view failureLog);
+  // Sends the creation of `created`, already saved on the device; its reply pairs the two.
+  // `failureLog` is a literal: the reply's handler keeps it.
+  void sendCreation(const std::shared_ptr<ZMPlaylist>& created, const Sent& sent, Completion remoteCompletion,
+                    std::string_view failureLog);
+  // What a synchronisation knows of the creations edits send, so that it never makes a playlist a
+  // second time: one under way is left to its reply; one answered since the run listed the
+  // service's playlists is missing from that list but exists. `serviceId` is none for a creation
+  // that failed, which the next run makes.
+  void creationSent(const std::string& localId);
+  void creationEnded(const std::string& localId, const std::optional<std::string>& serviceId);
+  void forgetAnsweredCreations();
+  bool isCreatedByAnEdit(const Playlist& playlist);
   void runBackgroundSyncs();
   // Whether `key` names the list of whoever is signed in now.
   bool isActiveList(const std::string& key) const;
@@ -177,6 +190,12 @@ private:
   std::atomic<int> loadingState_{-1};  // none until the constructor sets the initial state
   ns::ObserverToken logInObserver_;
   ns::ObserverToken logOutObserver_;
+
+  std::mutex creationsMutex_;
+  std::set<std::string, std::less<>> creationsUnderWay_;  // by the device's id
+  // The device's and the service's ids of the creations answered since the running
+  // synchronisation sent its list request.
+  std::set<std::string, std::less<>> creationsAnswered_;
 
   std::mutex runMutex_;  // one full synchronisation at a time
   std::mutex backgroundMutex_;

@@ -35,23 +35,36 @@ bool ZMPlaylistManager::saveAndReload(const std::shared_ptr<ZMPlaylist>& playlis
   return saved;
 }
 
-namespace {
-
-// A playlist the device could not keep is not made on the service: it would exist there alone,
-// once per attempt.
-bool refuseUnsavedCreate(bool saved, const ZMPlaylistManager::Completion& remoteCompletion) {
-  if (saved) return false;
-  ns::log("***ZMPlaylistManager: The new playlist could not be saved on the device; it is not sent.");
-  call(remoteCompletion, false, std::nullopt, nullptr);
-  return true;
+void ZMPlaylistManager::creationSent(const std::string& localId) {
+  std::lock_guard lock(creationsMutex_);
+  creationsUnderWay_.insert(localId);
 }
 
-}  // namespace
+void ZMPlaylistManager::creationEnded(const std::string& localId, const std::optional<std::string>& serviceId) {
+  std::lock_guard lock(creationsMutex_);
+  creationsUnderWay_.erase(localId);
+  if (!serviceId) return;
+  creationsAnswered_.insert(localId);
+  if (!serviceId->empty()) creationsAnswered_.insert(*serviceId);
+}
+
+void ZMPlaylistManager::forgetAnsweredCreations() {
+  std::lock_guard lock(creationsMutex_);
+  creationsAnswered_.clear();
+}
+
+bool ZMPlaylistManager::isCreatedByAnEdit(const Playlist& playlist) {
+  const auto id = playlist.playlistId().value_or("");
+  std::lock_guard lock(creationsMutex_);
+  return creationsUnderWay_.contains(id) || creationsAnswered_.contains(id);
+}
 
 void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const std::shared_ptr<ZMPlaylist>& created,
                                            const Sent& sent, const Completion& remoteCompletion,
                                            std::string_view failureLog) {
+  const auto localId = created->playlistId().value_or("");
   if (!result.is_object()) {
+    creationEnded(localId, std::nullopt);
     ns::log(failureLog);
     call(remoteCompletion, false, std::nullopt, nullptr);
     return;
@@ -59,6 +72,7 @@ void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const std::s
   // The service's record carries the local id as its description, so it replaces the local one.
   auto served = ZMPlaylist::initFromDictionary(result);
   const ReplyApplied applied = applyReply(*served, *created, sent);
+  creationEnded(localId, served->playlistId().value_or(""));
   if (applied == ReplyApplied::Gone && hasId(*served)) {
     // Removed on the device while it was being made: the service's copy goes too, or the next
     // synchronisation would bring it back.
@@ -73,6 +87,36 @@ void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const std::s
   call(remoteCompletion, saved, std::nullopt, served);
 }
 
+void ZMPlaylistManager::sendCreation(const std::shared_ptr<ZMPlaylist>& created, const Sent& sent,
+                                     Completion remoteCompletion, std::string_view failureLog) {
+  const auto localId = created->playlistId().value_or("");
+  auto self = shared_from_this();
+  // An edit the service must get whatever screen is up: nobody holds it.
+  playlistrequests::create(created->title().value_or(""), localId, getCommaSeparatedIsrcs(*created))
+      ->startAsyncWithCompletion(
+          [self, created, sent, remoteCompletion, failureLog](const ns::Value& result) {
+            self->adoptServiceRecord(result, created, sent, remoteCompletion, failureLog);
+          },
+          [self, localId, remoteCompletion](const zarn::Error& error) {
+            self->creationEnded(localId, std::nullopt);
+            call(remoteCompletion, false, error, nullptr);
+          })
+      .detach();
+}
+
+namespace {
+
+// A playlist the device could not keep is not made on the service: it would exist there alone,
+// once per attempt.
+bool refuseUnsavedCreate(bool saved, const ZMPlaylistManager::Completion& remoteCompletion) {
+  if (saved) return false;
+  ns::log("***ZMPlaylistManager: The new playlist could not be saved on the device; it is not sent.");
+  call(remoteCompletion, false, std::nullopt, nullptr);
+  return true;
+}
+
+}  // namespace
+
 void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, const std::shared_ptr<Video>& video,
                                                   Completion localCompletion, Completion remoteCompletion) {
   ns::Value record{{"id", ns::uuidString()}, {"title", title}, {"videocount", 1}};
@@ -82,21 +126,19 @@ void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, cons
   }
   auto playlist = ZMPlaylist::initFromDictionary(record);
   if (video) playlist->setImageUrl(video->originalImageUrl());
+  // Known as under way before it is saved: a synchronisation that reads the new record leaves it
+  // to this creation.
+  const bool sending = signedIn();
+  if (sending) creationSent(*playlist->playlistId());
   Sent sent;
   const bool saved = saveAndReload(playlist, localCompletion, sent);
-  if (!signedIn() || refuseUnsavedCreate(saved, remoteCompletion)) return;
-
-  auto self = shared_from_this();
-  // An edit the service must get whatever screen is up: nobody holds it.
-  playlistrequests::create(title, playlist->playlistId().value_or(""), getCommaSeparatedIsrcs(*playlist))
-      ->startAsyncWithCompletion(
-          [self, playlist, sent, remoteCompletion](const ns::Value& result) {
-            self->adoptServiceRecord(result, playlist, sent, remoteCompletion,
-                                     "***ZMPlaylistManager: Failed to create new playlist. The result is not an "
-                                     "NSDictionary.");
-          },
-          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); })
-      .detach();
+  if (!sending) return;
+  if (refuseUnsavedCreate(saved, remoteCompletion)) {
+    creationEnded(*playlist->playlistId(), std::nullopt);
+    return;
+  }
+  sendCreation(playlist, sent, std::move(remoteCompletion),
+               "***ZMPlaylistManager: Failed to create new playlist. The result is not an NSDictionary.");
 }
 
 void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Playlist>& playlist,
@@ -109,21 +151,17 @@ void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Play
   // copied from (a friend's, or one of the user's own).
   auto copy = ZMPlaylist::copyOf(*playlist);
   copy->setPlaylistId(ns::uuidString());
+  const bool sending = signedIn();
+  if (sending) creationSent(*copy->playlistId());
   Sent sent;
   const bool saved = saveAndReload(copy, localCompletion, sent);
-  if (!signedIn() || refuseUnsavedCreate(saved, remoteCompletion)) return;
-
-  auto self = shared_from_this();
-  // An edit the service must get whatever screen is up: nobody holds it.
-  playlistrequests::create(copy->title().value_or(""), copy->playlistId().value_or(""), getCommaSeparatedIsrcs(*copy))
-      ->startAsyncWithCompletion(
-          [self, copy, sent, remoteCompletion](const ns::Value& result) {
-            self->adoptServiceRecord(result, copy, sent, remoteCompletion,
-                                     "***ZMPlaylistManager: Failed to push playlist to remote server. The result is "
-                                     "not an NSDictionary.");
-          },
-          [remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, nullptr); })
-      .detach();
+  if (!sending) return;
+  if (refuseUnsavedCreate(saved, remoteCompletion)) {
+    creationEnded(*copy->playlistId(), std::nullopt);
+    return;
+  }
+  sendCreation(copy, sent, std::move(remoteCompletion),
+               "***ZMPlaylistManager: Failed to push playlist to remote server. The result is not an NSDictionary.");
 }
 
 void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std::shared_ptr<Playlist>& playlist,

@@ -104,6 +104,8 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     return stopped;
   };
 
+  // A creation answered before the list is asked for is in the list.
+  forgetAnsweredCreations();
   // The playlists are made while the reply is at hand: they keep their entries of it, not copies.
   bool listed = false;
   Playlists server;
@@ -201,6 +203,8 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
   auto ignoreError = [](const zarn::Error&) {};
   for (const auto& d : createList) {
     if (userChanged()) return;
+    // The service holds, or is making, what an edit created: its reply pairs the two.
+    if (isCreatedByAnEdit(*d)) continue;
     playlistrequests::create(d->title().value_or(""), d->playlistId().value_or(""), getCommaSeparatedIsrcs(*d))
         ->startSyncWithCompletion(ignore, ignoreError);
   }

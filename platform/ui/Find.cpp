@@ -248,30 +248,72 @@ void collect(const std::shared_ptr<View>& view, bool outOfReach, std::vector<Tou
   }
 }
 
+// The table cell `view` lies in, if any.
+const TableViewCell* cellAround(const View& view) {
+  for (const View* v = &view; v; v = v->superviewPointer()) {
+    if (const auto* cell = dynamic_cast<const TableViewCell*>(v)) return cell;
+  }
+  return nullptr;
+}
+
+// Whether `control` lies over the centre of `label`, a sibling under it.
+bool liesOver(const Control& control, const Label& label) {
+  const View* parent = control.superviewPointer();
+  if (!parent || label.superviewPointer() != parent) return false;
+  const auto& siblings = parent->subviews();
+  const auto at = [&](const View& v) {
+    return std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == &v; });
+  };
+  const Rect frame = label.frame();
+  return at(label) < at(control) && control.frame().contains({frame.midX(), frame.midY()});
+}
+
 // Labels that are not part of a control name the control a touch on them reaches (a menu row
-// drawn as a label under an untitled button).
+// drawn as a label under an untitled button). A row's label names only a control of that row: a
+// button laid over a row half scrolled under it is not what the row shows.
 void nameControlsByTheLabelsOverThem(const std::shared_ptr<View>& view, std::vector<Touchable>& found) {
   if (!shows(*view) || std::dynamic_pointer_cast<Control>(view)) return;
   if (auto label = std::dynamic_pointer_cast<Label>(view); label && !label->text().empty()) {
     const Rect b = label->bounds();
     const Point screen = screenPointOf(*label, {b.midX(), b.midY()});
-    const auto reachedView = underKeyboard(screen) ? nullptr : viewReachedByTouchAt(screen);
-    for (View* v = reachedView.get(); v; v = v->superviewPointer()) {
-      auto it = std::find_if(found.begin(), found.end(), [&](const Touchable& t) {
+    auto reachedView = underKeyboard(screen) ? nullptr : viewReachedByTouchAt(screen);
+    if (const auto* cell = cellAround(*label); cell && reachedView && !reachedView->isDescendantOfView(cell))
+      reachedView = nullptr;
+    auto named = found.end();
+    for (View* v = reachedView.get(); v && named == found.end(); v = v->superviewPointer()) {
+      named = std::find_if(found.begin(), found.end(), [&](const Touchable& t) {
         return t.kind == Touchable::Kind::Control && t.control.get() == v;
       });
-      if (it == found.end()) continue;
-      if (!it->shows(label->text())) it->alsoShows.push_back(label->text());
-      break;
     }
+    // Where a finger cannot reach the label's centre (scrolled away, or half out of the window), a
+    // control is still named by the labels it lies over (a tile's clear button over its texts).
+    if (named == found.end())
+      named = std::find_if(found.begin(), found.end(), [&](const Touchable& t) {
+        return t.kind == Touchable::Kind::Control && liesOver(*t.control, *label);
+      });
+    if (named != found.end() && !named->shows(label->text())) named->alsoShows.push_back(label->text());
   }
   for (const auto& subview : view->subviews()) nameControlsByTheLabelsOverThem(subview, found);
+}
+
+// Whether `view` keeps a touch that one of its subviews would take (a map callout over the list it
+// opens): hit-tested at the centre of each subview that takes touches, it answers itself.
+bool takesTouchesOverItsSubviews(View& view) {
+  for (const auto& subview : view.subviews()) {
+    if (!shows(*subview) || !subview->isUserInteractionEnabled()) continue;
+    const Rect part = subview->frame().intersection(view.bounds());
+    if (part.isEmpty()) continue;
+    const Point centre{part.midX(), part.midY()};
+    if (!subview->hitTest(subview->convertPointFromView(centre, &view))) continue;
+    if (view.hitTest(centre).get() == &view) return true;
+  }
+  return false;
 }
 
 // Whether a finger put on `point` (the screen's) over `label` reaches a view that acts on it: a view
 // with a tap recognizer, or an ancestor of the label that takes the touch from the views between
 // (which would otherwise take it themselves).
-bool textTakesTouch(const Label& label, Point point, const View& landed) {
+bool textTakesTouch(const Label& label, Point point, View& landed) {
   // A finger on a text that something else covers lands on that.
   if (&label != &landed && !label.isDescendantOfView(&landed)) return false;
   for (const auto& recognizer : landed.gestureRecognizers()) {
@@ -282,8 +324,12 @@ bool textTakesTouch(const Label& label, Point point, const View& landed) {
   // landed view not kept it.
   const View* holder = &label;
   while (holder->superviewPointer() != &landed) holder = holder->superviewPointer();
-  return holder != &label && shows(*holder) && holder->isUserInteractionEnabled() &&
-         holder->pointInside(holder->convertPointFromView(point, nullptr));
+  if (holder != &label)
+    return shows(*holder) && holder->isUserInteractionEnabled() &&
+           holder->pointInside(holder->convertPointFromView(point, nullptr));
+  // A label of its own (a callout's header) is tapped where the view keeps the touches it would
+  // otherwise hand to its subviews: there the view acts on a touch.
+  return takesTouchesOverItsSubviews(landed);
 }
 
 // The texts of labels that no touchable found so far shows, where a finger on the text's centre
@@ -520,12 +566,16 @@ bool sameTarget(const Touchable& a, const Touchable& b) {
 Rect visiblePartOf(const ScrollView& scroll) { return Keyboard::shared().uncoveredPartOf(scroll, scroll.bounds()); }
 
 // The offset change that centres `target` (the scroll view's coordinates) in `visible` along one
-// axis, kept within the offsets the content allows.
+// axis, kept within the offsets the content allows. What lies before the content's start (a bar
+// above a list's first row) shows only while a finger pulls the content past it: with
+// `pullsPastStart`, the change goes as far as it takes to show it, and no further.
 double shiftAlong(double targetMin, double targetMax, double visibleMin, double visibleMax, double offset,
-                  double lowest, double highest) {
+                  double lowest, double highest, bool pullsPastStart = false) {
   if (targetMin >= visibleMin && targetMax <= visibleMax) return 0;
   const double wanted = (targetMin + targetMax) / 2 - (visibleMin + visibleMax) / 2;
-  return std::clamp(offset + wanted, lowest, std::max(lowest, highest)) - offset;
+  const double shift = std::clamp(offset + wanted, lowest, std::max(lowest, highest)) - offset;
+  if (pullsPastStart && targetMin < visibleMin + shift) return targetMin - visibleMin;
+  return shift;
 }
 
 // One finger drag on `scroll` that moves its content by `shift` (at most kDragShare of the visible
@@ -564,7 +614,8 @@ Outcome bringIntoReach(const std::shared_ptr<View>& view, const Rect& area, cons
       const Point lowest = scroll->minimumContentOffset(), highest = scroll->maximumContentOffset();
       const Point shift{
           shiftAlong(target.minX(), target.maxX(), visible.minX(), visible.maxX(), offset.x, lowest.x, highest.x),
-          shiftAlong(target.minY(), target.maxY(), visible.minY(), visible.maxY(), offset.y, lowest.y, highest.y)};
+          shiftAlong(target.minY(), target.maxY(), visible.minY(), visible.maxY(), offset.y, lowest.y, highest.y,
+                     scroll->bounces())};
       if (std::abs(shift.x) < 0.5 && std::abs(shift.y) < 0.5) break;
       if (!dragContentBy(*scroll, visible, shift) || scroll->contentOffset() == offset) break;
     }
@@ -885,9 +936,43 @@ std::string lookThroughTablesFor(std::string_view what, const std::function<std:
   return said;
 }
 
-}  // namespace
+// The content offsets of the scroll views on show: a tap that fails puts back what its search for
+// the target scrolled, so that the screen is as it was.
+class ScrollPositions {
+public:
+  ScrollPositions() {
+    for (const auto& window : windowsFromTheTop()) note(window);
+  }
 
-Outcome tapShowing(std::string_view text, const TapChoice& choice) {
+  // Puts each moved scroll view back, and drops the lines that said it moved.
+  Outcome restoredOnFailure(Outcome outcome) const {
+    if (outcome) return outcome;
+    for (const auto& [weak, offset] : offsets_) {
+      if (auto scroll = weak.lock(); scroll && scroll->contentOffset() != offset) scroll->setContentOffset(offset);
+    }
+    std::string said;
+    std::size_t start = 0;
+    while (start < outcome.said.size()) {
+      const std::size_t end = std::min(outcome.said.find('\n', start), outcome.said.size());
+      const std::string_view line(outcome.said.data() + start, end - start);
+      if (!line.starts_with("scrolled ")) said += std::string(line) + (end < outcome.said.size() ? "\n" : "");
+      start = end + 1;
+    }
+    outcome.said = said;
+    return outcome;
+  }
+
+private:
+  void note(const std::shared_ptr<View>& view) {
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view))
+      offsets_.emplace_back(scroll, scroll->contentOffset());
+    for (const auto& subview : view->subviews()) note(subview);
+  }
+
+  std::vector<std::pair<std::weak_ptr<ScrollView>, Point>> offsets_;
+};
+
+Outcome tapShowingFrom(std::string_view text, const TapChoice& choice) {
   if (!touchesReachTheApplication()) return touchesIgnored();
   const auto look = [&] { return showing(text, choice.inRow); };
   auto found = look();
@@ -911,7 +996,7 @@ Outcome tapShowing(std::string_view text, const TapChoice& choice) {
   return tapped;
 }
 
-Outcome tapTagged(int tag) {
+Outcome tapTaggedFrom(int tag) {
   if (!touchesReachTheApplication()) return touchesIgnored();
   auto all = everyTouchable(true);
   std::erase_if(all, [&](const Touchable& t) { return tagOf(t) != tag; });
@@ -922,18 +1007,7 @@ Outcome tapTagged(int tag) {
   return tapFirst(all, fmt::format("#{}", tag));
 }
 
-Outcome tapScreenPoint(Point point) {
-  if (!touchesReachTheApplication()) return touchesIgnored();
-  if (underKeyboard(point)) return Outcome::failure(fmt::format("error: {} {} is on the keyboard", point.x, point.y));
-  const auto outcome = tapAtScreenPoint(point);
-  if (!outcome.touchedView)
-    return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", point.x, point.y));
-  std::string reached = nameOf(*outcome.touchedView);
-  if (outcome.control && outcome.control != outcome.touchedView.get()) reached += " in " + nameOf(*outcome.control);
-  return Outcome::success(fmt::format("tapped {} {}: {}", point.x, point.y, reached));
-}
-
-Outcome tapRow(int section, int row) {
+Outcome tapRowFrom(int section, int row) {
   if (!touchesReachTheApplication()) return touchesIgnored();
   const auto tables = tablesOnScreen();
   if (tables.empty()) return Outcome::failure("error: no table is on show");
@@ -958,6 +1032,34 @@ Outcome tapRow(int section, int row) {
   auto tapped = tapFirst({target}, what);
   tapped.said = reach.said + tapped.said;
   return tapped;
+}
+
+}  // namespace
+
+Outcome tapShowing(std::string_view text, const TapChoice& choice) {
+  const ScrollPositions before;
+  return before.restoredOnFailure(tapShowingFrom(text, choice));
+}
+
+Outcome tapTagged(int tag) {
+  const ScrollPositions before;
+  return before.restoredOnFailure(tapTaggedFrom(tag));
+}
+
+Outcome tapRow(int section, int row) {
+  const ScrollPositions before;
+  return before.restoredOnFailure(tapRowFrom(section, row));
+}
+
+Outcome tapScreenPoint(Point point) {
+  if (!touchesReachTheApplication()) return touchesIgnored();
+  if (underKeyboard(point)) return Outcome::failure(fmt::format("error: {} {} is on the keyboard", point.x, point.y));
+  const auto outcome = tapAtScreenPoint(point);
+  if (!outcome.touchedView)
+    return Outcome::failure(fmt::format("error: nothing at {} {} can be touched", point.x, point.y));
+  std::string reached = nameOf(*outcome.touchedView);
+  if (outcome.control && outcome.control != outcome.touchedView.get()) reached += " in " + nameOf(*outcome.control);
+  return Outcome::success(fmt::format("tapped {} {}: {}", point.x, point.y, reached));
 }
 
 Outcome dragOnScreen(Point from, Point to, double seconds, const std::function<void(ns::Duration)>& letTimePass) {

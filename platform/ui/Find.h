@@ -10,8 +10,9 @@
 // tag, the rows of tables on show by any text their cell shows or by its tag, the texts views draw
 // themselves (a hand-made segmented control's titles) where they are drawn, any other label's text
 // where a view that takes touches over its subviews (a map callout that opens a list) or acts on a
-// tap (a tap recognizer) takes a finger put on the text's centre, and the links of the page a web
-// view shows, by their text. By tag, any other
+// tap (a tap recognizer) takes a finger put on the text's centre (a callout's own header too, where
+// it keeps touches its list would take), and the links of the page a web view shows, by their
+// text. A row's label names no control but one of its row's. By tag, any other
 // view on show is found too. A finger reaches a thing where some part of it shows: its centre, else
 // the first point of a grid over it that a touch reaches (a menu row half under the slid-out
 // content). Hidden, transparent, covered, out-of-window things and what lies under the keyboard are
@@ -19,10 +20,11 @@
 //
 // The person's actions (tapShowing, tapTagged, tapRow) bring a target that lies inside a scroll
 // view or table but out of reach (scrolled away, under the keyboard) into reach first, by dragging
-// the scroll views around it as a finger would, and say so in what they answer. A text that no row
-// made yet shows is looked for the same way: tapShowing drags each table on show (a popover's
-// included) down, then up, until a row showing it comes into reach. A tap that a gesture
-// recognizer takes where the finger lands on a control reached that control.
+// the scroll views around it as a finger would (what lies above the content's start, by a pull
+// just past it), and say so in what they answer. A text that no row made yet shows is looked for
+// the same way: tapShowing drags each table on show (a popover's included) down, then up, until a
+// row showing it comes into reach. A tap that fails puts back the scroll views it moved. A tap that
+// a gesture recognizer takes where the finger lands on a control reached that control.
 //
 //   if (auto done = ui::tapShowing("Next"); !done) fail(done.said);
 

@@ -10,6 +10,7 @@
 //
 // Only the first `count` matching requests are held; later ones pass straight through. The test
 // environment puts the real transport back at its end; uninstall() also lets go whatever is held.
+// installInFrontOf holds a second route in front of a first one: both stay held.
 
 #include <condition_variable>
 #include <functional>
@@ -29,11 +30,18 @@ namespace zarn::test {
 
 class HeldReplies final : public ns::URLTransport, public std::enable_shared_from_this<HeldReplies> {
 public:
-  HeldReplies(std::string method, std::string path, std::size_t count)
-      : inner_(localOnlyTransport()), method_(std::move(method)), path_(std::move(path)), count_(count) {}
+  HeldReplies(std::string method, std::string path, std::size_t count,
+              std::shared_ptr<ns::URLTransport> inner = localOnlyTransport())
+      : inner_(std::move(inner)), method_(std::move(method)), path_(std::move(path)), count_(count) {}
 
   static std::shared_ptr<HeldReplies> install(std::string method, std::string path, std::size_t count = 100) {
     auto held = std::make_shared<HeldReplies>(std::move(method), std::move(path), count);
+    ns::URLLoader::useTransport(held);
+    return held;
+  }
+  static std::shared_ptr<HeldReplies> installInFrontOf(std::shared_ptr<HeldReplies> first, std::string method,
+                                                       std::string path, std::size_t count = 100) {
+    auto held = std::make_shared<HeldReplies>(std::move(method), std::move(path), count, std::move(first));
     ns::URLLoader::useTransport(held);
     return held;
   }

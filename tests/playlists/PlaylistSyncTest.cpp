@@ -4,6 +4,7 @@
 #include "Classes/model/Video.h"
 #include "Classes/playliststore/PlaylistRequests.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "tests/playlists/HeldReplies.h"
 #include "tests/playlists/PlaylistTestSupport.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
@@ -267,6 +268,93 @@ TEST_F(PlaylistSyncTest, AnEditMadeDuringASlowRunIsKept) {
   std::vector<std::string> titles = loadedTitles();
   EXPECT_NE(std::find(titles.begin(), titles.end(), "Made meanwhile"), titles.end());
 }
+
+// A playlist made on the device while a synchronisation runs: the run has its list of the service's
+// playlists (held back from it) before the service gets the creation.
+enum class Creation { UnderWay, Answered, Failed };
+
+struct CreationCase {
+  const char* name;
+  Creation creation;
+  std::size_t puts;  // the creation's and the run's together
+};
+
+void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaylistCreatedDuringASyncTest : public EnvironmentTest,
+                                       public PlaylistSyncFixture,
+                                       public testing::WithParamInterface<CreationCase> {
+protected:
+  ~PlaylistCreatedDuringASyncTest() override {
+    if (heldCreation) heldCreation->uninstall();
+    if (heldList) heldList->uninstall();
+  }
+
+  // The service's playlists named `title`.
+  std::vector<ns::Value> onServiceTitled(const std::string& title) {
+    std::vector<ns::Value> found;
+    playlistrequests::list()->startSyncWithCompletion(
+        [&](const ns::Value& result) {
+          for (const auto& entry : result)
+            if (entry.value("title", "") == title) found.push_back(entry);
+        },
+        [](const zarn::Error&) {});
+    return found;
+  }
+
+  std::shared_ptr<HeldReplies> heldList;
+  std::shared_ptr<HeldReplies> heldCreation;
+};
+
+TEST_P(PlaylistCreatedDuringASyncTest, IsMadeOnceOnTheServiceAndPairedWithIt) {
+  const CreationCase& c = GetParam();
+  holdFanSession();
+  store();
+  heldList = HeldReplies::install("GET", "/v1/userplaylists.json", 1);
+  if (c.creation == Creation::UnderWay)
+    heldCreation = HeldReplies::installInFrontOf(heldList, "PUT", "/v1/userplaylist.json", 1);
+  if (c.creation == Creation::Failed) {
+    auto lost = service::Fault::dropped();
+    lost.times = 1;
+    service.inject("PUT", "/v1/userplaylist.json", lost);
+  }
+  store().syncAllPlaylists();
+  ASSERT_TRUE(heldList->waitForAnswers(1));
+
+  bool answered = false, created = false;
+  store().createNewPlaylistWithName("Made now", video("M1"), nullptr,
+                                    [&](bool success, const std::optional<zarn::Error>&, auto) {
+                                      answered = true;
+                                      created = success;
+                                    });
+  if (c.creation == Creation::UnderWay) {
+    ASSERT_TRUE(heldCreation->waitForAnswers(1));
+  } else {
+    ASSERT_TRUE(env.runUntil([&] { return answered; }));
+    EXPECT_EQ(created, c.creation == Creation::Answered);
+  }
+  heldList->release(0);
+  ASSERT_TRUE(env.runUntil([&] { return !store().isBackgroundSyncRunning(); }));
+  if (heldCreation) heldCreation->release(0);
+  ASSERT_TRUE(env.runUntil([&] { return answered; }));
+  // A later run pairs the two and makes nothing more.
+  store().syncAllPlaylistsWithRemoteServerCompletion(nullptr);
+
+  EXPECT_EQ(service.requestsTo("/v1/userplaylist.json").size(), c.puts);
+  const auto served = onServiceTitled("Made now");
+  ASSERT_EQ(served.size(), 1u);
+  const auto onDevice = idsIn(playlistFile(), "user_playlists_1001");
+  ASSERT_EQ(onDevice.size(), 1u);
+  EXPECT_TRUE(served[0].value("id", "") == onDevice[0] || served[0].value("description", "") == onDevice[0])
+      << "the device's record is paired with the service's";
+  if (c.creation != Creation::Failed) EXPECT_EQ(onDevice[0], served[0].value("id", "")) << "the creation's reply";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaylistCreatedDuringASyncTest,
+                         testing::Values(CreationCase{"UnderWayIsLeftToItsReply", Creation::UnderWay, 1},
+                                         CreationCase{"AnsweredAfterTheListIsNotMadeAgain", Creation::Answered, 1},
+                                         CreationCase{"FailedIsMadeByTheRunOnce", Creation::Failed, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarn::test
