@@ -1,5 +1,8 @@
 #include "service/Accounts.h"
 
+#include <charconv>
+#include <cstdint>
+
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/TextCase.h"
 
@@ -8,6 +11,14 @@ namespace zarn::service {
 namespace {
 
 std::string text(const ns::Value& object, const char* key) { return ns::stringForKey(object, key).value_or(""); }
+
+// A user id as the records' "uid" number, null when it is not one.
+ns::Value numericID(const std::string& userID) {
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(userID.data(), userID.data() + userID.size(), number);
+  if (error != std::errc() || end != userID.data() + userID.size()) return ns::Value();
+  return ns::Value(number);
+}
 
 }  // namespace
 
@@ -19,8 +30,9 @@ Accounts::Accounts(const ns::Value& emailAccounts, const ns::Value& facebookAcco
   if (emailAccounts.is_object()) {
     for (const auto& [email, entry] : emailAccounts.items()) {
       if (!entry.is_object()) continue;
-      add({email, text(entry, "password"), text(entry, "user_id"), text(entry, "session_token"),
-           entry.value("result", ns::Value::object())});
+      Account account{email, text(entry, "password"), text(entry, "user_id"), text(entry, "session_token"),
+                      entry.value("result", ns::Value::object())};
+      add(account);
     }
   }
   if (!facebookAccounts.is_object()) return;
@@ -67,12 +79,12 @@ std::optional<Account> Accounts::byFacebookId(const std::string& facebookId) con
   return std::nullopt;
 }
 
-bool Accounts::usernameTakenLocked(const std::string& username) const {
+bool Accounts::usernameTakenLocked(const std::string& username, const Account* except) const {
   if (username.empty()) return false;
   const std::string wanted = ns::lowercased(username);
   for (const auto* accounts : {&byEmail_, &byFacebookOnly_}) {
     for (const auto& [key, account] : *accounts) {
-      if (ns::lowercased(account.username()) == wanted) return true;
+      if (&account != except && ns::lowercased(account.username()) == wanted) return true;
     }
   }
   return false;
@@ -83,14 +95,31 @@ bool Accounts::usernameTaken(const std::string& username) const {
   return usernameTakenLocked(username);
 }
 
-Accounts::Registration Accounts::add(Account account) {
+Accounts::Registration Accounts::add(Account& account) {
   const std::string key = ns::lowercased(account.email);
   std::lock_guard lock(mutex_);
   if (key.empty() || byEmail_.contains(key)) return Registration::EmailTaken;
-  if (usernameTakenLocked(account.username())) return Registration::UsernameTaken;
-  if (holderOf(account.facebookId())) return Registration::ProfileTaken;
-  byEmail_.emplace(key, std::move(account));
-  return Registration::Added;
+  const Account* holder = holderOf(account.facebookId());
+  const Account* ownAccount = holder && holder->ofProfileOnly ? holder : nullptr;
+  if (usernameTakenLocked(account.username(), ownAccount)) return Registration::UsernameTaken;
+  if (holder && !ownAccount) return Registration::ProfileTaken;
+  if (!ownAccount) {
+    byEmail_.emplace(key, account);
+    return Registration::Added;
+  }
+  // The profile's own account keeps its user id, session and record, and gains the sign-in.
+  Account upgraded = *ownAccount;
+  byFacebookOnly_.erase(account.facebookId());
+  if (!upgraded.record.is_object()) upgraded.record = ns::Value::object();
+  for (const auto& [field, value] : account.record.items()) {
+    if (field != "uid" && field != "id") upgraded.record[field] = value;
+  }
+  if (ns::member(account.record, "uid")) upgraded.record["uid"] = numericID(upgraded.userID);
+  upgraded.email = account.email;
+  upgraded.password = account.password;
+  upgraded.ofProfileOnly = false;
+  account = byEmail_.emplace(key, std::move(upgraded)).first->second;
+  return Registration::SignInAdded;
 }
 
 std::optional<Account> Accounts::signInOfProfile(const ns::Value& profile,

@@ -7,8 +7,11 @@
 // An address names one e-mail account and a user name one account (letter case aside). A Facebook
 // profile belongs to one account at most, whichever made or linked it: an account's Facebook id
 // (its record's "fbid") is the profile it registered, linked or was made with, so that every later
-// Facebook sign-in of that profile opens that account. A registration or link with a profile
-// another account holds is refused, whatever kind of account holds it.
+// Facebook sign-in of that profile opens that account. A link with a profile another account
+// holds is refused, whatever kind of account holds it; so is a registration with a profile an
+// e-mail account holds. A registration with a profile whose own account holds it (a person who so
+// far signed in with Facebook alone) adds the e-mail sign-in to that account instead of making a
+// new one: the profile stays with it, now reachable by address and password too.
 //
 // Every call checks and changes the tables under one lock, so that requests that arrive together
 // never leave a profile with two holders, nor an address or a user name with two accounts.
@@ -38,10 +41,11 @@ struct Account {
 class Accounts {
 public:
   enum class Registration {
-    Added,
+    Added,          // a new e-mail account
+    SignInAdded,    // the e-mail sign-in added to the profile's own account
     EmailTaken,     // an e-mail account uses the address
-    UsernameTaken,  // an account has the user name
-    ProfileTaken,   // another account holds the Facebook profile
+    UsernameTaken,  // another account has the user name
+    ProfileTaken,   // an e-mail account holds the Facebook profile
   };
   enum class Link {
     Linked,        // the account holds the profile now (in place of any it held before)
@@ -58,9 +62,11 @@ public:
   std::optional<Account> byFacebookId(const std::string& facebookId) const;
   bool usernameTaken(const std::string& username) const;
 
-  // Adds the e-mail account, unless its address or user name is taken or another account holds
-  // its Facebook id (then nothing is added).
-  Registration add(Account account);
+  // Adds the e-mail account, or, when its Facebook id is a profile's own account's, gives that
+  // account the address, password and user name of `account` (which then becomes the account as
+  // stored, with its own user id and session). Nothing changes when the address or user name is
+  // taken or an e-mail account holds the Facebook id.
+  Registration add(Account& account);
   // The account a Facebook sign-in of the profile ("id", "username", "email", "first_name",
   // "last_name") opens: the one that holds it; for a profile no account holds, a new account of its
   // own, with the user id `newUserID` gives. Nothing when no account holds it and its e-mail address
@@ -74,7 +80,7 @@ public:
 private:
   // Under `mutex_`.
   const Account* holderOf(const std::string& facebookId) const;
-  bool usernameTakenLocked(const std::string& username) const;
+  bool usernameTakenLocked(const std::string& username, const Account* except = nullptr) const;
 
   mutable std::mutex mutex_;
   std::map<std::string, Account> byEmail_;         // by the lower-cased address

@@ -79,11 +79,12 @@ Reply registration(const Service& service, const Request& request) {
     case Accounts::Registration::ProfileTaken:
       return refusal(21, kProfileTaken, 200);
     case Accounts::Registration::Added:
+    case Accounts::Registration::SignInAdded:
       break;
   }
-  service.sessions().issue(account.sessionToken, userID);
-  if (!facebookId.empty()) service.sessions().linkFacebook(userID);
-  return signedIn(userID, account.sessionToken, account.record);
+  service.sessions().issue(account.sessionToken, account.userID);
+  if (!facebookId.empty()) service.sessions().linkFacebook(account.userID);
+  return signedIn(account.userID, account.sessionToken, account.record);
 }
 
 Reply signIn(const Service& service, const Request& request) {

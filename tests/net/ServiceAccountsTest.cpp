@@ -72,23 +72,31 @@ public:
 
 class ServiceAccountsTest : public zarn::test::EnvironmentTest {};
 
-// A link or registration with a profile another account holds, of whichever kind, gets the
-// "already linked" reply and the profile's sign-in still opens its holder; a free profile is taken.
-TEST_F(ServiceAccountsTest, AProfileAnotherAccountHoldsIsNeitherLinkedNorRegisteredWith) {
+// A link with a profile another account holds gets the "already linked" reply, and so does a
+// registration with a profile an e-mail account holds; a registration with a profile its own
+// account holds gives that account the e-mail sign-in (the person had signed in with Facebook
+// alone). Either way the profile's sign-in still opens its holder; a free profile is taken.
+TEST_F(ServiceAccountsTest, ALinkOrRegistrationWithAHeldProfileLeavesItWithItsHolder) {
   enum class Holder { OwnAccountSeeded, OwnAccountMadeBySignIn, EmailAccount, None };
   struct Case {
     const char* name;
     Holder holder;
     std::string token;
+    int linkRefusal;          // the link's "status_code"; 0: linked; -1: not tried
+    int registrationRefusal;  // the registration's "error_code"; 0: registered
+    std::string email = "nia%40example.com";
   };
   const Case cases[] = {
-      {"its own account, from the tables", Holder::OwnAccountSeeded, "EAAmaren"},
-      {"its own account, made by a sign-in", Holder::OwnAccountMadeBySignIn, "sam-rivers.EAAsam"},
-      {"an e-mail account that linked it", Holder::EmailAccount, "fay-fan.EAAfay"},
-      {"no account", Holder::None, "sam-rivers.EAAsam"},
+      {"its own account, from the tables", Holder::OwnAccountSeeded, "EAAmaren", 409, 0},
+      {"its own account, made by a sign-in", Holder::OwnAccountMadeBySignIn, "sam-rivers.EAAsam", 409, 0},
+      {"its own account, an e-mail account's address given", Holder::OwnAccountSeeded, "EAAmaren", -1, 20,
+       "fan%40example.com"},
+      {"an e-mail account that linked it", Holder::EmailAccount, "fay-fan.EAAfay", 409, 21},
+      {"no account", Holder::None, "sam-rivers.EAAsam", 0, 0},
   };
   for (const auto& c : cases) {
     for (const bool byLink : {true, false}) {
+      if (byLink && c.linkRefusal < 0) continue;
       SCOPED_TRACE(std::string(c.name) + (byLink ? ", a link" : ", a registration"));
       AccountsService service;
       std::string holder;
@@ -109,19 +117,28 @@ TEST_F(ServiceAccountsTest, AProfileAnotherAccountHoldsIsNeitherLinkedNorRegiste
           break;
       }
 
-      const ns::Value reply =
-          byLink ? service.link(kRockSession, c.token) : service.registration("nia%40example.com", c.token);
-      if (holder.empty()) {
-        ASSERT_EQ(reply["success"], true) << reply;
-        const std::string taker = byLink ? "1002" : reply.value("user_id", "");
-        EXPECT_EQ(service.userOfProfile(c.token), taker);
+      const ns::Value reply = byLink ? service.link(kRockSession, c.token) : service.registration(c.email, c.token);
+      const int refusal = byLink ? c.linkRefusal : c.registrationRefusal;
+      if (refusal != 0) {
+        EXPECT_EQ(reply["success"], false) << reply;
+        EXPECT_EQ(reply[byLink ? "status_code" : "error_code"], refusal);
+        if (refusal != 20) EXPECT_EQ(reply["message"], kAlreadyLinked);
+        EXPECT_EQ(service.userOfProfile(c.token), holder) << "the profile's sign-in opens its own account";
+        if (!byLink && c.email != "fan%40example.com") {
+          EXPECT_EQ(service.signIn(c.email)["success"], false) << "nothing half-registered";
+        }
         continue;
       }
-      EXPECT_EQ(reply["success"], false) << reply;
-      EXPECT_EQ(reply["message"], kAlreadyLinked);
-      EXPECT_EQ(reply[byLink ? "status_code" : "error_code"], byLink ? 409 : 21);
-      EXPECT_EQ(service.userOfProfile(c.token), holder) << "the profile's sign-in opens its own account";
-      if (!byLink) EXPECT_EQ(service.signIn("nia%40example.com")["success"], false) << "nothing half-registered";
+      ASSERT_EQ(reply["success"], true) << reply;
+      const std::string taker = byLink ? "1002" : reply.value("user_id", "");
+      if (!holder.empty()) EXPECT_EQ(taker, holder) << "the profile's own account gains the e-mail sign-in";
+      EXPECT_EQ(service.userOfProfile(c.token), taker);
+      if (byLink) continue;
+      EXPECT_EQ(service.signIn(c.email).value("user_id", ""), taker);
+      const std::string session = reply.value("session_token", "");
+      EXPECT_EQ(service.link(session, c.token)["success"], true) << "the session is the account's, linkable now";
+      const ns::Value again = service.registration("noa%40example.com", c.token);
+      EXPECT_EQ(again["error_code"], 21) << "an account with an e-mail sign-in keeps the profile: " << again;
     }
   }
 }
