@@ -4,11 +4,17 @@
 // record "result"), then each one a registration adds; and the accounts of Facebook profiles that
 // have no e-mail account, those of fixtures/private/facebook-accounts.json (Facebook id -> user
 // id, session token and user record), then each one a Facebook sign-in of a new profile makes.
-// An address names one e-mail account (letter case aside). A Facebook profile belongs to one
-// account at most: an account's Facebook id (its record's "fbid") is the profile it registered or
-// linked with, so that a later Facebook sign-in of that profile finds it. Linking an e-mail account
-// to a profile that has an account of its own moves the profile over (the person holds both);
-// linking it to a profile another e-mail account holds is refused.
+// An address names one e-mail account and a user name one account (letter case aside). A Facebook
+// profile belongs to one account at most, whichever made or linked it: an account's Facebook id
+// (its record's "fbid") is the profile it registered, linked or was made with, so that every later
+// Facebook sign-in of that profile opens that account. A link with a profile another account
+// holds is refused, whatever kind of account holds it; so is a registration with a profile an
+// e-mail account holds. A registration with a profile whose own account holds it (a person who so
+// far signed in with Facebook alone) adds the e-mail sign-in to that account instead of making a
+// new one: the profile stays with it, now reachable by address and password too.
+//
+// Every call checks and changes the tables under one lock, so that requests that arrive together
+// never leave a profile with two holders, nor an address or a user name with two accounts.
 
 #include <functional>
 #include <map>
@@ -29,13 +35,22 @@ struct Account {
   bool ofProfileOnly = false;  // a Facebook profile's own account, without an e-mail sign-in
 
   std::string facebookId() const;
+  std::string username() const;
 };
 
 class Accounts {
 public:
+  enum class Registration {
+    Added,          // a new e-mail account
+    SignInAdded,    // the e-mail sign-in added to the profile's own account
+    EmailTaken,     // an e-mail account uses the address
+    UsernameTaken,  // another account has the user name
+    ProfileTaken,   // an e-mail account holds the Facebook profile
+  };
   enum class Link {
     Linked,        // the account holds the profile now (in place of any it held before)
-    ProfileTaken,  // another e-mail account holds the profile
+    ProfileTaken,  // another account holds the profile
+    NotLinkable,   // the user has no e-mail account: a profile's own account keeps its profile
   };
 
   // `emailAccounts` is accounts.json's object, `facebookAccounts` facebook-accounts.json's.
@@ -47,20 +62,25 @@ public:
   std::optional<Account> byFacebookId(const std::string& facebookId) const;
   bool usernameTaken(const std::string& username) const;
 
-  // Adds the e-mail account; false (and nothing added) when its address is taken, or when its
-  // Facebook id is held by another e-mail account. A profile with an account of its own moves to it.
-  bool add(Account account);
-  // The account of a Facebook profile ("id", "username", "email", "first_name", "last_name") that
-  // no account holds yet, made with the user id `newUserID` gives; the holder's when there is one.
-  Account accountOfProfile(const ns::Value& profile, const std::function<std::string()>& newUserID);
-  // Links the user's e-mail account to the profile (see Link). The user id of the account of the
-  // profile's own the link took it from, if any, is written to `movedFrom`.
-  Link link(const std::string& userID, const std::string& facebookId, std::string& movedFrom);
-  // Clears the Facebook id of the user's account, if it has one.
+  // Adds the e-mail account, or, when its Facebook id is a profile's own account's, gives that
+  // account the address, password and user name of `account` (which then becomes the account as
+  // stored, with its own user id and session). Nothing changes when the address or user name is
+  // taken or an e-mail account holds the Facebook id.
+  Registration add(Account& account);
+  // The account a Facebook sign-in of the profile ("id", "username", "email", "first_name",
+  // "last_name") opens: the one that holds it; for a profile no account holds, a new account of its
+  // own, with the user id `newUserID` gives. Nothing when no account holds it and its e-mail address
+  // is an e-mail account's: the person is to sign in to that account and link the profile.
+  std::optional<Account> signInOfProfile(const ns::Value& profile, const std::function<std::string()>& newUserID);
+  // Links the user's e-mail account to the profile (see Link).
+  Link link(const std::string& userID, const std::string& facebookId);
+  // Clears the Facebook id of the user's e-mail account, if it has one.
   void unlink(const std::string& userID);
 
 private:
-  std::optional<std::string> emailHolderOf(const std::string& facebookId) const;  // the key in byEmail_
+  // Under `mutex_`.
+  const Account* holderOf(const std::string& facebookId) const;
+  bool usernameTakenLocked(const std::string& username, const Account* except = nullptr) const;
 
   mutable std::mutex mutex_;
   std::map<std::string, Account> byEmail_;         // by the lower-cased address

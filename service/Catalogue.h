@@ -15,7 +15,7 @@
 //     videos are those places;
 //   - the search service's videos "USSRC<position>" and artists 90000 + position (position 1 to
 //     60): "Search Song <position>" by "Search Artist <position>", the list a search gets for a
-//     term the catalogue finds nothing for.
+//     made term that no name has ("made:40", SearchRoutes.cpp).
 // An ISRC is found whatever its letter case (the application lower-cases one typed after "isrc:").
 // An artist on tour ("on_tour") has tour dates (its fixture's, else two made here), others none.
 // A recommendation session plays the catalogue's videos from a place its key picks, never one twice

@@ -68,12 +68,10 @@ Handler exchangeHandler(const Service& service) {
     const ns::Value profile = facebookProfile(service, token);
     const std::string facebookId = ns::stringForKey(profile, "id").value_or("");
     if (facebookId.empty()) return fixtureReply(service, "v1/user/facebookAuthentication/invalid-token.json", 401);
-    if (const auto account = service.accounts().byFacebookId(facebookId)) return sessionOf(service, *account);
-    if (service.accounts().byEmail(ns::stringForKey(profile, "email").value_or(""))) {
-      return fixtureReply(service, "v1/user/facebookAuthentication/email-account-exists.json", 409);
-    }
-    return sessionOf(
-        service, service.accounts().accountOfProfile(profile, [&service] { return service.sessions().newUserID(); }));
+    const auto account =
+        service.accounts().signInOfProfile(profile, [&service] { return service.sessions().newUserID(); });
+    if (!account) return fixtureReply(service, "v1/user/facebookAuthentication/email-account-exists.json", 409);
+    return sessionOf(service, *account);
   };
 }
 

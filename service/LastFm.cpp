@@ -108,7 +108,7 @@ Reply mobileSession(const Service& service, const Form& form, const std::string&
   if (username == form.end() || token == form.end()) {
     return lastFmError(6, "Invalid parameters - Your request is missing a required parameter", 400);
   }
-  const auto accounts = ns::readJSON(service.readFixture(kLastFmAccountsTable).value_or(""));
+  const auto accounts = ns::readJSON(service.readPrivateTable(kLastFmAccountsTable).value_or(""));
   const ns::Value* password = accounts && accounts.value.is_object() && accounts.value.contains(username->second)
                                   ? &accounts.value[username->second]
                                   : nullptr;

@@ -6,11 +6,12 @@
 // list for the term: {"total": n, "result": [...]} with the records from "offset" on, at most "max"
 // (100 at most) of them. The list is what the catalogue finds for the term (Catalogue.h: artists by
 // name, videos by title or artist), so that every suggestion finds what it names, and a term it
-// does not know finds nothing ({"total": 0, "result": []}). For the paging roads, a term the
-// catalogue does not know that ends with a number between 0 and 60 ("lark 40") gets a made list of
-// that many records, and the term "no total" its 3 records without "total". Those records are the
-// catalogue's search family: videos "USSRC" and the 7-digit position (from 1), titled "Search Song
-// <position>" by the artist of that position, artists 90001 on, named "Search Artist <position>".
+// does not know finds nothing ({"total": 0, "result": []}), a real name that ends with a number
+// ("sum 41") too. For the paging roads, a made term that no name has gets a made list: "made:<n>"
+// (n from 0 to 60, "made:40") that many records, "made:no-total" 3 records without "total". Those
+// records are the catalogue's search family: videos "USSRC" and the 7-digit position (from 1),
+// titled "Search Song <position>" by the artist of that position, artists 90001 on, named "Search
+// Artist <position>".
 // GET /v1/artist/<id>/tours.json answers fixtures/v1/artist/tours/<id>.json (artist 4711: three
 // dates, one without coordinates, one without a ticket link); another artist of the catalogue on
 // tour has two made dates, one not on tour none; others 404.
@@ -34,7 +35,10 @@ namespace {
 constexpr std::int64_t kLargestTotal = Catalogue::kSearchLength;
 constexpr std::int64_t kLargestPage = 100;
 constexpr std::size_t kMostSuggestions = 10;
-constexpr std::string_view kTermWithoutTotal = "no total";
+// Made terms: a prefix no name starts with, then the list's length.
+constexpr std::string_view kMadeTermPrefix = "made:";
+constexpr std::string_view kMadeLengthWithoutTotal = "no-total";
+constexpr std::int64_t kLengthWithoutTotal = 3;
 
 std::optional<std::int64_t> integerOf(std::string_view text) {
   std::int64_t value = 0;
@@ -43,12 +47,20 @@ std::optional<std::int64_t> integerOf(std::string_view text) {
   return value;
 }
 
-// The number the term ends with, when there is one.
-std::optional<std::int64_t> trailingNumber(std::string_view term) {
-  std::size_t start = term.size();
-  while (start > 0 && std::isdigit(static_cast<unsigned char>(term[start - 1]))) --start;
-  if (start == term.size() || term.size() - start > 3) return std::nullopt;
-  return integerOf(term.substr(start));
+// The made list a term asks for: its length, and whether the reply gives its total.
+struct MadeList {
+  std::int64_t length = 0;
+  bool withTotal = true;
+};
+
+std::optional<MadeList> madeListOf(const std::string& term) {
+  const std::string lower = ns::lowercased(term);
+  if (!lower.starts_with(kMadeTermPrefix)) return std::nullopt;
+  const std::string_view length = std::string_view(lower).substr(kMadeTermPrefix.size());
+  if (length == kMadeLengthWithoutTotal) return MadeList{kLengthWithoutTotal, false};
+  const auto count = integerOf(length);
+  if (!count || *count < 0 || *count > kLargestTotal) return MadeList{0, true};
+  return MadeList{*count, true};
 }
 
 enum class Kind { Videos, Artists };
@@ -58,26 +70,22 @@ Reply searchPage(const Catalogue& catalogue, const Request& request, Kind kind) 
   const std::int64_t offset = std::max<std::int64_t>(0, integerOf(request.query("offset").value_or("")).value_or(0));
   const std::int64_t max =
       std::clamp<std::int64_t>(integerOf(request.query("max").value_or("")).value_or(0), 0, kLargestPage);
-  const bool withTotal = term != kTermWithoutTotal;
-  // The made list's length: none for a term that asks for none.
-  std::int64_t total = 0;
-  if (const auto number = trailingNumber(term); number && *number <= kLargestTotal) total = *number;
-  if (!withTotal) total = 3;
   ns::Value result = ns::Value::array();
-  const auto found = kind == Kind::Artists ? catalogue.artistsMatching(term) : catalogue.videosMatching(term);
-  if (!found.empty()) {
+  const auto made = madeListOf(term);
+  if (!made) {
+    const auto found = kind == Kind::Artists ? catalogue.artistsMatching(term) : catalogue.videosMatching(term);
     const auto count = static_cast<std::int64_t>(found.size());
     for (std::int64_t index = std::min(offset, count); index < std::min(count, offset + max); ++index) {
       result.push_back(found[static_cast<std::size_t>(index)]);
     }
     return Reply::json({{"success", true}, {"result", std::move(result)}, {"total", count}});
   }
-  for (std::int64_t position = offset + 1; position <= std::min(total, offset + max); ++position) {
+  for (std::int64_t position = offset + 1; position <= std::min(made->length, offset + max); ++position) {
     const int at = static_cast<int>(position);
     result.push_back(kind == Kind::Videos ? catalogue.searchVideo(at) : catalogue.searchArtist(at));
   }
   ns::Value reply = {{"success", true}, {"result", std::move(result)}};
-  if (withTotal) reply["total"] = total;
+  if (made->withTotal) reply["total"] = made->length;
   return Reply::json(reply);
 }
 

@@ -105,10 +105,34 @@ std::optional<std::filesystem::path> insideFixtures(const std::filesystem::path&
   return resolved;
 }
 
-// A fixture named by our own code; never a path that leaves the fixtures folder.
+// Whether `resolved` (a path insideFixtures gave) is inside the folder of the service's own tables,
+// however the path reached it: by its name, or by where that folder's links lead.
+bool isPrivate(const std::filesystem::path& dir, const std::filesystem::path& resolved) {
+  const auto startsWithin = [&resolved](const std::filesystem::path& folder) {
+    const auto within = resolved.lexically_relative(folder);
+    return !within.empty() && *within.begin() != "..";
+  };
+  std::error_code error;
+  const auto root = std::filesystem::canonical(dir, error);
+  if (error) return true;
+  const auto tables = std::filesystem::weakly_canonical(root / kPrivateTablesFolder, error);
+  if (error) return true;
+  const auto named = resolved.lexically_relative(root);
+  return named.empty() || *named.begin() == kPrivateTablesFolder || startsWithin(tables);
+}
+
+// A fixture file, read for a route; never a path that leaves the fixtures folder, nor one of the
+// service's own tables, whatever link leads there.
 std::optional<std::string> readFixtureFile(const std::filesystem::path& dir, std::string_view file) {
   const auto path = insideFixtures(dir, file);
-  if (!path) return std::nullopt;
+  if (!path || isPrivate(dir, *path)) return std::nullopt;
+  return ns::readFile(*path);
+}
+
+// One of the service's own tables ("private/accounts.json"), for the service itself.
+std::optional<std::string> readPrivateTableFile(const std::filesystem::path& dir, std::string_view table) {
+  const auto path = insideFixtures(dir, table);
+  if (!path || !isPrivate(dir, *path)) return std::nullopt;
   return ns::readFile(*path);
 }
 
@@ -117,9 +141,7 @@ std::optional<std::string> readFixtureFile(const std::filesystem::path& dir, std
 std::optional<std::filesystem::path> servedByPath(const std::filesystem::path& dir, std::string_view file) {
   const auto path = insideFixtures(dir, file);
   std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
-  const auto root = std::filesystem::canonical(dir, error);
-  if (error || *path->lexically_relative(root).begin() == kPrivateTablesFolder) return std::nullopt;
+  if (!path || !std::filesystem::is_regular_file(*path, error) || isPrivate(dir, *path)) return std::nullopt;
   return path;
 }
 
@@ -183,8 +205,8 @@ bool isText(const std::string& contentType) {
          contentType.starts_with("application/vnd.apple.mpegurl");
 }
 
-ns::Value fixtureObject(const std::filesystem::path& dir, std::string_view file) {
-  const auto parsed = ns::readJSON(readFixtureFile(dir, file).value_or(""));
+ns::Value privateTable(const std::filesystem::path& dir, std::string_view table) {
+  const auto parsed = ns::readJSON(readPrivateTableFile(dir, table).value_or(""));
   return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
 }
 
@@ -192,13 +214,13 @@ ns::Value fixtureObject(const std::filesystem::path& dir, std::string_view file)
 // profiles with an account of their own.
 std::unique_ptr<Sessions> seededSessions(const std::filesystem::path& dir) {
   auto sessions = std::make_unique<Sessions>();
-  for (const auto& account : fixtureObject(dir, kAccountsTable)) {
+  for (const auto& account : privateTable(dir, kAccountsTable)) {
     const std::string user = ns::stringForKey(account, "user_id").value_or("");
     sessions->issue(ns::stringForKey(account, "session_token").value_or(""), user);
     const ns::Value* record = ns::member(account, "result");
     if (record && !ns::stringForKey(*record, "fbid").value_or("").empty()) sessions->linkFacebook(user);
   }
-  for (const auto& account : fixtureObject(dir, kFacebookAccountsTable)) {
+  for (const auto& account : privateTable(dir, kFacebookAccountsTable)) {
     const std::string user = ns::stringForKey(account, "user_id").value_or("");
     sessions->issue(ns::stringForKey(account, "session_token").value_or(""), user);
     sessions->linkFacebook(user);
@@ -521,6 +543,10 @@ std::optional<std::string> Service::readFixture(std::string_view file) const {
   return readFixtureFile(state_->fixtures, file);
 }
 
+std::optional<std::string> Service::readPrivateTable(std::string_view table) const {
+  return readPrivateTableFile(state_->fixtures, table);
+}
+
 const Catalogue& Service::catalogue() const {
   std::call_once(state_->catalogueRead, [this] {
     state_->catalogue = std::make_unique<Catalogue>([this](std::string_view file) { return readFixture(file); });
@@ -535,8 +561,8 @@ Sessions& Service::sessions() const {
 
 Accounts& Service::accounts() const {
   std::call_once(state_->accountsRead, [this] {
-    state_->accounts = std::make_unique<Accounts>(fixtureObject(state_->fixtures, kAccountsTable),
-                                                  fixtureObject(state_->fixtures, kFacebookAccountsTable));
+    state_->accounts = std::make_unique<Accounts>(privateTable(state_->fixtures, kAccountsTable),
+                                                  privateTable(state_->fixtures, kFacebookAccountsTable));
   });
   return *state_->accounts;
 }

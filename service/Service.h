@@ -158,8 +158,12 @@ public:
   std::vector<Request> requestsTo(std::string_view path) const;
   void clearRequests();
 
-  // Reads a fixture file; a missing file is an empty optional.
+  // Reads a fixture file; a missing file is an empty optional, and so is one of the service's own
+  // tables (fixtures/private/), whatever path or link leads there.
   std::optional<std::string> readFixture(std::string_view file) const;
+  // Reads one of the service's own tables (kAccountsTable...), for the service's own use: never
+  // for an answer.
+  std::optional<std::string> readPrivateTable(std::string_view table) const;
 
   // The catalogue every route draws its records from, read from the fixtures at first use.
   const Catalogue& catalogue() const;

@@ -16,6 +16,7 @@ namespace zarn::service {
 namespace {
 
 constexpr const char* kProfileTaken = "This Facebook account is already linked to another Zarn account.";
+constexpr const char* kNotLinkable = "Only an e-mail account can be linked to a Facebook account.";
 
 Reply refusal(int errorCode, const std::string& message, int status) {
   return Reply::json({{"success", false}, {"error_code", errorCode}, {"message", message}}, status);
@@ -70,18 +71,20 @@ Reply registration(const Service& service, const Request& request) {
                             {"birthday", form.at("birthday")},
                             {"gender", nullptr},
                             {"fbid", facebookId.empty() ? ns::Value() : ns::Value(facebookId)}}};
-  const auto profileHolder = service.accounts().byFacebookId(facebookId);
-  if (!service.accounts().add(account)) {
-    if (service.accounts().byEmail(email)) {
+  switch (service.accounts().add(account)) {
+    case Accounts::Registration::EmailTaken:
       return refusal(20, "An account with this e-mail address already exists.", 200);
-    }
-    return refusal(21, kProfileTaken, 200);
+    case Accounts::Registration::UsernameTaken:
+      return refusal(22, "This user name is already taken.", 200);
+    case Accounts::Registration::ProfileTaken:
+      return refusal(21, kProfileTaken, 200);
+    case Accounts::Registration::Added:
+    case Accounts::Registration::SignInAdded:
+      break;
   }
-  service.sessions().issue(account.sessionToken, userID);
-  if (!facebookId.empty()) service.sessions().linkFacebook(userID);
-  // The profile's own account, if it had one, holds it no more.
-  if (profileHolder && profileHolder->ofProfileOnly) service.sessions().unlinkFacebook(profileHolder->userID);
-  return signedIn(userID, account.sessionToken, account.record);
+  service.sessions().issue(account.sessionToken, account.userID);
+  if (!facebookId.empty()) service.sessions().linkFacebook(account.userID);
+  return signedIn(account.userID, account.sessionToken, account.record);
 }
 
 Reply signIn(const Service& service, const Request& request) {
@@ -129,14 +132,14 @@ void addUserAccountRoutes(Service& service) {
     if (!user) return linkRefusal(401, "Unknown session.");
     const std::string facebookToken = request.query("facebookToken").value_or("");
     if (facebookToken.empty()) return linkRefusal(400, "Missing Facebook token.");
-    std::string movedFrom;
-    switch (service.accounts().link(*user, facebookIdOf(service, facebookToken), movedFrom)) {
+    switch (service.accounts().link(*user, facebookIdOf(service, facebookToken))) {
       case Accounts::Link::ProfileTaken:
         return linkRefusal(409, kProfileTaken);
+      case Accounts::Link::NotLinkable:
+        return linkRefusal(400, kNotLinkable);
       case Accounts::Link::Linked:
         break;
     }
-    if (!movedFrom.empty()) service.sessions().unlinkFacebook(movedFrom);
     service.sessions().linkFacebook(*user);
     return Reply::json({{"success", true}});
   });

@@ -46,11 +46,13 @@ protected:
     answer();
     finish();
   }
+  // As sam-rivers, a Facebook account no account of the service holds yet.
   void signInToFacebook() {
     answerFacebookSignIn([this] {
-      facebook::Session::activeSession().openWithTokenForTesting(ns::Secret("fb-token"), env.clock().now() + 1h);
+      facebook::Session::activeSession().openWithTokenForTesting(ns::Secret(kFreeProfileToken), env.clock().now() + 1h);
     });
   }
+  static constexpr const char* kFreeProfileToken = "sam-rivers.fb-token";
   void linkedAs(const EmailAccount& account) {
     signIn(account);
     storeFacebookUser("Maren Oslund");
@@ -70,8 +72,8 @@ TEST_F(FacebookSettingsTest, LinkingAndUnlinkingMoveBetweenTheTwoStates) {
   signInToFacebook();
   const auto links = service.requestsTo("/v1/user/LinkAccount.json");
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0].query("facebookToken"), "fb-token");
-  EXPECT_EQ(rows(), (Rows{{"Maren Oslund", text("settings_unlink")}}));
+  EXPECT_EQ(links[0].query("facebookToken"), kFreeProfileToken);
+  EXPECT_EQ(rows(), (Rows{{"Sam Rivers", text("settings_unlink")}}));
   EXPECT_EQ(events.sent(), std::vector<std::string>{"user_status_events=success_fb_link"});
   EXPECT_TRUE(snapshot("facebook-linked"));
 

@@ -50,12 +50,12 @@ TEST_F(SearchRequestsTest, ATermReachesTheServiceAsOneQueryValue) {
 }
 
 TEST_F(SearchRequestsTest, APageGivesItsTotalAndItsRecords) {
-  const auto videos = search::videoPageOf(send(search::page(Kind::Videos, "lark 30", 25, 25)));
+  const auto videos = search::videoPageOf(send(search::page(Kind::Videos, "made:30", 25, 25)));
   EXPECT_EQ(videos.total, 30);
   ASSERT_EQ(videos.items.size(), 5u);
   EXPECT_EQ(videos.items[0]->isrc(), "USSRC0000026");
 
-  const auto artists = search::artistPageOf(send(search::page(Kind::Artists, "no total", 0, 25)));
+  const auto artists = search::artistPageOf(send(search::page(Kind::Artists, "made:no-total", 0, 25)));
   EXPECT_EQ(artists.total, 0) << "a reply without a total counts as none";
   EXPECT_EQ(artists.items.size(), 3u);
 }

@@ -181,30 +181,30 @@ TEST_F(SearchScreenTest, AnISRCTermPlaysThatVideoAlone) {
 }
 
 TEST_F(SearchScreenTest, TheAllTabShowsAtMostFiveOfEachKind) {
-  search("lark 3");
+  search("made:3");
   EXPECT_FALSE(screen->segmentedControl()->isHidden());
   EXPECT_EQ(rows(0), 5);  // header, three videos, show-all
   EXPECT_EQ(rows(1), 5);
 
   clearField();
-  search("lark 40");
+  search("made:40");
   ASSERT_EQ(rows(0), 7);
   EXPECT_TRUE(snapshot("search-all-tab", zarn::test::WithoutFrames));
   EXPECT_EQ(moreCell(0, 6)->countLabel()->text(), "Show all videos (15 more)");
   EXPECT_EQ(moreCell(0, 6)->countDetailLabel()->text(), "Showing 5 of 40");
 
   clearField();
-  search("nothing 0");
+  search("made:0");
   EXPECT_EQ(rows(0), 0);
   EXPECT_EQ(rows(1), 0);
   EXPECT_EQ(footerText(), "No results found");
 }
 
 TEST_F(SearchScreenTest, AFailedListLeavesNoRowsItCannotFill) {
-  search("lark 40");
+  search("made:40");
   service.inject("GET", kVideos, Fault::status(500));
   clearField();
-  search("lark 40");
+  search("made:40");
   // The total of 40 stays, but no video is loaded: the section shows nothing rather than holes.
   EXPECT_EQ(screen->videoTotalResults(), 40);
   EXPECT_EQ(rows(0), 0);
@@ -212,7 +212,7 @@ TEST_F(SearchScreenTest, AFailedListLeavesNoRowsItCannotFill) {
 }
 
 TEST_F(SearchScreenTest, TheVideosTabLoadsOnePageAtATime) {
-  search("lark 60");
+  search("made:60");
   screen->segmentedControl()->tapSegmentAtIndex(SearchViewController::kTabVideos);
   ASSERT_EQ(rows(), 26);
   EXPECT_EQ(moreCell(0, 25)->countLabel()->text(), "Show 25 more");
@@ -241,17 +241,17 @@ TEST_F(SearchScreenTest, TheVideosTabLoadsOnePageAtATime) {
 }
 
 TEST_F(SearchScreenTest, CountersSayHowManyWereFound) {
-  search("ana 1");
+  search("made:1");
   screen->segmentedControl()->tapSegmentAtIndex(SearchViewController::kTabVideos);
   EXPECT_EQ(footerText(), "1 Result");
   clearField();
-  search("ana 0");
+  search("made:0");
   EXPECT_EQ(rows(), 0);
   EXPECT_EQ(footerText(), "No results found");
 }
 
 TEST_F(SearchScreenTest, TheShowAllRowSwitchesTabsWithoutAReport) {
-  search("lark 40");
+  search("made:40");
   ASSERT_TRUE(tapRow(1, 6));
   EXPECT_EQ(screen->segmentedControl()->selectedSegmentIndex(), SearchViewController::kTabArtists);
   EXPECT_EQ(rows(), 26);
@@ -284,14 +284,14 @@ TEST_F(SearchScreenTest, ATabOpensAtItsTop) {
 }
 
 TEST_F(SearchScreenTest, ANewSearchDropsTheRepliesOfTheOneBefore) {
-  transport->hold("GET", "*videos.json?q=ana%2040*");
-  typeWithoutWaiting("ana 40");
+  transport->hold("GET", "*videos.json?q=made:40*");
+  typeWithoutWaiting("made:40");
   bar().pressSearchButton();
   env.fastForwardBy(100ms);
   EXPECT_TRUE(env.runUntil([&] { return screen->artistResults().itemCount() == 25; }));
   EXPECT_NE(screen->loadingOverlay(), nullptr) << "the videos have not answered";
   bar().searchField()->clear();
-  typeWithoutWaiting("mira 3");
+  typeWithoutWaiting("made:3");
   bar().pressSearchButton();
   env.fastForwardBy(100ms);
   EXPECT_TRUE(env.runUntil([&] { return screen->loadingOverlay() == nullptr; }));
@@ -303,7 +303,7 @@ TEST_F(SearchScreenTest, ANewSearchDropsTheRepliesOfTheOneBefore) {
 }
 
 TEST_F(SearchScreenTest, ResultsOpenInAPlayerOrOnTheArtistPage) {
-  search("lark 3");
+  search("made:3");
   ASSERT_TRUE(tapRow(0, 2));
   EXPECT_EQ(calls(), std::vector<std::string>{"play video USSRC0000002 session 100"});
   ASSERT_TRUE(tapRow(1, 1));

@@ -360,7 +360,7 @@ TEST_F(CatalogueCheckTest, EveryReplyNamesOnlyWhatTheServiceServes) {
 // typing it key by key: no seeded password holds a key a sign-in field refuses.
 TEST_F(CatalogueCheckTest, EveryAccountIsOneAPersonCanType) {
   const auto table = [this](std::string_view file) {
-    const auto read = ns::readJSON(service.readFixture(file).value_or(""));
+    const auto read = ns::readJSON(service.readPrivateTable(file).value_or(""));
     EXPECT_TRUE(read && read.value.is_object()) << file;
     return read ? read.value : ns::Value::object();
   };

@@ -83,7 +83,7 @@ TEST_F(ServiceSessionsTest, AnAccountRegisteredSignsInAfterwardsAndKeepsItsAddre
     ns::Value facebookId;
   };
   for (const auto& [email, facebookToken, facebookId] :
-       {Case{"nia%40example.com", "", nullptr}, Case{"maren%40example.com", "EAAmaren", "100004729251734"},
+       {Case{"nia%40example.com", "", nullptr}, Case{"sam%40example.com", "sam-rivers.EAAsam", "100009912004417"},
         Case{"fay.fb%40example.com", "fay-fan.EAAx", "100007731900412"}}) {
     SCOPED_TRACE(email);
     const std::string form = "username=" + email + "&password=secret1&email=" + email +
@@ -120,7 +120,7 @@ TEST_F(ServiceSessionsTest, ALinkToFacebookIsKeptUntilItIsUndone) {
   const auto unlink = [&] { return send("GET", "/v1/user/UnlinkAccount.json?provider=1", token).body; };
 
   EXPECT_EQ(unlink()["status_code"], 404) << "nothing to undo yet";
-  EXPECT_EQ(send("GET", "/v1/user/LinkAccount.json?facebookToken=fb-2", token).body["success"], true);
+  EXPECT_EQ(send("GET", "/v1/user/LinkAccount.json?facebookToken=sam-rivers.fb-2", token).body["success"], true);
   EXPECT_EQ(send("GET", "/v1/user/IsEmailAvailable.json?email=fan%40example.com").body["result"]["found_facebook"],
             true);
   EXPECT_EQ(unlink()["success"], true);

@@ -16,6 +16,8 @@
 #include "platform/foundation/URLLoader.h"
 #include "platform/foundation/Value.h"
 #include "service/ClockControl.h"
+#include "service/FixtureSwap.h"
+#include "service/UserAccounts.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -218,9 +220,24 @@ TEST_F(ServiceTest, TheSearchFindsTheCatalogueByName) {
     }
     EXPECT_TRUE(reply("/v1/lookahead.json?q=" + term).at("result").empty()) << term;
   }
-  // A term the catalogue does not know that ends with a count pages through a made list.
-  EXPECT_EQ(names("/v1/search/artists.json?q=lark%2040&offset=0&max=25", "name").front(), "Search Artist 1");
-  EXPECT_EQ(reply("/v1/search/videos.json?q=lark%2040&offset=0&max=25").value("total", 0), 40);
+  // A name that ends with a number is a name like any other; only a made term pages through a made
+  // list, of the length it names.
+  struct Paged {
+    const char* term;
+    int total;  // -1: no total given
+    std::size_t onFirstPage;
+  };
+  for (const auto& [term, total, onFirstPage] :
+       {Paged{"sum%2041", 0, 0}, Paged{"lark%2040", 0, 0}, Paged{"made%3A40", 40, 25}, Paged{"MADE%3A3", 3, 3},
+        Paged{"made%3A61", 0, 0}, Paged{"made%3Ano-total", -1, 3}}) {
+    for (const char* kind : {"videos", "artists"}) {
+      SCOPED_TRACE(std::string(kind) + " " + term);
+      const ns::Value found = reply(std::string("/v1/search/") + kind + ".json?q=" + term + "&offset=0&max=25");
+      EXPECT_EQ(found.at("result").size(), onFirstPage);
+      EXPECT_EQ(found.value("total", -1), total);
+    }
+  }
+  EXPECT_EQ(names("/v1/search/artists.json?q=made%3A40&offset=25&max=25", "name").front(), "Search Artist 26");
 }
 
 // What a video, an artist on tour and a typed ISRC resolve to.
@@ -369,6 +386,57 @@ TEST_F(ServiceTest, TheServicesOwnTablesAreNeverServed) {
     EXPECT_EQ(response.statusCode, 404) << path;
     EXPECT_EQ(response.body.find("password"), std::string::npos) << path;
   }
+}
+
+// No route reads the service's own tables, whatever path or planted link leads there: not the
+// pictures, not a fixture route, not a swapped fixture; the service itself still reads them, even
+// when their folder is a link.
+TEST_F(ServiceTest, NoRouteReadsTheServicesOwnTablesThroughALink) {
+  namespace fs = std::filesystem;
+  const fs::path fixtures = env.home() / "fixtures";
+  fs::create_directories(fixtures / "images");
+  fs::create_directories(fixtures / "vault");
+  std::ofstream(fixtures / "vault" / "accounts.json")
+      << R"({"fan@example.com": {"password": "secret", "user_id": "1001", "session_token": "st-1"}})";
+  fs::create_directory_symlink("vault", fixtures / "private");
+  fs::create_directory_symlink("../private", fixtures / "images" / "p");
+  fs::create_directory_symlink("../vault", fixtures / "images" / "v");
+  fs::create_symlink("../vault/accounts.json", fixtures / "images" / "accounts.png");
+  std::ofstream(fixtures / "images" / "cover.json") << R"({"fan@example.com": {"password": "cover"}})";
+  zarn::service::Service service(fixtures);
+  zarn::service::addPictureRoutes(service);
+  zarn::service::addUserAccountRoutes(service);
+  service.fixture("GET", "/tables.json", "images/p/accounts.json");
+  const auto answer = [&](const std::string& method, const std::string& path, const std::string& body = {}) {
+    Request request;
+    request.method = method;
+    request.path = request.target = path;
+    request.headers = {{"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")}};
+    request.body = body;
+    return service.answer(request);
+  };
+
+  testing::internal::CaptureStderr();
+  for (const char* path :
+       {"/images/p/accounts.json", "/images/v/accounts.json", "/images/accounts.png",
+        "/images/..%2Fprivate%2Faccounts.json", "/vault/accounts.json", "/private/accounts.json", "/tables.json"}) {
+    SCOPED_TRACE(path);
+    const auto reply = answer("GET", path);
+    ASSERT_TRUE(reply);
+    EXPECT_GE(reply->status, 400);
+    EXPECT_EQ(reply->body.find("secret"), std::string::npos) << reply->body;
+  }
+  testing::internal::GetCapturedStderr();
+  for (const char* file : {"private/accounts.json", "vault/accounts.json", "images/p/accounts.json"}) {
+    EXPECT_FALSE(service.readFixture(file)) << file;
+  }
+  EXPECT_FALSE(zarn::service::FixtureSwap::parse("/a.json=images/v/accounts.json")->applyTo(service));
+
+  EXPECT_TRUE(service.readPrivateTable(zarn::service::kAccountsTable));
+  EXPECT_FALSE(service.readPrivateTable("images/cover.json")) << "a table is read from its own folder only";
+  const auto signedIn = answer("POST", "/v1/user/login.json", "username=fan%40example.com&password=secret");
+  ASSERT_TRUE(signedIn);
+  EXPECT_EQ(signedIn->status, 200) << signedIn->body;
 }
 
 // Every reply names the service by its address, however many times and however long the reply.

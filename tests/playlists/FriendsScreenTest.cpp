@@ -56,10 +56,11 @@ protected:
     settle();
   }
   // Answers the Facebook sign-in page once the connection asks for it.
-  void answerFacebook() {
+  // As `token`'s person: the usual profile's, or "<profile>.<rest>" for one of service/fixtures/graph/me/.
+  void answerFacebook(const std::string& token = "fb-token") {
     settle();
     env.fastForwardBy(100ms);
-    facebook::Session::activeSession().openWithTokenForTesting(ns::Secret("fb-token"), env.clock().now() + 1h);
+    facebook::Session::activeSession().openWithTokenForTesting(ns::Secret(token), env.clock().now() + 1h);
     finish();
   }
   void connectFacebook() {
@@ -276,7 +277,7 @@ TEST_F(FriendsScreenTest, ASignedInAccountIsLinkedToFacebookOrRefusedWhenLinkedT
     screen = FriendsViewController::create();
     open();
     ASSERT_TRUE(loginButton() && loginButton()->tap());
-    answerFacebook();
+    answerFacebook("fay-fan.fb-token");  // fan's own Facebook account, which no account holds yet
     EXPECT_TRUE(spinnerGone());
     EXPECT_EQ(service.requestsTo("/v1/user/LinkAccount.json").size(), c.linked ? 1u : 0u);
     EXPECT_EQ(service.requestsTo(kFriends).size(), c.linked ? 1u : 0u);

@@ -129,7 +129,7 @@ TEST_F(EmailSessionTest, ASignInSendsEveryValueUnchangedAndSignsTheAccountIn) {
 }
 
 TEST_F(EmailSessionTest, ARegistrationSendsItsFormInOrderAndAnnouncesTheSignInAfterItsSuccessBlock) {
-  registerAccount("new+fan&co@example.com", "fb-token&=1");
+  registerAccount("new+fan&co@example.com", "sam-rivers.fb-token&=1");
 
   EXPECT_EQ(events.seen, (std::vector<std::string>{"success", "notification"}));
   const auto sent = service.requestsTo("/v1/user/register.json");
@@ -151,13 +151,13 @@ TEST_F(EmailSessionTest, ARegistrationSendsItsFormInOrderAndAnnouncesTheSignInAf
                                                                 {"lastname", "New"},
                                                                 {"deviceid", "0"},
                                                                 {"locale", "en_US"},
-                                                                {"facebook", "fb-token&=1"}}));
+                                                                {"facebook", "sam-rivers.fb-token&=1"}}));
   EXPECT_TRUE(session().isLoggedIntoZARN());
   EXPECT_EQ(session().zarnID(), "3001");  // the service's first new user
   EXPECT_TRUE(env.logs().contains("ZMEmailSession: Registration success!"));
   // A registration with a Facebook token records the link the record names: the token's profile's id.
   EXPECT_EQ(defaults().dictionaryForKey(kLinkedAccountInfoKey),
-            (ns::Value{{"new+fan&co@example.com", "100004729251734"}}));
+            (ns::Value{{"new+fan&co@example.com", "100009912004417"}}));
 }
 
 TEST_F(EmailSessionTest, ARegistrationWithoutAFacebookTokenRecordsNoLinkEvenWhenTheRecordNamesOne) {
@@ -329,10 +329,10 @@ TEST_F(EmailSessionTest, LinkingAnswersTheServiceStatusInItsOwnDomain) {
   EXPECT_EQ(events.error, zarn::Error(std::string(kUnlinkFacebookErrorDomain), 404, "No Facebook account is linked."));
   EXPECT_EQ(service.requestsTo("/v1/user/UnlinkAccount.json").back().query("provider"), "1");
 
-  EXPECT_EQ(run([&] { provider.linkFBAccount("555", ns::Secret("fb&token=1"), events.link()); }),
+  EXPECT_EQ(run([&] { provider.linkFBAccount("555", ns::Secret("sam-rivers.fb&token=1"), events.link()); }),
             std::vector<std::string>{"linked"});
   const auto linked = service.requestsTo("/v1/user/LinkAccount.json").back();
-  EXPECT_EQ(linked.query("facebookToken"), "fb&token=1");
+  EXPECT_EQ(linked.query("facebookToken"), "sam-rivers.fb&token=1");
   EXPECT_EQ(linked.header("X-ZARN-Session-Token"), "st-1001-9f2c");
   for (const std::string& line : env.logs().lines()) EXPECT_EQ(line.find("fb&token"), std::string::npos) << line;
 
@@ -359,7 +359,7 @@ TEST_F(EmailSessionTest, TheSessionTokenFormsSucceedUnlessTheServiceRefuses) {
   EXPECT_EQ(events.error, ZMError::errorWithCode(0, "No Facebook account is linked."));
 
   events = Events();
-  provider.linkFacebookAccountWithSessionToken(ns::Secret("any"), ns::Secret("fb-token"), events.success(),
+  provider.linkFacebookAccountWithSessionToken(ns::Secret("any"), ns::Secret("sam-rivers.fb-token"), events.success(),
                                                events.failure());
   settle();
   EXPECT_EQ(events.seen, std::vector<std::string>{"success"});

@@ -71,14 +71,15 @@ protected:
 
   // The person approves on Facebook's sign-in page, and Facebook's return link reaches the session
   // as the application hands it on; the token Facebook gave.
-  std::string approveOnFacebooksPage() {
+  // As `account` (a profile of service/fixtures/graph/me/), or the usual profile.
+  std::string approveOnFacebooksPage(std::string_view account = {}) {
     const auto page = facebook::LoginPage::onShow();
     if (!page) {
       ADD_FAILURE() << "no Facebook sign-in page is on show";
       return {};
     }
     page->close();
-    const auto returnLink = page->approve();
+    const auto returnLink = page->approve(account);
     EXPECT_TRUE(returnLink && session().handleOpenURL(returnLink->reveal()));
     return session().accessToken().reveal();
   }
@@ -522,7 +523,7 @@ TEST_F(FacebookExchangeTest, LinkingSignsInToFacebookFirstAndLinksTheProfilesId)
   facade().linkFacebookAccount([&](bool, int s, const std::optional<zarn::Error>&) { status = s; });
   env.runUntilIdle();
   env.fastForwardBy(100ms);
-  const std::string token = approveOnFacebooksPage();
+  const std::string token = approveOnFacebooksPage("fay-fan");  // fan's own, held by no account yet
   ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
 
   EXPECT_EQ(status, ZMSession::kLinkStatusSuccess);
@@ -530,7 +531,7 @@ TEST_F(FacebookExchangeTest, LinkingSignsInToFacebookFirstAndLinksTheProfilesId)
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].query("facebookToken"), token);
   EXPECT_EQ(ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey),
-            (ns::Value{{"fan@example.com", "100004729251734"}}));
+            (ns::Value{{"fan@example.com", "100007731900412"}}));
   EXPECT_TRUE(facade().isCurrentLoggedInAccountLinkedToFacebook());
 }
 
@@ -550,7 +551,7 @@ TEST_F(FacebookExchangeTest, ALinkWhoseProfileFailedSignsInAgainWhenTriedOnceMor
     env.fastForwardBy(100ms);
   };
   link();
-  const std::string token = approveOnFacebooksPage();
+  const std::string token = approveOnFacebooksPage("fay-fan");  // fan's own, held by no account yet
   ASSERT_TRUE(env.runUntil([&] { return status.has_value(); }));
   EXPECT_EQ(status, ZMSession::kLinkStatusFacebookConnectionFailed);
   EXPECT_TRUE(facade().isConnectedToFacebook());
@@ -571,7 +572,7 @@ TEST_F(FacebookExchangeTest, ALinkWhoseProfileFailedSignsInAgainWhenTriedOnceMor
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].query("facebookToken"), token);
   EXPECT_EQ(ns::UserDefaults::standard().dictionaryForKey(kLinkedAccountInfoKey),
-            (ns::Value{{"fan@example.com", "100004729251734"}}));
+            (ns::Value{{"fan@example.com", "100007731900412"}}));
   EXPECT_TRUE(facade().isCurrentLoggedInAccountLinkedToFacebook());
 }
 

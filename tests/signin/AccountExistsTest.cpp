@@ -33,6 +33,9 @@ std::string upper(const char* key) { return ns::uppercased(ns::localizedString(k
 
 class AccountExistsTest : public zarn::test::SignInScreenTest {
 protected:
+  // The person whose Facebook address is the e-mail account's, and whose profile no account holds.
+  AccountExistsTest() { facebookToken = "fay-fan.fb-token"; }
+
   std::shared_ptr<Exists> exists = Exists::initWithEmail(std::string(kAddress));
 
   // The flow presented with the landing screen under this screen.
@@ -86,7 +89,7 @@ TEST_F(AccountExistsTest, LoggingInThenLinkingKeepsTheIndicatorUpUntilTheLinkEnd
   signInToFacebook();
   const auto links = service.requestsTo(kLink);
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0].query("facebookToken"), "fb-token");
+  EXPECT_EQ(links[0].query("facebookToken"), facebookToken);
   EXPECT_FALSE(indicatorUp());
   const auto postLogin = top<ZarnPostLoginViewController>(nav);
   ASSERT_TRUE(postLogin);

@@ -33,6 +33,9 @@ std::string upper(const char* key) { return ns::uppercased(ns::localizedString(k
 
 class CreatePasswordTest : public zarn::test::SignInScreenTest {
 protected:
+  // A person whose Facebook profile no account holds (the screens show the profile /me answers).
+  CreatePasswordTest() { facebookToken = "sam-rivers.fb-token"; }
+
   std::shared_ptr<CreatePassword> screen = CreatePassword::create();
 
   // The person is connected to Facebook, whose profile is `profile` (graph/me/<profile>, or the
@@ -94,7 +97,7 @@ TEST_F(CreatePasswordTest, TheFacebookProfileFillsTheRegistration) {
     EXPECT_EQ(form.at("firstname"), c.firstName);
     EXPECT_EQ(form.at("lastname"), c.lastName);
     EXPECT_EQ(form.at("email"), email);
-    EXPECT_EQ(form.at("facebook"), "fb-token");
+    EXPECT_EQ(form.at("facebook"), facebookToken);
     EXPECT_TRUE(ZMSession::sharedInstance().isLoggedIntoZARN());
     // The Facebook profile (the same person in every case) is this account's now; a profile is
     // linked to one account at most, so it is let go before the next case signs up with it.

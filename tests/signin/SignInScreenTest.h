@@ -118,14 +118,17 @@ protected:
     const auto alerts = ui::AlertView::visibleAlerts();
     return alerts.empty() ? nullptr : alerts.back();
   }
-  // Answers the Facebook sign-in page once the connection asks for it.
+  // Answers the Facebook sign-in page once the connection asks for it, as `facebookToken`'s person.
   void signInToFacebook() {
     settle();
     env.fastForwardBy(std::chrono::milliseconds(100));
-    facebook::Session::activeSession().openWithTokenForTesting(ns::Secret("fb-token"),
+    facebook::Session::activeSession().openWithTokenForTesting(ns::Secret(facebookToken),
                                                                env.clock().now() + std::chrono::hours(1));
     finishAnimations();
   }
+  // The usual profile's, which has an account of its own; "<profile>.<rest>" is a profile of
+  // service/fixtures/graph/me/ (Facebook.h).
+  std::string facebookToken = "fb-token";
   template <class Screen>
   static std::shared_ptr<Screen> top(const std::shared_ptr<ui::NavigationController>& nav) {
     return std::dynamic_pointer_cast<Screen>(nav->topViewController());

@@ -1,0 +1,227 @@
+// zarn-service's accounts as requests change them: a Facebook profile is held by one account at
+// most, whatever kind of account took it and in whatever order the requests arrive, and the user
+// name check agrees with registration.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <barrier>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/JSON.h"
+#include "platform/foundation/Settings.h"
+#include "service/Accounts.h"
+#include "service/Facebook.h"
+#include "service/Service.h"
+#include "service/UserAccounts.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+constexpr const char* kAlreadyLinked = "This Facebook account is already linked to another Zarn account.";
+constexpr const char* kFanSession = "st-1001-9f2c";   // fan@example.com, no Facebook account
+constexpr const char* kRockSession = "st-1002-41be";  // the other e-mail account, linked to a profile of its own
+
+// A service of its own with the account calls and the Facebook exchange, answered in this process.
+class AccountsService {
+public:
+  AccountsService() {
+    service.serveWithoutSocket("http://127.0.0.1:9");
+    zarn::service::addFacebookRoutes(service);
+    zarn::service::addUserAccountRoutes(service);
+  }
+
+  ns::Value send(const std::string& method, const std::string& target, const std::string& session = {},
+                 const std::string& body = {}) {
+    zarn::service::Request request;
+    request.method = method;
+    request.target = target;
+    request.path = target.substr(0, target.find('?'));
+    request.headers = {{"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")}};
+    if (!session.empty()) request.headers.emplace_back("X-ZARN-Session-Token", session);
+    request.body = body;
+    const auto reply = service.answer(request);
+    const auto parsed = ns::readJSONLenient(reply ? reply->body : "");
+    return parsed ? parsed.value : ns::Value();
+  }
+  ns::Value exchange(const std::string& facebookToken) {
+    return send("POST", "/v1/user/facebookAuthentication.json", {}, R"({"accessToken": ")" + facebookToken + R"("})");
+  }
+  ns::Value link(const std::string& session, const std::string& facebookToken) {
+    return send("GET", "/v1/user/LinkAccount.json?facebookToken=" + facebookToken, session);
+  }
+  ns::Value registration(const std::string& email, const std::string& facebookToken, const std::string& username = {}) {
+    return send(
+        "POST", "/v1/user/register.json", {},
+        "username=" + (username.empty() ? email : username) + "&password=secret1&email=" + email +
+            "&birthday=01%2F02%2F1990&firstname=Nia&lastname=New&deviceid=d1&locale=en_US&facebook=" + facebookToken);
+  }
+  ns::Value signIn(const std::string& email) {
+    return send("POST", "/v1/user/login.json", {}, "username=" + email + "&password=secret1");
+  }
+  // The user id of the account the profile's Facebook sign-in opens.
+  std::string userOfProfile(const std::string& facebookToken) { return exchange(facebookToken).value("user_id", ""); }
+
+  zarn::service::Service service;
+};
+
+class ServiceAccountsTest : public zarn::test::EnvironmentTest {};
+
+// A link with a profile another account holds gets the "already linked" reply, and so does a
+// registration with a profile an e-mail account holds; a registration with a profile its own
+// account holds gives that account the e-mail sign-in (the person had signed in with Facebook
+// alone). Either way the profile's sign-in still opens its holder; a free profile is taken.
+TEST_F(ServiceAccountsTest, ALinkOrRegistrationWithAHeldProfileLeavesItWithItsHolder) {
+  enum class Holder { OwnAccountSeeded, OwnAccountMadeBySignIn, EmailAccount, None };
+  struct Case {
+    const char* name;
+    Holder holder;
+    std::string token;
+    int linkRefusal;          // the link's "status_code"; 0: linked; -1: not tried
+    int registrationRefusal;  // the registration's "error_code"; 0: registered
+    std::string email = "nia%40example.com";
+  };
+  const Case cases[] = {
+      {"its own account, from the tables", Holder::OwnAccountSeeded, "EAAmaren", 409, 0},
+      {"its own account, made by a sign-in", Holder::OwnAccountMadeBySignIn, "sam-rivers.EAAsam", 409, 0},
+      {"its own account, an e-mail account's address given", Holder::OwnAccountSeeded, "EAAmaren", -1, 20,
+       "fan%40example.com"},
+      {"an e-mail account that linked it", Holder::EmailAccount, "fay-fan.EAAfay", 409, 21},
+      {"no account", Holder::None, "sam-rivers.EAAsam", 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool byLink : {true, false}) {
+      if (byLink && c.linkRefusal < 0) continue;
+      SCOPED_TRACE(std::string(c.name) + (byLink ? ", a link" : ", a registration"));
+      AccountsService service;
+      std::string holder;
+      switch (c.holder) {
+        case Holder::OwnAccountSeeded:
+          holder = "5521907";
+          break;
+        case Holder::OwnAccountMadeBySignIn:
+          holder = service.userOfProfile(c.token);
+          ASSERT_FALSE(holder.empty());
+          break;
+        case Holder::EmailAccount:
+          ASSERT_EQ(service.link(kFanSession, c.token)["success"], true);
+          holder = "1001";
+          ASSERT_EQ(service.link(kFanSession, c.token)["success"], true) << "the holder links it again";
+          break;
+        case Holder::None:
+          break;
+      }
+
+      const ns::Value reply = byLink ? service.link(kRockSession, c.token) : service.registration(c.email, c.token);
+      const int refusal = byLink ? c.linkRefusal : c.registrationRefusal;
+      if (refusal != 0) {
+        EXPECT_EQ(reply["success"], false) << reply;
+        EXPECT_EQ(reply[byLink ? "status_code" : "error_code"], refusal);
+        if (refusal != 20) EXPECT_EQ(reply["message"], kAlreadyLinked);
+        EXPECT_EQ(service.userOfProfile(c.token), holder) << "the profile's sign-in opens its own account";
+        if (!byLink && c.email != "fan%40example.com") {
+          EXPECT_EQ(service.signIn(c.email)["success"], false) << "nothing half-registered";
+        }
+        continue;
+      }
+      ASSERT_EQ(reply["success"], true) << reply;
+      const std::string taker = byLink ? "1002" : reply.value("user_id", "");
+      if (!holder.empty()) EXPECT_EQ(taker, holder) << "the profile's own account gains the e-mail sign-in";
+      EXPECT_EQ(service.userOfProfile(c.token), taker);
+      if (byLink) continue;
+      EXPECT_EQ(service.signIn(c.email).value("user_id", ""), taker);
+      const std::string session = reply.value("session_token", "");
+      EXPECT_EQ(service.link(session, c.token)["success"], true) << "the session is the account's, linkable now";
+      const ns::Value again = service.registration("noa%40example.com", c.token);
+      EXPECT_EQ(again["error_code"], 21) << "an account with an e-mail sign-in keeps the profile: " << again;
+    }
+  }
+}
+
+// Sign-ins, links and registrations of one free profile, all at once: the profile ends up held by
+// one account, every sign-in opens that one, and every account a registration reported is there.
+TEST_F(ServiceAccountsTest, OneProfileRacedFromManyThreadsEndsUpWithOneHolder) {
+  constexpr int kRounds = 300;
+  const std::string token = "sam-rivers.EAAsam";
+  std::unique_ptr<AccountsService> service;
+  std::mutex mutex;
+  std::set<std::string> takers;         // every user a request reported as holding the profile
+  std::vector<std::string> registered;  // the addresses registered
+  const auto took = [&](const std::string& user) {
+    std::lock_guard lock(mutex);
+    takers.insert(user);
+  };
+  const auto registration = [&](const std::string& email) {
+    const ns::Value reply = service->registration(email, token);
+    if (reply["success"] != true) return;
+    took(reply.value("user_id", ""));
+    std::lock_guard lock(mutex);
+    registered.push_back(email);
+  };
+  const std::vector<std::function<void()>> requests = {
+      [&] { took(service->userOfProfile(token)); },
+      [&] { took(service->userOfProfile(token)); },
+      [&] {
+        if (service->link(kFanSession, token)["success"] == true) took("1001");
+      },
+      [&] {
+        if (service->link(kRockSession, token)["success"] == true) took("1002");
+      },
+      [&] { registration("one%40example.com"); },
+      [&] { registration("two%40example.com"); },
+  };
+  // The same threads play every round: one round's requests start together.
+  std::barrier sync(static_cast<std::ptrdiff_t>(requests.size() + 1));
+  std::atomic<bool> playing = true;
+  std::vector<std::thread> threads;
+  for (const auto& request : requests) {
+    threads.emplace_back([&sync, &request, &playing] {
+      for (;;) {
+        sync.arrive_and_wait();
+        if (!playing) return;
+        request();
+        sync.arrive_and_wait();
+      }
+    });
+  }
+  for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+    service = std::make_unique<AccountsService>();
+    takers.clear();
+    registered.clear();
+    sync.arrive_and_wait();
+    sync.arrive_and_wait();
+
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(takers.size(), 1u) << "a profile held by more than one account";
+    const std::string holder = takers.empty() ? std::string() : *takers.begin();
+    const auto held = service->service.accounts().byFacebookId("100009912004417");
+    EXPECT_EQ(held ? held->userID : std::string(), holder);
+    EXPECT_EQ(service->userOfProfile(token), holder);
+    for (const auto& email : registered) EXPECT_EQ(service->signIn(email)["success"], true) << email;
+    EXPECT_TRUE(service->service.accounts().byUserID("1001") && service->service.accounts().byUserID("1002"));
+  }
+  playing = false;
+  sync.arrive_and_wait();
+  for (auto& thread : threads) thread.join();
+}
+
+// The user name check and registration agree: a name the check calls taken is refused, one it
+// calls free is registered, letter case aside.
+TEST_F(ServiceAccountsTest, RegistrationTakesTheUserNamesTheCheckCallsFree) {
+  AccountsService service;
+  int made = 0;
+  for (const std::string name : {"fan%40example.com", "FAN%40Example.com", "marenoslund", "someone-new"}) {
+    SCOPED_TRACE(name);
+    const bool free = service.send("GET", "/v1/user/IsUsernameAvailable.json?username=" + name)["result"] == true;
+    const ns::Value reply = service.registration("user" + std::to_string(++made) + "%40example.com", "", name);
+    EXPECT_EQ(reply["success"] == true, free) << reply;
+    if (!free) EXPECT_EQ(reply["error_code"], 22);
+  }
+}
+
+}  // namespace
