@@ -125,23 +125,24 @@ TEST_F(AppNavigatorTest, ClearingForALinkQuitsOnlyThePlayerAndTheTutorialDropsTh
 TEST_F(AppNavigatorTest, ClearingForALinkQuitsThePlayerWithWhatItPresents) {
   const auto navigator = zarn::navigator();
   navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
-  env.runUntilIdle();
+  env.fastForwardBy(1s);
   const auto player = std::dynamic_pointer_cast<ZarnMoviePlayerController>(onTop());
   ASSERT_TRUE(player);
   const auto composer = std::make_shared<ui::ViewController>();
   player->presentViewController(composer, false);
-  env.runUntilIdle();
+  env.fastForwardBy(1s);
+  ASSERT_EQ(player->presentedViewController(), composer);
 
   EXPECT_TRUE(navigator->clearForLink());
-  env.runUntilIdle();
+  env.fastForwardBy(1s);
   EXPECT_TRUE(player->isClosed());
   EXPECT_FALSE(onTop());
   EXPECT_FALSE(composer->presentingViewController());
   navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
-  env.runUntilIdle();
+  env.fastForwardBy(1s);
   const auto next = std::dynamic_pointer_cast<ZarnMoviePlayerController>(onTop());
   ASSERT_TRUE(next);
-  EXPECT_NE(next, player);
+  EXPECT_NE(next.get(), player.get());
 }
 
 TEST_F(AppNavigatorTest, AMissingArtistOrPlaylistSaysTheContentIsNotAvailable) {
