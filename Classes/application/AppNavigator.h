@@ -2,8 +2,9 @@
 // The application's navigator, installed by the delegate at launch. Players start from the main
 // window's root view controller (zarn::startPlayer); the post-video screen goes onto the menu
 // container's content; menu entries are chosen through the left menu as a person would; the TV
-// panel is the container's. A link quits the player this navigator started while it is on screen,
-// and is dropped while the first-run tutorial is. Main thread only.
+// panel is the container's. A link quits the player this navigator started while it is on screen
+// (what the player presents, a composer or a dialog, goes with it), docks the TV panel from under
+// whatever covers it, and is dropped while the first-run tutorial is. Main thread only.
 
 #include <memory>
 

@@ -338,7 +338,9 @@ void ZarnMoviePlayerController::dismissModal() {
   AnalyticsManager::defaultManager().videoPlaybackTerminated(video_, playlist_);
   reports_->setElapsedTime(0);
   if (playlist_) playlist_->removeShuffledVideoOrder();
-  if (presentingViewController()) dismissModalViewControllerAnimated(false);
+  // Asked of the player, a dismissal would take only what the player presents (a composer, a
+  // dialog); asked of its presenter, it takes the player and everything over it.
+  if (const auto presenter = presentingViewController()) presenter->dismissViewControllerAnimated(false);
   showStatusBarInPortrait();
 }
 

@@ -21,9 +21,11 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/TextCase.h"
 #include "platform/system/Reachability.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Popover.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -228,7 +230,8 @@ void ZarnTVPullUpViewController::slideTo(const ui::Rect& target, bool animated, 
 }
 
 void ZarnTVPullUpViewController::moveDownToBottom(bool animated, Completion completion) {
-  // Full screen keeps the panel's view out of its window: it is left first.
+  // What covers the panel and full screen keep the panel's view out of its window: they go first.
+  dismissWhatCoversThePanel();
   leaveFullScreenAtOnce();
   if (!view()->superview()) return;
   scheduleStop();
@@ -236,6 +239,7 @@ void ZarnTVPullUpViewController::moveDownToBottom(bool animated, Completion comp
 }
 
 void ZarnTVPullUpViewController::moveDownToCompletelyHide(bool animated, Completion completion) {
+  dismissWhatCoversThePanel();
   leaveFullScreenAtOnce();
   if (!view()->superview()) return;
   ZARNTVOutManager::defaultManager().stopTVOut();
@@ -595,6 +599,32 @@ void ZarnTVPullUpViewController::leaveFullScreen() {
 
 void ZarnTVPullUpViewController::dock() { moveDownToBottom(true, {}); }
 
+void ZarnTVPullUpViewController::dismissWhatCoversThePanel() {
+  // A composer or a dialog over the panel or its full screen belongs to the channel: the screen
+  // the panel gives way to must not open under it.
+  if (rotationHelper_ && rotationHelper_->presentedViewController())
+    rotationHelper_->dismissViewControllerAnimated(false);
+  if (const auto presented = presentedViewController(); presented && presented != rotationHelper_) {
+    dismissViewControllerAnimated(false);
+  }
+}
+
+bool ZarnTVPullUpViewController::isAnythingOverFullScreen() const {
+  if (!rotationHelper_) return false;
+  if (rotationHelper_->presentedViewController()) return true;
+  const auto fullScreen = rotationHelper_->view();
+  const auto inFullScreen = [&fullScreen](const std::shared_ptr<ui::View>& view) {
+    return view && view->isDescendantOfView(fullScreen.get());
+  };
+  for (const auto& sheet : ui::ActionSheet::visibleActionSheets()) {
+    if (inFullScreen(sheet->shownInView())) return true;
+  }
+  for (const auto& popover : ui::PopoverController::visiblePopovers()) {
+    if (inFullScreen(popover->presentedInView())) return true;
+  }
+  return false;
+}
+
 void ZarnTVPullUpViewController::leaveFullScreenAtOnce() {
   if (rotationHelper_ || isFullScreen()) animateToMiniPlayer({});
 }
@@ -641,8 +671,8 @@ void ZarnTVPullUpViewController::onOrientationChanged() {
     return;
   }
   if (device == D::Portrait && ui::isLandscape(bar)) {
-    // A sheet over full screen (sharing, for one) keeps it.
-    if (rotationHelper_ && rotationHelper_->presentedViewController()) return;
+    // A composer, a sheet or a popover over full screen (sharing, for one) keeps it.
+    if (isAnythingOverFullScreen()) return;
     animateToMiniPlayer(ns::bindWeak(zarnTVPlayer_, &ZarnTVPlayer::adjustNoConnectionMessage));
   }
 }

@@ -22,7 +22,9 @@
 // button, which also docks); with an external screen attached the picture plays there and the
 // mini player shows a "TV connected" placard.
 //
-// Docking or hiding from full screen leaves full screen first. Otherwise every move does nothing
+// Docking or hiding first closes what the panel presents (a composer, a dialog: the panel's view
+// comes back into its window) and leaves full screen; its sheets and popovers, shown in its views,
+// close as those views leave the panel's window. Otherwise every move does nothing
 // (its completion does not run either) while the panel's view is in no superview. Completions
 // run before the call returns when not animated, at the animation's end otherwise. Main thread
 // only.
@@ -165,6 +167,10 @@ private:
 
   // Full screen and the external screen.
   void presentRotationHelperIfMissing();
+  // Closes, without animation, what the panel or its full screen presents.
+  void dismissWhatCoversThePanel();
+  // Whether full screen is up with a controller presented over it, or a sheet or popover shown in it.
+  bool isAnythingOverFullScreen() const;
   // Back to the mini player, when in full screen.
   void leaveFullScreenAtOnce();
   // Back to the mini player, when the picture is full screen.

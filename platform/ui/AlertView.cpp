@@ -101,7 +101,9 @@ std::vector<std::shared_ptr<View>> ButtonPanel::heldViews() const {
 bool ButtonPanel::pressButtonAtIndex(int index) {
   if (!visible_ || index < 0 || index >= numberOfButtons() || !touchesReachTheApplication()) return false;
   auto keep = weak_from_this().lock();
+  pressing_ = true;
   deliverClicked(index);
+  pressing_ = false;
   if (visible_) dismissWithClickedButtonIndex(index, true);
   return true;
 }
@@ -311,12 +313,24 @@ void ActionSheet::showIn(const std::shared_ptr<View>& view) {
   if (visible_) return;
   auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
   shownIn_ = view;
+  View::addWindowDepartureHandler(&ActionSheet::viewLeftWindow);
   if (auto d = delegate_.lock()) d->willPresentActionSheet(*this);
   present();
   if (auto d = delegate_.lock()) d->didPresentActionSheet(*this);
 }
 
 void ActionSheet::showInView(const std::shared_ptr<View>& view) { showIn(view); }
+
+void ActionSheet::viewLeftWindow(View& view) {
+  for (const auto& sheet : visibleActionSheets()) {
+    const auto shownIn = sheet->shownInView();
+    // A sheet whose button is being pressed closes with that button, whatever its press shows.
+    if (!shownIn || !shownIn->isDescendantOfView(&view) || sheet->pressing_) continue;
+    // The screen it was shown in has gone (cleared, docked, covered): the sheet goes with it, as
+    // when its cancel button is chosen, without animation.
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  }
+}
 
 void ActionSheet::showFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool) {
   if (visible_) return;

@@ -97,6 +97,8 @@ protected:
   std::string title_;
   int cancelIndex_ = -1;
   bool visible_ = false;
+  // While a person's press is delivered to the owner.
+  bool pressing_ = false;
 };
 
 enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
@@ -184,6 +186,10 @@ public:
   ActionSheetStyle actionSheetStyle() const { return style_; }
   void setActionSheetStyle(ActionSheetStyle style) { style_ = style; }
 
+  // While shown, the sheet closes by its cancel button's index, without animation, when the view it
+  // was shown in (or from) leaves its window: the screen it belongs to went (cleared, docked,
+  // covered by a full-screen controller). A sheet whose button is being pressed is left to close
+  // with that button.
   void showInView(const std::shared_ptr<View>& view);
   void showFromBarButtonItem(const std::shared_ptr<BarButtonItem>& item, bool animated);
   void showFromRect(const Rect& rect, const std::shared_ptr<View>& view, bool animated);
@@ -206,6 +212,8 @@ protected:
 
 private:
   void showIn(const std::shared_ptr<View>& view);
+  // A view left its window: every sheet shown in it, or in a view inside it, closes.
+  static void viewLeftWindow(View& view);
   std::weak_ptr<ActionSheetDelegate> delegate_;
   int destructiveIndex_ = -1;
   ActionSheetStyle style_ = ActionSheetStyle::Automatic;

@@ -234,7 +234,7 @@ void PopoverController::present(bool) {
       UIApplicationDidChangeStatusBarOrientationNotification, [weak = weak_from_this()](const ns::Notification&) {
         if (const auto popover = weak.lock()) popover->followInterface();
       });
-  View::setWindowDepartureHandler(&PopoverController::viewLeftWindow);
+  View::addWindowDepartureHandler(&PopoverController::viewLeftWindow);
 }
 
 void PopoverController::followInterface() {

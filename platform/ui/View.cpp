@@ -30,7 +30,7 @@ Responders& responders() {
 }
 
 struct WindowDeparture {
-  void (*handler)(View& view) = nullptr;
+  std::vector<void (*)(View& view)> handlers;
 };
 
 WindowDeparture& windowDeparture() {
@@ -39,7 +39,9 @@ WindowDeparture& windowDeparture() {
 }
 
 void departedWindow(View& view) {
-  if (const auto handler = windowDeparture().handler) handler(view);
+  // A handler may close what it keeps, and that may move views again: it works on a copy.
+  const auto handlers = windowDeparture().handlers;
+  for (const auto handler : handlers) handler(view);
 }
 
 std::shared_ptr<View> sharedOf(View& view) {
@@ -305,7 +307,10 @@ void View::removeFromSuperview() {
   if (oldWindow) departedWindow(*this);
 }
 
-void View::setWindowDepartureHandler(void (*handler)(View& view)) { windowDeparture().handler = handler; }
+void View::addWindowDepartureHandler(void (*handler)(View& view)) {
+  auto& handlers = windowDeparture().handlers;
+  if (std::find(handlers.begin(), handlers.end(), handler) == handlers.end()) handlers.push_back(handler);
+}
 
 bool View::isDescendantOfView(const View* view) const {
   for (const View* v = this; v; v = v->superview_) {

@@ -172,9 +172,10 @@ public:
   std::shared_ptr<Window> window() const;
   Window* windowPointer() const;
   virtual Window* asWindow() { return nullptr; }
-  // The kit's one handler of a view that left the window it was in (removed, or moved into another
-  // window), called with that view once the move is done: popovers go with the views they point from.
-  static void setWindowDepartureHandler(void (*handler)(View& view));
+  // The kit's handlers of a view that left the window it was in (removed, or moved into another
+  // window), called with that view once the move is done: popovers go with the views they point
+  // from, sheets with the views they were shown in. Adding a handler again changes nothing.
+  static void addWindowDepartureHandler(void (*handler)(View& view));
 
   // Hooks of the tree, called around every move.
   virtual void willMoveToSuperview(View* newSuperview) {}

@@ -120,6 +120,31 @@ TEST_F(AppNavigatorTest, ClearingForALinkQuitsOnlyThePlayerAndTheTutorialDropsTh
   EXPECT_FALSE(navigator->clearForLink());
 }
 
+// A composer or dialog over the player goes with it: the player is quit, not what it presents,
+// and the linked screen can come up.
+TEST_F(AppNavigatorTest, ClearingForALinkQuitsThePlayerWithWhatItPresents) {
+  const auto navigator = zarn::navigator();
+  navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
+  env.fastForwardBy(1s);
+  const auto player = std::dynamic_pointer_cast<ZarnMoviePlayerController>(onTop());
+  ASSERT_TRUE(player);
+  const auto composer = std::make_shared<ui::ViewController>();
+  player->presentViewController(composer, false);
+  env.fastForwardBy(1s);
+  ASSERT_EQ(player->presentedViewController(), composer);
+
+  EXPECT_TRUE(navigator->clearForLink());
+  env.fastForwardBy(1s);
+  EXPECT_TRUE(player->isClosed());
+  EXPECT_FALSE(onTop());
+  EXPECT_FALSE(composer->presentingViewController());
+  navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
+  env.fastForwardBy(1s);
+  const auto next = std::dynamic_pointer_cast<ZarnMoviePlayerController>(onTop());
+  ASSERT_TRUE(next);
+  EXPECT_NE(next.get(), player.get());
+}
+
 TEST_F(AppNavigatorTest, AMissingArtistOrPlaylistSaysTheContentIsNotAvailable) {
   const auto navigator = zarn::navigator();
   for (const auto& show : std::vector<std::function<void()>>{[&] { navigator->showArtist(nullptr, ""); },

@@ -8,6 +8,7 @@
 #include "Classes/tv/ContainerView.h"
 #include "Classes/tv/ZarnRotationHelperViewController.h"
 #include "Classes/tv/ZarnTVControlView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/ImageView.h"
@@ -158,12 +159,24 @@ TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
   turn(D::Portrait);
   expectMiniPlayer();
 
-  // A sheet over full screen keeps it when the device comes back to portrait.
+  // A composer over full screen keeps it when the device comes back to portrait, and so does the
+  // share sheet.
   turn(D::LandscapeRight);
   expectFullScreen();
-  panel->rotationHelperController()->presentViewController(std::make_shared<ui::ViewController>(), false);
+  const auto helper = panel->rotationHelperController();
+  helper->presentViewController(std::make_shared<ui::ViewController>(), false);
   turn(D::Portrait);
   EXPECT_TRUE(panel->isFullScreen());
+  helper->dismissViewControllerAnimated(false);
+  turn(D::LandscapeRight);
+  ASSERT_TRUE(tap("Share"));
+  ASSERT_EQ(ui::ActionSheet::visibleActionSheets().size(), 1u);
+  turn(D::Portrait);
+  expectFullScreen();
+  ASSERT_TRUE(tap("Cancel"));
+  turn(D::LandscapeRight);
+  turn(D::Portrait);
+  expectMiniPlayer();
 }
 
 TEST_F(ZarnTVPanelFullScreenTest, TheExitButtonLeavesFullScreenThenDocks) {
@@ -218,6 +231,36 @@ TEST_F(ZarnTVPanelFullScreenTest, ALinkArrivingInFullScreenLeavesFullScreenDocks
   play(1s);
   expectMiniPlayer();
   expectDocked();
+}
+
+// A link docks the panel whatever covers it: a composer over the panel or its full screen goes (the
+// panel's view, out of its window under the composer, could not move), and so does the share sheet.
+TEST_F(ZarnTVPanelFullScreenTest, ALinkDocksThePanelFromUnderAComposerOrTheShareSheet) {
+  for (const bool fullScreen : {false, true}) {
+    for (const bool composer : {false, true}) {
+      SCOPED_TRACE(std::string(fullScreen ? "full screen" : "mini player") + (composer ? ", composer" : ", sheet"));
+      open();
+      if (fullScreen) {
+        panel->toggleFullScreen();
+        play(1s);
+      }
+      if (composer) {
+        std::shared_ptr<ui::ViewController> under = panel->rotationHelperController();
+        if (!under) under = panel;
+        under->presentViewController(std::make_shared<ui::ViewController>(), false);
+      } else {
+        ASSERT_TRUE(tap("Share"));
+        ASSERT_EQ(ui::ActionSheet::visibleActionSheets().size(), 1u);
+      }
+      bool opened = false;
+      panel->moveDownToBottom(false, [&] { opened = true; });
+      EXPECT_TRUE(opened);
+      EXPECT_TRUE(ui::ActionSheet::visibleActionSheets().empty());
+      play(1s);
+      expectMiniPlayer();
+      expectDocked();
+    }
+  }
 }
 
 TEST_F(ZarnTVPanelFullScreenTest, AnExternalScreenTakesThePictureAndBannerWhileTheMiniPlayerShowsThePlacard) {

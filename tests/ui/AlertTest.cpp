@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -143,6 +147,63 @@ TEST_F(AlertTest, ASheetTakesTheTurnedInterfacesWidthAndFollowsItWhenItTurns) {
   sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
   app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
   EXPECT_EQ(sheet->frame().width(), 480);
+}
+
+// A sheet belongs to the screen it was shown in: when that view leaves its window (a full-screen
+// controller covers it, it moves into another window, it is removed), the sheet closes as by its
+// cancel button. A press whose answer covers the view closes the sheet with the pressed button.
+TEST_F(AlertTest, ASheetGoesWithTheViewItWasShownIn) {
+  class DismissLog : public ui::ActionSheetDelegate {
+  public:
+    Log log;
+    std::function<void()> onClick;
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int i) override {
+      log.push_back("clicked " + std::to_string(i));
+      if (onClick) onClick();
+    }
+    void actionSheetDidDismissWithButtonIndex(ui::ActionSheet&, int i) override {
+      log.push_back("didDismiss " + std::to_string(i));
+    }
+  };
+  auto root = std::make_shared<ui::ViewController>();
+  const auto window = zarn::test::showControllerOnScreen(root);
+  auto host = ui::View::create(ui::Rect(0, 0, 320, 200));
+  auto elsewhere = ui::View::create(ui::Rect(0, 200, 320, 200));
+  root->view()->addSubview(host);
+  root->view()->addSubview(elsewhere);
+  auto delegate = std::make_shared<DismissLog>();
+  const auto show = [&](const std::shared_ptr<ui::View>& in) {
+    delegate->log.clear();
+    auto sheet = ui::ActionSheet::create("Share", delegate, std::string("Cancel"), std::nullopt, {"Mail"});
+    sheet->showInView(in);
+    return sheet;
+  };
+
+  // Another view going leaves it up.
+  auto sheet = show(host);
+  elsewhere->removeFromSuperview();
+  EXPECT_TRUE(sheet->isVisible());
+
+  // Covered by a full-screen controller.
+  root->presentViewController(std::make_shared<ui::ViewController>(), false);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(delegate->log, (Log{"didDismiss 1"}));
+  root->dismissViewControllerAnimated(false);
+
+  // Moved into another window, as a panel docks into the main window.
+  sheet = show(host);
+  const auto other = ui::Window::create(ui::Screen::mainScreen()->bounds());
+  other->addSubview(host);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(delegate->log, (Log{"didDismiss 1"}));
+  EXPECT_TRUE(ui::ActionSheet::visibleActionSheets().empty());
+
+  // The press of Mail presents a composer over the view: the sheet closes with Mail.
+  root->view()->addSubview(host);
+  sheet = show(host);
+  delegate->onClick = [&] { root->presentViewController(std::make_shared<ui::ViewController>(), false); };
+  EXPECT_TRUE(sheet->pressButtonWithTitle("Mail"));
+  EXPECT_EQ(delegate->log, (Log{"clicked 0", "didDismiss 0"}));
 }
 
 }  // namespace
