@@ -21,7 +21,7 @@ std::atomic<std::chrono::steady_clock::rep> askedAt{0};
 
 void setHeapThresholds() {
   ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  ::mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
 
 void askToReturnFreedMemory() { askedAt.store(std::chrono::steady_clock::now().time_since_epoch().count()); }
