@@ -171,7 +171,8 @@ long long heapInUseKB() {
 // the process holds as the app runs. Counters, in KB beside what they were before the first reply:
 // rss_with_value_kb while the first value is held; rss_untrimmed_kb once it is gone (target
 // <= 1,024: the reader's buffers and whatever malloc keeps of the value's freed blocks) and
-// rss_after_second_kb once the second is gone too; heap_kept_kb, the bytes still allocated;
+// rss_after_second_kb once the second is gone too, and rss_second_reply_kb what the second added
+// to the first (both measured after the same handing back; target <= 1,024); heap_kept_kb, the bytes still allocated;
 // reader_buffers_kb, what the thread's reader says it holds after the second.
 template <class Read>
 void residentAfterLargeText(benchmark::State& state, Read read) {
@@ -214,6 +215,7 @@ void residentAfterLargeText(benchmark::State& state, Read read) {
   state.counters["rss_with_value_kb"] = static_cast<double>(withValue);
   state.counters["rss_untrimmed_kb"] = static_cast<double>(afterFirst);
   state.counters["rss_after_second_kb"] = static_cast<double>(afterSecond);
+  state.counters["rss_second_reply_kb"] = static_cast<double>(afterSecond - afterFirst);
   state.counters["heap_kept_kb"] = static_cast<double>(heapKept);
   state.counters["reader_buffers_kb"] = static_cast<double>(buffers);
 }

@@ -61,7 +61,7 @@ COUNTER_LIMITS = [
     ("EntityBytesPerVideo", "bytes_with_reply_per_video", 3072),
     ("AppWalkScreens", "rss_growth_kb", 1024),
     ("JSONResidentAfter20MB", "rss_untrimmed_kb", 1024),
-    ("JSONResidentAfter20MB", "rss_after_second_kb", 1024),
+    ("JSONResidentAfter20MB", "rss_second_reply_kb", 1024),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.
