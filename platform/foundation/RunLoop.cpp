@@ -214,7 +214,7 @@ void RunLoop::waitOnSource(std::unique_lock<std::mutex>& lock,
 }
 
 void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline) {
-  if (isLoopThread() && !hasReadyWork()) returnFreedMemoryIfAsked();  // idle: the moment for it
+  if (isLoopThread()) returnFreedMemoryIfAsked();  // about to wait: the moment for it
   std::unique_lock lock(mutex_);
   auto ready = [this] { return stopped_ || readyLocked(); };
   if (ready()) return;
