@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/DeviceShell.h"
+#include "platform/foundation/FreedMemory.h"
 #include "platform/ui/Application.h"
 
 int main(int argc, char** argv) {
+  ns::setHeapThresholds();
   std::string error;
   const auto options = zarn::shell::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

@@ -1,22 +1,28 @@
 // ns::readJSON beside simdjson's own parse of the same bytes (the reader it is built on): the
-// 40-video list reply and a reply of about 1 MB; a wide object on the tree reader at four sizes;
-// the resident memory a thread keeps after reading a 20 MB reply.
+// 40-video list reply and a reply of about 1 MB; a wide object read through ZMRequest (on the tree
+// reader) at four sizes; the resident memory a thread keeps after reading a 20 MB reply.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <simdjson.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Classes/api/ZMRequest.h"
 #include "bench/ListReply.h"
 #include "bench/Paired.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -94,21 +100,31 @@ std::string wideObject(int members) {
   return text;
 }
 
-// Each doubling of the members should cost about twice as much (O(n log n)): ratios.py prints the
-// three ratios. A warm-up first: a read whose large blocks (the members' arrays, the sort's buffer)
-// the allocator maps afresh pays a page fault per 4 KB, which on the shared virtual machine costs
-// more than the reading and comes and goes with the allocator's thresholds.
+// The minor page faults the calling thread has taken so far.
+long long pageFaults() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// The wide object read the way the app reads a reply, through ZMRequest, again and again as the
+// app would. Each doubling of the members should cost about twice as much (O(n log n)): ratios.py
+// prints the three ratios. Counter faults_per_read: the fresh pages a read takes, none once the
+// reader's buffers are kept and the heap's freed memory is reused (the warm-up reaches that state).
 void readWideObject(benchmark::State& state, int members) {
   const std::string text = wideObject(members);
+  const long long faultsBefore = pageFaults();
   for (auto _ : state) {
-    ns::JSONResult result = ns::readJSON(text);
-    if (!result || result.value.size() != static_cast<std::size_t>(members)) {
+    std::optional<ns::Value> value = ZMRequest::objectFromJSONData(text);
+    if (!value || value->size() != static_cast<std::size_t>(members)) {
       state.SkipWithError("the wide object did not read whole");
       break;
     }
-    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(value);
   }
   state.counters["members"] = members;
+  state.counters["faults_per_read"] =
+      static_cast<double>(pageFaults() - faultsBefore) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 void JSONWideObjectTree40000(benchmark::State& state) { readWideObject(state, 40000); }
@@ -126,9 +142,9 @@ void PairedJSONWideObjectTree(benchmark::State& state) {
   std::vector<bench::PairedCase> cases;
   for (const int members : {40000, 80000, 160000, 320000}) {
     cases.push_back({"m" + std::to_string(members), [&state, members, text = wideObject(members)] {
-                       ns::JSONResult result = ns::readJSON(text);
-                       if (result.value.size() != static_cast<std::size_t>(members)) state.SkipWithError("unread");
-                       benchmark::DoNotOptimize(result);
+                       std::optional<ns::Value> value = ZMRequest::objectFromJSONData(text);
+                       if (!value || value->size() != static_cast<std::size_t>(members)) state.SkipWithError("unread");
+                       benchmark::DoNotOptimize(value);
                      }});
   }
   bench::runPaired(state, cases);
@@ -149,51 +165,57 @@ long long heapInUseKB() {
 }
 
 // A worker thread reads a reply of about 20 MB with `read`, hands the value over and lives on, as
-// the network threads do, until the value has been dropped and the memory measured. Counters, in
-// KB beside what they were before: rss_with_value_kb while the value is held; once it is gone,
-// rss_untrimmed_kb (with what malloc keeps of the value's freed blocks for later allocations) and,
-// after malloc_trim has handed those back, rss_kept_kb (target <= 1,024: what the thread's reader
-// still holds) and heap_kept_kb (the bytes still allocated); reader_buffers_kb, what the thread's
-// reader says it holds.
+// the network threads do, until the value has been dropped and the memory measured; then it reads
+// a second one the same way. Each value is dropped in a task of the main loop, as a completion
+// drops its reply, and the loop runs until idle; nothing here trims the heap: the figures are what
+// the process holds as the app runs. Counters, in KB beside what they were before the first reply:
+// rss_with_value_kb while the first value is held; rss_untrimmed_kb once it is gone (target
+// <= 1,024: the reader's buffers and whatever malloc keeps of the value's freed blocks) and
+// rss_after_second_kb once the second is gone too, and rss_second_reply_kb what the second added
+// to the first (both measured after the same handing back; target <= 1,024); heap_kept_kb, the bytes still allocated;
+// reader_buffers_kb, what the thread's reader says it holds after the second.
 template <class Read>
 void residentAfterLargeText(benchmark::State& state, Read read) {
   static const std::string text = bench::listReply(25000);
-  long long withValue = 0, untrimmed = 0, kept = 0, heapKept = 0, buffers = 0;
+  long long withValue = 0, afterFirst = 0, afterSecond = 0, heapKept = 0, buffers = 0;
   for (auto _ : state) {
-    ::malloc_trim(0);
     const long long before = residentKB(), heapBefore = heapInUseKB();
     std::mutex mutex;
     std::condition_variable changed;
-    bool readDone = false, measured = false;
+    int handedOver = 0, measured = 0;
     ns::Value value;
     std::thread worker([&] {
-      ns::Value readValue = read(text);
-      std::unique_lock lock(mutex);
-      value = std::move(readValue);
-      buffers = static_cast<long long>(ns::jsonReaderBufferBytes() / 1024);
-      readDone = true;
-      changed.notify_all();
-      changed.wait(lock, [&] { return measured; });
+      for (int reply = 1; reply <= 2; ++reply) {
+        ns::Value readValue = read(text);
+        std::unique_lock lock(mutex);
+        value = std::move(readValue);
+        buffers = static_cast<long long>(ns::jsonReaderBufferBytes() / 1024);
+        handedOver = reply;
+        changed.notify_all();
+        changed.wait(lock, [&] { return measured == reply; });
+      }
     });
-    {
+    for (int reply = 1; reply <= 2; ++reply) {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return readDone; });
+      changed.wait(lock, [&] { return handedOver == reply; });
       if (!value.is_object()) state.SkipWithError("the text did not read");
-      withValue = residentKB() - before;
+      if (reply == 1) withValue = residentKB() - before;
+      // Dropped in a task of the main loop, as a completion drops its reply, and the loop runs on.
+      ns::RunLoop::main().post([dropped = std::make_shared<ns::Value>(std::move(value))] {});
       value = nullptr;
-      untrimmed = residentKB() - before;
-      ::malloc_trim(0);
-      kept = residentKB() - before;
+      ns::RunLoop::main().runUntilIdle();
+      (reply == 1 ? afterFirst : afterSecond) = residentKB() - before;
       heapKept = heapInUseKB() - heapBefore;
-      measured = true;
+      measured = reply;
       changed.notify_all();
     }
     worker.join();
   }
   state.counters["text_kb"] = static_cast<double>(text.size() / 1024);
   state.counters["rss_with_value_kb"] = static_cast<double>(withValue);
-  state.counters["rss_untrimmed_kb"] = static_cast<double>(untrimmed);
-  state.counters["rss_kept_kb"] = static_cast<double>(kept);
+  state.counters["rss_untrimmed_kb"] = static_cast<double>(afterFirst);
+  state.counters["rss_after_second_kb"] = static_cast<double>(afterSecond);
+  state.counters["rss_second_reply_kb"] = static_cast<double>(afterSecond - afterFirst);
   state.counters["heap_kept_kb"] = static_cast<double>(heapKept);
   state.counters["reader_buffers_kb"] = static_cast<double>(buffers);
 }

@@ -60,7 +60,8 @@ COUNTER_LIMITS = [
     ("EntityBytesPerVideo", "entity_bytes_per_video", 2048),
     ("EntityBytesPerVideo", "bytes_with_reply_per_video", 3072),
     ("AppWalkScreens", "rss_growth_kb", 1024),
-    ("JSONResidentAfter20MB", "rss_kept_kb", 1024),
+    ("JSONResidentAfter20MB", "rss_untrimmed_kb", 1024),
+    ("JSONResidentAfter20MB", "rss_second_reply_kb", 1024),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.

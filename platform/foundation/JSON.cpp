@@ -8,6 +8,8 @@
 
 #include <simdjson.h>
 
+#include "platform/foundation/FreedMemory.h"
+
 namespace ns {
 
 namespace {
@@ -181,36 +183,43 @@ JSONResult parse(std::string_view text, bool allowComments) {
 // differently, a byte-order mark) goes to the tree reader, which decides.
 class FastReader {
 public:
-  FastReader() { prepare(); }
-
   bool read(std::string_view text, Value& out) {
+    if (!ready_) prepare();
     if (!ready_) return false;
     const bool read = readWithParser(text, out);
-    // A parser grows its buffers to the largest text it read, and keeps them. After a text larger
-    // than the kept size the parser is made anew, so that a thread that once read a large reply
-    // does not hold many times its size for good (the value built from it is the caller's).
-    if (text.size() > kKeptCapacity) prepare();
+    // The parser grows its buffers to the largest text it has read and keeps them, so that the
+    // replies the app meets are read with no allocation or fresh page of its own. After a larger
+    // text it lets all of them go: the value built from it is the caller's, and a thread that once
+    // read a large reply must not hold many times its size for good.
+    if (text.size() > kJSONReaderKeptTextBytes) release();
     return read;
   }
 
   // The bytes held: the parser's index (4 a text byte), its document (8 for the tape, 5/3 for
   // the strings), its copy of the text, and the sort's buffer.
   std::size_t bufferBytes() const {
-    if (!ready_) return 0;
     return parser_.capacity() * 4 + parser_.doc.capacity() * 29 / 3 + copiedBytes_ +
            order_.capacity() * sizeof(Ordered);
   }
 
 private:
   static constexpr std::size_t kDepth = kMaximumNestingDepth;
-  // The texts the buffers kept between reads take: a list page of the app is well within it.
-  static constexpr std::size_t kKeptCapacity = kJSONReaderKeptBytes / kJSONReaderBytesPerTextByte;
+  // What a new parser is made for: a list page of the app. It grows from there as texts need.
+  static constexpr std::size_t kFirstCapacity = 64 * 1024;
 
   void prepare() {
+    ready_ = parser_.allocate(kFirstCapacity, kDepth) == simdjson::SUCCESS &&
+             parser_.doc.allocate(kFirstCapacity) == simdjson::SUCCESS;
+  }
+
+  // Gives every buffer back: the parser and its document (a new one holds nothing until
+  // prepared), the copy of the text, and the sort's buffer (swapped with an empty one, since
+  // clearing a vector or assigning it an empty list keeps its capacity).
+  void release() {
     parser_ = simdjson::dom::parser();
-    order_ = {};
+    std::vector<Ordered>().swap(order_);
     copiedBytes_ = 0;
-    ready_ = parser_.allocate(kKeptCapacity, kDepth) == simdjson::SUCCESS;
+    ready_ = false;
   }
 
   bool readWithParser(std::string_view text, Value& out) {
@@ -264,6 +273,7 @@ private:
   void sortByKey(Value::object_t::Container& members) {
     if (members.size() < 2) return;
     order_.clear();
+    order_.reserve(members.size());  // exactly: the buffer is kept
     for (std::uint32_t i = 0; i < members.size(); ++i) order_.push_back({prefixOf(members[i].first), i});
     const auto before = [&](const Ordered& a, const Ordered& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -448,9 +458,16 @@ std::string normalise(std::string_view in) {
   return out;
 }
 
+// A value read from a large text frees a great deal when dropped: that memory should go back to
+// the system, not stay with malloc.
+void askToReturnMemoryOfLargeText(std::string_view text) {
+  if (text.size() > kJSONReaderKeptTextBytes) askToReturnFreedMemory();
+}
+
 }  // namespace
 
 JSONResult readJSON(std::string_view text) {
+  askToReturnMemoryOfLargeText(text);
   JSONResult result;
   if (!readFast(text, result.value)) result = parse(text, false);
   refuseNulByte(text, result);
@@ -464,6 +481,7 @@ JSONResult readJSON(std::string_view text) {
 std::size_t jsonReaderBufferBytes() { return threadReader().bufferBytes(); }
 
 JSONResult readJSONLenient(std::string_view text) {
+  askToReturnMemoryOfLargeText(text);
   JSONResult result = parse(normalise(text), true);
   refuseNulByte(text, result);
   return result;

@@ -26,12 +26,13 @@ struct JSONResult {
 
 JSONResult readJSON(std::string_view text);
 
-// The fast reader keeps, per thread, buffers of at most about this many bytes per byte of the
-// largest text it has read (its index, its document, its copy of the text, its sort). A read of a
-// text larger than kJSONReaderKeptBytes / kJSONReaderBytesPerTextByte gives them all back after
-// it, and the reader keeps at most kJSONReaderKeptBytes until the next large text.
+// The fast reader keeps, per thread, the buffers it read the largest text with (its index, its
+// document, its copy of the text, its sort), at most kJSONReaderBytesPerTextByte bytes per byte of
+// that text, so that the replies the app meets are read with no allocation of its own. A text larger
+// than kJSONReaderKeptTextBytes is read with buffers made for it, all given back after it: the
+// reader then holds nothing until its next text.
 inline constexpr std::size_t kJSONReaderBytesPerTextByte = 18;
-inline constexpr std::size_t kJSONReaderKeptBytes = 1024 * 1024;
+inline constexpr std::size_t kJSONReaderKeptTextBytes = 4 * 1024 * 1024;
 // The bytes the calling thread's reader holds between reads.
 std::size_t jsonReaderBufferBytes();
 JSONResult readJSONLenient(std::string_view text);

@@ -114,25 +114,68 @@ TEST(JSONTest, KeepsTheTreeParsersRefusalsAndValues) {
   }
 }
 
-TEST(JSONTest, AfterALargeTextTheReaderKeepsOnlyItsBoundedBuffers) {
-  const std::string record = R"({"id": 123456, "title": "A video title", "date": "2013-05-14", "views": 0},)";
-  std::string text = "[";
-  while (text.size() < 4 * 1024 * 1024) text += record;
-  text.back() = ']';
-  const ns::JSONResult result = ns::readJSON(text);
-  ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_EQ(result.value.size(), (text.size() - 1) / record.size());
-  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
-  EXPECT_GT(ns::jsonReaderBufferBytes(), 0u);  // still ready for the next text
-  EXPECT_TRUE(ns::readJSON(R"({"a": [1, 2]})").ok());
-  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
+// An object of `members` members whose keys come in reverse order, so that reading it sorts them.
+std::string reversedObject(int members) {
+  std::string text = "{";
+  for (int i = members; i > 0; --i) text += "\"m" + std::to_string(1000000 + i) + "\":1,";
+  text.back() = '}';
+  return text;
+}
 
-  // A large text the fast reader refuses, or hands to the tree reader, gives them back as well.
-  EXPECT_FALSE(ns::readJSON(text + " x").ok());
-  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
-  text.back() = ',';
-  EXPECT_TRUE(ns::readJSON(text + "-0]").ok());
-  EXPECT_LE(ns::jsonReaderBufferBytes(), ns::kJSONReaderKeptBytes);
+// The reader keeps the buffers of the replies the app meets (up to kJSONReaderKeptTextBytes) from
+// one read to the next, and gives back everything a larger text took, however that text ended:
+// read by the fast reader, refused, or handed to the tree reader. The next text reads as before.
+TEST(JSONTest, TheReaderKeepsItsBuffersForUsualRepliesAndGivesBackThoseOfLargerOnes) {
+  const std::string record = R"({"id": 123456, "title": "A video title", "date": "2013-05-14", "views": 0},)";
+  std::string list = "[";
+  while (list.size() < 1024 * 1024) list += record;
+  list.back() = ']';
+  // A reply past the kept size, with a wide object that the sort's buffer grows for.
+  std::string large = R"({"list": [)";
+  while (large.size() < ns::kJSONReaderKeptTextBytes) large += record;
+  large.back() = ']';
+  const std::string wide = reversedObject(5000);
+  large += ", \"wide\": " + wide + "}";
+  const std::size_t records = (large.size() - wide.size()) / record.size();
+  const std::string small = reversedObject(40);
+  const std::string smallRead = ns::writeJSON(ns::Value::parse(small));
+
+  struct Large {
+    std::string text;
+    bool read;
+  };
+  const Large larges[] = {
+      {large, true},
+      {large + " x", false},
+      {large.substr(0, large.size() - 1) + ", \"z\": -0}", true},  // the tree reader's
+  };
+  for (const auto& each : larges) {
+    SCOPED_TRACE(each.text.substr(each.text.size() - 20));
+    const ns::JSONResult result = ns::readJSON(each.text);
+    ASSERT_EQ(result.ok(), each.read) << result.error;
+    if (each.read) {
+      EXPECT_EQ(result.value["list"].size(), records);
+      EXPECT_EQ(result.value["wide"].size(), 5000u);
+      EXPECT_EQ(result.value["wide"].begin().key(), "m1000001");
+    }
+    EXPECT_EQ(ns::jsonReaderBufferBytes(), 0u);
+
+    const ns::JSONResult next = ns::readJSON(small);
+    ASSERT_TRUE(next.ok()) << next.error;
+    EXPECT_EQ(ns::writeJSON(next.value), smallRead);
+  }
+
+  // A usual reply's buffers are kept: reading it again, or a smaller text, makes none anew.
+  const ns::JSONResult first = ns::readJSON(list);
+  ASSERT_TRUE(first.ok()) << first.error;
+  EXPECT_EQ(first.value.size(), (list.size() - 1) / record.size());
+  EXPECT_TRUE(ns::readJSON(small).ok());
+  const std::size_t kept = ns::jsonReaderBufferBytes();
+  EXPECT_GT(kept, list.size());
+  EXPECT_LE(kept, list.size() * ns::kJSONReaderBytesPerTextByte);
+  EXPECT_TRUE(ns::readJSON(list).ok());
+  EXPECT_TRUE(ns::readJSON(small).ok());
+  EXPECT_EQ(ns::jsonReaderBufferBytes(), kept);
 }
 
 TEST(JSONTest, StrictAndLenientReaders) {
