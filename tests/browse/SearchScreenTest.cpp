@@ -265,7 +265,7 @@ TEST_F(SearchScreenTest, ATabOpensAtItsTop) {
   const auto top = [&] {
     return screen->tableView()->contentOffset().y == screen->tableView()->minimumContentOffset().y;
   };
-  search("lark 60");
+  search("made:60");
   screen->segmentedControl()->tapSegmentAtIndex(SearchViewController::kTabVideos);
   ASSERT_TRUE(tapRow(0, 25));
   settle();
