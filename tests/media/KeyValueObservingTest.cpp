@@ -100,11 +100,21 @@ TEST(KeyValueObservingTest, TheInitialValueIsHeardOnceAndFirstHoweverItsReportMe
     int context = 0;
     for (const char* step = c.steps; *step; ++step) {
       switch (*step) {
-        case 'r': gauge.addObserver(listener, "level", kNewAndInitial, &context); break;
-        case 's': gauge.set(1); break;
-        case 't': gauge.tell(); break;
-        case 'l': gauge.runLoadingThread(); break;
-        case 'x': gauge.removeObserver(listener.get(), "level", &context); break;
+        case 'r':
+          gauge.addObserver(listener, "level", kNewAndInitial, &context);
+          break;
+        case 's':
+          gauge.set(1);
+          break;
+        case 't':
+          gauge.tell();
+          break;
+        case 'l':
+          gauge.runLoadingThread();
+          break;
+        case 'x':
+          gauge.removeObserver(listener.get(), "level", &context);
+          break;
       }
     }
     gauge.runLoadingThread();
