@@ -442,7 +442,17 @@ bool DeviceShell::settle() {
       loop.runUntil([due = *next] { return ns::Clock::current().monotonicNow() >= due; }, deadline - now);
       continue;
     }
-    if (now >= deadline) return spend(false);
+    if (now >= deadline) {
+      const bool firstGiveUp = !waitedOut_;
+      spend(false);
+      if (firstGiveUp) {
+        // What does not answer in the time a command waits holds the replies after it no longer:
+        // those are heard now, in order, and the late one when it comes.
+        ns::URLLoader::passOverUnansweredSends();
+        loop.runUntilIdle();
+      }
+      return false;
+    }
     loop.runUntil(
         [] {
           auto& main = ns::RunLoop::main();

@@ -67,7 +67,9 @@
 // After each command it also prints each link the application handed to the system ("left the
 // app: URL"). A command waits 15 s of real time at most for work in flight that does not end (once:
 // its later waits, a `wait` on the manual clock included, then wait no more); past that it says
-// what it still waits for ("still waiting after 15 s ... for the reply to GET /path"). Work that
+// what it still waits for ("still waiting after 15 s ... for the reply to GET /path"), and under
+// the manual clock the replies held behind a send that has not answered are heard (its own when it
+// comes: ns::URLLoader::passOverUnansweredSends). Work that
 // ends, however slowly a loaded machine does it, is always waited for, so that runs repeat. While the application
 // ignores touches (a moment after some taps), taps and alert presses say so rather than reaching nothing.
 

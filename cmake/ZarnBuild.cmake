@@ -19,10 +19,13 @@ if(ZARN_HAVE_LLD)
 endif()
 
 add_library(zarn_build_flags INTERFACE)
+# The warnings every file is compiled with (the handle probes of tests/foundation use them too).
 # Designated initialisers leave the members they skip at their defaults on purpose.
-# A result marked [[nodiscard]] that is dropped is an error: a request's handle, dropped, cancels it.
-target_compile_options(zarn_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
-    -Werror=unused-result)
+# A result marked [[nodiscard]] that is dropped is an error, and so is a local nobody reads: a
+# request's or a send's handle, dropped or kept unread, cancels it.
+set(ZARN_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Werror=unused-result
+    -Werror=unused-variable)
+target_compile_options(zarn_build_flags INTERFACE ${ZARN_WARNING_FLAGS})
 target_include_directories(zarn_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
 # GCC 12, optimising, warns of the standard library's own copies inside std::string's operator+
 # (-Wstringop-overflow, -Warray-bounds and -Wrestrict on a memcpy in <bits/char_traits.h>, with

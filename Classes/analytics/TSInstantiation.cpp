@@ -84,10 +84,9 @@ void TSInstantiation::submitEventsMessage() {
 void TSInstantiation::send(const std::string& url) {
   ns::URLRequest request{.method = "GET", .url = url, .timeout = kRequestTimeout};
   // The completion holds the instantiation until the request ends; the reply is not read.
-  auto handle = ns::URLLoader::sendAsync(std::move(request), [self = shared_from_this()](ns::URLResponse response) {
+  ns::URLLoader::sendAsync(std::move(request), [self = shared_from_this()](ns::URLResponse response) {
     if (response.error) {
       ns::logf(ns::LogLevel::Debug, "Rerorovara request failed: {}", response.error.description);
     }
-  });
-  handle.detach();
+  }).detach();
 }

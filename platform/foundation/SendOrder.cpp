@@ -88,4 +88,12 @@ void giveUp(std::uint64_t place) {
   o.postSettledLocked();
 }
 
+void passOverUnanswered() {
+  auto& o = order();
+  std::lock_guard lock(o.mutex);
+  // A place no longer held answers at once when it comes (see answer).
+  std::erase_if(o.places, [](const auto& entry) { return !entry.second.settled; });
+  o.postSettledLocked();
+}
+
 }  // namespace ns::sendorder

@@ -6,12 +6,16 @@
 // load decides. With the send order on (URLLoader::deliverInSendOrder, which the device shell turns
 // on under the manual clock), every send whose task answers the main queue (a task made with an
 // `onCancel`, see URLTask) takes a place when it starts, and its answer waits until every earlier
-// place is answered or given up: the main thread hears the answers in the order the sends started.
-// A place is given up when its task is cancelled (nobody listens) or destroyed (nobody can answer),
-// so a send that never answers cannot hold the others. Sends that answer elsewhere (pictures, the
-// movie player's fetches) take no place.
+// place is answered, given up or passed over: the main thread hears the answers in the order the
+// sends started. A place is given up when its task is cancelled (nobody listens) or destroyed
+// (nobody can answer). A send that is slow to answer holds the answers after it until it answers
+// (its time-out at the latest) or until whoever runs the order passes it over (passOverUnanswered:
+// the device shell does once its wait for a command runs out, 15 s of real time): the answers
+// behind it then go at once, in order, and its own goes when it comes. Sends that answer elsewhere
+// (pictures, the movie player's fetches) take no place.
 //
-// Inside the loader: URLTask takes, answers and gives up its place; nothing else calls these.
+// Inside the loader: URLTask takes, answers and gives up its place, and URLLoader passes places
+// over; nothing else calls these.
 
 #include <cstdint>
 
@@ -28,5 +32,8 @@ std::uint64_t take();
 void answer(std::uint64_t place, Task delivery);
 // `place` will have no answer: the places after it no longer wait for it.
 void giveUp(std::uint64_t place);
+// Every place not answered yet stops holding the places after it: what waits behind it is posted
+// now, in order, and its own answer is posted when it comes. Places taken later are in order again.
+void passOverUnanswered();
 
 }  // namespace ns::sendorder

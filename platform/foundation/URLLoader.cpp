@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/foundation/DeviceNetwork.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/SendOrder.h"
 #include "platform/foundation/SendsInFlight.h"
 #include "platform/foundation/TextCase.h"
@@ -453,6 +454,23 @@ void URLTask::deliverOnMain(Task delivery) {
   });
 }
 
+bool URLTask::isSettled() const {
+  std::lock_guard lock(mutex_);
+  return settled_;
+}
+
+URLTaskHandle::URLTaskHandle(StartedSend&& started) noexcept : URLTaskHandle(std::move(started.handle_)) {}
+
+StartedSend::~StartedSend() {
+  const auto& task = handle_.task_;
+  if (!task || task->isSettled()) return;
+  logf(LogLevel::Error,
+       "the handle of a send started at {}:{} was let go of untaken: the send is cancelled (keep it as an "
+       "ns::URLTaskHandle, or detach() it)",
+       origin_.file, origin_.line);
+  // handle_ cancels it as it goes.
+}
+
 URLTaskHandle& URLTaskHandle::operator=(URLTaskHandle&& other) noexcept {
   if (this != &other) {
     cancel();
@@ -471,7 +489,8 @@ URLResponse URLLoader::send(const URLRequest& request, const URLTask* task) {
   return sendOver(*currentTransport(), request, task);
 }
 
-URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, QueuePriority priority) {
+StartedSend URLLoader::sendAsync(URLRequest request, Completion completion, QueuePriority priority,
+                                 CallbackOrigin origin) {
   // The caller's completion runs on main and is let go of there, whichever hold of it goes last.
   ReleasedOnMain<Completion> shared(std::make_shared<Completion>(std::move(completion)));
   auto task = URLTask::create([shared, url = request.url] {
@@ -485,7 +504,7 @@ URLTaskHandle URLLoader::sendAsync(URLRequest request, Completion completion, Qu
         });
       },
       priority);
-  return URLTaskHandle(std::move(task));
+  return StartedSend(std::move(task), origin);
 }
 
 void URLLoader::startAsync(URLRequest request, std::shared_ptr<URLTask> task, ResponseHandler handler,
@@ -523,6 +542,8 @@ std::vector<std::string> sendsInFlight() {
 }
 
 void URLLoader::deliverInSendOrder(bool inOrder) { sendorder::setEnabled(inOrder); }
+
+void URLLoader::passOverUnansweredSends() { sendorder::passOverUnanswered(); }
 
 void URLLoader::useTransport(std::shared_ptr<URLTransport> transport) {
   std::lock_guard lock(transportMutex());

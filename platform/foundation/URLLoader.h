@@ -25,9 +25,9 @@
 // started while another is in flight goes to the network threads, so that sends in flight together
 // are carried and read off the main thread. Among the completions of sends in flight
 // together, each comes when its reply does, unless the send order is on (deliverInSendOrder): then
-// they come in the order the sends started. It returns a handle: cancelling or destroying
-// the handle drops the reply, and `completion` then gets a response with URLErrorCode::Cancelled
-// instead.
+// they come in the order the sends started. It returns a handle that its caller must take (see
+// URLTaskHandle): cancelling or destroying the handle drops the reply, and `completion` then gets
+// a response with URLErrorCode::Cancelled instead.
 //
 //   ns::URLRequest request{.method = "POST", .url = url, .headers = {{"Content-Type", type}}, .body = json};
 //   task_ = ns::URLLoader::sendAsync(std::move(request), [weak](ns::URLResponse response) { ... });
@@ -48,6 +48,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/TimeTypes.h"
 #include "platform/foundation/URL.h"
@@ -134,6 +135,8 @@ public:
 
   void cancel();
   bool isCancelled() const { return cancelled_.load(); }
+  // Its answer ran, or it was cancelled: nothing more will reach its caller.
+  bool isSettled() const;
   const std::atomic<bool>& cancelledFlag() const { return cancelled_; }
   // Posts `delivery` to the main queue, where it runs unless the task was cancelled first.
   void deliverOnMain(Task delivery);
@@ -154,18 +157,29 @@ private:
   std::atomic<bool> placeTaken_{false};
   std::atomic<std::uint64_t> place_{0};  // in the send order, until answered or given up
   std::atomic<bool> cancelled_{false};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   bool settled_ = false;
   Task onCancel_;
   mutable std::mutex followersMutex_;
   mutable std::vector<std::weak_ptr<URLTask>> followers_;
 };
 
+class StartedSend;
+
 // Owns a send: destroying the handle cancels the send (unless detached).
+//
+// sendAsync returns a StartedSend, which its caller takes at once: as a URLTaskHandle (a member,
+// or a local the caller reads), or with detach() for a send that must run to its end whoever
+// asked. A StartedSend nobody takes is a fault: the compilers refuse one whose result is dropped
+// ([[nodiscard]]) or kept in a local nobody reads (-Werror=unused-variable, which the build
+// turns on), and GCC refuses one cast to void (sendAsync is warn_unused_result); what gets through
+// (a cast to void under clang) is cancelled loudly, with an error line naming the place of the send.
 class [[nodiscard]] URLTaskHandle {
 public:
   URLTaskHandle() = default;
   explicit URLTaskHandle(std::shared_ptr<URLTask> task) : task_(std::move(task)) {}
+  // Takes the send a start returned: this handle holds it from now on.
+  URLTaskHandle(StartedSend&& started) noexcept;  // NOLINT(google-explicit-constructor): as a start's result
   URLTaskHandle(URLTaskHandle&& other) noexcept = default;
   URLTaskHandle& operator=(URLTaskHandle&& other) noexcept;
   URLTaskHandle(const URLTaskHandle&) = delete;
@@ -179,7 +193,30 @@ public:
   explicit operator bool() const { return task_ != nullptr; }
 
 private:
+  friend class StartedSend;
   std::shared_ptr<URLTask> task_;
+};
+
+// What sendAsync returns: the send's handle until somebody takes it (see URLTaskHandle). Let go of
+// untaken while the send is still to answer, it logs an error naming where the send was started
+// ("the handle of a send started at FILE:LINE was let go of untaken: the send is cancelled") and
+// cancels the send.
+class [[nodiscard]] [[gnu::warn_unused]] StartedSend {
+public:
+  StartedSend(std::shared_ptr<URLTask> task, CallbackOrigin origin) : handle_(std::move(task)), origin_(origin) {}
+  StartedSend(StartedSend&& other) noexcept = default;
+  StartedSend& operator=(StartedSend&&) = delete;
+  StartedSend(const StartedSend&) = delete;
+  StartedSend& operator=(const StartedSend&) = delete;
+  ~StartedSend();
+
+  // Lets the send finish and deliver on its own, as URLTaskHandle::detach() does.
+  void detach() { handle_.detach(); }
+
+private:
+  friend class URLTaskHandle;
+  URLTaskHandle handle_;
+  CallbackOrigin origin_;
 };
 
 // What carries one exchange: a checked request to its server and the server's answer, redirects
@@ -220,8 +257,10 @@ public:
   using ResponseHandler = std::function<void(URLResponse)>;
 
   static URLResponse send(const URLRequest& request, const URLTask* task = nullptr);
-  static URLTaskHandle sendAsync(URLRequest request, Completion completion,
-                                 QueuePriority priority = QueuePriority::Default);
+  [[gnu::warn_unused_result]] static StartedSend sendAsync(URLRequest request, Completion completion,
+                                                           QueuePriority priority = QueuePriority::Default,
+                                                           CallbackOrigin origin = {__builtin_FILE(),
+                                                                                    __builtin_LINE()});
   // The send under sendAsync, for callers with work of their own to do on the reply before the
   // main thread sees it (parsing it, say): `handler` gets the final response (redirects followed)
   // exactly once, off the main thread, and answers the main thread through task->deliverOnMain.
@@ -234,6 +273,10 @@ public:
   // started (on) or as their replies arrive (off, the default). The device shell turns it on under
   // the manual clock, so that a run repeats exactly whatever the machine's load (SendOrder.h).
   static void deliverInSendOrder(bool inOrder);
+  // With the send order on, the sends not answered yet stop holding the answers of the sends that
+  // started after them: those reach the main queue now, in order, and each late answer when it
+  // comes. The device shell calls it once a command has waited as long as it waits (SendOrder.h).
+  static void passOverUnansweredSends();
 
   // Sends go over `transport` from now on; nullptr puts back the default one.
   static void useTransport(std::shared_ptr<URLTransport> transport);

@@ -7,24 +7,24 @@ namespace media {
 void KeyValueObservable::addObserver(const std::shared_ptr<KeyValueObserver>& observer, const std::string& keyPath,
                                      unsigned options, void* context) {
   if (!observer) return;
+  const bool initial = (options & KeyValueObservingOptionInitial) != 0;
+  std::uint64_t id = 0;
   {
     std::lock_guard lock(mutex_);
-    registrations_.push_back({observer, observer.get(), keyPath, options, context});
+    id = ++lastId_;
+    Registration registration{observer, observer.get(), keyPath, options, context, id};
+    // The value at registration is read under the same lock as changes are told, so that no change
+    // falls between the two: the initial report carries it, and a change that brings it again
+    // (made before, told after) is not told a second time.
+    if (initial) registration.lastHeard = valueForKey(keyPath);
+    registration.initialPending = initial;
+    registrations_.push_back(std::move(registration));
   }
-  if ((options & KeyValueObservingOptionInitial) == 0) return;
-  std::weak_ptr<KeyValueObserver> weak = observer;
-  onLoadingThread([this, weak, keyPath, options, context] {
+  if (!initial) return;
+  onLoadingThread([this, id] {
     std::lock_guard lock(mutex_);
-    // Only while the registration is still held: a removal before this ran silences it.
-    const bool held = std::any_of(registrations_.begin(), registrations_.end(), [&](const Registration& r) {
-      return r.identity == weak.lock().get() && r.keyPath == keyPath && r.context == context;
-    });
-    auto target = weak.lock();
-    if (!held || !target) return;
-    KeyValueChange change;
-    change.initial = true;
-    if ((options & KeyValueObservingOptionNew) != 0) change.newValue = valueForKey(keyPath);
-    target->observeValue(keyPath, this, change, context);
+    // A removal before this ran silences it; a change told first has told the initial value already.
+    if (auto* registration = registrationWithId(id)) tellInitialIfPending(*registration);
   });
 }
 
@@ -43,15 +43,50 @@ std::size_t KeyValueObservable::observationCount() const {
 
 void KeyValueObservable::didChangeValueForKey(const std::string& keyPath) {
   std::lock_guard lock(mutex_);
-  const auto registrations = registrations_;
-  for (const auto& registration : registrations) {
-    if (registration.keyPath != keyPath) continue;
-    auto observer = registration.observer.lock();
+  // By id, looked up again before each call: an observer may remove registrations while it is told.
+  std::vector<std::uint64_t> ids;
+  for (const auto& registration : registrations_) {
+    if (registration.keyPath == keyPath) ids.push_back(registration.id);
+  }
+  for (const auto id : ids) {
+    auto* registration = registrationWithId(id);
+    if (!registration) continue;
+    tellInitialIfPending(*registration);
+    registration = registrationWithId(id);
+    if (!registration) continue;
+    KeyValue value = valueForKey(keyPath);
+    if (registration->lastHeard) {
+      if (*registration->lastHeard == value) continue;
+      registration->lastHeard = value;
+    }
+    auto observer = registration->observer.lock();
     if (!observer) continue;
     KeyValueChange change;
-    if ((registration.options & KeyValueObservingOptionNew) != 0) change.newValue = valueForKey(keyPath);
-    observer->observeValue(keyPath, this, change, registration.context);
+    if ((registration->options & KeyValueObservingOptionNew) != 0) change.newValue = std::move(value);
+    const auto context = registration->context;
+    observer->observeValue(keyPath, this, change, context);
   }
+}
+
+KeyValueObservable::Registration* KeyValueObservable::registrationWithId(std::uint64_t id) {
+  const auto found =
+      std::find_if(registrations_.begin(), registrations_.end(), [id](const Registration& r) { return r.id == id; });
+  return found == registrations_.end() ? nullptr : &*found;
+}
+
+void KeyValueObservable::tellInitialIfPending(Registration& registration) {
+  if (!registration.initialPending) return;
+  registration.initialPending = false;
+  auto observer = registration.observer.lock();
+  if (!observer) return;
+  KeyValueChange change;
+  change.initial = true;
+  if ((registration.options & KeyValueObservingOptionNew) != 0 && registration.lastHeard) {
+    change.newValue = *registration.lastHeard;
+  }
+  const std::string keyPath = registration.keyPath;
+  const auto context = registration.context;
+  observer->observeValue(keyPath, this, change, context);
 }
 
 }  // namespace media

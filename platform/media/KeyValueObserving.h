@@ -2,6 +2,9 @@
 // Key-value observation of the AV classes: an observer registers for a key path of an object
 // with options (the new value with each change, the value at once) and a context of its own, and
 // hears each change on the thread that made it (for the AV player, its loading thread, never main).
+// With the value at once (KeyValueObservingOptionInitial) an observer hears that value exactly
+// once, first, and after it only values that differ from the last it heard: a change made before
+// the registration but told after it is not told again, whichever thread tells it.
 // Observers are held weakly and must remove each registration before they go; once
 // removeObserver has returned no call of that registration is running or will run.
 //
@@ -11,9 +14,11 @@
 //   item->removeObserver(self, "status", &kStatusContext);
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,8 +53,8 @@ class KeyValueObservable {
 public:
   virtual ~KeyValueObservable() = default;
 
-  // With KeyValueObservingOptionInitial the observer hears the current value at once, on the
-  // object's loading thread.
+  // With KeyValueObservingOptionInitial the observer hears the value at registration on the
+  // object's loading thread, or before the first change it hears, whichever comes first.
   void addObserver(const std::shared_ptr<KeyValueObserver>& observer, const std::string& keyPath, unsigned options,
                    void* context);
   // Removes one registration of exactly this observer, key path and context (nothing when none).
@@ -72,10 +77,20 @@ private:
     std::string keyPath;
     unsigned options = 0;
     void* context = nullptr;
+    std::uint64_t id = 0;  // tells apart two registrations of the same observer, key path and context
+    // With KeyValueObservingOptionInitial: the value the observer last heard (the value at
+    // registration until a change is told), and whether that initial value is still to be told.
+    std::optional<KeyValue> lastHeard;
+    bool initialPending = false;
   };
+  Registration* registrationWithId(std::uint64_t id);
+  // Under `mutex_`.
+  void tellInitialIfPending(Registration& registration);
+
   // Held while an observer is told, so that a removal waits for a call in progress.
   mutable std::recursive_mutex mutex_;
   std::vector<Registration> registrations_;
+  std::uint64_t lastId_ = 0;
 };
 
 }  // namespace media

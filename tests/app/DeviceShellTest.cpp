@@ -604,6 +604,31 @@ TEST_F(DeviceShellTest, ALongWaitForAReplyEndsAtTheBoundAndSaysWhatItWaitsFor) {
   EXPECT_EQ(run.output.find(waited), run.output.rfind(waited)) << run.output;
 }
 
+TEST_F(DeviceShellTest, ARequestThatDoesNotAnswerHoldsTheRepliesAfterItOnlyAsLongAsTheCommandWaits) {
+  // Under the manual clock replies are heard in the order their requests were sent. The artist
+  // page's ad request, sent before its tweet's, answers 40 s late (it waits up to a minute).
+  zarn::service::Fault stalled = zarn::service::Fault::delayed(std::chrono::seconds(40));
+  stalled.times = 1;
+  service.inject("GET", "/ad/p/1", stalled);
+  const ShellRun run = runScript(
+      "wait 1\n"
+      "tap Tonight at Nine\n"
+      "describe\n"
+      "quit\n",
+      Home::Returning);
+  EXPECT_EQ(run.status, 0) << run.output;
+  const auto tapped = run.output.find("> tap Tonight at Nine");
+  const auto described = run.output.find("> describe");
+  ASSERT_NE(described, std::string::npos) << run.output;
+  ASSERT_LT(tapped, described) << run.output;
+  const std::string tap = run.output.substr(tapped, described - tapped);
+  EXPECT_NE(tap.find("still waiting after 15 s (the most a command waits) for the reply to GET /ad/p/1"),
+            std::string::npos)
+      << tap;
+  // The tweet's reply, held behind it until then, is on show once the command has waited.
+  EXPECT_NE(run.output.find("text=\"Tonight: #SaltHall with @miravale", described), std::string::npos) << run.output;
+}
+
 }  // namespace
 
 // Through the tutorial to the sign-in landing screen (a fresh home in the US).

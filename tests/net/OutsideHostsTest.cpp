@@ -44,8 +44,9 @@ TEST_F(OutsideHostsTest, AnAsynchronousSendFailsItsTestFromTheNetworkThread) {
   std::optional<ns::URLResponse> answer;
   EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
       {
-        auto handle = ns::URLLoader::sendAsync({.url = "http://example.com/v1/tv/schedule.json"},
-                                               [&](ns::URLResponse response) { answer = std::move(response); });
+        ns::URLTaskHandle handle =
+            ns::URLLoader::sendAsync({.url = "http://example.com/v1/tv/schedule.json"},
+                                     [&](ns::URLResponse response) { answer = std::move(response); });
         env.runUntilIdle();
       },
       "outside host \"example.com\"");
@@ -60,8 +61,8 @@ TEST_F(OutsideHostsTest, PuttingTheDefaultTransportBackKeepsTheGuardAndLetsLocal
 
   EXPECT_EQ(ns::URLLoader::send({.url = service.baseUrl() + "/v1/ping.json", .timeout = 10}).statusCode, 200);
   std::optional<ns::URLResponse> answer;
-  auto handle = ns::URLLoader::sendAsync({.url = service.baseUrl() + "/v1/ping.json", .timeout = 10},
-                                         [&](ns::URLResponse response) { answer = std::move(response); });
+  ns::URLTaskHandle handle = ns::URLLoader::sendAsync({.url = service.baseUrl() + "/v1/ping.json", .timeout = 10},
+                                                      [&](ns::URLResponse response) { answer = std::move(response); });
   ASSERT_TRUE(env.runUntil([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->statusCode, 200);
   EXPECT_NONFATAL_FAILURE(ns::URLLoader::send({.url = "http://example.com/"}), "outside host \"example.com\"");

@@ -733,6 +733,43 @@ TEST_F(MemoryTransportTest, WithTheSendOrderOnAnswersComeInTheOrderTheSendsStart
   }
 }
 
+// Under the device shell's manual clock a send whose server never answers holds the answers after
+// it only until the shell has waited as long as it waits: passed over, those are heard at once, in
+// order, a later send no longer waits for it, and its own answer is heard when it comes.
+TEST_F(MemoryTransportTest, AStalledSendPassedOverNoLongerHoldsTheAnswersAfterIt) {
+  ns::URLLoader::deliverInSendOrder(true);
+  transport->hold("GET", "/stalled");
+  std::string heard;
+  std::atomic<int> read{0};
+  std::vector<std::shared_ptr<ns::URLTask>> tasks;
+  const auto start = [&](const char* path, char name) {
+    auto task = ns::URLTask::create([] {});
+    ns::URLLoader::startAsync({.url = std::string("http://api.example") + path}, task,
+                              [&heard, &read, task, name](ns::URLResponse) {
+                                task->deliverOnMain([&heard, name] { heard += name; });
+                                ++read;
+                              });
+    tasks.push_back(task);
+  };
+  start("/stalled", 'A');
+  start("/second", 'B');
+  start("/third", 'C');
+  ASSERT_TRUE(env.runUntil([&] { return read.load() == 2; }));
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(heard, "");
+
+  ns::URLLoader::passOverUnansweredSends();
+  ns::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(heard, "BC");
+  start("/fourth", 'D');
+  ASSERT_TRUE(env.runUntil([&] { return heard.size() == 3; }));
+  EXPECT_EQ(heard, "BCD");
+
+  transport->release();
+  env.runUntilIdle();
+  EXPECT_EQ(heard, "BCDA");
+}
+
 TEST_F(MemoryTransportTest, RedirectsFollowTheSameRules) {
   using Answer = ns::MemoryTransport;
   transport->answer("*", "https://api.example/v1/down", Answer::redirect("http://api.example/v1/plain"));

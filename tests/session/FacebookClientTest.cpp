@@ -181,11 +181,11 @@ protected:
   };
   std::optional<Answer> requestMe(const std::string& token) {
     std::optional<Answer> answer;
-    auto handle = facebook::GraphRequest::requestForMe(ns::Secret(token))
-                      .start([&](const ns::Value& result, const std::optional<facebook::Error>& error) {
-                        EXPECT_FALSE(answer.has_value()) << "answered twice";
-                        answer = Answer{result, error};
-                      });
+    ns::URLTaskHandle handle = facebook::GraphRequest::requestForMe(ns::Secret(token))
+                                   .start([&](const ns::Value& result, const std::optional<facebook::Error>& error) {
+                                     EXPECT_FALSE(answer.has_value()) << "answered twice";
+                                     answer = Answer{result, error};
+                                   });
     env.runUntil([&] { return answer.has_value(); });
     return answer;
   }

@@ -59,7 +59,7 @@ std::string GraphRequest::url() const {
   return builder.string();
 }
 
-ns::URLTaskHandle GraphRequest::start(Completion completion) const {
+ns::StartedSend GraphRequest::start(Completion completion, ns::CallbackOrigin origin) const {
   ns::URLRequest request;
   request.url = url();
   request.method = httpMethod_;
@@ -73,9 +73,12 @@ ns::URLTaskHandle GraphRequest::start(Completion completion) const {
   request.timeout = kTimeoutSeconds;
   request.headers.emplace_back("Accept", "application/json");
   if (!accessToken_.empty()) request.headers.emplace_back("Authorization", "Bearer " + accessToken_.reveal());
-  return ns::URLLoader::sendAsync(std::move(request), [completion = std::move(completion)](ns::URLResponse response) {
-    if (completion) answer(response, completion);
-  });
+  return ns::URLLoader::sendAsync(
+      std::move(request),
+      [completion = std::move(completion)](ns::URLResponse response) {
+        if (completion) answer(response, completion);
+      },
+      ns::QueuePriority::Default, origin);
 }
 
 }  // namespace facebook

@@ -37,7 +37,9 @@ public:
                std::vector<std::pair<std::string, std::string>> parameters, std::string httpMethod);
 
   std::string url() const;
-  [[nodiscard]] ns::URLTaskHandle start(Completion completion) const;
+  [[gnu::warn_unused_result]] ns::StartedSend start(Completion completion,
+                                                    ns::CallbackOrigin origin = {__builtin_FILE(),
+                                                                                 __builtin_LINE()}) const;
 
 private:
   ns::Secret accessToken_;

@@ -93,17 +93,16 @@ CallId WebServiceClient::performMethod(std::string_view method, Parameters param
   }
 
   const CallId id = ++calls_->lastId;
-  auto task = ns::URLLoader::sendAsync(std::move(request),
-                                       [weakCalls = std::weak_ptr<Calls>(calls_), id](ns::URLResponse response) {
-                                         auto calls = weakCalls.lock();
-                                         if (!calls) return;
-                                         auto found = calls->pending.find(id);
-                                         if (found == calls->pending.end()) return;
-                                         Callback callback = std::move(found->second.callback);
-                                         calls->pending.erase(found);
-                                         if (callback)
-                                           callback(id, CallReply{std::move(response.body), response.error});
-                                       });
+  ns::URLTaskHandle task = ns::URLLoader::sendAsync(
+      std::move(request), [weakCalls = std::weak_ptr<Calls>(calls_), id](ns::URLResponse response) {
+        auto calls = weakCalls.lock();
+        if (!calls) return;
+        auto found = calls->pending.find(id);
+        if (found == calls->pending.end()) return;
+        Callback callback = std::move(found->second.callback);
+        calls->pending.erase(found);
+        if (callback) callback(id, CallReply{std::move(response.body), response.error});
+      });
   calls_->pending[id] = Calls::Pending{std::move(task), std::move(callback)};
   return id;
 }
