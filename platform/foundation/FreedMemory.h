@@ -12,7 +12,7 @@ namespace ns {
 
 // Called once as a program starts, before its threads: fixes malloc's thresholds where glibc's
 // moving ones end up after the first large block is freed (blocks under 32 MB from the heap, up to
-// 64 MB of freed memory kept at its top), so that a reply read again and again reuses the same
+// 128 MB of freed memory kept at its top), so that a reply read again and again reuses the same
 // pages instead of mapping and faulting in fresh ones; what a large reply frees goes back through
 // the trims below.
 void setHeapThresholds();
