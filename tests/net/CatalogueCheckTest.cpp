@@ -25,6 +25,7 @@
 #include "platform/foundation/Settings.h"
 #include "service/Catalogue.h"
 #include "service/Service.h"
+#include "tests/net/ServiceCalls.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -397,16 +398,7 @@ TEST_F(CatalogueCheckTest, EveryAccountIsOneAPersonCanType) {
 TEST_F(CatalogueCheckTest, EachFacebookProfileIsItsOwnPerson) {
   const auto send = [this](const std::string& method, const std::string& target, const std::string& session,
                            const std::string& body = {}) {
-    Request request;
-    request.method = method;
-    request.target = target;
-    request.path = target.substr(0, target.find('?'));
-    request.headers = {{"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")}};
-    if (!session.empty()) request.headers.emplace_back("X-ZARN-Session-Token", session);
-    request.body = body;
-    const auto reply = service.answer(request);
-    const auto parsed = ns::readJSONLenient(reply ? reply->body : "");
-    return parsed ? parsed.value : ns::Value();
+    return zarn::test::callService(service, method, target, session, body);
   };
   const auto exchange = [&](const std::string& token) {
     return send("POST", "/v1/user/facebookAuthentication.json", {}, R"({"accessToken": ")" + token + R"("})");

@@ -19,6 +19,7 @@
 #include "service/Facebook.h"
 #include "service/Service.h"
 #include "service/UserAccounts.h"
+#include "tests/net/ServiceCalls.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -38,16 +39,7 @@ public:
 
   ns::Value send(const std::string& method, const std::string& target, const std::string& session = {},
                  const std::string& body = {}) {
-    zarn::service::Request request;
-    request.method = method;
-    request.target = target;
-    request.path = target.substr(0, target.find('?'));
-    request.headers = {{"X-ZARN-Private-Key", ns::Settings::string("apiPrivateKeyStandardPhone")}};
-    if (!session.empty()) request.headers.emplace_back("X-ZARN-Session-Token", session);
-    request.body = body;
-    const auto reply = service.answer(request);
-    const auto parsed = ns::readJSONLenient(reply ? reply->body : "");
-    return parsed ? parsed.value : ns::Value();
+    return zarn::test::callService(service, method, target, session, body);
   }
   ns::Value exchange(const std::string& facebookToken) {
     return send("POST", "/v1/user/facebookAuthentication.json", {}, R"({"accessToken": ")" + facebookToken + R"("})");
