@@ -164,6 +164,9 @@ private:
   // The reply of a create: the service's record replaces the local one it was made from.
   void adoptServiceRecord(const ns::Value& result, const std::shared_ptr<ZMPlaylist>& created, const Sent& sent,
                           const Completion& remoteCompletion, std::string_view failureLog);
+  // Saves a new playlist on the device and, for a signed-in user, sends its creation.
+  void saveAndSendCreation(const std::shared_ptr<ZMPlaylist>& created, Completion localCompletion,
+                           Completion remoteCompletion, std::string_view failureLog);
   // Sends the creation of `created`, already saved on the device; its reply pairs the two.
   // `failureLog` is a literal: the reply's handler keeps it.
   void sendCreation(const std::shared_ptr<ZMPlaylist>& created, const Sent& sent, Completion remoteCompletion,

@@ -117,6 +117,23 @@ bool refuseUnsavedCreate(bool saved, const ZMPlaylistManager::Completion& remote
 
 }  // namespace
 
+void ZMPlaylistManager::saveAndSendCreation(const std::shared_ptr<ZMPlaylist>& created, Completion localCompletion,
+                                            Completion remoteCompletion, std::string_view failureLog) {
+  // Known as under way before it is saved: a synchronisation that reads the new record leaves it
+  // to this creation.
+  const auto localId = created->playlistId().value_or("");
+  const bool sending = signedIn();
+  if (sending) creationSent(localId);
+  Sent sent;
+  const bool saved = saveAndReload(created, localCompletion, sent);
+  if (!sending) return;
+  if (refuseUnsavedCreate(saved, remoteCompletion)) {
+    creationEnded(localId, std::nullopt);
+    return;
+  }
+  sendCreation(created, sent, std::move(remoteCompletion), failureLog);
+}
+
 void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, const std::shared_ptr<Video>& video,
                                                   Completion localCompletion, Completion remoteCompletion) {
   ns::Value record{{"id", ns::uuidString()}, {"title", title}, {"videocount", 1}};
@@ -126,19 +143,8 @@ void ZMPlaylistManager::createNewPlaylistWithName(const std::string& title, cons
   }
   auto playlist = ZMPlaylist::initFromDictionary(record);
   if (video) playlist->setImageUrl(video->originalImageUrl());
-  // Known as under way before it is saved: a synchronisation that reads the new record leaves it
-  // to this creation.
-  const bool sending = signedIn();
-  if (sending) creationSent(*playlist->playlistId());
-  Sent sent;
-  const bool saved = saveAndReload(playlist, localCompletion, sent);
-  if (!sending) return;
-  if (refuseUnsavedCreate(saved, remoteCompletion)) {
-    creationEnded(*playlist->playlistId(), std::nullopt);
-    return;
-  }
-  sendCreation(playlist, sent, std::move(remoteCompletion),
-               "***ZMPlaylistManager: Failed to create new playlist. The result is not an NSDictionary.");
+  saveAndSendCreation(playlist, std::move(localCompletion), std::move(remoteCompletion),
+                      "***ZMPlaylistManager: Failed to create new playlist. The result is not an NSDictionary.");
 }
 
 void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Playlist>& playlist,
@@ -151,17 +157,9 @@ void ZMPlaylistManager::createNewPlaylistWithPlaylist(const std::shared_ptr<Play
   // copied from (a friend's, or one of the user's own).
   auto copy = ZMPlaylist::copyOf(*playlist);
   copy->setPlaylistId(ns::uuidString());
-  const bool sending = signedIn();
-  if (sending) creationSent(*copy->playlistId());
-  Sent sent;
-  const bool saved = saveAndReload(copy, localCompletion, sent);
-  if (!sending) return;
-  if (refuseUnsavedCreate(saved, remoteCompletion)) {
-    creationEnded(*copy->playlistId(), std::nullopt);
-    return;
-  }
-  sendCreation(copy, sent, std::move(remoteCompletion),
-               "***ZMPlaylistManager: Failed to push playlist to remote server. The result is not an NSDictionary.");
+  saveAndSendCreation(
+      copy, std::move(localCompletion), std::move(remoteCompletion),
+      "***ZMPlaylistManager: Failed to push playlist to remote server. The result is not an NSDictionary.");
 }
 
 void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std::shared_ptr<Playlist>& playlist,
