@@ -693,6 +693,18 @@ TEST_F(MemoryTransportTest, AHeldRequestWaitsForTheReleaseOrItsCancellation) {
 // Two sends in flight together, the first answered last: the main thread hears them as their
 // replies come, or, with the send order on (the device shell's manual clock), as they started. A
 // cancelled send gives up its place, so the later ones do not wait for it.
+// A send as ZMRequest makes one: its reply read off the main thread (counted in `read`), then its
+// answer posted to the main thread, which adds `name` to `heard`.
+std::shared_ptr<ns::URLTask> startNamedSend(const char* path, char name, std::string& heard, std::atomic<int>& read) {
+  auto task = ns::URLTask::create([] {});
+  ns::URLLoader::startAsync({.url = std::string("http://api.example") + path}, task,
+                            [&heard, &read, task, name](ns::URLResponse) {
+                              task->deliverOnMain([&heard, name] { heard += name; });
+                              ++read;
+                            });
+  return task;
+}
+
 TEST_F(MemoryTransportTest, WithTheSendOrderOnAnswersComeInTheOrderTheSendsStarted) {
   enum class First { Answered, Cancelled };
   struct Case {
@@ -711,16 +723,7 @@ TEST_F(MemoryTransportTest, WithTheSendOrderOnAnswersComeInTheOrderTheSendsStart
     transport->hold("GET", "/first");
     std::string heard;
     std::atomic<int> read{0};
-    // A send as ZMRequest makes one: its reply read off the main thread, then its answer posted.
-    const auto start = [&](const char* path, char name) {
-      auto task = ns::URLTask::create([] {});
-      ns::URLLoader::startAsync({.url = std::string("http://api.example") + path}, task,
-                                [&heard, &read, task, name](ns::URLResponse) {
-                                  task->deliverOnMain([&heard, name] { heard += name; });
-                                  ++read;
-                                });
-      return task;
-    };
+    const auto start = [&](const char* path, char name) { return startNamedSend(path, name, heard, read); };
     const auto first = start("/first", 'A');
     const auto second = start("/second", 'B');
     if (c.first == First::Cancelled) first->cancel();
@@ -742,15 +745,7 @@ TEST_F(MemoryTransportTest, AStalledSendPassedOverNoLongerHoldsTheAnswersAfterIt
   std::string heard;
   std::atomic<int> read{0};
   std::vector<std::shared_ptr<ns::URLTask>> tasks;
-  const auto start = [&](const char* path, char name) {
-    auto task = ns::URLTask::create([] {});
-    ns::URLLoader::startAsync({.url = std::string("http://api.example") + path}, task,
-                              [&heard, &read, task, name](ns::URLResponse) {
-                                task->deliverOnMain([&heard, name] { heard += name; });
-                                ++read;
-                              });
-    tasks.push_back(task);
-  };
+  const auto start = [&](const char* path, char name) { tasks.push_back(startNamedSend(path, name, heard, read)); };
   start("/stalled", 'A');
   start("/second", 'B');
   start("/third", 'C');
