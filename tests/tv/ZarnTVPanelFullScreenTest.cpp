@@ -246,11 +246,7 @@ TEST_F(ZarnTVPanelFullScreenTest, AComposerOverFullScreenOutlivesATripToTheBackg
   const auto composer = std::make_shared<ui::ViewController>();
   helper->presentViewController(composer, true);
   play(1s);
-  auto listener = nav->appListeners.front();
-  listener->appWillResign();
-  shell.window->makeKeyAndVisible();  // the system took the key window while away
-  listener->appDidBecomeActive();
-  play(1s);
+  tripToTheBackground();
   EXPECT_EQ(keyWindow(), panel->ztvWindow());
   EXPECT_EQ(panel->rotationHelperController(), helper);
   EXPECT_EQ(helper->presentedViewController(), composer);
