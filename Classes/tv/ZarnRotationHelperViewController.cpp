@@ -12,6 +12,11 @@ void ZarnRotationHelperViewController::viewWillAppear(bool animated) {
   ui::Application::sharedApplication().setStatusBarHidden(true, false);
 }
 
+void ZarnRotationHelperViewController::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  if (didAppear_) didAppear_();
+}
+
 void ZarnRotationHelperViewController::viewDidDisappear(bool animated) {
   ui::ViewController::viewDidDisappear(animated);
   ui::Application::sharedApplication().setStatusBarHidden(false, false);

@@ -17,6 +17,7 @@
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpHeaderView.h"
 #include "platform/foundation/Callbacks.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/TextCase.h"
@@ -97,6 +98,11 @@ void ZarnTVPullUpViewController::observeLeftMenu() {
   leftMenuObservers_.clear();
   leftMenuObservers_.push_back(observe(kLeftMenuExpendedNotification, &ZarnTVPullUpViewController::leftMenuOpened));
   leftMenuObservers_.push_back(observe(kLeftMenuClosedNotification, &ZarnTVPullUpViewController::leftMenuClosed));
+}
+
+void ZarnTVPullUpViewController::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  applyHeldBackTurn();
 }
 
 void ZarnTVPullUpViewController::viewDidDisappear(bool animated) {
@@ -185,6 +191,7 @@ void ZarnTVPullUpViewController::zarnTVBarWillMoveToBottom() {
   // external window before the panel stops following it.
   ZARNTVOutManager::defaultManager().stopTVOut();
   tvOutObservers_.clear();
+  turnHeldBack_ = false;
   header_->setShowTicker(true);
   if (auto main = zarn::navigator()->mainWindow()) main->makeKeyAndVisible();
   releaseWindow();
@@ -347,7 +354,8 @@ void ZarnTVPullUpViewController::appDidBecomeActive() {
   const auto window = windowMadeIfMissing();
   window->setRootViewController(self());
   window->makeKeyAndVisible();
-  if (rotationHelper_) {
+  // What covers full screen (a mail being written) stays as it was left, full screen under it.
+  if (rotationHelper_ && !isAnythingOverFullScreen()) {
     // Full screen survives a trip to the background: the landscape controller comes up again,
     // with the status bar hidden before it is turned, so that it fills the screen.
     auto helper = rotationHelper_;
@@ -518,6 +526,7 @@ bool ZarnTVPullUpViewController::isFullScreen() const {
 void ZarnTVPullUpViewController::presentRotationHelperIfMissing() {
   if (rotationHelper_) return;
   rotationHelper_ = ZarnRotationHelperViewController::create();
+  rotationHelper_->setDidAppearBlock(ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::applyHeldBackTurn));
   presentViewController(rotationHelper_, false);
 }
 
@@ -579,6 +588,8 @@ void ZarnTVPullUpViewController::animateToMiniPlayer(std::function<void()> then)
 
 void ZarnTVPullUpViewController::toggleFullScreen() {
   if (!isViewLoaded()) return;
+  // The person chose the picture's size: an earlier turn no longer asks for another.
+  turnHeldBack_ = false;
   if (isFullScreen()) {
     animateToMiniPlayer({});
     return;
@@ -625,6 +636,19 @@ bool ZarnTVPullUpViewController::isAnythingOverFullScreen() const {
   return false;
 }
 
+bool ZarnTVPullUpViewController::isCovered() const {
+  const auto presented = presentedViewController();
+  return (presented && presented != rotationHelper_) || isAnythingOverFullScreen();
+}
+
+void ZarnTVPullUpViewController::applyHeldBackTurn() {
+  if (!turnHeldBack_ || isCovered()) return;
+  turnHeldBack_ = false;
+  // After the dismissal has ended, so that presenting full screen does not overlap it; a docking
+  // meanwhile (a link) leaves nothing to do.
+  ns::dispatchMain(ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::onOrientationChanged));
+}
+
 void ZarnTVPullUpViewController::leaveFullScreenAtOnce() {
   if (rotationHelper_ || isFullScreen()) animateToMiniPlayer({});
 }
@@ -652,6 +676,8 @@ void ZarnTVPullUpViewController::movieContainerViewWillAnimateToMiniPlayerScreen
 }
 
 void ZarnTVPullUpViewController::onOrientationChanged() {
+  // The newest position of the device is the one that counts.
+  turnHeldBack_ = false;
   if (!isViewLoaded() || !isOpen()) return;
   const auto key = app().keyWindow();
   const auto root = key ? key->rootViewController() : nullptr;
@@ -662,19 +688,22 @@ void ZarnTVPullUpViewController::onOrientationChanged() {
   const auto bar = app().statusBarOrientation();
   const bool toLandscape = (device == D::LandscapeLeft && bar != I::LandscapeRight) ||
                            (device == D::LandscapeRight && bar != I::LandscapeLeft);
+  const bool toPortrait = device == D::Portrait && ui::isLandscape(bar);
+  if (!toLandscape && !toPortrait) return;
+  // A composer, a dialog, a sheet or a popover over the panel (sharing, for one) keeps the panel
+  // as it is: the status bar may have turned with the composer, not with the picture, and
+  // leaving or entering full screen would dismiss what the person is writing.
+  if (isCovered()) {
+    turnHeldBack_ = true;
+    return;
+  }
   if (toLandscape) {
-    const auto presented = presentedViewController();
-    if (presented && presented != rotationHelper_) return;
     app().setStatusBarHidden(true, false);
     presentRotationHelperIfMissing();
     animateToFullScreen(ns::bindWeak(zarnTVPlayer_, &ZarnTVPlayer::adjustNoConnectionMessage));
     return;
   }
-  if (device == D::Portrait && ui::isLandscape(bar)) {
-    // A composer, a sheet or a popover over full screen (sharing, for one) keeps it.
-    if (isAnythingOverFullScreen()) return;
-    animateToMiniPlayer(ns::bindWeak(zarnTVPlayer_, &ZarnTVPlayer::adjustNoConnectionMessage));
-  }
+  animateToMiniPlayer(ns::bindWeak(zarnTVPlayer_, &ZarnTVPlayer::adjustNoConnectionMessage));
 }
 
 void ZarnTVPullUpViewController::handlePinch(ui::GestureRecognizer& recognizer) {

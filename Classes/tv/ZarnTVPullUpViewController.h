@@ -22,6 +22,13 @@
 // button, which also docks); with an external screen attached the picture plays there and the
 // mini player shows a "TV connected" placard.
 //
+// What a person writes over the panel is kept: while a composer or a dialog is presented over the
+// mini player or over full screen (or a sheet or popover is shown in full screen), turning the
+// device leaves the panel as it is, the composer turning on its own; once it has closed, the
+// panel takes the state the device is then held for (full screen in landscape, the mini player
+// upright), as if the device had just been turned. A trip to the background brings full screen
+// back without closing what is over it.
+//
 // Docking or hiding first closes what the panel presents (a composer, a dialog: the panel's view
 // comes back into its window) and leaves full screen; its sheets and popovers, shown in its views,
 // close as those views leave the panel's window. Otherwise every move does nothing
@@ -129,6 +136,7 @@ public:
   // ---- The platform's calls ----
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) override;
   unsigned supportedInterfaceOrientations() override;
@@ -171,6 +179,11 @@ private:
   void dismissWhatCoversThePanel();
   // Whether full screen is up with a controller presented over it, or a sheet or popover shown in it.
   bool isAnythingOverFullScreen() const;
+  // Whether a controller other than full screen's is presented over the panel, or anything over
+  // full screen: what a person may be writing, which a turn of the device must leave alone.
+  bool isCovered() const;
+  // What covered the panel has gone: a turn it held back is applied on the next turn of the run loop.
+  void applyHeldBackTurn();
   // Back to the mini player, when in full screen.
   void leaveFullScreenAtOnce();
   // Back to the mini player, when the picture is full screen.
@@ -197,6 +210,8 @@ private:
   ns::TimerHandle pendingStop_;
   // Counts the panel's moves: a slide's end changes the bar's button only while it is the newest.
   std::uint64_t moveGeneration_ = 0;
+  // The device was turned while something covered the panel: the turn waits for it to close.
+  bool turnHeldBack_ = false;
 
   ui::Rect miniPlayerFrame_;
   std::shared_ptr<ui::View> movieContainerView_;

@@ -68,6 +68,17 @@ protected:
     play(300ms);
   }
 
+  // The application resigns, the system takes the key window while it is away, and it becomes
+  // active again: what the panel hears as the application's listener.
+  void tripToTheBackground() {
+    using namespace std::chrono_literals;
+    auto listener = nav->appListeners.front();
+    listener->appWillResign();
+    shell.window->makeKeyAndVisible();
+    listener->appDidBecomeActive();
+    play(1s);
+  }
+
   // What a docked panel shows: the bar at the bottom of the host, the main window key.
   void expectDocked() const {
     const auto height = host()->bounds().height();

@@ -179,6 +179,84 @@ TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
   expectMiniPlayer();
 }
 
+// What a person writes over the panel survives turns: the composer turns on its own and the panel
+// stays as it was; once the composer has closed, the panel takes the state the device is held for.
+// A plain controller stands for a composer here: it turns to every orientation, as they do.
+TEST_F(ZarnTVPanelFullScreenTest, TurnsUnderAComposerKeepItAndItsClosingFollowsTheDevice) {
+  using I = ui::InterfaceOrientation;
+  struct Case {
+    const char* name;
+    bool fullScreen;                               // the composer is over full screen
+    std::vector<std::pair<D, I>> turns;            // the device turned, and the interface with it
+    bool fullScreenAfterClosing;
+  };
+  const std::vector<Case> cases = {
+      {"mini player, landscape and back", false, {{D::LandscapeRight, I::LandscapeLeft}, {D::Portrait, I::Portrait}},
+       false},
+      {"mini player, left in landscape", false, {{D::LandscapeLeft, I::LandscapeRight}}, true},
+      {"mini player, one side to the other", false,
+       {{D::LandscapeLeft, I::LandscapeRight}, {D::LandscapeRight, I::LandscapeLeft}}, true},
+      {"full screen, left upright", true, {{D::Portrait, I::Portrait}}, false},
+      {"full screen, upright and back", true, {{D::Portrait, I::Portrait}, {D::LandscapeRight, I::LandscapeLeft}},
+       true},
+  };
+  auto& app = ui::Application::sharedApplication();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open();
+    if (c.fullScreen) turn(D::LandscapeRight);
+    std::shared_ptr<ui::ViewController> under = panel->rotationHelperController();
+    if (!under) under = panel;
+    const auto composer = std::make_shared<ui::ViewController>();
+    under->presentViewController(composer, false);
+    for (const auto& [device, interface] : c.turns) {
+      ui::Device::currentDevice().setOrientation(device);
+      EXPECT_TRUE(ui::ApplicationLifecycle::rotateInterfaceTo(interface));
+      play(1s);
+      EXPECT_EQ(under->presentedViewController(), composer);
+      EXPECT_EQ(panel->isFullScreen(), c.fullScreen);
+    }
+    composer->dismissViewControllerAnimated(true);
+    play(1s);
+    if (c.fullScreenAfterClosing) {
+      expectFullScreen();
+      EXPECT_TRUE(ui::isLandscape(app.statusBarOrientation()));
+    } else {
+      expectMiniPlayer();
+      EXPECT_EQ(app.statusBarOrientation(), I::Portrait);
+    }
+    // The turn rules act as before once nothing covers the panel.
+    turn(D::Portrait);
+    expectMiniPlayer();
+    turn(D::LandscapeRight);
+    expectFullScreen();
+    turn(D::Portrait);
+    panel->moveDownToBottom(false, {});
+    play(1s);
+  }
+}
+
+// Full screen chosen by its button while the device is upright stays when a composer over it closes
+// untouched, and comes back from the background with the composer still over it.
+TEST_F(ZarnTVPanelFullScreenTest, AComposerOverFullScreenOutlivesATripToTheBackground) {
+  open();
+  panel->toggleFullScreen();
+  play(1s);
+  const auto helper = panel->rotationHelperController();
+  const auto composer = std::make_shared<ui::ViewController>();
+  helper->presentViewController(composer, true);
+  play(1s);
+  tripToTheBackground();
+  EXPECT_EQ(keyWindow(), panel->ztvWindow());
+  EXPECT_EQ(panel->rotationHelperController(), helper);
+  EXPECT_EQ(helper->presentedViewController(), composer);
+  EXPECT_TRUE(panel->isFullScreen());
+
+  composer->dismissViewControllerAnimated(true);
+  play(1s);
+  expectFullScreen();
+}
+
 TEST_F(ZarnTVPanelFullScreenTest, TheExitButtonLeavesFullScreenThenDocks) {
   open();
   ASSERT_TRUE(panel->movieControlView()->fullScreenButton()->tap());

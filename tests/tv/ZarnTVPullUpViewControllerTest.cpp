@@ -141,12 +141,7 @@ TEST_F(ZarnTVPullUpViewControllerTest, BecomingActiveRestoresTheOpenPanelAndItsF
   play(1s);
   ASSERT_TRUE(panel->isFullScreen());
   ASSERT_EQ(nav->appListeners.size(), 1U);
-  auto listener = nav->appListeners.front();
-
-  listener->appWillResign();
-  shell.window->makeKeyAndVisible();  // the system took the key window while away
-  listener->appDidBecomeActive();
-  play(1s);
+  tripToTheBackground();
   EXPECT_EQ(keyWindow(), panel->ztvWindow());
   EXPECT_TRUE(std::dynamic_pointer_cast<ZarnRotationHelperViewController>(panel->presentedViewController()));
   EXPECT_TRUE(panel->isFullScreen());
@@ -155,7 +150,7 @@ TEST_F(ZarnTVPullUpViewControllerTest, BecomingActiveRestoresTheOpenPanelAndItsF
   panel->toggleFullScreen();
   panel->moveDownToBottom(false, {});
   play(1s);
-  listener->appDidBecomeActive();
+  nav->appListeners.front()->appDidBecomeActive();
   play(1s);
   expectDocked();
   EXPECT_FALSE(player()->isSessionRunning());
@@ -166,11 +161,7 @@ TEST_F(ZarnTVPullUpViewControllerTest, BackFromTheBackgroundInFullScreenThePanel
   play(1s);
   panel->toggleFullScreen();
   play(1s);
-  auto listener = nav->appListeners.front();
-  listener->appWillResign();
-  shell.window->makeKeyAndVisible();
-  listener->appDidBecomeActive();
-  play(1s);
+  tripToTheBackground();
   ASSERT_TRUE(panel->rotationHelperController());
   EXPECT_EQ(panel->rotationHelperController()->view()->bounds(), ui::Rect(0, 0, 480, 320));
   panel->toggleFullScreen();
