@@ -23,10 +23,30 @@ void AppNavigator::install(std::weak_ptr<ZarnAppDelegate> delegate) {
   zarn::installNavigator(std::make_shared<AppNavigator>(std::move(delegate)));
 }
 
-void AppNavigator::play(const zarn::VideoPlayback& playback) {
+void AppNavigator::presentOverTop(std::function<void(const std::shared_ptr<ui::ViewController>&)> present) {
   const auto delegate = delegate_.lock();
   const auto window = delegate ? delegate->window() : nullptr;
-  if (auto player = zarn::startPlayer(playback, window ? window->rootViewController() : nullptr)) player_ = player;
+  auto top = window ? window->rootViewController() : nullptr;
+  while (top) {
+    if (top->isBeingPresented() || top->isBeingDismissed()) {
+      // Presenting now would be refused: the top is looked for again once this one has settled.
+      top->afterTransition([weak = weak_from_this(), present = std::move(present)]() mutable {
+        if (const auto self = weak.lock()) self->presentOverTop(std::move(present));
+      });
+      return;
+    }
+    const auto presented = top->presentedViewController();
+    if (!presented) break;
+    top = presented;
+  }
+  present(top);
+}
+
+void AppNavigator::play(const zarn::VideoPlayback& playback) {
+  presentOverTop([weak = weak_from_this(), playback](const std::shared_ptr<ui::ViewController>& top) {
+    const auto self = weak.lock();
+    if (auto player = zarn::startPlayer(playback, top); player && self) self->player_ = player;
+  });
 }
 
 void AppNavigator::showArtist(const std::shared_ptr<Artist>& artist, const std::string&) {
@@ -63,12 +83,9 @@ void AppNavigator::showPostVideo(const std::shared_ptr<Video>& video, std::int64
 }
 
 void AppNavigator::presentModal(std::shared_ptr<ui::ViewController> modal, bool animated) {
-  const auto delegate = delegate_.lock();
-  const auto window = delegate ? delegate->window() : nullptr;
-  auto top = window ? window->rootViewController() : nullptr;
-  if (!top) return;
-  while (const auto presented = top->presentedViewController()) top = presented;
-  top->presentViewController(std::move(modal), animated);
+  presentOverTop([modal = std::move(modal), animated](const std::shared_ptr<ui::ViewController>& top) {
+    if (top) top->presentViewController(modal, animated);
+  });
 }
 
 void AppNavigator::showMenuEntry(zarn::MenuEntry entry) {
@@ -112,7 +129,14 @@ bool AppNavigator::clearForLink() {
   if (!modal) return true;
   // The tutorial is this application's own first-run screen: a link under it is dropped.
   if (std::dynamic_pointer_cast<ZarnTutorialViewController>(modal)) return false;
-  if (const auto player = player_.lock(); player && player == modal) player->forceQuit();
+  // The player may be up over a modal that stays (a composer, the sign-in landing).
+  const auto player = player_.lock();
+  for (auto shown = modal; shown && player; shown = shown->presentedViewController()) {
+    if (shown == player) {
+      player->forceQuit();
+      break;
+    }
+  }
   return true;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
-// The application's navigator, installed by the delegate at launch. Players start from the main
-// window's root view controller (zarn::startPlayer); the post-video screen goes onto the menu
-// container's content; menu entries are chosen through the left menu as a person would; the TV
-// panel is the container's. A link quits the player this navigator started while it is on screen
-// (what the player presents, a composer or a dialog, goes with it), docks the TV panel from under
-// whatever covers it, and is dropped while the first-run tutorial is. Main thread only.
+// The application's navigator, installed by the delegate at launch. A player (zarn::startPlayer)
+// and a modal come up over whatever is on top of the main window: a modal a link leaves in place
+// (a composer with what was written, the sign-in landing, a dialog) stays under the player and is
+// back when it closes, so a link always plays what it names, phone and tablet alike. While a
+// presentation or dismissal is in flight, they wait for its end rather than be refused. The
+// post-video screen goes onto the menu container's content; menu entries are chosen through the
+// left menu as a person would; the TV panel is the container's. A link quits the player this
+// navigator started wherever it is on screen (what the player presents, a composer or a dialog,
+// goes with it), docks the TV panel from under whatever covers it, and is dropped while the
+// first-run tutorial is. Main thread only.
 
+#include <functional>
 #include <memory>
 
 #include "Classes/shell/Navigator.h"
@@ -14,7 +19,7 @@ class ZarnAppDelegate;
 class ZarnMoviePlayerController;
 class ZarnTVPullUpViewController;
 
-class AppNavigator final : public zarn::Navigator {
+class AppNavigator final : public zarn::Navigator, public std::enable_shared_from_this<AppNavigator> {
 public:
   explicit AppNavigator(std::weak_ptr<ZarnAppDelegate> delegate) : delegate_(std::move(delegate)) {}
   static void install(std::weak_ptr<ZarnAppDelegate> delegate);
@@ -42,6 +47,9 @@ public:
   std::shared_ptr<ui::View> rootNavigationView() override;
 
 private:
+  // Runs `present` with the controller on top of the main window (none without one), once no
+  // presentation or dismissal on the way there is in flight.
+  void presentOverTop(std::function<void(const std::shared_ptr<ui::ViewController>&)> present);
   // The panel, while it is pulled up as the key window's root.
   std::shared_ptr<ZarnTVPullUpViewController> tvPanelUp() const;
 

@@ -41,11 +41,6 @@ SharedPlayerState& shared() {
   return holder.get();
 }
 
-std::shared_ptr<ui::ViewController> keyRootController() {
-  const auto key = ui::Application::sharedApplication().keyWindow();
-  return key ? key->rootViewController() : nullptr;
-}
-
 void showStatusBarInPortrait() {
   auto& app = ui::Application::sharedApplication();
   app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
@@ -283,7 +278,8 @@ void ZarnMoviePlayerController::openMoreInfo() {
   breadcrumb("Begin openMoreInfo:");
   markClosed();
   breadcrumb("Dismissing movie player view controller animated. (1)");
-  media::dismissMoviePlayerViewControllerAnimated(keyRootController());
+  // From what presents the player: a modal it came up over (a composer a link left) stays.
+  media::dismissMoviePlayerViewControllerAnimated(presentingViewController());
   breadcrumb("Setting status bar orientation bar to portrait. (1)");
   ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
   breadcrumb("Showing the status bar with no animation. (1)");

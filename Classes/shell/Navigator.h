@@ -63,7 +63,7 @@ class Navigator {
 public:
   virtual ~Navigator() = default;
 
-  // A new player, presented full screen, plays `playback`.
+  // A new player, presented full screen over whatever is on top, plays `playback`.
   virtual void play(const VideoPlayback& playback) = 0;
   // The artist's page; none gets the content-not-available alert.
   virtual void showArtist(const std::shared_ptr<Artist>& artist, const std::string& source) = 0;

@@ -210,6 +210,21 @@ void AlertView::show() {
   if (auto d = delegate_.lock()) d->didPresentAlertView(*this);
 }
 
+void AlertView::showOwnedBy(const std::shared_ptr<View>& owner) {
+  if (visible_) return;
+  owner_ = owner;
+  View::addWindowDepartureHandler(&AlertView::viewLeftWindow);
+  show();
+}
+
+void AlertView::viewLeftWindow(View& view) {
+  for (const auto& alert : visibleAlerts()) {
+    const auto owner = alert->owner();
+    if (!owner || !owner->isDescendantOfView(&view) || alert->pressing_) continue;
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+  }
+}
+
 bool ActionSheet::isOwnView(const View& view) const { return &view == titleLabel_.get(); }
 
 bool AlertView::isOwnView(const View& view) const {
@@ -223,6 +238,7 @@ void AlertView::didChangeVisibility() {
     list.push_back(std::static_pointer_cast<AlertView>(shared_from_this()));
   } else {
     std::erase_if(list, [this](const auto& a) { return a.get() == this; });
+    owner_.reset();
   }
 }
 

@@ -134,6 +134,13 @@ public:
 
   // Virtual so that alerts with extra work on showing (a prompt's field) do it on every road.
   virtual void show();
+  // Shows the alert as part of `owner` (a sheet's view): when that view leaves its window (the
+  // sheet dismissed, or covered by a full-screen controller), the alert goes with it, as by its
+  // cancel button's index, without animation. An alert whose button is being pressed is left to
+  // close with that button.
+  void showOwnedBy(const std::shared_ptr<View>& owner);
+  // The view the alert belongs to, while shown.
+  std::shared_ptr<View> owner() const { return owner_.lock(); }
   // Every alert on show, oldest first; the newest is the one on top.
   static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
 
@@ -149,8 +156,11 @@ protected:
   bool isOwnView(const View& view) const override;
 
 private:
+  // A view left its window: every alert that belongs to it, or to a view inside it, closes.
+  static void viewLeftWindow(View& view);
   std::string message_;
   std::weak_ptr<AlertViewDelegate> delegate_;
+  std::weak_ptr<View> owner_;
   AlertViewStyle style_ = AlertViewStyle::Default;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Label> messageLabel_;

@@ -186,9 +186,10 @@ void closeThen(ViewController& sheet, ns::OnceCallback<void()> then) {
   sheet.dismissViewControllerAnimated(true, [held] { held->run(); });
 }
 
-bool canSendOrTell(const std::string& title, const std::string& message) {
+bool canSendOrTell(ViewController& sheet, const std::string& title, const std::string& message,
+                   std::weak_ptr<AlertViewDelegate> delegate) {
   if (!ns::DeviceNetwork::isOffline()) return true;
-  AlertView::create(title, message, {}, "OK")->show();
+  AlertView::create(title, message, std::move(delegate), "OK")->showOwnedBy(sheet.view());
   return false;
 }
 

@@ -23,6 +23,7 @@
 
 namespace ui {
 
+class AlertViewDelegate;
 class BarButtonItem;
 class Label;
 class NavigationBar;
@@ -81,10 +82,13 @@ std::shared_ptr<ViewController> frontMostController();
 // `then` at once when nothing does.
 void closeThen(ViewController& sheet, ns::OnceCallback<void()> then);
 
-// Whether what a sheet would send can go out: the device has a network (ns::DeviceNetwork, the
+// Whether what `sheet` would send can go out: the device has a network (ns::DeviceNetwork, the
 // gate every exchange passes). Without one it tells the person, in an alert titled `title` with
-// `message` and "OK", and answers false.
-bool canSendOrTell(const std::string& title, const std::string& message);
+// `message` and "OK", and answers false. The alert is part of the sheet: it goes when the sheet
+// is dismissed or covered (AlertView::showOwnedBy), so it never stays over a screen opened since.
+// `delegate` hears the person's press of "OK".
+bool canSendOrTell(ViewController& sheet, const std::string& title, const std::string& message,
+                   std::weak_ptr<AlertViewDelegate> delegate = {});
 
 }  // namespace compose
 }  // namespace ui

@@ -195,10 +195,18 @@ void MessageComposeViewController::fieldsChanged() {
 void MessageComposeViewController::cancelPressed() { finish(MessageComposeResult::Cancelled); }
 
 void MessageComposeViewController::sendPressed() {
-  // A text needs the carrier's network: without one the message fails.
-  const bool online =
-      compose::canSendOrTell("Cannot Send Message", "The message cannot be sent: the device has no network.");
-  finish(online ? MessageComposeResult::Sent : MessageComposeResult::Failed);
+  // A text needs the carrier's network: without one the message fails once the person has read
+  // why. The alert is the composer's: covered or dismissed meanwhile, the composer keeps the
+  // message as written.
+  if (!compose::canSendOrTell(*this, "Cannot Send Message", "The message cannot be sent: the device has no network.",
+                              std::shared_ptr<AlertViewDelegate>(shared_from_this(), this))) {
+    return;
+  }
+  finish(MessageComposeResult::Sent);
+}
+
+void MessageComposeViewController::alertViewClickedButtonAtIndex(AlertView&, int) {
+  finish(MessageComposeResult::Failed);
 }
 
 void MessageComposeViewController::finish(MessageComposeResult result) {
@@ -252,7 +260,7 @@ void TweetComposeViewController::cancelPressed() { finish(TweetComposeResult::Ca
 
 void TweetComposeViewController::postPressed() {
   // The tweet stays as written when it cannot go out.
-  if (!compose::canSendOrTell(kCannotSendTitle, "The tweet cannot be sent because the connection to Twitter failed.")) {
+  if (!compose::canSendOrTell(*this, kCannotSendTitle, "The tweet cannot be sent because the connection to Twitter failed.")) {
     return;
   }
   finish(TweetComposeResult::Done);
@@ -288,7 +296,7 @@ void FacebookComposeViewController::viewDidLoad() {
 
 void FacebookComposeViewController::postPressed() {
   // The post stays as written when it cannot go out, for the person to post again or cancel.
-  if (!compose::canSendOrTell(kCannotPostTitle, "The post cannot be sent because the connection to Facebook failed.")) {
+  if (!compose::canSendOrTell(*this, kCannotPostTitle, "The post cannot be sent because the connection to Facebook failed.")) {
     return;
   }
   finish(FacebookComposeResult::Done);

@@ -13,7 +13,7 @@
 //   "Delete Draft" (cancelled), "Save Draft" (saved) and "Cancel" (back to the mail).
 // - text message: "Cancel", "New Message", "Send"; the fields "To:" and the message ("To",
 //   "Text Message"). "Send" is enabled once "To" holds a recipient; a message sent while the
-//   device has no network fails.
+//   device has no network fails (see below).
 // - tweet: "Cancel", "Twitter", "Post"; the tweet's text ("Tweet") and the attached link.
 // - Facebook: "Cancel", "Facebook", "Post"; the attached link and the post's text ("Facebook Post").
 // The fields are edited as any field is (touched, typed into); what the composer answers
@@ -21,8 +21,10 @@
 //
 // Sending needs the device's network (ns::DeviceNetwork): mail waits in the outbox and goes out
 // later, so a mail is sent whatever the network. Without one the others tell the person in an
-// alert, as the system does, and then: the message composer ends Failed; the tweet and Facebook
-// composers stay up with the text as written, for the person to post again or cancel.
+// alert over the composer, as the system does, and then: the message composer ends Failed once
+// the person presses the alert's "OK"; the tweet and Facebook composers stay up with the text as
+// written, for the person to post again or cancel. The alert belongs to its composer: when the
+// composer is dismissed or covered (a link's player over it), the alert goes with it.
 //
 // The mail and message composers tell their delegate how they ended and leave their dismissal to
 // it; the tweet composer calls its completion handler, whose owner dismisses it; the Facebook
@@ -112,7 +114,7 @@ private:
   ns::OnceCallback<void(MailComposeResult)> ending_{[this](MailComposeResult result) { tellDelegate(result); }};
 };
 
-class MessageComposeViewController : public ViewController {
+class MessageComposeViewController : public ViewController, public AlertViewDelegate {
 public:
   static constexpr const char* kSendTitle = "Send";
 
@@ -128,6 +130,8 @@ public:
   }
 
   void viewDidLoad() override;
+  // The person read why the message could not be sent: it ends failed.
+  void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex) override;
 
 private:
   void cancelPressed();

@@ -12,8 +12,11 @@ DraggablePinAnnotationView::DraggablePinAnnotationView(std::shared_ptr<Annotatio
 
 bool DraggablePinAnnotationView::pointInside(Point point) const {
   if (View::pointInside(point)) return true;
+  // What the pin only draws around it (a ring) leaves the touch to the map under it.
   for (const auto& subview : subviews()) {
-    if (subview && !subview->isHidden() && subview->frame().contains(point)) return true;
+    if (subview && !subview->isHidden() && subview->isUserInteractionEnabled() && subview->frame().contains(point)) {
+      return true;
+    }
   }
   return false;
 }

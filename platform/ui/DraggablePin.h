@@ -4,8 +4,9 @@
 // after a move sets the annotation's coordinate to where the pin was dropped and posts
 // kPinCoordinateDidChangeNotification with the annotation as sender and attachment
 // (std::shared_ptr<ui::Annotation>). A touch that lifts without moving selects the pin on its
-// map. The pin shows no system callout. Its subviews (a callout of the screen's own, laid above
-// the pin) can be touched where they show, outside the pin's own bounds too.
+// map. The pin shows no system callout. Its subviews that take touches (a callout of the screen's
+// own, laid above the pin) can be touched where they show, outside the pin's own bounds too; one
+// that takes none (a ring drawn around the pin) leaves the touch to the map.
 
 #include <memory>
 #include <optional>

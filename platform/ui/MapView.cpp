@@ -163,6 +163,13 @@ bool MapView::tapAnnotation(const std::shared_ptr<Annotation>& annotation) {
   return true;
 }
 
+void MapView::touchesEnded(const Touch& touch) {
+  // A touch passed up from an annotation view or what it carries is theirs; a drag is no tap.
+  if (touch.view.lock().get() != this || touch.tapCount == 0) return View::touchesEnded(touch);
+  auto keep = weak_from_this().lock();
+  for (const auto& annotation : selectedAnnotations()) deselectAnnotation(annotation, true);
+}
+
 bool MapView::tapCalloutAccessory(const std::shared_ptr<Annotation>& annotation, bool right) {
   auto view = annotation ? viewForAnnotation(*annotation) : nullptr;
   if (!view || !view->isCalloutVisible()) return false;

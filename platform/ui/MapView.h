@@ -164,7 +164,9 @@ public:
   // region follows) and reports will-change and did-change; tapAnnotation selects its view (and
   // shows its callout); tapCalloutAccessory reports the accessory control; dragAnnotation carries
   // a draggable view to a point of the map through the drag states. Each answers whether a finger
-  // reaches what it touches.
+  // reaches what it touches. A tap that lands on the map itself, away from every annotation view
+  // and what they carry, deselects the selected annotation (the delegate hears it), as a
+  // person's tap does on the platform.
   bool dragMapBy(Point translation);
   bool tapAnnotation(const std::shared_ptr<Annotation>& annotation);
   bool tapCalloutAccessory(const std::shared_ptr<Annotation>& annotation, bool right = true);
@@ -172,6 +174,7 @@ public:
 
   void layoutSubviews() override;
   void describeProperties(std::vector<std::string>& out) const override;
+  void touchesEnded(const Touch& touch) override;
 
 protected:
   void boundsSizeDidChange(Size) override { setNeedsLayout(); }

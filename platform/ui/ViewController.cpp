@@ -307,6 +307,13 @@ void ViewController::finishPresentation() {
   auto pending = std::move(pendingTransition_);
   pendingTransition_ = nullptr;
   if (pending) pending();
+  for (auto& then : std::exchange(afterTransition_, {})) then();
+}
+
+void ViewController::afterTransition(std::function<void()> then) {
+  if (!then) return;
+  if (!pendingTransition_) return then();
+  afterTransition_.push_back(std::move(then));
 }
 
 void ViewController::finishDismissal() { finishPresentation(); }

@@ -107,6 +107,10 @@ public:
   void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
   bool isBeingPresented() const { return beingPresented_; }
   bool isBeingDismissed() const { return beingDismissed_; }
+  // Runs `then` once the presentation or dismissal of this controller that is in flight has
+  // finished, or at once when none is: what would be refused during it (a presentation over it or
+  // over the one it leaves) waits for its end instead.
+  void afterTransition(std::function<void()> then);
 
   // Appearance.
   void beginAppearanceTransition(bool appearing, bool animated);
@@ -189,6 +193,7 @@ private:
   // The presentation or dismissal in flight and what finishes it.
   ns::TimerHandle transitionTimer_;
   std::function<void()> pendingTransition_;
+  std::vector<std::function<void()>> afterTransition_;
   std::weak_ptr<View> hiddenHostView_;
   std::weak_ptr<View> hostViewParent_;
   std::size_t hostViewIndex_ = 0;

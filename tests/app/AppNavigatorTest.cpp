@@ -145,6 +145,53 @@ TEST_F(AppNavigatorTest, ClearingForALinkQuitsThePlayerWithWhatItPresents) {
   EXPECT_NE(next.get(), player.get());
 }
 
+// A modal a link keeps (a composer, the sign-in landing, a dialog) stays under the player, which
+// is never refused; a later link quits that player and leaves the modal as it was.
+TEST_F(AppNavigatorTest, APlayerComesUpOverAKeptModalAndALaterLinkQuitsOnlyThePlayer) {
+  const auto navigator = zarn::navigator();
+  const auto kept = std::make_shared<ui::ViewController>();
+  app->myRootNav()->presentViewController(kept, false);
+  env.runUntilIdle();
+  ASSERT_TRUE(navigator->clearForLink());
+  ASSERT_EQ(onTop(), kept);
+
+  navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
+  env.fastForwardBy(1s);
+  const auto player = std::dynamic_pointer_cast<ZarnMoviePlayerController>(kept->presentedViewController());
+  ASSERT_TRUE(player);
+  EXPECT_FALSE(env.logs().contains("refused to present"));
+
+  EXPECT_TRUE(navigator->clearForLink());
+  env.fastForwardBy(1s);
+  EXPECT_TRUE(player->isClosed());
+  EXPECT_EQ(onTop(), kept);
+  EXPECT_FALSE(kept->presentedViewController());
+}
+
+// A link that arrives while a modal is still coming up or going waits for it to settle: the player
+// comes up over the one that came, or over what the one that went leaves.
+TEST_F(AppNavigatorTest, APlayerWaitsForAPresentationOrDismissalInFlight) {
+  const auto navigator = zarn::navigator();
+  const auto coming = std::make_shared<ui::ViewController>();
+  app->myRootNav()->presentViewController(coming, true);
+  ASSERT_TRUE(coming->isBeingPresented());
+  navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
+  EXPECT_FALSE(coming->presentedViewController());
+  env.fastForwardBy(1s);
+  const auto over = std::dynamic_pointer_cast<ZarnMoviePlayerController>(coming->presentedViewController());
+  ASSERT_TRUE(over);
+  over->forceQuit();
+  env.fastForwardBy(1s);
+
+  app->myRootNav()->dismissViewControllerAnimated(true);
+  ASSERT_TRUE(coming->isBeingDismissed());
+  navigator->play(zarn::VideoPlayback::ofVideo(video(), zarn::kSessionByVideo));
+  env.fastForwardBy(1s);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ZarnMoviePlayerController>(onTop()));
+  EXPECT_FALSE(coming->presentingViewController());
+  EXPECT_FALSE(env.logs().contains("refused to present"));
+}
+
 TEST_F(AppNavigatorTest, AMissingArtistOrPlaylistSaysTheContentIsNotAvailable) {
   const auto navigator = zarn::navigator();
   for (const auto& show : std::vector<std::function<void()>>{[&] { navigator->showArtist(nullptr, ""); },

@@ -371,7 +371,7 @@ TEST_F(PresetChoiceTest, TheMapFliesOutAfterAThirdOfASecondAndPinsThePlaceAfterO
   EXPECT_EQ(sent.back(), std::string(kTrending) + "?s=18.0&w=168.0&n=22.0&e=172.0&max=10");
 }
 
-TEST_F(MusicMapScreenTest, TheCalloutPopsOutWithItsPinsSelectionAndBackInWithTheNext) {
+TEST_F(MusicMapScreenTest, ATapAwayFromThePinPopsTheCalloutOutAndATapOnThePinBringsItBack) {
   open();
   deliverFix(40.7, -74.0);
   letAnimationsEnd();
@@ -381,13 +381,24 @@ TEST_F(MusicMapScreenTest, TheCalloutPopsOutWithItsPinsSelectionAndBackInWithThe
   EXPECT_FALSE(callout->isHidden());
   EXPECT_EQ(screen->radarImage()->frame(), MusicMapViewController::kRadarFrame);
 
-  screen->mapView()->deselectAnnotation(pin);
+  // A tap on the callout (its pointer, which opens nothing) is the callout's: the pin stays selected.
+  ui::tapWhereViewShows(*callout, {20, 150});
+  EXPECT_FALSE(screen->mapView()->selectedAnnotations().empty());
+
+  // A person's tap away from the pin, where only its ring is drawn, deselects it.
+  const auto map = screen->mapView();
+  const auto away = ui::tapAtScreenPoint(ui::screenPointOf(*map, {40, map->bounds().height() - 30}));
+  EXPECT_EQ(away.touchedView, map);
+  EXPECT_TRUE(map->selectedAnnotations().empty());
   env.fastForwardBy(199ms);
   EXPECT_FALSE(callout->isHidden());
   env.fastForwardBy(1ms);
   EXPECT_TRUE(callout->isHidden());
 
-  EXPECT_TRUE(screen->mapView()->tapAnnotation(pin));
+  // A tap on the pin selects it anew.
+  const auto pinView = screen->draggablePinView();
+  ui::tapAtScreenPoint(ui::screenPointOf(*pinView, {pinView->bounds().midX(), pinView->bounds().midY()}));
+  EXPECT_EQ(map->selectedAnnotations(), std::vector{pin});
   EXPECT_FALSE(callout->isHidden());
   env.fastForwardBy(300ms);
   EXPECT_TRUE(callout->isUserInteractionEnabled());

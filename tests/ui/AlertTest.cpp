@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/AlertView.h"
@@ -204,6 +206,50 @@ TEST_F(AlertTest, ASheetGoesWithTheViewItWasShownIn) {
   delegate->onClick = [&] { root->presentViewController(std::make_shared<ui::ViewController>(), false); };
   EXPECT_TRUE(sheet->pressButtonWithTitle("Mail"));
   EXPECT_EQ(delegate->log, (Log{"clicked 0", "didDismiss 0"}));
+}
+
+// A composer's alert is part of it: it goes when the composer is dismissed or covered, and a press
+// of its own button is the person's, delivered whole.
+TEST_F(AlertTest, AnAlertGoesWithTheViewItBelongsTo) {
+  auto root = std::make_shared<ui::ViewController>();
+  const auto window = zarn::test::showControllerOnScreen(root);
+  auto delegate = std::make_shared<RecordingDelegate>();
+  const auto composerWithAlert = [&] {
+    auto composer = std::make_shared<ui::ViewController>();
+    root->presentViewController(composer, false);
+    delegate->log.clear();
+    auto alert = ui::AlertView::create("Cannot Send Tweet", "", delegate, std::string("OK"));
+    alert->showOwnedBy(composer->view());
+    EXPECT_EQ(alert->owner(), composer->view());
+    return std::pair{composer, alert};
+  };
+
+  // Covered by a full-screen controller (a link's player): the alert goes, the composer stays.
+  auto [composer, alert] = composerWithAlert();
+  composer->presentViewController(std::make_shared<ui::ViewController>(), false);
+  EXPECT_FALSE(alert->isVisible());
+  EXPECT_EQ(delegate->log, (Log{"willDismiss 0", "didDismiss 0"}));
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(root->presentedViewController(), composer);
+  root->dismissViewControllerAnimated(false);
+
+  // Dismissed (a player that presented it quit): the alert goes at once, no touch needed.
+  std::tie(composer, alert) = composerWithAlert();
+  root->dismissViewControllerAnimated(false);
+  EXPECT_FALSE(alert->isVisible());
+  EXPECT_FALSE(alert->owner());
+
+  // Pressed: the person's OK, and the composer can then go without a second dismissal.
+  std::tie(composer, alert) = composerWithAlert();
+  EXPECT_TRUE(alert->pressButtonWithTitle("OK"));
+  root->dismissViewControllerAnimated(false);
+  EXPECT_EQ(delegate->log, (Log{"clicked 0", "willDismiss 0", "didDismiss 0"}));
+
+  // An alert that belongs to no view stays whatever goes.
+  auto plain = ui::AlertView::create("Plain", "", {}, std::string("OK"));
+  plain->show();
+  root->presentViewController(std::make_shared<ui::ViewController>(), false);
+  EXPECT_TRUE(plain->isVisible());
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ void FeedDialog::viewDidLoad() {
 void FeedDialog::sharePressed() {
   if (posting_ || !ending_) return;
   // The page cannot reach Facebook: it says so, and what the person wrote stays.
-  if (!ui::compose::canSendOrTell("Facebook", kOfflineMessage)) return;
+  if (!ui::compose::canSendOrTell(*this, "Facebook", kOfflineMessage)) return;
   const Post post = postOf(params_);
   // The target names a path of the Graph API: a Facebook id (digits) or nothing.
   if (!post.targetID.empty() && !isFacebookID(post.targetID)) {

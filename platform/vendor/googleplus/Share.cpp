@@ -33,7 +33,7 @@ void ShareDialog::viewDidLoad() {
 void ShareDialog::sharePressed() {
   if (!ending_) return;
   // The post cannot reach Google: the dialog says so, and what the person wrote stays.
-  if (!ui::compose::canSendOrTell("Google+",
+  if (!ui::compose::canSendOrTell(*this, "Google+",
                                   "The post could not be shared: the Internet connection appears to be "
                                   "offline.")) {
     return;
