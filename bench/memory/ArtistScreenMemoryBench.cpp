@@ -40,8 +40,8 @@ const std::string& serviceUrl() {
   return url;
 }
 
-// Leaves the screen on show for the home screen, through the menu.
-constexpr const char* kLeave = "drag 2 240 300 240\nwait 1\ntap Featured\n";
+// Leaves the artist screen for the home screen below it: a touch on the navigation bar's back arrow.
+constexpr const char* kLeave = "tap 16 42\n";
 
 std::string artistRoad() {
   std::string script = "wait 1\n";
