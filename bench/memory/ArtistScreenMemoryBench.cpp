@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/AppRun.h"
@@ -45,43 +46,54 @@ constexpr const char* kLeave = "tap 16 42\n";
 
 std::string artistRoad() {
   std::string script = "wait 1\n";
-  for (int visit = 0; visit < 2; ++visit) script += std::string("open ") + kArtistLink + "\nwait 5\n" + kLeave + "wait 2\n";
+  for (int visit = 0; visit < 2; ++visit) {
+    script += std::string("open ") + kArtistLink + "\nwait 5\n";
+    if (visit == 0) script += "memory\n";  // the reply held by the screen
+    script += std::string(kLeave) + "wait 2\n";
+  }
   for (int visit = 0; visit < 2; ++visit) script += std::string("open ") + kArtistLink + "\n" + kLeave + "wait 2\n";
   return script + "wait 10\nmemory\nquit\n";
 }
 
+struct Resident {
+  long long onScreen = 0;  // while the first visit's screen holds its reply
+  long long settled = 0;   // once the app has settled after the last visit
+};
+
 // One road in a fresh process and home, the artist's videos answered with `reply`: the resident
-// KB once the app has settled, or nothing when the road failed.
-std::optional<long long> residentAfterRoad(benchmark::State& state, const std::string& reply) {
+// KB it read, or nothing when the road failed.
+std::optional<Resident> residentAlongRoad(benchmark::State& state, const std::string& reply) {
   const bench::ScratchHome home("zarn-bench-artist");
   bench::makeReturningUsersHome(home.path());
   const auto file = home.path() / "script";
   std::ofstream(file) << artistRoad();
   artistVideosReply.store(&reply);
   const bench::Run run = bench::runProgram(ZARN_APP, {"--service", serviceUrl(), "--script", file.string()});
-  const auto resident = bench::residentAfter(run.output, 1);
-  if (run.status != 0 || !resident || run.output.find("ArtistDetailViewController") == std::string::npos) {
+  const auto onScreen = bench::residentAfter(run.output, 1), settled = bench::residentAfter(run.output, 2);
+  if (run.status != 0 || !settled || run.output.find("ArtistDetailViewController") == std::string::npos) {
     state.SkipWithError(("the artist road failed:\n" + bench::tailOf(run.output)).c_str());
     return std::nullopt;
   }
-  return resident;
+  return Resident{*onScreen, *settled};
 }
 
-// Counters: rss_small_reply_kb and rss_large_reply_kb, the settled resident size of each road, and
-// rss_over_small_kb, what the large reply left beyond the small one (target <= 1,024).
+// Counters: rss_small_reply_kb and rss_large_reply_kb, the settled resident size of each road;
+// rss_held_over_small_kb, what the large reply added while its screen was on show; and
+// rss_over_small_kb, what it left once the app settled (target <= 1,024).
 void AppArtistScreenLargeReply(benchmark::State& state) {
-  long long small = 0, large = 0;
+  Resident small, large;
   for (auto _ : state) {
-    const auto smallRoad = residentAfterRoad(state, smallReply());
-    const auto largeRoad = smallRoad ? residentAfterRoad(state, largeReply()) : std::nullopt;
+    const auto smallRoad = residentAlongRoad(state, smallReply());
+    const auto largeRoad = smallRoad ? residentAlongRoad(state, largeReply()) : std::nullopt;
     if (!largeRoad) break;
     small = *smallRoad;
     large = *largeRoad;
   }
   state.counters["text_kb"] = static_cast<double>(largeReply().size() / 1024);
-  state.counters["rss_small_reply_kb"] = static_cast<double>(small);
-  state.counters["rss_large_reply_kb"] = static_cast<double>(large);
-  state.counters["rss_over_small_kb"] = static_cast<double>(large - small);
+  state.counters["rss_small_reply_kb"] = static_cast<double>(small.settled);
+  state.counters["rss_large_reply_kb"] = static_cast<double>(large.settled);
+  state.counters["rss_held_over_small_kb"] = static_cast<double>(large.onScreen - small.onScreen);
+  state.counters["rss_over_small_kb"] = static_cast<double>(large.settled - small.settled);
 }
 BENCHMARK(AppArtistScreenLargeReply)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
