@@ -28,7 +28,7 @@ long long residentKB() {
   return pages * ::sysconf(_SC_PAGESIZE) / 1024;
 }
 
-// A list reply of `videos` records of about 700 bytes each, most of it in strings too long to
+// A list reply of `videos` records of about 430 bytes each, most of it in strings too long to
 // sit inside their value: a value of millions of small blocks.
 std::string largeListReply(int videos) {
   std::string text = R"({"success":true,"result":[)";
