@@ -61,8 +61,6 @@ std::optional<long long> residentAfter(const std::string& output, int mark) {
   return std::nullopt;
 }
 
-std::string tailOf(const std::string& output) {
-  return output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
-}
+std::string tailOf(const std::string& output) { return output.substr(output.size() > 2000 ? output.size() - 2000 : 0); }
 
 }  // namespace bench

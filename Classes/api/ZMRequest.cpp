@@ -330,7 +330,8 @@ ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool
   if (!bodyCame) return Outcome::failure(status, "Request failed.");
   std::optional<ns::Value> reply = objectFromJSONData(response.body);
   if (!reply) return Outcome::failure(status, "Failed to create object from JSON data.");
-  if (fullResult && (reply->is_object() || reply->is_array())) return Outcome::success(std::move(*reply), response.body.size());
+  if (fullResult && (reply->is_object() || reply->is_array()))
+    return Outcome::success(std::move(*reply), response.body.size());
   if (reply->is_object()) return Outcome::success(takeResult(*reply), response.body.size());
   logLine("JSON object is not a dictionary or array. Failing...");
   return Outcome::failure(status, "The JSON object is not an NSDictionary.");
