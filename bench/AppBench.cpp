@@ -3,26 +3,21 @@
 // way, and a walk through the screens repeated in one process with its resident memory after the
 // first walk and after the last.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <optional>
-#include <regex>
 #include <string>
-#include <vector>
 
+#include "bench/AppRun.h"
 #include "bench/Paired.h"
 #include "bench/ScratchHome.h"
 #include "service/Service.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::makeReturningUsersHome;
+using bench::residentAfter;
+using bench::Run;
+using bench::runProgram;
 
 constexpr int kWalks = 50;
 
@@ -35,53 +30,6 @@ const std::string& serviceUrl() {
     return service->baseUrl();
   }();
   return url;
-}
-
-// A returning user's home: past the tutorial and the sign-in offer, the home screen comes first.
-void makeReturningUsersHome(const std::filesystem::path& home) {
-  const auto preferences = home / "Library" / "Preferences";
-  std::filesystem::create_directories(preferences);
-  std::ofstream(preferences / "com.zarn.client.plist")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-         "\t<key>country_code</key>\n\t<string>US</string>\n"
-         "\t<key>has_ever_logged_in_before</key>\n\t<true/>\n"
-         "\t<key>version_number</key>\n\t<string>4.2.0</string>\n</dict>\n</plist>\n";
-}
-
-struct Run {
-  int status = -1;
-  std::string output;
-  double cpuMilliseconds = 0;  // the process's own CPU, user and system
-};
-
-// Runs `program` with `arguments`, its output read through a pipe; the status it ended with.
-Run runProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  Run run;
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  if (spawned == 0) {
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, n);
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    run.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-  }
-  ::close(pipeEnds[0]);
-  return run;
 }
 
 // zarn on the manual clock (a "wait" moves the clock, not the wall) with `script`, in a returning
@@ -169,15 +117,6 @@ std::string walk() {
   return text;
 }
 
-std::optional<long long> residentAfter(const std::string& output, int mark) {
-  static const std::regex line("memory: ([0-9]+) KB resident");
-  int seen = 0;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
-    if (++seen == mark) return std::stoll((*it)[1]);
-  }
-  return std::nullopt;
-}
-
 // kWalks walks in one process; the time is per walk, the counters the resident size after the
 // first and after the last walk and what each walk after the first added.
 void AppWalkScreens(benchmark::State& state) {
@@ -191,8 +130,7 @@ void AppWalkScreens(benchmark::State& state) {
     const Run run = runApp(home, script);
     const auto afterFirst = residentAfter(run.output, 1), afterLast = residentAfter(run.output, 2);
     if (run.status != 0 || !afterFirst || !afterLast) {
-      const std::string tail = run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
-      state.SkipWithError(("the walk failed:\n" + tail).c_str());
+      state.SkipWithError(("the walk failed:\n" + bench::tailOf(run.output)).c_str());
       break;
     }
     first = *afterFirst;

@@ -1,28 +1,21 @@
 // ns::readJSON beside simdjson's own parse of the same bytes (the reader it is built on): the
 // 40-video list reply and a reply of about 1 MB; a wide object read through ZMRequest (on the tree
-// reader) at four sizes; the resident memory a thread keeps after reading a 20 MB reply.
+// reader) at four sizes. (What a 20 MB reply leaves resident is measured apart: bench/memory/.)
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <simdjson.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/api/ZMRequest.h"
 #include "bench/ListReply.h"
 #include "bench/Paired.h"
 #include "platform/foundation/JSON.h"
-#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -150,91 +143,5 @@ void PairedJSONWideObjectTree(benchmark::State& state) {
   bench::runPaired(state, cases);
 }
 BENCHMARK(PairedJSONWideObjectTree)->Unit(benchmark::kMillisecond)->MinWarmUpTime(2);
-
-long long residentKB() {
-  std::ifstream statm("/proc/self/statm");
-  long long size = 0, pages = 0;
-  statm >> size >> pages;
-  return pages * ::sysconf(_SC_PAGESIZE) / 1024;
-}
-
-// The bytes malloc has handed out and not had back, in KB (mmapped blocks included).
-long long heapInUseKB() {
-  const struct mallinfo2 info = ::mallinfo2();
-  return static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
-}
-
-// A worker thread reads a reply of about 20 MB with `read`, hands the value over and lives on, as
-// the network threads do, until the value has been dropped and the memory measured; then it reads
-// a second one the same way. Each value is dropped in a task of the main loop, as a completion
-// drops its reply, and the loop runs until idle; nothing here trims the heap: the figures are what
-// the process holds as the app runs. Counters, in KB beside what they were before the first reply:
-// rss_with_value_kb while the first value is held; rss_untrimmed_kb once it is gone (target
-// <= 1,024: the reader's buffers and whatever malloc keeps of the value's freed blocks) and
-// rss_after_second_kb once the second is gone too, and rss_second_reply_kb what the second added
-// to the first (both measured after the same handing back; target <= 1,024); heap_kept_kb, the bytes still allocated;
-// reader_buffers_kb, what the thread's reader says it holds after the second.
-template <class Read>
-void residentAfterLargeText(benchmark::State& state, Read read) {
-  static const std::string text = bench::listReply(25000);
-  long long withValue = 0, afterFirst = 0, afterSecond = 0, heapKept = 0, buffers = 0;
-  for (auto _ : state) {
-    const long long before = residentKB(), heapBefore = heapInUseKB();
-    std::mutex mutex;
-    std::condition_variable changed;
-    int handedOver = 0, measured = 0;
-    ns::Value value;
-    std::thread worker([&] {
-      for (int reply = 1; reply <= 2; ++reply) {
-        ns::Value readValue = read(text);
-        std::unique_lock lock(mutex);
-        value = std::move(readValue);
-        buffers = static_cast<long long>(ns::jsonReaderBufferBytes() / 1024);
-        handedOver = reply;
-        changed.notify_all();
-        changed.wait(lock, [&] { return measured == reply; });
-      }
-    });
-    for (int reply = 1; reply <= 2; ++reply) {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return handedOver == reply; });
-      if (!value.is_object()) state.SkipWithError("the text did not read");
-      if (reply == 1) withValue = residentKB() - before;
-      // Dropped in a task of the main loop, as a completion drops its reply, and the loop runs on.
-      ns::RunLoop::main().post([dropped = std::make_shared<ns::Value>(std::move(value))] {});
-      value = nullptr;
-      ns::RunLoop::main().runUntilIdle();
-      (reply == 1 ? afterFirst : afterSecond) = residentKB() - before;
-      heapKept = heapInUseKB() - heapBefore;
-      measured = reply;
-      changed.notify_all();
-    }
-    worker.join();
-  }
-  state.counters["text_kb"] = static_cast<double>(text.size() / 1024);
-  state.counters["rss_with_value_kb"] = static_cast<double>(withValue);
-  state.counters["rss_untrimmed_kb"] = static_cast<double>(afterFirst);
-  state.counters["rss_after_second_kb"] = static_cast<double>(afterSecond);
-  state.counters["rss_second_reply_kb"] = static_cast<double>(afterSecond - afterFirst);
-  state.counters["heap_kept_kb"] = static_cast<double>(heapKept);
-  state.counters["reader_buffers_kb"] = static_cast<double>(buffers);
-}
-
-void JSONResidentAfter20MB(benchmark::State& state) {
-  residentAfterLargeText(state, [](const std::string& text) { return ns::readJSON(text).value; });
-}
-BENCHMARK(JSONResidentAfter20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-// The reference: the same thread keeping a simdjson parser that read the text, as a reader that
-// never gives its buffers back would.
-void JSONResidentAfter20MBKeptParser(benchmark::State& state) {
-  residentAfterLargeText(state, [](const std::string& text) {
-    thread_local simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(text).get(root) != simdjson::SUCCESS) return ns::Value();
-    return ns::readJSON(text).value;
-  });
-}
-BENCHMARK(JSONResidentAfter20MBKeptParser)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

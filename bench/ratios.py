@@ -4,6 +4,8 @@
     build/release/bench/zarn_bench --benchmark_repetitions=5 --benchmark_format=json > run.json
     bench/ratios.py run.json
 
+(the same for a run of zarn_bench_bytes or zarn_bench_memory, whose targets are counters)
+
 Each ratio divides two medians of the same run. On a machine loaded by other work, wall times are
 mostly waiting for a core: the "cpu" column gives the same ratio of CPU-time medians for the cases
 that run on the benchmark's own thread, and the launch is also compared by the launched process's
@@ -60,8 +62,9 @@ COUNTER_LIMITS = [
     ("EntityBytesPerVideo", "entity_bytes_per_video", 2048),
     ("EntityBytesPerVideo", "bytes_with_reply_per_video", 3072),
     ("AppWalkScreens", "rss_growth_kb", 1024),
-    ("JSONResidentAfter20MB", "rss_untrimmed_kb", 1024),
-    ("JSONResidentAfter20MB", "rss_second_reply_kb", 1024),
+    ("JSONResidentAfter20MB", "rss_after_held_kb", 1024),
+    ("JSONResidentAfter20MB", "rss_after_at_once_kb", 1024),
+    ("AppArtistScreenLargeReply", "rss_over_small_kb", 1024),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.

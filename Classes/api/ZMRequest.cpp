@@ -28,8 +28,10 @@ struct ZMRequest::Outcome {
   static Outcome failure(std::int64_t code, std::optional<std::string> detail) {
     return Outcome{ZMRequest::errorForCode(code, std::move(detail)), nullptr};
   }
-  static Outcome success(ns::Value result) {
-    return Outcome{std::nullopt, std::make_shared<const ns::Value>(std::move(result))};
+  // `replyBytes`: the text it was read from, which decides whether its letting go frees enough to
+  // hand back to the system.
+  static Outcome success(ns::Value result, std::size_t replyBytes) {
+    return Outcome{std::nullopt, ns::shareReadValue(std::move(result), replyBytes)};
   }
 
   void complete(const CompletionBlock& completion) const {
@@ -328,8 +330,9 @@ ZMRequest::Outcome ZMRequest::asyncOutcome(const ns::URLResponse& response, bool
   if (!bodyCame) return Outcome::failure(status, "Request failed.");
   std::optional<ns::Value> reply = objectFromJSONData(response.body);
   if (!reply) return Outcome::failure(status, "Failed to create object from JSON data.");
-  if (fullResult && (reply->is_object() || reply->is_array())) return Outcome::success(std::move(*reply));
-  if (reply->is_object()) return Outcome::success(takeResult(*reply));
+  if (fullResult && (reply->is_object() || reply->is_array()))
+    return Outcome::success(std::move(*reply), response.body.size());
+  if (reply->is_object()) return Outcome::success(takeResult(*reply), response.body.size());
   logLine("JSON object is not a dictionary or array. Failing...");
   return Outcome::failure(status, "The JSON object is not an NSDictionary.");
 }
@@ -374,8 +377,8 @@ ZMRequest::Outcome ZMRequest::syncOutcome(const ns::URLResponse& response, const
     logLine("Failed to parse JSON data!");
     return Outcome::failure(-2, "Failed to deserialize JSON object!");
   }
-  if (fullResult) return Outcome::success(std::move(*reply));
-  if (reply->is_object()) return Outcome::success(takeResult(*reply));
+  if (fullResult) return Outcome::success(std::move(*reply), response.body.size());
+  if (reply->is_object()) return Outcome::success(takeResult(*reply), response.body.size());
   logLine("Result is NOT an NSDictionary! Failing.");
   return Outcome::failure(-2, "Result object is nil.");
 }

@@ -3,39 +3,46 @@
 #include <malloc.h>
 
 #include <atomic>
-#include <chrono>
+#include <memory>
+
+#include "platform/foundation/RunLoop.h"
 
 namespace ns {
 
 namespace {
 
-// Long enough for the value to reach whoever dropped it (a completion on the main loop), short
-// enough that a quiet app stops trimming soon after.
-constexpr auto kTrimFor = std::chrono::seconds(3);
+// A trim is waiting in the main loop: later askings join it.
+std::atomic<bool> trimPending{false};
 
-// When the last asking came, on the steady clock (the real one even where the app's clock is
-// manual: this is about the process, not the app's time); zero when nothing is asked.
-std::atomic<std::chrono::steady_clock::rep> askedAt{0};
+// Held by the waiting trim: let go when it runs, or when a main loop that is replaced (tests)
+// drops it unrun, so that the next asking is heard.
+struct PendingTrim {
+  ~PendingTrim() { trimPending.store(false); }
+};
+
+// Walks the heap once: the free pages between its blocks and its free top go back.
+void trim() { ::malloc_trim(0); }
 
 }  // namespace
 
 void setHeapThresholds() {
+  ::mallopt(M_ARENA_MAX, 1);
   ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   ::mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
 
-void askToReturnFreedMemory() { askedAt.store(std::chrono::steady_clock::now().time_since_epoch().count()); }
-
-void returnFreedMemoryIfAsked() {
-  const auto asked = askedAt.load(std::memory_order_relaxed);
-  if (asked == 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(asked)) > kTrimFor) {
-    // One last trim as the window closes, unless another asking came in the meantime.
-    auto expected = asked;
-    if (!askedAt.compare_exchange_strong(expected, 0)) return;
+void returnFreedMemorySoon() {
+  if (trimPending.exchange(true)) return;
+  // A program without a main loop (a tool, a test's worker alone) trims where it asks.
+  if (const auto loop = RunLoop::mainIfCreated()) {
+    loop->post([pending = std::make_shared<PendingTrim>()]() mutable {
+      pending.reset();  // what is freed from now on asks again
+      trim();
+    });
+  } else {
+    trimPending.store(false);
+    trim();
   }
-  ::malloc_trim(0);
 }
 
 }  // namespace ns

@@ -458,16 +458,9 @@ std::string normalise(std::string_view in) {
   return out;
 }
 
-// A value read from a large text frees a great deal when dropped: that memory should go back to
-// the system, not stay with malloc.
-void askToReturnMemoryOfLargeText(std::string_view text) {
-  if (text.size() > kJSONReaderKeptTextBytes) askToReturnFreedMemory();
-}
-
 }  // namespace
 
 JSONResult readJSON(std::string_view text) {
-  askToReturnMemoryOfLargeText(text);
   JSONResult result;
   if (!readFast(text, result.value)) result = parse(text, false);
   refuseNulByte(text, result);
@@ -481,10 +474,17 @@ JSONResult readJSON(std::string_view text) {
 std::size_t jsonReaderBufferBytes() { return threadReader().bufferBytes(); }
 
 JSONResult readJSONLenient(std::string_view text) {
-  askToReturnMemoryOfLargeText(text);
   JSONResult result = parse(normalise(text), true);
   refuseNulByte(text, result);
   return result;
+}
+
+std::shared_ptr<const Value> shareReadValue(Value value, std::size_t textBytes) {
+  if (textBytes <= kJSONReaderKeptTextBytes) return std::make_shared<const Value>(std::move(value));
+  return std::shared_ptr<const Value>(new Value(std::move(value)), [](const Value* large) {
+    delete large;
+    returnFreedMemorySoon();
+  });
 }
 
 std::string writeJSON(const Value& value, bool pretty) {

@@ -9,6 +9,7 @@
 // and key order in O(n log n).
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,12 @@ inline constexpr std::size_t kJSONReaderKeptTextBytes = 4 * 1024 * 1024;
 // The bytes the calling thread's reader holds between reads.
 std::size_t jsonReaderBufferBytes();
 JSONResult readJSONLenient(std::string_view text);
+
+// A value read from `textBytes` of text, shared by whoever holds it (a reply's record and the
+// entities made from its entries). One read from a text larger than kJSONReaderKeptTextBytes is
+// millions of small blocks that malloc would keep when freed: the last holder letting go of it
+// hands that memory back to the system (FreedMemory.h), on whatever thread it read and whenever.
+std::shared_ptr<const Value> shareReadValue(Value value, std::size_t textBytes);
 
 // Compact text by default; `pretty` indents by two spaces. Invalid UTF-8 in strings is written as
 // U+FFFD rather than failing.

@@ -1,6 +1,5 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/FreedMemory.h"
 
 #include <cmath>
 
@@ -108,7 +107,6 @@ std::size_t RunLoop::runReady() {
 
 void RunLoop::runUntilIdle() {
   while (runReady() > 0) {}
-  returnFreedMemoryIfAsked();
 }
 
 void RunLoop::run() {
@@ -214,7 +212,6 @@ void RunLoop::waitOnSource(std::unique_lock<std::mutex>& lock,
 }
 
 void RunLoop::waitForWork(std::optional<std::chrono::steady_clock::time_point> deadline) {
-  if (isLoopThread()) returnFreedMemoryIfAsked();  // about to wait: the moment for it
   std::unique_lock lock(mutex_);
   auto ready = [this] { return stopped_ || readyLocked(); };
   if (ready()) return;
