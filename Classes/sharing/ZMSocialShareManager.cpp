@@ -19,6 +19,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ComposeForm.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/facebook/Dialogs.h"
 #include "platform/vendor/facebook/Session.h"
@@ -51,13 +52,10 @@ std::shared_ptr<ui::ViewController> keyWindowRoot() {
   return window ? window->rootViewController() : nullptr;
 }
 
-// Where composers are presented from: the key window's root controller, or the controller it
-// presents (one level only).
-std::shared_ptr<ui::ViewController> composerPresenter() {
-  const auto root = keyWindowRoot();
-  if (root && root->presentedViewController()) return root->presentedViewController();
-  return root;
-}
+// Where composers are presented from: the front-most controller of the key window, usually the
+// screen or player the root presents; a player a link brought up over a kept modal (a mail being
+// written) is one level further up.
+std::shared_ptr<ui::ViewController> composerPresenter() { return ui::compose::frontMostController(); }
 
 // The controller that presents what `controller` asked to present: itself, or the container it
 // sits in (a navigation controller, a parent further up) that took the presentation; nothing when
