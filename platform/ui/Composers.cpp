@@ -260,7 +260,8 @@ void TweetComposeViewController::cancelPressed() { finish(TweetComposeResult::Ca
 
 void TweetComposeViewController::postPressed() {
   // The tweet stays as written when it cannot go out.
-  if (!compose::canSendOrTell(*this, kCannotSendTitle, "The tweet cannot be sent because the connection to Twitter failed.")) {
+  if (!compose::canSendOrTell(*this, kCannotSendTitle,
+                              "The tweet cannot be sent because the connection to Twitter failed.")) {
     return;
   }
   finish(TweetComposeResult::Done);
@@ -296,7 +297,8 @@ void FacebookComposeViewController::viewDidLoad() {
 
 void FacebookComposeViewController::postPressed() {
   // The post stays as written when it cannot go out, for the person to post again or cancel.
-  if (!compose::canSendOrTell(*this, kCannotPostTitle, "The post cannot be sent because the connection to Facebook failed.")) {
+  if (!compose::canSendOrTell(*this, kCannotPostTitle,
+                              "The post cannot be sent because the connection to Facebook failed.")) {
     return;
   }
   finish(FacebookComposeResult::Done);

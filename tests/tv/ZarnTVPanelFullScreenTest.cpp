@@ -186,18 +186,24 @@ TEST_F(ZarnTVPanelFullScreenTest, TurnsUnderAComposerKeepItAndItsClosingFollowsT
   using I = ui::InterfaceOrientation;
   struct Case {
     const char* name;
-    bool fullScreen;                               // the composer is over full screen
-    std::vector<std::pair<D, I>> turns;            // the device turned, and the interface with it
+    bool fullScreen;                     // the composer is over full screen
+    std::vector<std::pair<D, I>> turns;  // the device turned, and the interface with it
     bool fullScreenAfterClosing;
   };
   const std::vector<Case> cases = {
-      {"mini player, landscape and back", false, {{D::LandscapeRight, I::LandscapeLeft}, {D::Portrait, I::Portrait}},
+      {"mini player, landscape and back",
+       false,
+       {{D::LandscapeRight, I::LandscapeLeft}, {D::Portrait, I::Portrait}},
        false},
       {"mini player, left in landscape", false, {{D::LandscapeLeft, I::LandscapeRight}}, true},
-      {"mini player, one side to the other", false,
-       {{D::LandscapeLeft, I::LandscapeRight}, {D::LandscapeRight, I::LandscapeLeft}}, true},
+      {"mini player, one side to the other",
+       false,
+       {{D::LandscapeLeft, I::LandscapeRight}, {D::LandscapeRight, I::LandscapeLeft}},
+       true},
       {"full screen, left upright", true, {{D::Portrait, I::Portrait}}, false},
-      {"full screen, upright and back", true, {{D::Portrait, I::Portrait}, {D::LandscapeRight, I::LandscapeLeft}},
+      {"full screen, upright and back",
+       true,
+       {{D::Portrait, I::Portrait}, {D::LandscapeRight, I::LandscapeLeft}},
        true},
   };
   auto& app = ui::Application::sharedApplication();
