@@ -141,26 +141,24 @@ void addUserPlaylistRoutes(Service& service) {
                   return record ? success(withCount(*record)) : Reply::failure("Playlist not found.", 404);
                 }));
 
-  service.route("PUT", "/v1/userplaylist.json",
-                forUser(service, store, [&catalogue](const Request& r, UserPlaylists& mine, Store& s) {
-                  const auto title = r.query("title");
-                  if (!title || title->empty()) return Reply::failure("A title is required.", 400);
-                  const std::string description = r.query("description").value_or("");
-                  std::string* made = description.empty() ? nullptr : &mine.createdByDescription[description];
-                  if (made) {
-                    if (const ns::Value* record = find(mine.records, *made)) return success(withCount(*record));
-                  }
-                  const ns::Value videos = videosFrom(catalogue, r.query("isrcs").value_or(""));
-                  const std::string id = "sp-" + std::to_string(s.nextId++);
-                  ns::Value record{{"id", id},
-                                   {"title", *title},
-                                   {"description", description},
-                                   {"image_url", ""},
-                                   {"videos", videos}};
-                  mine.records.push_back(record);
-                  if (made) *made = id;
-                  return success(withCount(record));
-                }));
+  service.route(
+      "PUT", "/v1/userplaylist.json",
+      forUser(service, store, [&catalogue](const Request& r, UserPlaylists& mine, Store& s) {
+        const auto title = r.query("title");
+        if (!title || title->empty()) return Reply::failure("A title is required.", 400);
+        const std::string description = r.query("description").value_or("");
+        std::string* made = description.empty() ? nullptr : &mine.createdByDescription[description];
+        if (made) {
+          if (const ns::Value* record = find(mine.records, *made)) return success(withCount(*record));
+        }
+        const ns::Value videos = videosFrom(catalogue, r.query("isrcs").value_or(""));
+        const std::string id = "sp-" + std::to_string(s.nextId++);
+        ns::Value record{
+            {"id", id}, {"title", *title}, {"description", description}, {"image_url", ""}, {"videos", videos}};
+        mine.records.push_back(record);
+        if (made) *made = id;
+        return success(withCount(record));
+      }));
 
   service.route("POST", "/v1/userplaylist/:id.json",
                 forUser(service, store, [&catalogue](const Request& r, UserPlaylists& mine, Store&) {

@@ -15,8 +15,8 @@ std::vector<std::shared_ptr<ui::Image>> spinnerFrames() {
   std::vector<std::shared_ptr<ui::Image>> frames;
   for (int i = 1; i <= ZMSpinnerV3::kFrameCount; ++i) {
     // A frame missing from the bundle is left out: the spinner turns on the frames there are.
-    if (auto frame = ui::Image::imageNamed(i < 10 ? fmt::format("spinner_0{}.png", i)
-                                                   : fmt::format("spinner_{}.png", i))) {
+    if (auto frame =
+            ui::Image::imageNamed(i < 10 ? fmt::format("spinner_0{}.png", i) : fmt::format("spinner_{}.png", i))) {
       frames.push_back(std::move(frame));
     }
   }

@@ -57,9 +57,13 @@ TEST_F(BundleTest, AResourcesFolderWithoutWhatEveryScreenReadsIsNamed) {
   };
   const std::vector<Case> cases = {
       {"no folder", {}, false, "the resources folder " + folder.string() + " is missing"},
-      {"an empty folder", {}, true,
+      {"an empty folder",
+       {},
+       true,
        "the resources folder " + folder.string() + " has no Info.plist, Settings.json, Localizable.strings"},
-      {"without its settings", {"Info.plist", "Localizable.strings", "images.json"}, true,
+      {"without its settings",
+       {"Info.plist", "Localizable.strings", "images.json"},
+       true,
        "the resources folder " + folder.string() + " has no Settings.json"},
       {"without pictures and data files", {"Info.plist", "Settings.json", "Localizable.strings"}, true, std::nullopt},
   };

@@ -221,10 +221,9 @@ TEST_F(ServiceSessionsTest, ASignInSwappedInAnswersInsteadOfTheAccounts) {
 TEST_F(ServiceSessionsTest, ACreationSentTwiceMakesOnePlaylist) {
   const std::string fan = signIn("fan%40example.com", "correct-horse");
   const auto create = [&](const std::string& token, const std::string& description, const std::string& isrcs) {
-    const auto answer = send("PUT",
-                             "/v1/userplaylist.json?includePlaylist=true&title=Road&description=" + description +
-                                 "&isrcs=" + isrcs,
-                             token);
+    const auto answer = send(
+        "PUT", "/v1/userplaylist.json?includePlaylist=true&title=Road&description=" + description + "&isrcs=" + isrcs,
+        token);
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body["success"], true) << answer.body;
     return answer.body["result"];

@@ -498,8 +498,8 @@ TEST_F(ServiceTest, RoutesAnswerOnlyForWhatTheServiceHolds) {
   // Every 404 names itself, whichever route answered it.
   for (const auto& c : cases) {
     const std::string path = std::string(c.target).substr(0, std::string_view(c.target).find('?'));
-    EXPECT_EQ(said.find("zarn-service: 404 GET " + path + ": ") != std::string::npos, c.status == 404)
-        << path << "\n" << said;
+    EXPECT_EQ(said.find("zarn-service: 404 GET " + path + ": ") != std::string::npos, c.status == 404) << path << "\n"
+                                                                                                       << said;
   }
   EXPECT_NE(said.find("404 GET /images/no-such-picture.png: there is no picture no-such-picture.png"),
             std::string::npos)
