@@ -20,6 +20,7 @@
 #include "Classes/application/menu/ZALeftMenuWithRightSliderViewController.h"
 #include "app/ExternalDisplay.h"
 #include "app/ServiceClock.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Dispatch.h"
@@ -351,6 +352,10 @@ DeviceShell::DeviceShell(Options options, std::ostream& out) : options_(std::mov
 DeviceShell::~DeviceShell() = default;
 
 bool DeviceShell::launch() {
+  if (const auto missing = ns::Bundle::missingResources()) {
+    out_ << "error: " << *missing << "\n";
+    return false;
+  }
   if (options_.manualClock) {
     manualClock_ = std::make_shared<ns::ManualClock>();
     ns::Clock::install(manualClock_);

@@ -158,13 +158,17 @@ Accounts::Link Accounts::link(const std::string& userID, const std::string& face
   return Link::NotLinkable;
 }
 
-void Accounts::unlink(const std::string& userID) {
+Accounts::Unlink Accounts::unlink(const std::string& userID) {
   std::lock_guard lock(mutex_);
+  for (const auto& [facebookId, account] : byFacebookOnly_) {
+    if (!userID.empty() && account.userID == userID) return Unlink::OnlySignIn;
+  }
   for (auto& [email, account] : byEmail_) {
     if (userID.empty() || account.userID != userID) continue;
     if (!account.record.is_object()) account.record = ns::Value::object();
     account.record["fbid"] = ns::Value();
   }
+  return Unlink::Unlinked;
 }
 
 }  // namespace zarn::service

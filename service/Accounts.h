@@ -74,8 +74,13 @@ public:
   std::optional<Account> signInOfProfile(const ns::Value& profile, const std::function<std::string()>& newUserID);
   // Links the user's e-mail account to the profile (see Link).
   Link link(const std::string& userID, const std::string& facebookId);
-  // Clears the Facebook id of the user's e-mail account, if it has one.
-  void unlink(const std::string& userID);
+  enum class Unlink {
+    Unlinked,    // the e-mail account holds no profile now
+    OnlySignIn,  // the profile is how the account signs in, the account's only sign-in: it stays
+  };
+  // Clears the Facebook id of the user's e-mail account, if it has one. A profile's own account
+  // keeps its profile: without it nobody could sign in to the account again.
+  Unlink unlink(const std::string& userID);
 
 private:
   // Under `mutex_`.

@@ -102,12 +102,12 @@ void addCatalogueRoutes(Service& service) {
                 });
   service.route("GET", "/v1/recommendation/videos.json", [&service](const Request& request) {
     const std::string isrc = request.query("isrc").value_or("");
-    if (!isPlainId(isrc)) return Reply::notFound();
+    if (!isPlainId(isrc)) return notAnswered(request, "\"" + isrc + "\" is no ISRC");
     if (auto content = service.readFixture("v1/recommendation/isrc/" + isrc + ".json")) {
       return Reply::text(std::move(*content), "application/json");
     }
     const auto& catalogue = service.catalogue();
-    if (!catalogue.video(isrc)) return Reply::notFound();
+    if (!catalogue.video(isrc)) return notAnswered(request, "the catalogue holds no video " + isrc);
     ns::Value recommended = ns::Value::array();
     for (int place = 1; recommended.size() < kRecommendations; ++place) {
       ns::Value video = catalogue.mostViewed(place);

@@ -16,9 +16,9 @@ namespace zarn::service {
 
 namespace {
 
-Reply friendsFixtureReply(const Service& service, const std::string& file) {
+Reply friendsFixtureReply(const Service& service, const Request& request, const std::string& file) {
   auto content = service.readFixture(file);
-  if (!content) return Reply::notFound();
+  if (!content) return notAnswered(request, "there is no fixture file " + file);
   return Reply{200, std::move(*content), "application/json", {}};
 }
 
@@ -41,9 +41,10 @@ std::string profileIdOf(const Service& service, const std::string& accessToken) 
 }
 
 // The friends reply, with "sent_invite" true for each friend the person has invited since.
-Reply friendsReply(const Service& service, Invitations& invitations, const std::string& accessToken) {
+Reply friendsReply(const Service& service, const Request& request, Invitations& invitations,
+                   const std::string& accessToken) {
   auto content = service.readFixture("v1/user/getfacebookfriends.json");
-  if (!content) return Reply::notFound();
+  if (!content) return notAnswered(request, "there is no fixture file v1/user/getfacebookfriends.json");
   ns::JSONResult read = ns::readJSON(*content);
   if (!read || !read.value.is_object() || !read.value.contains("result"))
     return Reply{200, std::move(*content), "application/json", {}};
@@ -87,13 +88,13 @@ void addFacebookFriendRoutes(Service& service) {
     if (accessToken == form.end() || accessToken->second.empty()) {
       return Reply::failure("The Facebook access token is missing.", 400);
     }
-    return friendsReply(service, *invitations, accessToken->second);
+    return friendsReply(service, request, *invitations, accessToken->second);
   });
   service.route("GET", "/v1/userplaylists/:id/list.json", [&service](const Request& request) {
     if (!service.sessions().userOf(request)) return Reply::failure("Unknown session.", 401);
     const std::string id = request.params.at("id");
-    if (!isUserFolderName(id)) return Reply::notFound();
-    return friendsFixtureReply(service, "v1/userplaylists/" + id + "/list.json");
+    if (!isUserFolderName(id)) return notAnswered(request, "\"" + id + "\" names no user");
+    return friendsFixtureReply(service, request, "v1/userplaylists/" + id + "/list.json");
   });
 }
 

@@ -84,9 +84,11 @@ std::shared_ptr<LiveChannel> LiveChannel::install(Service& service) {
     const std::string& text = request.params.at("sequence");
     char* end = nullptr;
     const long long sequence = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || end != text.c_str() + text.size()) return Reply::notFound();
+    if (text.empty() || end != text.c_str() + text.size())
+      return notAnswered(request, "\"" + text + "\" is no segment");
     auto body = channel->segment(sequence, ns::Clock::current().now());
-    return body ? Reply::text(std::move(*body), "video/mp2t") : Reply::notFound();
+    if (!body) return notAnswered(request, "segment " + text + " has not begun or is no longer served");
+    return Reply::text(std::move(*body), "video/mp2t");
   });
   return channel;
 }

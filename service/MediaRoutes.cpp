@@ -61,20 +61,23 @@ Reply recommending(const ns::Value& video, const std::string* sessionId) {
 void addMediaRoutes(Service& service) {
   service.route("GET", "/streams/*", [&service](const Request& request) {
     const std::string rest = request.path.substr(std::string("/streams/").size());
-    if (!isPlainPath(rest) || !rest.ends_with(".m3u8")) return Reply::notFound();
+    if (!isPlainPath(rest) || !rest.ends_with(".m3u8")) return notAnswered(request, "\"" + rest + "\" is no stream");
     auto content = service.readFixture("streams/" + rest);
     if (!content) content = service.catalogue().madeStream(rest);
-    return content ? Reply::text(std::move(*content), kHlsMediaType) : Reply::notFound();
+    if (!content) return notAnswered(request, "there is no stream " + rest);
+    return Reply::text(std::move(*content), kHlsMediaType);
   });
 
   auto sessions = std::make_shared<RecommendationSessions>();
   service.route("GET", "/v1/recommendation/CreateSession/:kind/:key.json",
                 [sessions, &catalogue = service.catalogue()](const Request& request) {
                   const std::string& kind = request.params.at("kind");
-                  if (kind != "Video" && kind != "Artist" && kind != "Genre") return Reply::notFound();
+                  if (kind != "Video" && kind != "Artist" && kind != "Genre") {
+                    return notAnswered(request, "\"" + kind + "\" is no kind of session");
+                  }
                   const std::string id = kind + "-" + request.params.at("key");
                   RecommendationSession session{catalogue.recommendations(kind, request.params.at("key")), 1};
-                  if (session.videos.empty()) return Reply::notFound();
+                  if (session.videos.empty()) return notAnswered(request, "nothing to recommend for " + id);
                   const ns::Value first = session.videos.front();
                   {
                     std::lock_guard lock(sessions->mutex);
@@ -87,7 +90,7 @@ void addMediaRoutes(Service& service) {
     {
       std::lock_guard lock(sessions->mutex);
       const auto found = sessions->open.find(request.params.at("session"));
-      if (found == sessions->open.end()) return Reply::notFound();
+      if (found == sessions->open.end()) return notAnswered(request, "no session " + request.params.at("session"));
       RecommendationSession& session = found->second;
       video = session.videos.at(session.next++ % session.videos.size());
     }

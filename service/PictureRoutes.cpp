@@ -31,7 +31,7 @@ void addPictureRoutes(Service& service) {
   service.route("GET", "/images/*", [&service](const Request& request) {
     const std::string file = request.params.at("*");
     auto content = service.readFixture("images/" + file);
-    if (!content) return Reply::text("no picture " + file, "text/plain", 404);
+    if (!content) return notAnswered(request, "there is no picture " + file);
     return Reply::text(std::move(*content), contentTypeOf(file));
   });
   service.route("GET", "/:id/picture", [&service](const Request& request) {

@@ -205,6 +205,22 @@ bool isText(const std::string& contentType) {
          contentType.starts_with("application/vnd.apple.mpegurl");
 }
 
+// Names a 404 on standard error: the reply's `why`, else the message it gives the client.
+void sayNotFound(const Request& request, const Reply& reply) {
+  std::string why = reply.why;
+  if (why.empty() && reply.contentType.starts_with("application/json")) {
+    const auto parsed = ns::readJSON(reply.body);
+    if (const auto message = ns::stringForKey(parsed.value, "message")) why = "the route says \"" + *message + "\"";
+  }
+  if (why.empty() && isText(reply.contentType) && !reply.body.empty()) {
+    std::string said = reply.body.substr(0, 200);
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    why = "the route answers " + said;
+  }
+  if (why.empty()) why = "the route answers with nothing more";
+  std::fprintf(stderr, "zarn-service: 404 %s %s: %s\n", request.method.c_str(), request.path.c_str(), why.c_str());
+}
+
 ns::Value privateTable(const std::filesystem::path& dir, std::string_view table) {
   const auto parsed = ns::readJSON(readPrivateTableFile(dir, table).value_or(""));
   return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
@@ -319,10 +335,12 @@ struct Service::State {
       }
     }
     if (fault) {
+      if (fault->statusCode && *fault->statusCode != reply.status) reply.why = "a fault injected on the route";
       if (fault->statusCode) reply.status = *fault->statusCode;
       if (fault->body) reply.body = *fault->body;
       if (fault->contentType) reply.contentType = *fault->contentType;
     }
+    if (reply.status == 404) sayNotFound(request, reply);
     if (const std::string here = address(); !here.empty() && isText(reply.contentType)) {
       reply.body = withServiceAddress(std::move(reply.body), here);
     }
@@ -383,9 +401,10 @@ Reply Reply::failure(const std::string& message, int status) {
 
 Reply Reply::notFound() { return failure("Not found", 404); }
 
-Reply notAnswered(const Request& request, const std::string& why) {
-  std::fprintf(stderr, "zarn-service: 404 %s %s: %s\n", request.method.c_str(), request.path.c_str(), why.c_str());
-  return Reply::notFound();
+Reply notAnswered(const Request&, const std::string& why) {
+  Reply reply = Reply::notFound();
+  reply.why = why;
+  return reply;
 }
 
 Reply Reply::redirect(std::string location, int status) {

@@ -74,6 +74,7 @@ struct Reply {
   std::string body;
   std::string contentType = "application/json";
   Headers headers;
+  std::string why;  // why a 404 finds nothing, for the service's standard error; never sent
 
   static Reply json(const ns::Value& value, int status = 200);
   static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
@@ -91,9 +92,10 @@ inline constexpr std::string_view kAccountsTable = "private/accounts.json";
 inline constexpr std::string_view kLastFmAccountsTable = "private/lastfm-accounts.json";
 inline constexpr std::string_view kFacebookAccountsTable = "private/facebook-accounts.json";
 
-// The 404 of a request the service cannot answer, named on standard error with `why` ("zarn-service:
-// 404 GET /v1/playlist/9.json: there is no fixture file .../v1/playlist/9.json"), so that nothing it
-// leaves unanswered goes unseen.
+// The 404 of a request the service cannot answer, with `why`. Every 404 the service sends, whatever
+// answered it, is named on standard error ("zarn-service: 404 GET /v1/playlist/9.json: there is no
+// fixture file .../v1/playlist/9.json"), with the reply's `why`, else the "message" it carries, so
+// that nothing it leaves unanswered goes unseen.
 Reply notAnswered(const Request& request, const std::string& why);
 
 struct Fault {

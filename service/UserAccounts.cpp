@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kProfileTaken = "This Facebook account is already linked to another Zarn account.";
 constexpr const char* kNotLinkable = "Only an e-mail account can be linked to a Facebook account.";
+constexpr const char* kOnlySignIn = "Facebook is the only way to sign in to this account, so it stays linked.";
 
 Reply refusal(int errorCode, const std::string& message, int status) {
   return Reply::json({{"success", false}, {"error_code", errorCode}, {"message", message}}, status);
@@ -147,8 +148,9 @@ void addUserAccountRoutes(Service& service) {
     const auto user = service.sessions().userOf(request);
     if (!user) return linkRefusal(401, "Unknown session.");
     if (request.query("provider") != "1") return linkRefusal(400, "Unknown provider.");
-    if (!service.sessions().unlinkFacebook(*user)) return linkRefusal(404, "No Facebook account is linked.");
-    service.accounts().unlink(*user);
+    if (!service.sessions().hasFacebook(*user)) return linkRefusal(404, "No Facebook account is linked.");
+    if (service.accounts().unlink(*user) == Accounts::Unlink::OnlySignIn) return linkRefusal(409, kOnlySignIn);
+    service.sessions().unlinkFacebook(*user);
     return Reply::json({{"success", true}});
   });
 }

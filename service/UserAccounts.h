@@ -29,7 +29,9 @@
 //   profile), 409 for linking a profile another account holds, an e-mail account or the profile's
 //   own ("This Facebook account is already linked to another Zarn account."; an account linked
 //   again holds the new profile in place of the old one), 404 for unlinking an account that has no
-//   Facebook account linked (an account's "fbid", or a link made since and not undone).
+//   Facebook account linked (an account's "fbid", or a link made since and not undone), 409 for
+//   unlinking the profile of a profile's own account, its only sign-in ("Facebook is the only way
+//   to sign in to this account, so it stays linked."): the profile stays.
 //
 // Fixtures for other outcomes, for Service::replaceFixture: v1/user/login/empty-session-token.json,
 // v1/user/login/unverified.json (error 1109: the address is not verified yet),

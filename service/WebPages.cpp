@@ -104,23 +104,24 @@ void addWebPageRoutes(Service& service) {
   staticPage(service, "/zarn", "Zarn", "The product's page.");
   staticPage(service, "/WebObjects/MZStore.woa/wa/viewContentsUserReviews", "Zarn: reviews",
              "What the application's users say about it.");
-  service.route("GET", "/promo/zarn-invite.jpg", [&service](const Request&) {
+  service.route("GET", "/promo/zarn-invite.jpg", [&service](const Request& request) {
     auto picture = service.readFixture("images/wide-200x100.jpg");
-    return picture ? Reply::text(std::move(*picture), "image/jpeg") : Reply::notFound();
+    if (!picture) return notAnswered(request, "there is no picture images/wide-200x100.jpg");
+    return Reply::text(std::move(*picture), "image/jpeg");
   });
   service.route("GET", "/tickets/event/:id", [](const Request& request) {
     const std::string& id = request.params.at("id");
-    if (!isPlainName(id)) return Reply::notFound();
+    if (!isPlainName(id)) return notAnswered(request, "\"" + id + "\" names no event");
     return page("Tickets", "Tickets for event " + id + ".");
   });
   service.route("GET", "/ads/:name", [](const Request& request) {
     const std::string& name = request.params.at("name");
-    if (!isPlainName(name)) return Reply::notFound();
+    if (!isPlainName(name)) return notAnswered(request, "\"" + name + "\" names no advertiser");
     return page("Learn more", "What the advertiser of " + name + " offers.");
   });
   service.fallbackRoute("GET", "/:name", [](const Request& request) {
     const std::string& name = request.params.at("name");
-    if (!isTwitterName(name)) return Reply::notFound();
+    if (!isTwitterName(name)) return notAnswered(request, "\"" + name + "\" is no page and no Twitter name");
     return page("@" + name, "The latest from @" + name + ".");
   });
 }

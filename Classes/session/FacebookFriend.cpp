@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/vendor/imagecache/Picture.h"
 
@@ -43,8 +44,24 @@ std::optional<ns::URL> FacebookFriend::largeImageUrl() const { return pictureUrl
 
 std::string FacebookFriend::squareImageCacheKey() const { return "profile_square_image_" + facebookId_.value_or(""); }
 
+namespace {
+
+// The folder of the friends' pictures, opened once a run: what writes killed half-way left in it
+// goes before this run writes a picture.
+struct PicturesFolder {
+  ns::Path path = ns::ensureDirectory(ns::documentsDirectory() / "images");
+  PicturesFolder() { ns::removeInterruptedWritesIn(path); }
+};
+
+ns::Path picturesFolder() {
+  static ns::SingletonHolder<PicturesFolder> holder;
+  return ns::ensureDirectory(holder.shared()->path);
+}
+
+}  // namespace
+
 ns::Path FacebookFriend::prepareSquareImagePath() const {
-  const ns::Path folder = ns::ensureDirectory(ns::documentsDirectory() / "images");
+  const ns::Path folder = picturesFolder();
   ns::Path path = folder / (*facebookId_ + "_square.jpg");
   ns::log("image path: " + path.string());
   return path;

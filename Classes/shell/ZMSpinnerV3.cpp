@@ -14,8 +14,11 @@ namespace {
 std::vector<std::shared_ptr<ui::Image>> spinnerFrames() {
   std::vector<std::shared_ptr<ui::Image>> frames;
   for (int i = 1; i <= ZMSpinnerV3::kFrameCount; ++i) {
-    frames.push_back(
-        ui::Image::imageNamed(i < 10 ? fmt::format("spinner_0{}.png", i) : fmt::format("spinner_{}.png", i)));
+    // A frame missing from the bundle is left out: the spinner turns on the frames there are.
+    if (auto frame =
+            ui::Image::imageNamed(i < 10 ? fmt::format("spinner_0{}.png", i) : fmt::format("spinner_{}.png", i))) {
+      frames.push_back(std::move(frame));
+    }
   }
   return frames;
 }
@@ -25,7 +28,7 @@ std::vector<std::shared_ptr<ui::Image>> spinnerFrames() {
 ZMSpinnerV3::ZMSpinnerV3(ui::Rect frame)
     : ui::View(frame), spinner_(ui::ImageView::create()), messageLabel_(ui::Label::create()) {
   auto frames = spinnerFrames();
-  spinner_->setFrame(ui::Rect(ui::Point{}, frames.front()->size()));
+  spinner_->setFrame(ui::Rect(ui::Point{}, frames.empty() ? ui::Size{} : frames.front()->size()));
   spinner_->setAnimationImages(std::move(frames));
   spinner_->setAnimationDuration(1.6);
   addSubview(spinner_);

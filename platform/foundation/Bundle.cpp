@@ -30,6 +30,21 @@ Bundle::Bundle(const fs::path& infoPlist) : info_(Value::object()) {
   info_ = std::move(*parsed);
 }
 
+std::optional<std::string> Bundle::missingResources() {
+  const fs::path folder = resourcesDirectory();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    return "the resources folder " + folder.string() + " is missing";
+  }
+  std::string missing;
+  for (const char* name : {"Info.plist", "Settings.json", "Localizable.strings"}) {
+    if (isRegularFile(folder / name)) continue;
+    missing += (missing.empty() ? "" : ", ") + std::string(name);
+  }
+  if (missing.empty()) return std::nullopt;
+  return "the resources folder " + folder.string() + " has no " + missing;
+}
+
 Value Bundle::infoValue(std::string_view key) const {
   const Value* m = member(info_, key);
   return m ? *m : Value();

@@ -32,6 +32,12 @@ public:
   // never leads out of the resources folder.
   static std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type = {});
 
+  // What keeps the application from starting: a resources folder that is not there, or one without
+  // the files every screen reads (Info.plist, Settings.json, Localizable.strings), named with the
+  // folder; nullopt when they are all there. A picture or data file missing is no reason: the
+  // application goes on without it.
+  static std::optional<std::string> missingResources();
+
 private:
   Value info_;
 };

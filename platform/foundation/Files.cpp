@@ -117,6 +117,14 @@ bool isInterruptedWrite(const fs::path& file) {
   return at != std::string::npos && at > 0 && at + kTemporaryInfix.size() < name.size();
 }
 
+void removeInterruptedWritesIn(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (isInterruptedWrite(it->path())) fs::remove(it->path(), ignored);
+  }
+}
+
 std::optional<fs::path> moveDamagedFileAside(const fs::path& path) {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(Clock::current().now().time_since_epoch()).count();

@@ -38,6 +38,9 @@ std::filesystem::path ensureDirectory(const std::filesystem::path& folder);
 void removeInterruptedWrites(const std::filesystem::path& path);
 // True for a file such an interrupted write left ("<file>.tmp-<n>"), for stores of many files.
 bool isInterruptedWrite(const std::filesystem::path& file);
+// Removes what interrupted writes left in a store's folder of many files, for a store that opens
+// the folder before any write of its own.
+void removeInterruptedWritesIn(const std::filesystem::path& folder);
 
 // Moves a file its store could not read out of the way, so that nothing ever overwrites it and
 // the store can start afresh: it is renamed "<file>.damaged-<seconds>" (the clock's seconds, then

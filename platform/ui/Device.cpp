@@ -71,6 +71,9 @@ std::string Device::identifierForVendor() const {
   std::lock_guard lock(s.vendorIdentifierMutex);
   if (s.vendorIdentifier) return *s.vendorIdentifier;
   const auto path = ns::libraryDirectory() / kVendorIdentifierFile;
+  // The file is read once a run, before its only write: what a killed write left goes first, and
+  // the identifier stored before it stays.
+  ns::removeInterruptedWrites(path);
   if (auto stored = ns::readFile(path); stored && looksLikeUUID(*stored)) {
     s.vendorIdentifier = *stored;
   } else {

@@ -216,4 +216,59 @@ TEST_F(ServiceAccountsTest, RegistrationTakesTheUserNamesTheCheckCallsFree) {
   }
 }
 
+// An unlink takes the profile off an e-mail account, and the profile's sign-in no longer opens it;
+// a profile that is its account's only sign-in stays, and the unlink says so rather than succeed.
+TEST_F(ServiceAccountsTest, AnUnlinkLeavesEveryAccountASignIn) {
+  constexpr const char* kOnlySignIn = "Facebook is the only way to sign in to this account, so it stays linked.";
+  enum class Account { OwnSeeded, OwnMadeBySignIn, EmailLinked, OwnGivenAPassword };
+  struct Case {
+    const char* name;
+    Account account;
+    const char* token;
+    bool unlinked;
+  };
+  const Case cases[] = {
+      {"its own account, from the tables", Account::OwnSeeded, "EAAmaren", false},
+      {"its own account, made by a sign-in", Account::OwnMadeBySignIn, "sam-rivers.EAAsam", false},
+      {"an e-mail account that linked it", Account::EmailLinked, "sam-rivers.EAAsam", true},
+      {"its own account, given an e-mail sign-in", Account::OwnGivenAPassword, "sam-rivers.EAAsam", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AccountsService service;
+    std::string session;
+    switch (c.account) {
+      case Account::OwnSeeded:
+      case Account::OwnMadeBySignIn:
+        session = service.exchange(c.token).value("session_token", "");
+        break;
+      case Account::EmailLinked:
+        session = kFanSession;
+        ASSERT_EQ(service.link(session, c.token)["success"], true);
+        break;
+      case Account::OwnGivenAPassword:
+        ASSERT_EQ(service.exchange(c.token)["success"], true);
+        session = service.registration("sam%40example.com", c.token).value("session_token", "");
+        break;
+    }
+    ASSERT_FALSE(session.empty());
+    const std::string holder = service.userOfProfile(c.token);
+    ASSERT_FALSE(holder.empty());
+
+    const ns::Value reply = service.send("GET", "/v1/user/UnlinkAccount.json?provider=1", session);
+    if (!c.unlinked) {
+      EXPECT_EQ(reply["success"], false) << reply;
+      EXPECT_EQ(reply["status_code"], 409);
+      EXPECT_EQ(reply["message"], kOnlySignIn);
+      EXPECT_EQ(service.userOfProfile(c.token), holder) << "the profile's sign-in still opens its account";
+      EXPECT_EQ(service.send("GET", "/v1/user/UnlinkAccount.json?provider=1", session)["message"], kOnlySignIn)
+          << "refused again, not taken as undone";
+      continue;
+    }
+    EXPECT_EQ(reply["success"], true) << reply;
+    EXPECT_NE(service.userOfProfile(c.token), holder) << "the profile no longer opens the account";
+    EXPECT_EQ(service.send("GET", "/v1/user/UnlinkAccount.json?provider=1", session)["status_code"], 404);
+  }
+}
+
 }  // namespace

@@ -216,4 +216,41 @@ TEST_F(ServiceSessionsTest, ASignInSwappedInAnswersInsteadOfTheAccounts) {
   EXPECT_EQ(send("GET", "/v1/userplaylists.json", signedIn.body.value("session_token", "")).status, 200);
 }
 
+// A creation names the device's own id of the playlist as its description; sent again (the first
+// reply came after the application's time-out), it gets the playlist the first one made.
+TEST_F(ServiceSessionsTest, ACreationSentTwiceMakesOnePlaylist) {
+  const std::string fan = signIn("fan%40example.com", "correct-horse");
+  const auto create = [&](const std::string& token, const std::string& description, const std::string& isrcs) {
+    const auto answer = send(
+        "PUT", "/v1/userplaylist.json?includePlaylist=true&title=Road&description=" + description + "&isrcs=" + isrcs,
+        token);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body["success"], true) << answer.body;
+    return answer.body["result"];
+  };
+  const auto listed = [&](const std::string& token) {
+    return send("GET", "/v1/userplaylists.json", token).body["result"].size();
+  };
+  const std::size_t before = listed(fan);
+
+  const ns::Value first = create(fan, "local-1", "USMVT0000001");
+  const ns::Value again = create(fan, "local-1", "USMVT0000001");
+  EXPECT_EQ(again.value("id", ""), first.value("id", ""));
+  EXPECT_EQ(again["videos"], first["videos"]);
+  EXPECT_EQ(again["description"], "local-1");
+  EXPECT_EQ(listed(fan), before + 1);
+
+  EXPECT_NE(create(fan, "local-2", "USMVT0000001").value("id", ""), first.value("id", "")) << "another playlist";
+  EXPECT_NE(create(fan, "", "USMVT0000001").value("id", ""), create(fan, "", "USMVT0000001").value("id", ""))
+      << "no description names no playlist";
+  EXPECT_EQ(listed(fan), before + 4);
+
+  // Another user's creation is theirs; a playlist removed is made again.
+  const std::string other = "st-1002-41be";  // the other e-mail account
+  EXPECT_NE(create(other, "local-1", "USMVT0000001").value("id", ""), first.value("id", ""));
+  send("DELETE", "/v1/userplaylist/" + first.value("id", "") + ".json", fan);
+  EXPECT_NE(create(fan, "local-1", "USMVT0000002").value("id", ""), first.value("id", ""));
+  EXPECT_EQ(listed(fan), before + 4);
+}
+
 }  // namespace

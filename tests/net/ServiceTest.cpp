@@ -479,6 +479,9 @@ TEST_F(ServiceTest, RoutesAnswerOnlyForWhatTheServiceHolds) {
       {"/me/picture", 404, "application/json"},
       {"/v1/playlist/9999.json", 404, "application/json"},
       {"/v1/artist/123456789.json", 404, "application/json"},
+      {"/images/no-such-picture.png", 404, "application/json"},
+      {"/v1/recommendation/GetNextVideo/no-such-session.json", 404, "application/json"},
+      {"/streams/no-such-stream.m3u8", 404, "application/json"},
   };
   testing::internal::CaptureStderr();
   for (const auto& c : cases) {
@@ -492,6 +495,15 @@ TEST_F(ServiceTest, RoutesAnswerOnlyForWhatTheServiceHolds) {
     }
   }
   const std::string said = testing::internal::GetCapturedStderr();
+  // Every 404 names itself, whichever route answered it.
+  for (const auto& c : cases) {
+    const std::string path = std::string(c.target).substr(0, std::string_view(c.target).find('?'));
+    EXPECT_EQ(said.find("zarn-service: 404 GET " + path + ": ") != std::string::npos, c.status == 404) << path << "\n"
+                                                                                                       << said;
+  }
+  EXPECT_NE(said.find("404 GET /images/no-such-picture.png: there is no picture no-such-picture.png"),
+            std::string::npos)
+      << said;
   EXPECT_NE(said.find("404 GET /v1/playlist/9999.json: there is no fixture file v1/playlist/9999.json"),
             std::string::npos)
       << said;

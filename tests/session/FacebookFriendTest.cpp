@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 
 #include "Classes/session/ZMFacebookImageCache.h"
 #include "platform/foundation/Files.h"
@@ -117,6 +119,23 @@ TEST_F(FacebookAvatarTest, FileFillsAnEmptyMemoryCacheWithoutARequest) {
   EXPECT_EQ(image->size(), (ui::Size{200, 100}));
   EXPECT_EQ(cached(), image);
   EXPECT_EQ(imagecache::decodeStatistics().decodes, 0u) << "only the header is read on the main thread";
+  env.runUntilIdle();
+  EXPECT_TRUE(service.requestsTo("/fql").empty());
+}
+
+// Writes of pictures killed half-way leave their temporary files: the first look at the folder in
+// the next run clears them, and the pictures written whole stay.
+TEST_F(FacebookAvatarTest, PictureWritesKilledHalfWayAreClearedAndWholePicturesKept) {
+  const auto folder = avatarFile().parent_path();
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(ns::writeFileAtomically(avatarFile(), *service.readFixture("images/wide-200x100.jpg")));
+  const auto leftOver = {folder / "100001_square.jpg.tmp-3390127", folder / "100002_square.jpg.tmp-17"};
+  for (const auto& file : leftOver) std::ofstream(file) << "\xff\xd8\xff\xe0";  // a JPEG cut off
+
+  auto image = person->getSquareProfileImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), (ui::Size{200, 100}));
+  for (const auto& file : leftOver) EXPECT_FALSE(std::filesystem::exists(file)) << file;
   env.runUntilIdle();
   EXPECT_TRUE(service.requestsTo("/fql").empty());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,37 @@ TEST_F(ApplicationTest, TheIdentifierForTheVendorIsMadeOnceAndKeptWithTheApplica
   std::filesystem::remove(ns::libraryDirectory() / "VendorIdentifier");
   ns::resetAllSingletons();  // the application's data removed
   EXPECT_NE(ui::Device::currentDevice().identifierForVendor(), identifier);
+}
+
+// A kill during a write of the identifier leaves the write's temporary file: the next run clears it
+// and keeps the identifier written before, or, when the kill came during the first write, writes
+// one that lasts from then on.
+TEST_F(ApplicationTest, AnIdentifierWriteKilledHalfWayIsClearedAndTheIdentifierKept) {
+  namespace fs = std::filesystem;
+  const fs::path stored = ns::libraryDirectory() / "VendorIdentifier";
+  const fs::path leftover = ns::libraryDirectory() / "VendorIdentifier.tmp-2841907731";
+  const auto leaveAKilledWrite = [&] {
+    fs::create_directories(leftover.parent_path());
+    std::ofstream(leftover) << "5f0c2a4e-81b3-4d";  // cut off where the kill came
+  };
+
+  for (const bool writtenBefore : {true, false}) {
+    SCOPED_TRACE(writtenBefore ? "a later write killed" : "the first write killed");
+    fs::remove(stored);
+    std::string before;
+    if (writtenBefore) before = ui::Device::currentDevice().identifierForVendor();
+    leaveAKilledWrite();
+
+    ns::resetAllSingletons();  // the next launch
+    const std::string identifier = ui::Device::currentDevice().identifierForVendor();
+    EXPECT_FALSE(fs::exists(leftover));
+    if (writtenBefore) EXPECT_EQ(identifier, before);
+    EXPECT_EQ(ns::readFile(stored).value_or(""), identifier);
+
+    ns::resetAllSingletons();
+    EXPECT_EQ(ui::Device::currentDevice().identifierForVendor(), identifier) << "the same from then on";
+    ns::resetAllSingletons();
+  }
 }
 
 }  // namespace

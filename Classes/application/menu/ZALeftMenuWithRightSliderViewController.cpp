@@ -275,7 +275,8 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
   auto weak = ns::weakFrom(this);
   if (flags_.canShowLeft) {
     auto image = ui::Image::imageNamed("Nav_Bar_Home_Button.png");
-    auto button = ui::Button::create(ui::Rect(0, 0, image->size().width + 10, image->size().height));
+    const ui::Size imageSize = image ? image->size() : ui::Size{};
+    auto button = ui::Button::create(ui::Rect(0, 0, imageSize.width + 10, imageSize.height));
     button->setImage(image);
     button->setImageEdgeInsets(ui::EdgeInsets{0, 10, 0, 0});
     button->setAccessibilityLabel(ns::localizedString("NavBar_Menu_Label"));
