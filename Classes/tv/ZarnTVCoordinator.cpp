@@ -1,5 +1,7 @@
 #include "Classes/tv/ZarnTVCoordinator.h"
 
+#include <utility>
+
 #include "Classes/api/ZMRequest.h"
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/session/ZMSession.h"
@@ -55,12 +57,20 @@ void ZarnTVCoordinator::restartScheduleUpdateTimer() {
 }
 
 void ZarnTVCoordinator::updateStreamUrlWithCompletionHandler(StreamUrlHandler handler) {
-  requests_.hold(tvrequests::channelRenditions()->startAsyncWithCompletion(
-      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::renditionsArrived, handler),
-      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::renditionsFailed, handler)));
+  // The newer request goes out before the superseded caller hears of it, so that a caller who asks
+  // again from its handler supersedes this one in turn.
+  zarn::RequestTask superseded = std::exchange(streamRequest_, {});
+  StreamUrlHandler supersededHandler = std::exchange(streamHandler_, std::move(handler));
+  streamRequest_ = tvrequests::channelRenditions()->startAsyncWithCompletion(
+      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::renditionsArrived),
+      ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::renditionsFailed));
+  if (!superseded.isPending()) return;
+  superseded.cancel();
+  if (supersededHandler) supersededHandler(false, ZMRequest::cancelledError(), {});
 }
 
-void ZarnTVCoordinator::renditionsArrived(const StreamUrlHandler& handler, const ns::Value& result) {
+void ZarnTVCoordinator::renditionsArrived(const ns::Value& result) {
+  const auto handler = std::exchange(streamHandler_, nullptr);
   const auto stream = tvrequests::channelStreamOf(result);
   if (!stream) {
     ns::log(ns::LogLevel::Warning, "TV renditions name no stream this player can open");
@@ -73,24 +83,32 @@ void ZarnTVCoordinator::renditionsArrived(const StreamUrlHandler& handler, const
   if (handler) handler(true, std::nullopt, ns::URL::parse(*streamUrl_));
 }
 
-void ZarnTVCoordinator::renditionsFailed(const StreamUrlHandler& handler, const zarn::Error& error) {
+void ZarnTVCoordinator::renditionsFailed(const zarn::Error& error) {
+  const auto handler = std::exchange(streamHandler_, nullptr);
   ns::logf(ns::LogLevel::Warning, "TV renditions request failed: {}", errorText(error));
   if (handler) handler(false, error, {});
 }
 
 void ZarnTVCoordinator::requestWiFiOnlyLimitationStatusWithCompletionHandler(WiFiRuleHandler handler) {
-  requests_.hold(
-      tvrequests::wifiRule(ns::Bundle::mainBundle().shortVersionString())
-          ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleAnswered, handler),
-                                     ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleFailed, handler)));
+  // As for the stream address: the newer request is out before the superseded caller hears.
+  zarn::RequestTask superseded = std::exchange(wifiRequest_, {});
+  WiFiRuleHandler supersededHandler = std::exchange(wifiHandler_, std::move(handler));
+  wifiRequest_ = tvrequests::wifiRule(ns::Bundle::mainBundle().shortVersionString())
+                     ->startAsyncWithCompletion(ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleAnswered),
+                                                ns::bindWeak(weak_from_this(), &ZarnTVCoordinator::wifiRuleFailed));
+  if (!superseded.isPending()) return;
+  superseded.cancel();
+  if (supersededHandler) supersededHandler(false, ZMRequest::cancelledError(), false);
 }
 
-void ZarnTVCoordinator::wifiRuleFailed(const WiFiRuleHandler& handler, const zarn::Error& error) {
+void ZarnTVCoordinator::wifiRuleFailed(const zarn::Error& error) {
+  const auto handler = std::exchange(wifiHandler_, nullptr);
   ns::logf(ns::LogLevel::Warning, "Wi-Fi rule request failed: {}", errorText(error));
   if (handler) handler(false, error, false);
 }
 
-void ZarnTVCoordinator::wifiRuleAnswered(const WiFiRuleHandler& handler, const ns::Value& reply) {
+void ZarnTVCoordinator::wifiRuleAnswered(const ns::Value& reply) {
+  const auto handler = std::exchange(wifiHandler_, nullptr);
   const auto required = tvrequests::wifiRuleOf(reply);
   if (!required) {
     ns::log(ns::LogLevel::Warning, "Wi-Fi rule reply was not a success; the rule stays as it was");

@@ -23,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes/api/RequestScope.h"
 #include "Classes/api/RequestTask.h"
 #include "Classes/api/ZarnError.h"
 #include "Classes/tv/TVRequests.h"
@@ -83,10 +82,12 @@ public:
   std::shared_ptr<const ZarnTVShow> getCurrentShow() const { return TVSchedule::currentShow(); }
   // Asks for the channel's renditions and keeps the first usable HTTP Live Streaming or Smooth
   // Streaming address. The handler learns the URL chosen; a reply without a usable rendition fails
-  // with an error and keeps the earlier choice.
+  // with an error and keeps the earlier choice. One request is out at a time: a newer call
+  // supersedes it, and the superseded handler fails with the cancelled error.
   void updateStreamUrlWithCompletionHandler(StreamUrlHandler handler);
   // Asks for the Wi-Fi rule; a change is kept and posted (kZarnTVWiFiOnlyLimitationStatusHasChanged...).
-  // A failed request or a reply whose "success" is false keeps the rule as it was.
+  // A failed request or a reply whose "success" is false keeps the rule as it was. One request is
+  // out at a time, superseded as the stream address's is.
   void requestWiFiOnlyLimitationStatusWithCompletionHandler(WiFiRuleHandler handler);
   // The application became active.
   void enterForeground() { restartScheduleUpdateTimer(); }
@@ -102,10 +103,10 @@ private:
   // Creation: the schedule and its first refresh, the stream address, the return-to-active
   // observation.
   void start();
-  void renditionsArrived(const StreamUrlHandler& handler, const ns::Value& result);
-  void renditionsFailed(const StreamUrlHandler& handler, const zarn::Error& error);
-  void wifiRuleAnswered(const WiFiRuleHandler& handler, const ns::Value& reply);
-  void wifiRuleFailed(const WiFiRuleHandler& handler, const zarn::Error& error);
+  void renditionsArrived(const ns::Value& result);
+  void renditionsFailed(const zarn::Error& error);
+  void wifiRuleAnswered(const ns::Value& reply);
+  void wifiRuleFailed(const zarn::Error& error);
 
   std::shared_ptr<TVSchedule> schedule_;
   std::optional<std::string> streamUrl_;
@@ -113,5 +114,10 @@ private:
   int playerType_ = kPlayerTypeAV;
   bool isWifiRequiredForZarnTV_ = false;
   ns::ObserverToken didBecomeActive_;
-  zarn::RequestScope requests_;
+  // The renditions request and the Wi-Fi-rule request in flight, with their callers' handlers. A
+  // reply to an older request could otherwise land after a newer one's and replace its answer.
+  zarn::RequestTask streamRequest_;
+  StreamUrlHandler streamHandler_;
+  zarn::RequestTask wifiRequest_;
+  WiFiRuleHandler wifiHandler_;
 };

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Classes/api/ZMRequest.h"
 #include "Classes/model/ZarnTVShow.h"
 #include "Classes/session/ZMAuthentication.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "tests/playlists/HeldReplies.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -138,18 +142,23 @@ TEST_F(ZarnTVCoordinatorTest, AnOlderFetchAnsweringLateNeverReplacesTheNewerSche
   auto& coordinator = madeCoordinator();
   ASSERT_EQ(schedulePosts, 1);
 
-  // The service's schedule changes between the two fetches; the first is answered late.
+  // The service's schedule changes between the two fetches; the answer to the first reaches the
+  // application only once the second's has been stored.
   auto fetches = std::make_shared<std::atomic<int>>(0);
   service.replaceRoute("GET", kSchedulePath, [fetches](const Request&) {
     const char* id = fetches->fetch_add(1) == 0 ? "older" : "newer";
     return Reply::json(scheduleReply(ns::Value::array({show(id, "2026-01-01T11:00:00+0000")})));
   });
-  service.inject("GET", kSchedulePath, zarn::service::Fault{.delay = 300ms, .times = 1});
+  auto held = zarn::test::HeldReplies::install("GET", kSchedulePath, 1);
   coordinator.restartScheduleUpdateTimer();
-  ASSERT_TRUE(env.runUntil([&] { return fetches->load() == 1; }));
+  ASSERT_TRUE(held->waitForAnswers(1));
   coordinator.restartScheduleUpdateTimer();
   ASSERT_TRUE(env.runUntil([&] { return schedulePosts == 2; }));
-  EXPECT_FALSE(env.runUntil([&] { return schedulePosts > 2; }, 600ms));
+  EXPECT_EQ(storedIds(), std::vector<std::string>{"newer"});
+
+  held->release(0);
+  env.runUntilIdle();
+  EXPECT_EQ(schedulePosts, 2);
   EXPECT_EQ(storedIds(), std::vector<std::string>{"newer"});
 }
 
@@ -242,6 +251,37 @@ TEST_F(ZarnTVCoordinatorTest, TheStreamIsTheFirstUsableRenditionOfTheChannel) {
   }
   // The request carries the device's private key.
   EXPECT_TRUE(service.requestsTo(kRenditionsPath).back().header("X-ZARN-Private-Key"));
+}
+
+TEST_F(ZarnTVCoordinatorTest, ANewerStreamRequestSupersedesTheOlderWhoseLateReplyIsDropped) {
+  // The launch's request and the first caller's are answered by the service but held back.
+  auto held = zarn::test::HeldReplies::install("GET", kRenditionsPath, 2);
+  auto& coordinator = madeCoordinator();
+  ASSERT_TRUE(held->waitForAnswers(1));
+  service.replaceRoute("GET", kRenditionsPath, [](const Request&) {
+    return Reply::json({{"success", true},
+                        {"result", {{"renditions", {{{"name", "SmoothStreaming"}, {"url", "https://x/tv.ism"}}}}}}});
+  });
+  std::vector<std::int64_t> firstErrors;
+  coordinator.updateStreamUrlWithCompletionHandler(
+      [&](bool, const std::optional<zarn::Error>& e, const std::optional<ns::URL>&) {
+        firstErrors.push_back(e ? e->code() : 0);
+      });
+  ASSERT_TRUE(held->waitForAnswers(2));
+  std::optional<bool> succeeded;
+  coordinator.updateStreamUrlWithCompletionHandler(
+      [&](bool ok, const std::optional<zarn::Error>&, const std::optional<ns::URL>&) { succeeded = ok; });
+  EXPECT_EQ(firstErrors, std::vector<std::int64_t>{ZMRequest::kCancelledCode});
+  ASSERT_TRUE(env.runUntil([&] { return succeeded.has_value(); }));
+  EXPECT_TRUE(*succeeded);
+
+  // The launch's reply comes last of all.
+  held->release(1);
+  held->release(0);
+  env.runUntilIdle();
+  EXPECT_EQ(coordinator.streamUrl(), "https://x/tv.ism");
+  EXPECT_EQ(coordinator.streamType(), ZarnTVCoordinator::kStreamTypeSmooth);
+  EXPECT_EQ(firstErrors.size(), 1U);
 }
 
 TEST_F(ZarnTVCoordinatorTest, LaunchAsksForTheScheduleTheChannelStreamAndTheWiFiRule) {
