@@ -18,17 +18,9 @@ namespace zarn::service {
 
 namespace {
 
-struct UserPlaylists {
-  ns::Value records = ns::Value::array();
-  // The description each creation carried -> the playlist it made. The application sends its own
-  // id of the playlist as the description, so a creation sent again (when the first one's reply
-  // came too late) finds the playlist the first one made instead of making a second.
-  std::map<std::string, std::string> createdByDescription;
-};
-
 struct Store {
   std::mutex mutex;
-  std::map<std::string, UserPlaylists> playlistsByUser;  // by user id
+  std::map<std::string, ns::Value> playlistsByUser;  // user id -> array of records
   int nextId = 1;
 };
 
@@ -41,7 +33,7 @@ std::shared_ptr<Store> seededStore(const Service& service) {
   auto store = std::make_shared<Store>();
   const ns::Value seed = readObject(service, "v1/userplaylists/seed.json");
   for (const auto& [user, playlists] : seed.items()) {
-    if (playlists.is_array()) store->playlistsByUser[user].records = playlists;
+    if (playlists.is_array()) store->playlistsByUser[user] = playlists;
   }
   return store;
 }
@@ -80,12 +72,14 @@ Reply success(const ns::Value& result) { return Reply::json({{"success", true}, 
 
 // Runs `answer` with the caller's playlists, under the store's lock.
 Handler forUser(const Service& service, std::shared_ptr<Store> store,
-                std::function<Reply(const Request&, UserPlaylists&, Store&)> answer) {
+                std::function<Reply(const Request&, ns::Value&, Store&)> answer) {
   return [&service, store, answer](const Request& request) {
     const auto user = service.sessions().userOf(request);
     if (!user) return Reply::failure("Unknown session.", 401);
     std::lock_guard lock(store->mutex);
-    return answer(request, store->playlistsByUser[*user], *store);
+    ns::Value& playlists = store->playlistsByUser[*user];
+    if (!playlists.is_array()) playlists = ns::Value::array();
+    return answer(request, playlists, *store);
   };
 }
 
@@ -96,12 +90,19 @@ ns::Value* find(ns::Value& playlists, const std::string& id) {
   return nullptr;
 }
 
+const ns::Value* findByDescription(const ns::Value& playlists, const std::string& description) {
+  for (const auto& record : playlists) {
+    if (record.value("description", "") == description) return &record;
+  }
+  return nullptr;
+}
+
 // Whether the service holds the playlist: a user's (any user's), or a programmed one.
 bool holdsPlaylist(const Service& service, Store& store, const std::string& id) {
   {
     std::lock_guard lock(store.mutex);
     for (auto& [user, playlists] : store.playlistsByUser) {
-      if (find(playlists.records, id)) return true;
+      if (find(playlists, id)) return true;
     }
   }
   return service.readFixture("v1/playlist/" + id + ".json") || service.readFixture("v2/playlist/" + id + ".json");
@@ -120,9 +121,9 @@ void addUserPlaylistRoutes(Service& service) {
   const Catalogue& catalogue = service.catalogue();
 
   service.route("GET", "/v1/userplaylists.json",
-                forUser(service, store, [](const Request&, UserPlaylists& mine, Store&) {
+                forUser(service, store, [](const Request&, ns::Value& playlists, Store&) {
                   ns::Value listed = ns::Value::array();
-                  for (const auto& record : mine.records) {
+                  for (const auto& record : playlists) {
                     ns::Value summary = withCount(record);
                     summary.erase("videos");
                     listed.push_back(std::move(summary));
@@ -131,38 +132,40 @@ void addUserPlaylistRoutes(Service& service) {
                 }));
 
   service.route("GET", "/v1/userplaylist/:id.json",
-                forUser(service, store, [](const Request& r, UserPlaylists& mine, Store& s) {
+                forUser(service, store, [](const Request& r, ns::Value& playlists, Store& s) {
                   const std::string id = r.params.at("id");
-                  const ns::Value* record = find(mine.records, id);
+                  const ns::Value* record = find(playlists, id);
                   // Another user's playlist is public: a friend's, opened from the friend's list.
                   for (auto it = s.playlistsByUser.begin(); !record && it != s.playlistsByUser.end(); ++it) {
-                    record = find(it->second.records, id);
+                    record = find(it->second, id);
                   }
                   return record ? success(withCount(*record)) : Reply::failure("Playlist not found.", 404);
                 }));
 
   service.route(
       "PUT", "/v1/userplaylist.json",
-      forUser(service, store, [&catalogue](const Request& r, UserPlaylists& mine, Store& s) {
+      forUser(service, store, [&catalogue](const Request& r, ns::Value& playlists, Store& s) {
         const auto title = r.query("title");
         if (!title || title->empty()) return Reply::failure("A title is required.", 400);
         const std::string description = r.query("description").value_or("");
-        std::string* made = description.empty() ? nullptr : &mine.createdByDescription[description];
-        if (made) {
-          if (const ns::Value* record = find(mine.records, *made)) return success(withCount(*record));
+        // The application sends its own id of the playlist as the description, so a creation sent
+        // again (when the first one's reply came too late) finds the playlist the first one made.
+        if (const ns::Value* made = description.empty() ? nullptr : findByDescription(playlists, description)) {
+          return success(withCount(*made));
         }
         const ns::Value videos = videosFrom(catalogue, r.query("isrcs").value_or(""));
-        const std::string id = "sp-" + std::to_string(s.nextId++);
-        ns::Value record{
-            {"id", id}, {"title", *title}, {"description", description}, {"image_url", ""}, {"videos", videos}};
-        mine.records.push_back(record);
-        if (made) *made = id;
+        ns::Value record{{"id", "sp-" + std::to_string(s.nextId++)},
+                         {"title", *title},
+                         {"description", description},
+                         {"image_url", ""},
+                         {"videos", videos}};
+        playlists.push_back(record);
         return success(withCount(record));
       }));
 
   service.route("POST", "/v1/userplaylist/:id.json",
-                forUser(service, store, [&catalogue](const Request& r, UserPlaylists& mine, Store&) {
-                  ns::Value* record = find(mine.records, r.params.at("id"));
+                forUser(service, store, [&catalogue](const Request& r, ns::Value& playlists, Store&) {
+                  ns::Value* record = find(playlists, r.params.at("id"));
                   if (!record) return Reply::failure("Playlist not found.", 200);
                   ns::Value added = videosFrom(catalogue, r.query("isrcs").value_or(""));
                   if (auto title = r.query("title"); title && !title->empty()) (*record)["title"] = *title;
@@ -176,15 +179,15 @@ void addUserPlaylistRoutes(Service& service) {
                 }));
 
   service.route("DELETE", "/v1/userplaylist/:id.json",
-                forUser(service, store, [](const Request& r, UserPlaylists& mine, Store&) {
+                forUser(service, store, [](const Request& r, ns::Value& playlists, Store&) {
                   const std::string id = r.params.at("id");
-                  const auto before = mine.records.size();
+                  const auto before = playlists.size();
                   ns::Value kept = ns::Value::array();
-                  for (auto& record : mine.records) {
+                  for (auto& record : playlists) {
                     if (record.value("id", "") != id) kept.push_back(std::move(record));
                   }
-                  mine.records = std::move(kept);
-                  if (mine.records.size() == before) return Reply::failure("Playlist not found.", 200);
+                  playlists = std::move(kept);
+                  if (playlists.size() == before) return Reply::failure("Playlist not found.", 200);
                   return Reply::json({{"success", true}});
                 }));
 

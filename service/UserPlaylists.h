@@ -11,10 +11,9 @@
 //   another user's (public playlists, such as a friend's); unknown: HTTP 404.
 // - PUT /v1/userplaylist.json?includePlaylist=true&title=&description=&isrcs=: a new playlist
 //   (id "sp-<n>") whose videos are the ISRCs; "result" is its record. No title: HTTP 400. A
-//   creation whose description is that of an earlier creation of the user's, whose playlist the
-//   user still has, answers that playlist as it is and makes none (the application sends its own
-//   id of the playlist as the description, and sends a creation again when the first one's reply
-//   came after its time-out).
+//   creation whose description one of the user's playlists carries answers that playlist as it
+//   is and makes none (the application sends its own id of the playlist as the description, and
+//   sends a creation again when the first one's reply came after its time-out).
 // - POST /v1/userplaylist/<id>.json?title=&description=&isrcs=&append=: appends the ISRCs
 //   ("true") or replaces the videos with them; title and description replace the playlist's.
 // - DELETE /v1/userplaylist/<id>.json: {"success": true}.
