@@ -165,10 +165,11 @@ Accounts::Unlink Accounts::unlink(const std::string& userID) {
   }
   for (auto& [email, account] : byEmail_) {
     if (userID.empty() || account.userID != userID) continue;
-    if (!account.record.is_object()) account.record = ns::Value::object();
+    if (account.facebookId().empty()) return Unlink::NotLinked;
     account.record["fbid"] = ns::Value();
+    return Unlink::Unlinked;
   }
-  return Unlink::Unlinked;
+  return Unlink::NotLinked;
 }
 
 }  // namespace zarn::service

@@ -13,8 +13,11 @@
 // far signed in with Facebook alone) adds the e-mail sign-in to that account instead of making a
 // new one: the profile stays with it, now reachable by address and password too.
 //
-// Every call checks and changes the tables under one lock, so that requests that arrive together
-// never leave a profile with two holders, nor an address or a user name with two accounts.
+// The account's Facebook id is the one record of its link: whether it is linked, what a Facebook
+// sign-in of the profile opens, what an unlink undoes and what the address check reports all read
+// it. Every call checks and changes the tables under one lock, so that requests that arrive
+// together never leave a profile with two holders, nor an address or a user name with two accounts,
+// nor two answers to whether an account is linked.
 
 #include <functional>
 #include <map>
@@ -76,10 +79,11 @@ public:
   Link link(const std::string& userID, const std::string& facebookId);
   enum class Unlink {
     Unlinked,    // the e-mail account holds no profile now
+    NotLinked,   // the user's account holds no profile (or the user has no account): nothing to undo
     OnlySignIn,  // the profile is how the account signs in, the account's only sign-in: it stays
   };
-  // Clears the Facebook id of the user's e-mail account, if it has one. A profile's own account
-  // keeps its profile: without it nobody could sign in to the account again.
+  // Clears the Facebook id of the user's e-mail account. A profile's own account keeps its
+  // profile: without it nobody could sign in to the account again.
   Unlink unlink(const std::string& userID);
 
 private:

@@ -42,7 +42,6 @@ std::string bearerToken(const Request& request) { return request.header("Authori
 Reply sessionOf(const Service& service, const Account& account) {
   const std::string session = account.ofProfileOnly ? account.sessionToken : "st-" + account.userID + "-fb";
   service.sessions().issue(session, account.userID);
-  service.sessions().linkFacebook(account.userID);
   const ns::Value& record = account.record;
   return Reply::json({{"success", true},
                       {"session_token", session},

@@ -226,20 +226,15 @@ ns::Value privateTable(const std::filesystem::path& dir, std::string_view table)
   return parsed && parsed.value.is_object() ? parsed.value : ns::Value::object();
 }
 
-// The seeded accounts' sessions and Facebook links: the e-mail accounts' and those of the Facebook
-// profiles with an account of their own.
+// The seeded accounts' sessions: the e-mail accounts' and those of the Facebook profiles with an
+// account of their own.
 std::unique_ptr<Sessions> seededSessions(const std::filesystem::path& dir) {
   auto sessions = std::make_unique<Sessions>();
-  for (const auto& account : privateTable(dir, kAccountsTable)) {
-    const std::string user = ns::stringForKey(account, "user_id").value_or("");
-    sessions->issue(ns::stringForKey(account, "session_token").value_or(""), user);
-    const ns::Value* record = ns::member(account, "result");
-    if (record && !ns::stringForKey(*record, "fbid").value_or("").empty()) sessions->linkFacebook(user);
-  }
-  for (const auto& account : privateTable(dir, kFacebookAccountsTable)) {
-    const std::string user = ns::stringForKey(account, "user_id").value_or("");
-    sessions->issue(ns::stringForKey(account, "session_token").value_or(""), user);
-    sessions->linkFacebook(user);
+  for (const auto table : {kAccountsTable, kFacebookAccountsTable}) {
+    for (const auto& account : privateTable(dir, table)) {
+      sessions->issue(ns::stringForKey(account, "session_token").value_or(""),
+                      ns::stringForKey(account, "user_id").value_or(""));
+    }
   }
   return sessions;
 }

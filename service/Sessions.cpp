@@ -55,19 +55,4 @@ std::string Sessions::newUserID() {
   return std::to_string(nextUserID_++);
 }
 
-void Sessions::linkFacebook(const std::string& userID) {
-  std::lock_guard lock(mutex_);
-  linkedToFacebook_.insert(userID);
-}
-
-bool Sessions::unlinkFacebook(const std::string& userID) {
-  std::lock_guard lock(mutex_);
-  return linkedToFacebook_.erase(userID) > 0;
-}
-
-bool Sessions::hasFacebook(const std::string& userID) const {
-  std::lock_guard lock(mutex_);
-  return linkedToFacebook_.contains(userID);
-}
-
 }  // namespace zarn::service

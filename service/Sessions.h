@@ -2,13 +2,12 @@
 // The sessions zarn-service has issued, known to every route that checks the
 // "X-ZARN-Session-Token" header: the seeded accounts' (fixtures/private/accounts.json and
 // fixtures/private/facebook-accounts.json) and each one a sign-in,
-// a registration or an exchange hands out while the service runs. It also keeps which users have
-// a Facebook account linked (an account's "fbid", then LinkAccount and UnlinkAccount).
+// a registration or an exchange hands out while the service runs. Whether a user's account is
+// linked to Facebook is the account's own record (Accounts.h), not the sessions'.
 
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace zarn::service {
@@ -29,15 +28,9 @@ public:
   // A user id no one has yet, for a registration: 3001, 3002 and on.
   std::string newUserID();
 
-  void linkFacebook(const std::string& userID);
-  // Whether a link was there to undo.
-  bool unlinkFacebook(const std::string& userID);
-  bool hasFacebook(const std::string& userID) const;
-
 private:
   mutable std::mutex mutex_;
   std::map<std::string, std::string> userByToken_;
-  std::set<std::string> linkedToFacebook_;
   int nextUserID_ = 3001;
 };
 

@@ -84,7 +84,6 @@ Reply registration(const Service& service, const Request& request) {
       break;
   }
   service.sessions().issue(account.sessionToken, account.userID);
-  if (!facebookId.empty()) service.sessions().linkFacebook(account.userID);
   return signedIn(account.userID, account.sessionToken, account.record);
 }
 
@@ -117,7 +116,7 @@ void addUserAccountRoutes(Service& service) {
   });
   service.route("GET", "/v1/user/IsEmailAvailable.json", [&service](const Request& request) {
     const auto account = service.accounts().byEmail(request.query("email").value_or(""));
-    const bool facebook = account && service.sessions().hasFacebook(account->userID);
+    const bool facebook = account && !account->facebookId().empty();
     return Reply::json(
         {{"success", true}, {"result", {{"found_email", account.has_value()}, {"found_facebook", facebook}}}});
   });
@@ -141,16 +140,22 @@ void addUserAccountRoutes(Service& service) {
       case Accounts::Link::Linked:
         break;
     }
-    service.sessions().linkFacebook(*user);
     return Reply::json({{"success", true}});
   });
   service.route("GET", "/v1/user/UnlinkAccount.json", [&service](const Request& request) {
     const auto user = service.sessions().userOf(request);
     if (!user) return linkRefusal(401, "Unknown session.");
     if (request.query("provider") != "1") return linkRefusal(400, "Unknown provider.");
-    if (!service.sessions().hasFacebook(*user)) return linkRefusal(404, "No Facebook account is linked.");
-    if (service.accounts().unlink(*user) == Accounts::Unlink::OnlySignIn) return linkRefusal(409, kOnlySignIn);
-    service.sessions().unlinkFacebook(*user);
+    // One call reads and clears the account's link: a link or unlink that comes meanwhile is
+    // before or after it, never between the check and the change.
+    switch (service.accounts().unlink(*user)) {
+      case Accounts::Unlink::NotLinked:
+        return linkRefusal(404, "No Facebook account is linked.");
+      case Accounts::Unlink::OnlySignIn:
+        return linkRefusal(409, kOnlySignIn);
+      case Accounts::Unlink::Unlinked:
+        break;
+    }
     return Reply::json({{"success", true}});
   });
 }

@@ -9,8 +9,9 @@
 // hold already (error 21); when the profile's own account holds it (a legacy user who signed in with
 // Facebook alone adds a password), that account gains the address, password and user name and the
 // reply is its own (its user id, session and record) instead of a new user's. Linking a Facebook
-// account sets the account's "fbid" to its token's profile's; unlinking clears it. A profile belongs
-// to one account at most (Accounts.h).
+// account sets the account's "fbid" to its token's profile's; unlinking clears it. That "fbid" is
+// the one record of the link, which every call reads ("found_facebook", the unlink's 404, the
+// profile's sign-in). A profile belongs to one account at most (Accounts.h).
 //
 // - GET IsUsernameAvailable.json?username=, IsEmailAvailable.json?email=: "result" is whether the
 //   user name is free, or {"found_email", "found_facebook"} (the account has a Facebook id).
@@ -29,7 +30,7 @@
 //   profile), 409 for linking a profile another account holds, an e-mail account or the profile's
 //   own ("This Facebook account is already linked to another Zarn account."; an account linked
 //   again holds the new profile in place of the old one), 404 for unlinking an account that has no
-//   Facebook account linked (an account's "fbid", or a link made since and not undone), 409 for
+//   Facebook account linked (no "fbid"), 409 for
 //   unlinking the profile of a profile's own account, its only sign-in ("Facebook is the only way
 //   to sign in to this account, so it stays linked."): the profile stays.
 //

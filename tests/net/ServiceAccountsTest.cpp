@@ -202,6 +202,66 @@ TEST_F(ServiceAccountsTest, OneProfileRacedFromManyThreadsEndsUpWithOneHolder) {
   for (auto& thread : threads) thread.join();
 }
 
+// One account's link and unlinks of its profile, all at once, round after round: whatever order
+// they come in, every answer about the link agrees with the account's: the address check's
+// "found_facebook", the profile's holder (whom its Facebook sign-in opens) and a later unlink
+// (undone, or nothing to undo).
+TEST_F(ServiceAccountsTest, LinksAndUnlinksAtOnceLeaveOneAnswerToWhetherTheAccountIsLinked) {
+  constexpr int kRounds = 3000;
+  const std::string token = "sam-rivers.EAAsam";
+  const std::string profile = "100009912004417";
+  AccountsService service;
+  const auto unlink = [&] { return service.send("GET", "/v1/user/UnlinkAccount.json?provider=1", kFanSession); };
+  // Each thread sends its request a few times a round, and the address check reads the link
+  // meanwhile, so that many overlaps are tried between two looks at the outcome.
+  const auto repeated = [](std::function<void()> request) {
+    return [request] {
+      for (int i = 0; i < 4; ++i) request();
+    };
+  };
+  const auto link = repeated([&] { service.link(kFanSession, token); });
+  const auto check = repeated([&] { service.send("GET", "/v1/user/IsEmailAvailable.json?email=fan%40example.com"); });
+  const auto unlinks = repeated([&] { unlink(); });
+  const std::vector<std::function<void()>> requests = {link, unlinks, link, unlinks, check, check};
+  // The same threads play every round: one round's requests start together.
+  std::barrier sync(static_cast<std::ptrdiff_t>(requests.size() + 1));
+  std::atomic<bool> playing = true;
+  std::vector<std::thread> threads;
+  for (const auto& request : requests) {
+    threads.emplace_back([&sync, &request, &playing] {
+      for (;;) {
+        sync.arrive_and_wait();
+        if (!playing) return;
+        request();
+        sync.arrive_and_wait();
+      }
+    });
+  }
+  for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Each round starts linked, so that the unlinks have something to undo while the links run.
+    ASSERT_EQ(service.link(kFanSession, token)["success"], true);
+    sync.arrive_and_wait();
+    sync.arrive_and_wait();
+
+    const auto holder = service.service.accounts().byFacebookId(profile);
+    const bool linked = holder && holder->userID == "1001";
+    EXPECT_TRUE(!holder || linked) << "the profile went to another account";
+    const ns::Value found = service.send("GET", "/v1/user/IsEmailAvailable.json?email=fan%40example.com");
+    EXPECT_EQ(found["result"]["found_facebook"], linked) << found;
+    const ns::Value undone = unlink();
+    if (linked) {
+      EXPECT_EQ(undone["success"], true) << undone;
+    } else {
+      EXPECT_EQ(undone["status_code"], 404) << "nothing linked to undo: " << undone;
+    }
+    EXPECT_FALSE(service.service.accounts().byFacebookId(profile)) << "an unlink leaves the profile free";
+  }
+  playing = false;
+  sync.arrive_and_wait();
+  for (auto& thread : threads) thread.join();
+}
+
 // The user name check and registration agree: a name the check calls taken is refused, one it
 // calls free is registered, letter case aside.
 TEST_F(ServiceAccountsTest, RegistrationTakesTheUserNamesTheCheckCallsFree) {
