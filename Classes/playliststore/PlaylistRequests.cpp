@@ -33,9 +33,8 @@ std::shared_ptr<ZMRequest> create(const std::string& title, const std::string& d
                             "&description=" + q(description) + "&isrcs=" + q(isrcs));
 }
 
-std::shared_ptr<ZMRequest> update(const Playlist& playlist, const std::string& isrcs, bool append,
-                                  std::optional<std::string> id) {
-  const std::string path = playlistPath(id.value_or(playlist.playlistId().value_or(""))) +
+std::shared_ptr<ZMRequest> update(const Playlist& playlist, const std::string& isrcs, bool append) {
+  const std::string path = playlistPath(playlist.playlistId().value_or("")) +
                            "?title=" + q(playlist.title().value_or("")) +
                            "&description=" + q(playlist.playlistDescription().value_or("")) + "&isrcs=" + q(isrcs) +
                            "&append=" + (append ? "true" : "false");

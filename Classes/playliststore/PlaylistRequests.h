@@ -22,10 +22,9 @@ std::shared_ptr<ZMRequest> list();
 std::shared_ptr<ZMRequest> fetch(const std::string& id);
 // PUT a new playlist; `description` carries the device's id of it. The result is its record.
 std::shared_ptr<ZMRequest> create(const std::string& title, const std::string& description, const std::string& isrcs);
-// POST the ISRCs to the playlist named by `id` (its own id by default), appended or replacing its
-// videos; the whole reply is handed over.
-std::shared_ptr<ZMRequest> update(const Playlist& playlist, const std::string& isrcs, bool append,
-                                  std::optional<std::string> id = std::nullopt);
+// POST the ISRCs to the playlist, appended or replacing its videos; its title and description
+// replace the service's. The whole reply is handed over.
+std::shared_ptr<ZMRequest> update(const Playlist& playlist, const std::string& isrcs, bool append);
 // DELETE one playlist; the whole reply is handed over.
 std::shared_ptr<ZMRequest> remove(const std::string& id);
 

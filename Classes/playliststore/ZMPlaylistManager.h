@@ -15,7 +15,8 @@
 // replaces the stored record of its playlist in the list it was sent for, never brings back a
 // playlist removed meanwhile, and brings only the service's id when the playlist was edited on the
 // device after the request left. A full synchronisation (syncAllPlaylists) reconciles the device
-// and the service on a background thread, the device's version winning.
+// and the service on a background thread, the device's version winning; it gives a playlist the
+// device made the id of its service copy, and takes over an edit the service refused.
 //
 // Threads: one mutex guards every read-modify-write of the file and the loaded list; mPlaylists()
 // hands out a snapshot, so screens read on main while a synchronisation writes on its own thread.
@@ -180,6 +181,13 @@ private:
   void forgetAnsweredCreations();
   bool isCreatedByAnEdit(const Playlist& playlist);
   void runBackgroundSyncs();
+  // Stores, for a run that read the file at `loaded`, the device record `device` under the id of
+  // its service copy (`named`: that id, and the device's id as its description).
+  void adoptServiceId(const ZMPlaylist& named, const ZMPlaylist& device, const Sent& loaded);
+  // A refused edit named a playlist the service does not know by that id (one made on the device
+  // whose creation never answered, or another user's): a synchronisation takes the edit over,
+  // creating or pairing the playlist and sending the device's version.
+  void takeOverRefusedEdit();
   // Whether `key` names the list of whoever is signed in now.
   bool isActiveList(const std::string& key) const;
   // Saves into the list named `key` only while it is the active one.

@@ -84,7 +84,15 @@ void ZMPlaylistManager::adoptServiceRecord(const ns::Value& result, const std::s
   }
   const bool saved = applied == ReplyApplied::Stored || applied == ReplyApplied::IdOnly;
   if (saved) reload();
+  // Edits made while the creation was under way named the device's id, which the service refused:
+  // the device's version goes over now that the playlist has the service's id.
+  if (applied == ReplyApplied::IdOnly) syncAllPlaylists();
   call(remoteCompletion, saved, std::nullopt, served);
+}
+
+void ZMPlaylistManager::takeOverRefusedEdit() {
+  ns::log("***ZMPlaylistManager: The service refused an edit; a synchronisation sends the device's version.");
+  syncAllPlaylists();
 }
 
 void ZMPlaylistManager::sendCreation(const std::shared_ptr<ZMPlaylist>& created, const Sent& sent,
@@ -205,6 +213,7 @@ void ZMPlaylistManager::addVideo(const std::shared_ptr<Video>& video, const std:
               if (applied == ReplyApplied::Stored || applied == ReplyApplied::IdOnly) self->reload();
             }
             logReply("add video response", reply);
+            if (!success) self->takeOverRefusedEdit();
             call(remoteCompletion, success, std::nullopt, edited);
           },
           [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); })
@@ -230,9 +239,10 @@ void ZMPlaylistManager::updatePlaylist(const std::shared_ptr<Playlist>& playlist
   // An edit the service must get whatever screen is up: nobody holds it.
   playlistrequests::update(*edited, getCommaSeparatedIsrcs(*edited), false)
       ->startAsyncWithCompletion(
-          [edited, remoteCompletion](const ns::Value& reply) {
+          [self = shared_from_this(), edited, remoteCompletion](const ns::Value& reply) {
             logReply("update playlist return value", reply);
             const bool success = reply.is_object() && ns::boolForKey(reply, "success");
+            if (reply.is_object() && !success) self->takeOverRefusedEdit();
             call(remoteCompletion, success, std::nullopt, edited);
           },
           [edited, remoteCompletion](const zarn::Error& error) { call(remoteCompletion, false, error, edited); })

@@ -2,6 +2,7 @@
 // service has, creates what only the device has, and replaces the service's videos of a pair whose
 // videos differ. The device's version of a pair always wins.
 #include <algorithm>
+#include <cctype>
 
 #include "Classes/api/ZMRequest.h"
 #include "Classes/model/EntityReadings.h"
@@ -36,6 +37,28 @@ bool sameIsrcs(const Playlist& a, const Playlist& b) {
     if (l != r) return false;
   }
   return true;
+}
+
+// Whether the device made the id: the platform's UUID form every playlist made on the device gets,
+// which no service id has. Such a record takes the id of the service's copy once there is one. An
+// id a service gave stays the record's id, even in another user's list (playlists pass to whoever
+// signs in next): every account's copy is paired with it, by its id or through its description.
+bool isDeviceMadeId(std::string_view id) {
+  if (id.size() != 36) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
+  }
+  return true;
+}
+
+// The device's playlist named as the service's copy `serviceId` knows it: that id, and the device's
+// id as its description, which pairs the two however later requests name them.
+std::shared_ptr<ZMPlaylist> namedAsServiceCopy(const ZMPlaylist& device, const std::string& serviceId) {
+  auto named = ZMPlaylist::copyOf(device);
+  named->setPlaylistId(serviceId);
+  named->setPlaylistDescription(device.playlistId());
+  return named;
 }
 
 constexpr std::string_view kNotDictionary =
@@ -85,6 +108,14 @@ bool ZMPlaylistManager::saveToList(const Playlist& playlist, const std::string& 
   return activeKey() == key && saveLocked(playlist);
 }
 
+void ZMPlaylistManager::adoptServiceId(const ZMPlaylist& named, const ZMPlaylist& device, const Sent& loaded) {
+  if (applyReply(named, device, loaded) != ReplyApplied::Gone) return;
+  // Removed on the device during the run, by a request naming the device's id, which the service
+  // does not know: the service's copy goes too, or the next run would bring it back.
+  playlistrequests::remove(named.playlistId().value_or(""))
+      ->startSyncWithCompletion([](const ns::Value&) {}, [](const zarn::Error&) {});
+}
+
 void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion completion) {
   std::lock_guard run(runMutex_);
   setLoadingState(kLoading);
@@ -132,6 +163,8 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
   }
 
   sortPlaylists(server);
+  // Replies stored later never undo an edit made after the run read the file.
+  const Sent loaded = currentEdit();
   const Playlists device = loadAllPlaylistsFromLocalDisk();
   if (userChanged()) return;
 
@@ -156,7 +189,10 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
 
   Playlists fetchList;
   Playlists createList;
-  std::vector<std::pair<std::shared_ptr<ZMPlaylist>, std::string>> updateList;  // device record, service id
+  // The device's playlists as their service copies know them (Update names the service's own id).
+  Playlists updateList;
+  // Device records to store under the service's id, each with its named form.
+  std::vector<std::pair<std::shared_ptr<ZMPlaylist>, std::shared_ptr<ZMPlaylist>>> adoptList;
   if (device.empty()) fetchList = server;
   for (const auto& d : device) {
     if (server.empty()) {
@@ -174,14 +210,19 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
       }
       if (!pairs(*s, *d)) continue;
       paired = true;
+      // A pair made through the description: requests name the service's own playlist and keep
+      // the description the pairing rests on.
+      auto named = d;
+      if (s->playlistId() != d->playlistId()) {
+        named = namedAsServiceCopy(*d, s->playlistId().value_or(""));
+        if (isDeviceMadeId(d->playlistId().value_or(""))) adoptList.emplace_back(d, named);
+      }
       if (auto videos = fetchVideos(
               *s,
               "***ZMPlaylistManager: Failed to sync all playlists with remote server. The videos value is not an "
               "NSArray.")) {
         s->setVideos(std::move(*videos));
-        // The update names the service's own playlist, which a pair made through the
-        // description does not share its id with.
-        if (!sameIsrcs(*d, *s)) updateList.emplace_back(d, s->playlistId().value_or(""));
+        if (!sameIsrcs(*d, *s)) updateList.push_back(named);
       }
       break;
     }
@@ -205,15 +246,24 @@ void ZMPlaylistManager::syncAllPlaylistsWithRemoteServerCompletion(Completion co
     if (userChanged()) return;
     // The service holds, or is making, what an edit created: its reply pairs the two.
     if (isCreatedByAnEdit(*d)) continue;
+    std::string made;
     playlistrequests::create(d->title().value_or(""), d->playlistId().value_or(""), getCommaSeparatedIsrcs(*d))
-        ->startSyncWithCompletion(ignore, ignoreError);
+        ->startSyncWithCompletion([&](const ns::Value& result) { made = ns::stringForKey(result, "id").value_or(""); },
+                                  ignoreError);
+    // Its later edits name the service's copy: a record the device made takes its id.
+    if (!made.empty() && isDeviceMadeId(d->playlistId().value_or("")))
+      adoptList.emplace_back(d, namedAsServiceCopy(*d, made));
   }
-  for (const auto& [d, serviceId] : updateList) {
+  for (const auto& named : updateList) {
     if (userChanged()) return;
-    playlistrequests::update(*d, getCommaSeparatedIsrcs(*d), false, serviceId)
+    playlistrequests::update(*named, getCommaSeparatedIsrcs(*named), false)
         ->startSyncWithCompletion(ignore, ignoreError);
   }
-  if (!fetchList.empty() || !createList.empty() || !updateList.empty()) {
+  for (const auto& [d, named] : adoptList) {
+    if (userChanged()) return;
+    adoptServiceId(*named, *d, loaded);
+  }
+  if (!fetchList.empty() || !createList.empty() || !updateList.empty() || !adoptList.empty()) {
     ns::dispatchMainSync([this] { reload(); });
   }
   setLoadingState(kLoaded);

@@ -119,6 +119,11 @@ TEST_F(PlaylistRepliesTest, ACreateReplyAfterALocalAddTakesOnlyTheServicesId) {
   EXPECT_EQ(stored["id"], created.playlist->playlistId());
   EXPECT_EQ(stored["description"], localId);
   EXPECT_EQ(isrcsOf(stored), (std::vector<std::string>{"A1", "A2"}));
+  // The add named the local id, which the service refused; the device's version reaches the
+  // service's copy all the same.
+  ASSERT_TRUE(env.runUntil([&] { return !store().isBackgroundSyncRunning(); }));
+  EXPECT_EQ(isrcsOf(serviceRecord(*created.playlist->playlistId())), (std::vector<std::string>{"A1", "A2"}));
+  EXPECT_EQ(serviceList().size(), 1u);
 }
 
 // A reply that comes back after the playlist was removed on the device.

@@ -4,6 +4,7 @@
 #include "Classes/model/Video.h"
 #include "Classes/playliststore/PlaylistRequests.h"
 #include "Classes/playliststore/ZMPlaylistManager.h"
+#include "platform/foundation/Encoding.h"
 #include "tests/playlists/HeldReplies.h"
 #include "tests/playlists/PlaylistTestSupport.h"
 #include "tests/support/LocalService.h"
@@ -181,6 +182,7 @@ TEST_F(PlaylistSyncTest, APlaylistMadeOnTheDeviceIsCreatedOnceAndThenPairedThrou
   ASSERT_EQ(updated.size(), 2u);  // the GET of the pair, then the POST
   EXPECT_EQ(updated[1].method, "POST");
   EXPECT_EQ(updated[1].query("isrcs"), "C2,C1");
+  EXPECT_EQ(updated[1].query("description"), "LOCAL-UUID") << "the update keeps what pairs the two";
   EXPECT_EQ(idsIn(playlistFile(), "user_playlists_1001"), std::vector<std::string>{"LOCAL-UUID"});
 }
 
@@ -268,6 +270,66 @@ TEST_F(PlaylistSyncTest, AnEditMadeDuringASlowRunIsKept) {
   std::vector<std::string> titles = loadedTitles();
   EXPECT_NE(std::find(titles.begin(), titles.end(), "Made meanwhile"), titles.end());
 }
+
+// A playlist that a run made on the service: made on the device (signed out, or offline), one whose
+// creation's reply was lost (the service has it, the device does not know), or one that passed to
+// this user from another account's list (its id is that account's). A video added, then two more
+// runs: one playlist on each side, with both videos, still paired.
+enum class Origin { MadeOnTheDevice, CreationReplyLost, AnotherAccounts };
+
+struct RunMadeCase {
+  const char* name;
+  Origin origin;
+};
+
+void PrintTo(const RunMadeCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaylistMadeByARunTest : public EnvironmentTest,
+                               public PlaylistSyncFixture,
+                               public testing::WithParamInterface<RunMadeCase> {};
+
+TEST_P(PlaylistMadeByARunTest, StaysOnePlaylistOnEachSideThroughEditsAndRuns) {
+  const RunMadeCase& c = GetParam();
+  holdFanSession();
+  const std::string deviceId = c.origin == Origin::AnotherAccounts ? "sp-seed-1" : ns::uuidString();
+  if (c.origin == Origin::CreationReplyLost) onService("Road", deviceId, "A1");
+  writePlaylistFile(userFile(ns::Value::array({record(deviceId, "Road", {"A1"})})));
+  store().syncAllPlaylistsWithRemoteServerCompletion(nullptr);
+
+  bool added = false;
+  store().addVideo(video("A2"), store().mPlaylists().at(0), nullptr,
+                   [&](bool, const std::optional<zarn::Error>&, auto) { added = true; });
+  ASSERT_TRUE(env.runUntil([&] { return added && !store().isBackgroundSyncRunning(); }));
+  store().syncAllPlaylistsWithRemoteServerCompletion(nullptr);
+  store().syncAllPlaylistsWithRemoteServerCompletion(nullptr);
+
+  ns::Value served;
+  playlistrequests::list()->startSyncWithCompletion([&](const ns::Value& result) { served = result; },
+                                                    [](const zarn::Error&) {});
+  ASSERT_EQ(served.size(), 1u) << served;
+  const std::string serviceId = served[0].value("id", "");
+  EXPECT_EQ(served[0].value("description", ""), deviceId) << "the description the pairing rests on";
+  std::vector<std::string> isrcs;
+  playlistrequests::fetch(serviceId)->startSyncWithCompletion(
+      [&](const ns::Value& result) {
+        for (const auto& entry : result["videos"]) isrcs.push_back(entry.value("isrc", ""));
+      },
+      [](const zarn::Error&) {});
+  EXPECT_EQ(isrcs, (std::vector<std::string>{"A1", "A2"}));
+
+  const ns::Value stored = playlistFile()["user_playlists_1001"];
+  ASSERT_EQ(stored.size(), 1u) << stored;
+  EXPECT_EQ(stored[0]["videos"].size(), 2u);
+  // A playlist the device made takes the service's id, so that its edits reach it at once; another
+  // account's id stays, since that account's copy is paired with it.
+  EXPECT_EQ(stored[0].value("id", ""), c.origin == Origin::AnotherAccounts ? deviceId : serviceId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, PlaylistMadeByARunTest,
+                         testing::Values(RunMadeCase{"MadeOnTheDevice", Origin::MadeOnTheDevice},
+                                         RunMadeCase{"CreationReplyLost", Origin::CreationReplyLost},
+                                         RunMadeCase{"AnotherAccounts", Origin::AnotherAccounts}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A playlist made on the device while a synchronisation runs: the run has its list of the service's
 // playlists (held back from it) before the service gets the creation.
