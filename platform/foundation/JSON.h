@@ -28,7 +28,7 @@ struct JSONResult {
 // A text larger than this is a large read, whichever reader reads it: the fast reader makes its
 // buffers for it and gives them all back after it, and what reading it frees (those buffers, the
 // members the caller drops, the text) goes back to the system once the app has settled
-// (FreedMemory.h), whether or not the value is still held. Below it, nothing is handed back.
+// (FreedMemory.h), whether or not the value is still held. A smaller read asks for nothing.
 inline constexpr std::size_t kLargeJSONTextBytes = 1'000'000;
 
 JSONResult readJSON(std::string_view text);
