@@ -64,7 +64,10 @@ COUNTER_LIMITS = [
     ("AppWalkScreens", "rss_growth_kb", 1024),
     ("JSONResidentAfter20MB", "rss_after_held_kb", 1024),
     ("JSONResidentAfter20MB", "rss_after_at_once_kb", 1024),
-    ("AppArtistScreenLargeReply", "rss_over_small_kb", 1024),
+    ("AppArtistScreenLargeReply/20", "rss_over_small_kb", 1024),
+    ("AppArtistScreenLargeReply/4", "rss_over_small_kb", 1024),
+    ("AppVideosScreenWideReply/12", "rss_over_small_kb", 1024),
+    ("AppVideosScreenWideReply/4", "rss_over_small_kb", 1024),
 ]
 
 # Targets stated as a time: the median in milliseconds must stay below the limit.
@@ -91,10 +94,17 @@ PAIRED = [
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
+def case_name(benchmark):
+    """The benchmark's name with its arguments (AppVideosScreenWideReply/12), without the run's
+    settings (iterations:1, real_time, repeats:9)."""
+    parts = benchmark.get("run_name", benchmark["name"]).split("/")
+    return "/".join([parts[0]] + [part for part in parts[1:] if part.lstrip("-").isdigit()])
+
+
 def medians(run):
     found, cpu, counters = {}, {}, {}
     for b in run["benchmarks"]:
-        name = b.get("run_name", b["name"]).split("/")[0]
+        name = case_name(b)
         if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and name not in found):
             found[name] = b["real_time"] * TO_MS[b.get("time_unit", "ns")]
             cpu[name] = b["cpu_time"] * TO_MS[b.get("time_unit", "ns")]

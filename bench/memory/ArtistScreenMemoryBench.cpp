@@ -1,5 +1,5 @@
 // The artist screen as a person uses it, through the built zarn on the real clock: an artist whose
-// videos reply is about 20 MB (25,000 videos), the screen looked at for 5 s and left, twice, then
+// videos reply is about 20 MB (25,000 videos), or 4.0 MB, the screen looked at for 5 s and left, twice, then
 // opened and left at once, twice; the app left to settle and its resident memory read. The same
 // road with a reply of 40 videos is the reference, in a process of its own.
 #include <benchmark/benchmark.h>
@@ -22,9 +22,10 @@ constexpr const char* kArtistLink = "zarn://artist/4711";
 // The reply the artist's videos get, chosen before each road.
 std::atomic<const std::string*> artistVideosReply{nullptr};
 
-const std::string& largeReply() {
-  static const std::string text = bench::listScreenReply(25000);
-  return text;
+// A list screen's reply of about `megabytes` MB: 25,000 videos for 20, 5,000 for 4.
+const std::string& largeReply(int megabytes) {
+  static const std::string twenty = bench::listScreenReply(25000), four = bench::listScreenReply(5000);
+  return megabytes == 20 ? twenty : four;
 }
 const std::string& smallReply() { return bench::listScreenReplyOf40(); }
 
@@ -77,24 +78,25 @@ std::optional<Resident> residentAlongRoad(benchmark::State& state, const std::st
   return Resident{*onScreen, *settled};
 }
 
-// Counters: rss_small_reply_kb and rss_large_reply_kb, the settled resident size of each road;
-// rss_held_over_small_kb, what the large reply added while its screen was on show; and
+// Argument: the reply's size in MB (20 or 4). Counters: rss_small_reply_kb and rss_large_reply_kb, the settled resident
+// size of each road; rss_held_over_small_kb, what the large reply added while its screen was on show; and
 // rss_over_small_kb, what it left once the app settled (target <= 1,024).
 void AppArtistScreenLargeReply(benchmark::State& state) {
+  const std::string& reply = largeReply(static_cast<int>(state.range(0)));
   Resident small, large;
   for (auto _ : state) {
     const auto smallRoad = residentAlongRoad(state, smallReply());
-    const auto largeRoad = smallRoad ? residentAlongRoad(state, largeReply()) : std::nullopt;
+    const auto largeRoad = smallRoad ? residentAlongRoad(state, reply) : std::nullopt;
     if (!largeRoad) break;
     small = *smallRoad;
     large = *largeRoad;
   }
-  state.counters["text_kb"] = static_cast<double>(largeReply().size() / 1024);
+  state.counters["text_kb"] = static_cast<double>(reply.size() / 1024);
   state.counters["rss_small_reply_kb"] = static_cast<double>(small.settled);
   state.counters["rss_large_reply_kb"] = static_cast<double>(large.settled);
   state.counters["rss_held_over_small_kb"] = static_cast<double>(large.onScreen - small.onScreen);
   state.counters["rss_over_small_kb"] = static_cast<double>(large.settled - small.settled);
 }
-BENCHMARK(AppArtistScreenLargeReply)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AppArtistScreenLargeReply)->Arg(20)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -11,6 +11,9 @@ namespace ns {
 
 namespace {
 
+// What the task a worker is running asked to run once it has ended; null off the workers.
+thread_local std::vector<Task>* afterThisTask = nullptr;
+
 class GlobalQueues {
 public:
   static GlobalQueues& shared() {
@@ -81,8 +84,12 @@ private:
         queue.pop_front();
         ++busy_;
       }
+      std::vector<Task> then;
+      afterThisTask = &then;
       task();
       task = nullptr;  // release captures before reporting idle
+      afterThisTask = nullptr;
+      for (Task& each : then) each();
       {
         std::lock_guard lock(mutex_);
         --busy_;
@@ -126,6 +133,14 @@ void dispatchMainSync(const Task& task) {
     done.set_value();
   });
   done.get_future().wait();
+}
+
+void whenThisTaskEnds(Task then) {
+  if (afterThisTask) {
+    afterThisTask->push_back(std::move(then));
+  } else {
+    then();
+  }
 }
 
 bool isMainThread() { return RunLoop::main().isLoopThread(); }

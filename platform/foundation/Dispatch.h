@@ -17,6 +17,10 @@ void dispatchAfter(Duration delay, Task task);
 void dispatchGlobal(Task task, QueuePriority priority = QueuePriority::Default);
 // Runs `task` on the main thread and waits for it; runs it at once when already there.
 void dispatchMainSync(const Task& task);
+// On a global-queue worker: runs `then` on this worker once the task it is running has ended and
+// let go of what it captured (after whatever it posted to the main queue), before the task counts
+// as done. Anywhere else, at once.
+void whenThisTaskEnds(Task then);
 
 bool isMainThread();
 

@@ -191,7 +191,7 @@ public:
     // replies the app meets are read with no allocation or fresh page of its own. After a larger
     // text it lets all of them go: the value built from it is the caller's, and a thread that once
     // read a large reply must not hold many times its size for good.
-    if (text.size() > kJSONReaderKeptTextBytes) release();
+    if (text.size() > kLargeJSONTextBytes) release();
     return read;
   }
 
@@ -458,9 +458,16 @@ std::string normalise(std::string_view in) {
   return out;
 }
 
+// What reading a large text frees goes back once the app has settled, whoever reads it and
+// whatever becomes of the value.
+void returnWhatLargeReadsFree(std::string_view text) {
+  if (text.size() > kLargeJSONTextBytes) returnFreedMemoryOnceSettled();
+}
+
 }  // namespace
 
 JSONResult readJSON(std::string_view text) {
+  returnWhatLargeReadsFree(text);
   JSONResult result;
   if (!readFast(text, result.value)) result = parse(text, false);
   refuseNulByte(text, result);
@@ -474,16 +481,17 @@ JSONResult readJSON(std::string_view text) {
 std::size_t jsonReaderBufferBytes() { return threadReader().bufferBytes(); }
 
 JSONResult readJSONLenient(std::string_view text) {
+  returnWhatLargeReadsFree(text);
   JSONResult result = parse(normalise(text), true);
   refuseNulByte(text, result);
   return result;
 }
 
 std::shared_ptr<const Value> shareReadValue(Value value, std::size_t textBytes) {
-  if (textBytes <= kJSONReaderKeptTextBytes) return std::make_shared<const Value>(std::move(value));
+  if (textBytes <= kLargeJSONTextBytes) return std::make_shared<const Value>(std::move(value));
   return std::shared_ptr<const Value>(new Value(std::move(value)), [](const Value* large) {
     delete large;
-    returnFreedMemorySoon();
+    returnFreedMemoryOnceSettled();
   });
 }
 

@@ -25,23 +25,27 @@ struct JSONResult {
   explicit operator bool() const { return ok(); }
 };
 
+// A text larger than this is a large read, whichever reader reads it: the fast reader makes its
+// buffers for it and gives them all back after it, and what reading it frees (those buffers, the
+// members the caller drops, the text) goes back to the system once the app has settled
+// (FreedMemory.h), whether or not the value is still held. A smaller read asks for nothing.
+inline constexpr std::size_t kLargeJSONTextBytes = 1'000'000;
+
 JSONResult readJSON(std::string_view text);
 
 // The fast reader keeps, per thread, the buffers it read the largest text with (its index, its
 // document, its copy of the text, its sort), at most kJSONReaderBytesPerTextByte bytes per byte of
-// that text, so that the replies the app meets are read with no allocation of its own. A text larger
-// than kJSONReaderKeptTextBytes is read with buffers made for it, all given back after it: the
-// reader then holds nothing until its next text.
+// that text, so that the replies the app meets are read with no allocation of its own. After a
+// large text the reader holds nothing until its next text.
 inline constexpr std::size_t kJSONReaderBytesPerTextByte = 18;
-inline constexpr std::size_t kJSONReaderKeptTextBytes = 4 * 1024 * 1024;
 // The bytes the calling thread's reader holds between reads.
 std::size_t jsonReaderBufferBytes();
 JSONResult readJSONLenient(std::string_view text);
 
 // A value read from `textBytes` of text, shared by whoever holds it (a reply's record and the
-// entities made from its entries). One read from a text larger than kJSONReaderKeptTextBytes is
-// millions of small blocks that malloc would keep when freed: the last holder letting go of it
-// hands that memory back to the system (FreedMemory.h), on whatever thread it read and whenever.
+// entities made from its entries). One read from a large text is millions of small blocks that
+// malloc would keep when freed: the last holder letting go of it asks for that memory to go back
+// too (FreedMemory.h), on whatever thread it read and whenever.
 std::shared_ptr<const Value> shareReadValue(Value value, std::size_t textBytes);
 
 // Compact text by default; `pretty` indents by two spaces. Invalid UTF-8 in strings is written as

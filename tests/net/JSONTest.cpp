@@ -122,17 +122,17 @@ std::string reversedObject(int members) {
   return text;
 }
 
-// The reader keeps the buffers of the replies the app meets (up to kJSONReaderKeptTextBytes) from
+// The reader keeps the buffers of the replies the app meets (up to kLargeJSONTextBytes) from
 // one read to the next, and gives back everything a larger text took, however that text ended:
 // read by the fast reader, refused, or handed to the tree reader. The next text reads as before.
 TEST(JSONTest, TheReaderKeepsItsBuffersForUsualRepliesAndGivesBackThoseOfLargerOnes) {
   const std::string record = R"({"id": 123456, "title": "A video title", "date": "2013-05-14", "views": 0},)";
   std::string list = "[";
-  while (list.size() < 1024 * 1024) list += record;
+  while (list.size() < ns::kLargeJSONTextBytes / 2) list += record;
   list.back() = ']';
   // A reply past the kept size, with a wide object that the sort's buffer grows for.
   std::string large = R"({"list": [)";
-  while (large.size() < ns::kJSONReaderKeptTextBytes) large += record;
+  while (large.size() < ns::kLargeJSONTextBytes) large += record;
   large.back() = ']';
   const std::string wide = reversedObject(5000);
   large += ", \"wide\": " + wide + "}";
