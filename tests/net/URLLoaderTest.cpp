@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -569,17 +570,24 @@ TEST_F(URLLoaderTest, ARedirectChainEndsAtOneDeadline) {
   request.timeout = 1.0;  // each hop fits; the chain does not
   service.clearRequests();
 
+  // Hops reached, each counted once: a connection that dies under a loaded machine may carry a
+  // hop twice, which says nothing of the deadline. Hop 4 comes 1.2 s in at the soonest.
+  const auto hopsReached = [&] {
+    std::set<std::string> paths;
+    for (const auto& r : service.requests()) paths.insert(r.path);
+    return paths.size();
+  };
   const auto blocking = ns::URLLoader::send(request);
   EXPECT_EQ(blocking.error.code, ns::URLErrorCode::TimedOut);
   EXPECT_EQ(blocking.statusCode, 0);
-  EXPECT_LE(service.requests().size(), 4u);
+  EXPECT_LE(hopsReached(), 4u);
 
   service.clearRequests();
   std::optional<ns::URLResponse> delivered;
   ns::URLTaskHandle task = ns::URLLoader::sendAsync(request, [&](ns::URLResponse r) { delivered = std::move(r); });
   ASSERT_TRUE(env.runUntil([&] { return delivered.has_value(); }));
   EXPECT_EQ(delivered->error.code, ns::URLErrorCode::TimedOut);
-  EXPECT_LE(service.requests().size(), 4u);
+  EXPECT_LE(hopsReached(), 4u);
 }
 
 TEST_F(URLLoaderTest, CredentialHeaderNames) {
