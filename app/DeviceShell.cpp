@@ -352,8 +352,8 @@ DeviceShell::DeviceShell(Options options, std::ostream& out) : options_(std::mov
 DeviceShell::~DeviceShell() = default;
 
 bool DeviceShell::launch() {
-  if (const auto missing = ns::Bundle::missingResources()) {
-    out_ << "error: " << *missing << "\n";
+  if (const auto unusable = ns::Bundle::unusableResources()) {
+    out_ << "error: " << *unusable << "\n";
     return false;
   }
   if (options_.manualClock) {

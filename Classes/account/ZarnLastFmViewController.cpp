@@ -32,7 +32,7 @@ void ZarnLastFmViewController::viewDidLoad() {
       std::static_pointer_cast<ZarnLastFmViewController>(shared_from_this());
 
   const auto backImage = ui::Image::imageNamed("btn_back_arrow.png");
-  const ui::Size backSize = backImage ? backImage->size() : ui::Size();
+  const ui::Size backSize = ui::sizeForControl(backImage);
   const auto back = ui::Button::create(ui::Rect(0, 0, backSize.width + 10, backSize.height));
   back->setImage(backImage);
   back->setAccessibilityLabel(ns::localizedString("NavBar_Back_Label"));

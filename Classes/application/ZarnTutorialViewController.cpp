@@ -128,7 +128,7 @@ void ZarnTutorialViewController::contructPages() {
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
     const ui::Font buttonFont = ui::Font::fontWithName(kRegularFont, 16);
     button->titleLabel()->setFont(buttonFont);
-    const double imageHeight = ui::sizeOf(background).height;
+    const double imageHeight = ui::sizeForControl(background).height;
     const double titleWidth = ui::sizeWithFont(title, buttonFont, ui::Size{200, imageHeight}).width;
     const double buttonWidth = std::max(titleWidth + 20, kButtonMinWidth);
     button->setFrame(ui::Rect((width - buttonWidth) / 2, height - imageHeight, buttonWidth, imageHeight));

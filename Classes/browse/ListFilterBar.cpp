@@ -46,7 +46,7 @@ double ListFilterBar::height() const { return sortButton_ ? sortButton_->frame()
 
 std::shared_ptr<ui::Button> ListFilterBar::makeButton(bool sort) {
   const auto image = ui::Image::imageNamed(kAnchorImage);
-  const ui::Size size = image ? image->size() : ui::Size{};
+  const ui::Size size = ui::sizeForControl(image);
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setFrame(ui::Rect(ui::Point{}, size));
   button->setBackgroundColor(kFilterBarColour);

@@ -100,7 +100,7 @@ void SongkickEventsView::addEventFromFeed(const ns::Value& event, std::size_t in
   }
   if (date && *date > ns::Clock::current().now()) {
     const auto image = ui::Image::imageNamed("btn_buy_tickets.png");
-    const ui::Size size = ui::sizeOf(image);
+    const ui::Size size = ui::sizeForControl(image);
     auto tickets = ui::Button::create({width - kMapSize - size.width - 5, 0, size.width, size.height});
     tickets->setImage(image);
     tickets->setTag(static_cast<int>(index));

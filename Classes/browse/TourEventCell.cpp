@@ -55,7 +55,7 @@ TourEventCell::TourEventCell(std::string reuseIdentifier)
 
 std::shared_ptr<ui::Button> TourEventCell::makeButton(double y, const char* titleKey) {
   const auto image = ui::Image::imageNamed(kButtonImage);
-  const ui::Size size = ui::sizeOf(image);
+  const ui::Size size = ui::sizeForControl(image);
   auto button = ui::Button::create({frame().width() - size.width - kButtonMargin, y, size.width, size.height});
   button->setBackgroundImage(image);
   button->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);

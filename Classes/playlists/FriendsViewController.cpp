@@ -301,7 +301,7 @@ std::shared_ptr<ui::View> FriendsViewController::makeLoggedOutView() {
   button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
   const double titleWidth = std::min(
       ui::sizeWithFont(title, ui::Font::fontWithName("ProximaNovaA-Black", kLoginTitleFontSize)).width, titleRoom);
-  const ui::Size imageSize = background ? background->size() : ui::Size{};
+  const ui::Size imageSize = ui::sizeForControl(background);
   const double buttonWidth = std::max(imageSize.width, titleWidth + kLoginButtonExtraWidth);
   button->setFrame({(width - buttonWidth) / 2, kLoginButtonTop, buttonWidth, imageSize.height});
   const auto weak = weak_from_this();

@@ -106,7 +106,10 @@ void PlaylistViewController::setupViews() {
 
 std::shared_ptr<ui::View> PlaylistViewController::signInHeader() {
   const auto background = ui::Image::imageNamed("playlists_local_tableheader_bg");
-  ui::Size size = background ? background->size() : ui::Size();
+  const auto buttonImage = ui::Image::imageNamed("playlists_local_tableheader_loginbtn_bg");
+  const ui::Size buttonSize = ui::sizeForControl(buttonImage);
+  // Without its picture the header still holds its button.
+  ui::Size size = ui::sizeForControl(background, buttonSize);
   // The table gives its header its own width (the tablet's is wider than the picture): the
   // button is centred in that width.
   if (const double tableWidth = tableView()->bounds().width(); tableWidth > 0) size.width = tableWidth;
@@ -114,8 +117,6 @@ std::shared_ptr<ui::View> PlaylistViewController::signInHeader() {
   header->setImage(background);
   header->setUserInteractionEnabled(true);
 
-  const auto buttonImage = ui::Image::imageNamed("playlists_local_tableheader_loginbtn_bg");
-  const ui::Size buttonSize = buttonImage ? buttonImage->size() : ui::Size();
   auto button = ui::Button::create({(size.width - buttonSize.width) / 2, (size.height - buttonSize.height) / 2,
                                     buttonSize.width, buttonSize.height});
   button->setBackgroundImage(buttonImage);

@@ -202,7 +202,7 @@ void ZarnBaseViewController::dismissLoadingIndicator() { spinner_->stopSpinning(
 
 void ZarnBaseViewController::customizeBackButtonAppearance() {
   const auto image = ui::Image::imageNamed("btn_back_arrow.png");
-  const ui::Size size = image ? image->size() : ui::Size();
+  const ui::Size size = ui::sizeForControl(image);
   const auto button = ui::Button::create(ui::Rect(0, 0, size.width + 10, size.height));
   button->setImage(image);
   button->setAccessibilityLabel(ns::localizedString("NavBar_Back_Label"));

@@ -6,7 +6,7 @@ namespace zarn {
 
 std::shared_ptr<ui::BarButtonItem> barButtonItemWithImage(std::shared_ptr<ui::Image> image, std::string label,
                                                           const void* target, ui::Control::Action action) {
-  const ui::Rect frame(ui::Point{}, image ? image->size() : ui::Size{});
+  const ui::Rect frame(ui::Point{}, ui::sizeForControl(image));
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setBackgroundImage(std::move(image), ui::ControlStateNormal);
   button->setFrame(frame);

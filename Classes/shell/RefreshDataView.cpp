@@ -9,7 +9,7 @@ RefreshDataView::RefreshDataView(ui::Rect frame) : ui::View(frame), button_(ui::
   setBackgroundColor(ui::Color::hsb(0, 0, 0, 0.5));
   auto background = ui::Image::imageNamed("btn_buy_tickets_bg.png");
   button_->setBackgroundImage(background);
-  button_->setFrame(ui::Rect(ui::Point{}, ui::sizeOf(background)));
+  button_->setFrame(ui::Rect(ui::Point{}, ui::sizeForControl(background)));
   button_->setCenter({frame.width() / 2, frame.height() / 2});
   button_->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
   button_->setTitle(ns::localizedString("refresh_button_title"));

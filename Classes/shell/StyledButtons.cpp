@@ -96,8 +96,8 @@ std::shared_ptr<ui::Button> zarnBlueGrayButtonWithStandardWidth(double standardW
 
 std::shared_ptr<ui::Button> facebookLoginButtonWithTarget(const void* target, ui::Control::Action action) {
   auto image = ui::Image::imageNamed("facebook_login_button.png");
-  const ui::Size imageSize = ui::sizeOf(image);
-  const double half = std::ceil(imageSize.width / 2);
+  const ui::Size imageSize = ui::sizeForControl(image);
+  const double half = std::ceil(ui::sizeOf(image).width / 2);
   const std::string title = ns::localizedString("facebook_login_resizable_button");
   const ui::Font font = ui::Font::boldSystemFontOfSize(20);
   const double textWidth = measure(title, font, {200, imageSize.height}).width;

@@ -93,7 +93,7 @@ std::shared_ptr<ui::Button> ZarnRegistrationBaseViewController::addFormButton(co
 ui::Float ZarnRegistrationBaseViewController::drawFacebookLoginButtonAtY(ui::Float y) {
   auto button = ui::Button::create();
   const auto image = ui::Image::imageNamed("facebook_login_button.png");
-  const ui::Size imageSize = image ? image->size() : ui::Size{};
+  const ui::Size imageSize = ui::sizeForControl(image);
   button->setBackgroundImage(image, ui::ControlStateNormal);
   const std::string title = ns::uppercased(ns::localizedString("registration_connect_with_facebook"));
   button->setTitle(title, ui::ControlStateNormal);

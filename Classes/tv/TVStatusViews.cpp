@@ -113,7 +113,7 @@ std::shared_ptr<ui::ImageView> TVStatusViews::makeNoConnectionView(bool wifiCaus
   auto image = ui::Image::imageNamed(tablet ? "zarntv_retry_fullscreen" : "zarntv_retry_mini");
   retry->setImage(image);
   retry->setAccessibilityLabel(ns::localizedString("TV_Retry_Label"));
-  retry->setFrame({0, 0, image ? image->size().width : 0, image ? image->size().height : 0});
+  retry->setFrame(ui::Rect(ui::Point{}, ui::sizeForControl(image)));
   retry->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin |
                              ui::AutoresizingFlexibleTopMargin | ui::AutoresizingFlexibleBottomMargin);
   retry->addTarget(

@@ -48,7 +48,7 @@ std::shared_ptr<ui::Button> imageButton(const char* imageName, ui::Size containe
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   auto image = ui::Image::imageNamed(imageName);
   button->setImage(image);
-  const ui::Size size = ui::sizeOf(image);
+  const ui::Size size = ui::sizeForControl(image);
   button->setFrame(ui::Rect(left.value_or(container.width - size.width - kCornerMargin),
                             container.height - size.height - kCornerMargin, size.width + kButtonPadding,
                             size.height + kButtonPadding));

@@ -1,6 +1,7 @@
 #pragma once
 // The application bundle: its information dictionary (Resources/Info.plist) and its resources.
-// Loaded once, on first use; a missing or damaged Info.plist gives an empty dictionary and a log line.
+// Loaded once, on first use; a missing or damaged Info.plist gives an empty dictionary and a log line
+// (the device shell does not launch from such a folder: see unusableResources()).
 
 #include <filesystem>
 #include <optional>
@@ -32,11 +33,19 @@ public:
   // never leads out of the resources folder.
   static std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type = {});
 
-  // What keeps the application from starting: a resources folder that is not there, or one without
-  // the files every screen reads (Info.plist, Settings.json, Localizable.strings), named with the
-  // folder; nullopt when they are all there. A picture or data file missing is no reason: the
-  // application goes on without it.
-  static std::optional<std::string> missingResources();
+  // The information dictionary in `bytes`; nullopt, with the reason in `error`, when they are not a
+  // dictionary property list.
+  static std::optional<Value> parseInfoDictionary(std::string_view bytes, std::string* error = nullptr);
+
+  // What keeps the application from starting, named with the folder: a resources folder that is not
+  // there ("the resources folder F is missing"), one without the files every screen reads
+  // ("... has no Settings.json"), or one whose such file cannot be used ("the resources folder F:
+  // Settings.json is empty"): unreadable, empty (no bytes, or nothing in it), cut or not of its kind
+  // (Info.plist a dictionary property list, Settings.json a JSON object, Localizable.strings a
+  // strings table), each read by the reader the application reads it with. nullopt when the folder
+  // can be used whole. A picture or data file missing is no reason: the application goes on without
+  // it, and every control keeps a size a finger can touch (ui::sizeForControl).
+  static std::optional<std::string> unusableResources();
 
 private:
   Value info_;

@@ -22,12 +22,13 @@ Value readSettingsFile(const std::filesystem::path& path) {
     log(LogLevel::Error, "Settings: cannot read " + path.string());
     return Value::object();
   }
-  Value parsed = readJSONLenient(*text).value;
-  if (!parsed.is_object()) {
-    log(LogLevel::Error, "Settings: " + path.string() + " is not a JSON object; ignored");
+  std::string error;
+  auto parsed = Settings::parse(*text, &error);
+  if (!parsed) {
+    log(LogLevel::Error, "Settings: " + path.string() + " is not a JSON object (" + error + "); ignored");
     return Value::object();
   }
-  return parsed;
+  return std::move(*parsed);
 }
 
 struct SettingsStore {
@@ -48,6 +49,19 @@ SettingsStore& store() {
 }
 
 }  // namespace
+
+std::optional<Value> Settings::parse(std::string_view text, std::string* error) {
+  auto read = readJSONLenient(text);
+  if (!read) {
+    if (error) *error = read.error;
+    return std::nullopt;
+  }
+  if (!read.value.is_object()) {
+    if (error) *error = "its top is not an object";
+    return std::nullopt;
+  }
+  return std::move(read.value);
+}
 
 Value Settings::all() {
   auto& s = store();

@@ -3,6 +3,7 @@
 // overlaid member by member by the JSON file named in $ZARN_SETTINGS, so that tests and local runs
 // can point every outside service at 127.0.0.1. Read only through here.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ public:
   // A member as text ("" when absent).
   static std::string string(std::string_view key);
   static Value value(std::string_view key);  // null when absent
+
+  // The settings in `text` (a JSON object, comments allowed); nullopt, with the reason in `error`,
+  // when the text is not one. The one reader of settings files, the shipped one's check included.
+  static std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
 
   // The names of every setting that holds a base URL (ending in "BaseUrl", in any case).
   static std::vector<std::string> baseUrlKeys();

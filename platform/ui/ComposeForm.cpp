@@ -148,6 +148,19 @@ std::shared_ptr<TextField> addBody(View& root, double y, const std::string& name
   return body;
 }
 
+std::shared_ptr<Label> addCornerCount(View& root, const View& body) {
+  constexpr double kWidth = 48, kHeight = 20;
+  const Rect corner = body.frame();
+  auto count =
+      Label::create(Rect(corner.maxX() - kWidth - kMargin, corner.maxY() - kHeight - kMargin, kWidth, kHeight));
+  count->setAutoresizingMask(AutoresizingFlexibleLeftMargin | AutoresizingFlexibleTopMargin);
+  count->setFont(Font::systemFontOfSize(13));
+  count->setTextAlignment(TextAlignment::Right);
+  count->setTextColor(Color::grayColor());
+  root.addSubview(count);
+  return count;
+}
+
 std::vector<std::string> addressesIn(const std::string& text) {
   std::vector<std::string> addresses;
   std::string current;
@@ -164,6 +177,27 @@ std::vector<std::string> addressesIn(const std::string& text) {
   }
   flush();
   return addresses;
+}
+
+bool isMailAddress(const std::string& text) {
+  const auto at = text.find('@');
+  if (at == std::string::npos || at == 0 || text.find('@', at + 1) != std::string::npos) return false;
+  for (const unsigned char c : text) {
+    if (c <= ' ' || c == 0x7f ||
+        std::string_view("\"(),:;<>[\\]").find(static_cast<char>(c)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  const std::string_view domain = std::string_view(text).substr(at + 1);
+  std::size_t dots = 0;
+  for (std::size_t start = 0;; ++dots) {
+    const auto dot = domain.find('.', start);
+    const std::string_view label = domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    if (label.empty() || label.front() == '-' || label.back() == '-') return false;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return dots >= 1;
 }
 
 std::string joinAddresses(const std::vector<std::string>& addresses) {

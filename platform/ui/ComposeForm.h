@@ -68,9 +68,14 @@ std::shared_ptr<TextField> addLabelledField(View& root, double y, const std::str
 std::shared_ptr<Label> addLabelledText(View& root, double y, const std::string& caption, std::string text);
 // The body: a field named `name` from `y` to the bottom of `root`, holding `text`.
 std::shared_ptr<TextField> addBody(View& root, double y, const std::string& name, std::string text);
+// A small count in the lower right corner of `body` (the characters a tweet has left), over it.
+std::shared_ptr<Label> addCornerCount(View& root, const View& body);
 // The addresses a person typed into a recipients field: split at commas and semicolons, trimmed,
 // empty ones left out.
 std::vector<std::string> addressesIn(const std::string& text);
+// Whether `text` is a mail address as the mail composer takes one: a local part and a domain of
+// two or more dot-separated labels around one "@", with no blank, quote, bracket or separator.
+bool isMailAddress(const std::string& text);
 // The recipients as the field shows them.
 std::string joinAddresses(const std::vector<std::string>& addresses);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Composers.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/foundation/Callbacks.h"
@@ -119,7 +120,9 @@ void MailComposeViewController::fieldsChanged() {
   if (!bar_) return;
   const std::string shownSubject = subject();
   if (auto item = bar_->topItem()) item->setTitle(shownSubject.empty() ? kNewMessageTitle : shownSubject);
-  send_->setEnabled(!toRecipients().empty());
+  // The device's composer sends only to addresses: one that is not keeps "Send" dimmed.
+  const auto recipients = toRecipients();
+  send_->setEnabled(!recipients.empty() && std::all_of(recipients.begin(), recipients.end(), compose::isMailAddress));
 }
 
 void MailComposeViewController::cancelPressed() {
@@ -245,7 +248,8 @@ void TweetComposeViewController::viewDidLoad() {
   root.setBackgroundColor(Color::whiteColor());
   auto item = std::make_shared<NavigationItem>("Twitter");
   item->setLeftBarButtonItem(itemFor(this, cancelItem(), &TweetComposeViewController::cancelPressed));
-  item->setRightBarButtonItem(itemFor(this, doneItem(kPostTitle), &TweetComposeViewController::postPressed));
+  post_ = itemFor(this, doneItem(kPostTitle), &TweetComposeViewController::postPressed);
+  item->setRightBarButtonItem(post_);
   const auto bar = compose::addBar(root, item);
   auto& form = *compose::addForm(root, bar->frame().maxY());
   double y = 0;
@@ -254,6 +258,18 @@ void TweetComposeViewController::viewDidLoad() {
     y += compose::kRowHeight;
   }
   textField_ = compose::addBody(form, y, "Tweet", text_);
+  charactersLeft_ = compose::addCornerCount(form, *textField_);
+  followEdits(this, *textField_, &TweetComposeViewController::textChanged);
+  textChanged();
+}
+
+void TweetComposeViewController::textChanged() {
+  // Counted as the platform counts characters: UTF-16 units.
+  const auto length = static_cast<long long>(utf16Length(initialText()));
+  const long long left = static_cast<long long>(kMaximumLength) - length;
+  charactersLeft_->setText(std::to_string(left));
+  charactersLeft_->setTextColor(left < 0 ? Color::redColor() : Color::grayColor());
+  post_->setEnabled(left >= 0);
 }
 
 void TweetComposeViewController::cancelPressed() { finish(TweetComposeResult::Cancelled); }

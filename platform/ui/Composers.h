@@ -9,12 +9,14 @@
 // What a person sees, once the sheet's view loads:
 // - mail: a bar with "Cancel", the subject as title ("New Message" while it has none) and "Send";
 //   the fields "To:", "Subject:" and the body (named "To", "Subject", "Body"). "Send" is enabled
-//   once "To" holds an address. "Cancel" on a mail that holds anything offers a sheet of
-//   "Delete Draft" (cancelled), "Save Draft" (saved) and "Cancel" (back to the mail).
+//   while "To" holds recipients and each is a mail address (compose::isMailAddress). "Cancel" on a mail that holds
+//   anything offers a sheet of "Delete Draft" (cancelled), "Save Draft" (saved) and "Cancel" (back to the mail).
 // - text message: "Cancel", "New Message", "Send"; the fields "To:" and the message ("To",
 //   "Text Message"). "Send" is enabled once "To" holds a recipient; a message sent while the
 //   device has no network fails (see below).
-// - tweet: "Cancel", "Twitter", "Post"; the tweet's text ("Tweet") and the attached link.
+// - tweet: "Cancel", "Twitter", "Post"; the tweet's text ("Tweet") and the attached link, and in
+//   the text's corner the characters still free (kMaximumLength less the text's length in UTF-16
+//   units, the platform's count; below 0 once the text is too long), which "Post" is dimmed for.
 // - Facebook: "Cancel", "Facebook", "Post"; the attached link and the post's text ("Facebook Post").
 // The fields are edited as any field is (touched, typed into); what the composer answers
 // (subject(), messageBody(), ...) is what the fields hold.
@@ -30,6 +32,7 @@
 // it; the tweet composer calls its completion handler, whose owner dismisses it; the Facebook
 // composer dismisses itself, then calls its handler. Each ends once.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -153,6 +156,8 @@ public:
   using CompletionHandler = ns::OnceCallback<void(TweetComposeResult result)>;
   static constexpr const char* kPostTitle = "Post";
   static constexpr const char* kCannotSendTitle = "Cannot Send Tweet";
+  // The most characters a tweet holds.
+  static constexpr std::size_t kMaximumLength = 140;
 
   // The composer exists from system 5 on.
   static bool isAvailable();
@@ -171,13 +176,15 @@ public:
 private:
   void cancelPressed();
   void postPressed();
+  void textChanged();
   void finish(TweetComposeResult result);
 
   std::string text_;
   std::vector<ns::URL> urls_;
   CompletionHandler completion_;
   std::shared_ptr<TextField> textField_;
-  std::shared_ptr<Label> link_;
+  std::shared_ptr<Label> link_, charactersLeft_;
+  std::shared_ptr<BarButtonItem> post_;
 };
 
 class FacebookComposeViewController : public ViewController {

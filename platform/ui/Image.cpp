@@ -75,6 +75,10 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   return nullptr;
 }
 
+Size sizeForControl(const std::shared_ptr<Image>& picture, Size whenMissing) {
+  return picture && picture->hasContents() ? picture->size() : whenMissing;
+}
+
 std::shared_ptr<Image> Image::imageWithSize(Size size, Float scale, std::string name) {
   return std::make_shared<Image>(std::move(name), size, scale);
 }

@@ -45,6 +45,15 @@ private:
 // The size of an image that may be missing (zero when there is none).
 inline Size sizeOf(const std::shared_ptr<Image>& image) { return image ? image->size() : Size{}; }
 
+// What a finger needs to touch a control: the platform's smallest touch target.
+inline constexpr Size kMinimumTouchSize{44, 44};
+
+// The size a control takes from its picture: the picture's, or, when the bundle lacks the picture
+// (not shipped, or left out of its table), `whenMissing`, so that a control a person needs keeps a
+// place to be touched rather than shrinking to nothing. Decorations that are no control keep
+// sizeOf().
+Size sizeForControl(const std::shared_ptr<Image>& picture, Size whenMissing = kMinimumTouchSize);
+
 // Reads the pixel size from a PNG file's header; false when the file is not a readable PNG.
 bool readPngSize(const std::string& path, int& width, int& height);
 

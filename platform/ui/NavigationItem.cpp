@@ -1,9 +1,12 @@
 #include "platform/ui/NavigationItem.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Callbacks.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 namespace ui {
@@ -173,6 +176,8 @@ void BarButtonItem::updateButton() const {
   button->setEnabled(enabled_);
   const Rect before = button->frame();
   button->sizeToFit();
+  // An image item whose picture the bundle lacks shows nothing, yet keeps a place to be touched.
+  if (!image_ && title_.empty()) button->setFrame(Rect(button->frame().origin, sizeForControl(nullptr)));
   if (button->frame().size != before.size) {
     if (auto* bar = button->superviewPointer()) bar->setNeedsLayout();
   }
@@ -282,6 +287,7 @@ void NavigationBar::refresh() {
     titleLabel_->setText(top_->title());
     titleLabel_->sizeToFit();
     titleView_ = titleLabel_;
+    narrowedTitleView_.reset();  // its own width again
   }
   for (const auto& view : {leftView_, titleView_, rightView_}) {
     if (view) addSubview(view);
@@ -302,8 +308,21 @@ void NavigationBar::layoutSubviews() {
         Rect(b.width() - kItemMargin - f.width(), (b.height() - f.height()) / 2, f.width(), f.height()));
   }
   if (titleView_) {
-    Rect f = titleView_->frame();
-    titleView_->setFrame(Rect((b.width() - f.width()) / 2, (b.height() - f.height()) / 2, f.width(), f.height()));
+    // Centred; but, as the platform's bar does, never over the bar's buttons: moved aside from the
+    // left one, then narrowed to end before the right one.
+    const Rect f = titleView_->frame();
+    Float width = f.width();
+    if (narrowedTitleView_.lock() == titleView_) width += titleNarrowedBy_;
+    narrowedTitleView_ = titleView_;
+    titleNarrowedBy_ = 0;
+    const Float left = (leftView_ ? leftView_->frame().maxX() : 0) + kItemMargin;
+    const Float right = (rightView_ ? rightView_->frame().minX() : b.width()) - kItemMargin;
+    const Float x = std::max((b.width() - width) / 2, left);
+    if (x + width > right) {
+      titleNarrowedBy_ = std::min(width, x + width - right);
+      width -= titleNarrowedBy_;
+    }
+    titleView_->setFrame(Rect(x, (b.height() - f.height()) / 2, width, f.height()));
   }
 }
 

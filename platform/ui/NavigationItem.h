@@ -202,6 +202,10 @@ private:
   std::shared_ptr<View> leftView_;
   std::shared_ptr<View> rightView_;
   std::shared_ptr<View> titleView_;
+  // What the bar took off the title view's width to keep it clear of its buttons (given back at the
+  // next layout, so that the view keeps its own width wherever there is room for it).
+  std::weak_ptr<View> narrowedTitleView_;
+  Float titleNarrowedBy_ = 0;
   std::shared_ptr<Label> titleLabel_;
   BarStyle barStyle_ = BarStyle::Default;
   std::optional<Color> tintColor_;

@@ -53,7 +53,8 @@ TEST_F(SettingsTest, ABrokenOverlayIsIgnoredWithALogLine) {
     env.logs().clear();
     overlay(broken);
     EXPECT_EQ(ns::Settings::value("api")["base"], "https://api.example.com/mobile");
-    EXPECT_TRUE(env.logs().contains("local-settings.json is not a JSON object; ignored"));
+    EXPECT_TRUE(env.logs().contains("local-settings.json is not a JSON object ("));
+    EXPECT_TRUE(env.logs().contains("); ignored"));
   }
   ScopedEnvironmentVariable missing("ZARN_SETTINGS", (env.home() / "absent.json").string());
   ns::resetAllSingletons();

@@ -411,6 +411,47 @@ TEST_F(BarsTest, EverySystemItemShowsItsTitleOrPictureAndABarRedrawsAnItemThatCh
   EXPECT_EQ(pencil[0].description(), "control \"Pencil\" (tag 0)");
 }
 
+// The bar keeps its title view clear of its buttons, as the platform's does: moved aside from the
+// left one and narrowed before the right one, and its own width again once there is room; an image
+// item whose picture the bundle lacks still has a place to be touched.
+TEST_F(BarsTest, TheTitleViewKeepsClearOfTheButtonsAndAnItemWithoutItsPictureCanBeTouched) {
+  auto window = zarn::test::showOnScreen();
+  auto bar = std::make_shared<ui::NavigationBar>(Rect(0, 20, 320, 44));
+  window->addSubview(bar);
+  auto item = std::make_shared<ui::NavigationItem>();
+  auto title = ui::View::create(Rect(0, 0, 300, 30));
+  item->setTitleView(title);
+  bar->setItems(item, nullptr);
+  EXPECT_EQ(title->frame(), Rect(10, 7, 300, 30));  // centred: room enough
+
+  int backs = 0;
+  auto back = ui::Button::create(Rect(0, 0, 54, 44));
+  back->setAccessibilityLabel("Back");
+  back->addTarget(
+      nullptr, [&](ui::Control&) { ++backs; }, ui::ControlEventTouchUpInside);
+  item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+  bar->refresh();
+  EXPECT_EQ(title->frame(), Rect(64, 7, 251, 30));
+  ASSERT_TRUE(ui::tapShowing("Back"));
+  EXPECT_EQ(backs, 1);
+
+  int searches = 0;
+  auto search = ui::BarButtonItem::withImage(nullptr, ui::BarButtonItemStyle::Plain, nullptr,
+                                             [&](ui::BarButtonItem&) { ++searches; });
+  search->setAccessibilityLabel("Search");
+  item->setRightBarButtonItem(search);
+  bar->refresh();
+  EXPECT_EQ(bar->rightItemView()->frame(), Rect(271, 0, 44, 44));
+  EXPECT_EQ(title->frame(), Rect(64, 7, 202, 30));
+  ASSERT_TRUE(ui::tapShowing("Search"));
+  EXPECT_EQ(searches, 1);
+
+  item->setLeftBarButtonItem(nullptr);
+  item->setRightBarButtonItem(nullptr);
+  bar->refresh();
+  EXPECT_EQ(title->frame(), Rect(10, 7, 300, 30));
+}
+
 // The navigation bar's order hook is process-wide: the reset between tests takes it away, so one
 // test's hook never runs in the next.
 TEST_F(BarsTest, TheSubviewOrderHookGoesWithTheResetBetweenTests) {

@@ -275,7 +275,7 @@ void ZALeftMenuWithRightSliderViewController::resetNavButtons() {
   auto weak = ns::weakFrom(this);
   if (flags_.canShowLeft) {
     auto image = ui::Image::imageNamed("Nav_Bar_Home_Button.png");
-    const ui::Size imageSize = image ? image->size() : ui::Size{};
+    const ui::Size imageSize = ui::sizeForControl(image);
     auto button = ui::Button::create(ui::Rect(0, 0, imageSize.width + 10, imageSize.height));
     button->setImage(image);
     button->setImageEdgeInsets(ui::EdgeInsets{0, 10, 0, 0});
