@@ -41,10 +41,13 @@ SharedPlayerState& shared() {
   return holder.get();
 }
 
-void showStatusBarInPortrait() {
-  auto& app = ui::Application::sharedApplication();
-  app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
-  app.setStatusBarHidden(false, false);
+// What the player leaves shows its status bar and, once the player is gone, takes the way the
+// device is held, as far as it allows that: a screen that keeps to portrait is upright again, a
+// mail kept under the player stays turned or turns upright with the device. (Forcing the status
+// bar upright instead would leave a turned mail on its side, out of step with the interface.)
+void showInterfaceFollowingTheDevice(ui::ViewController& player) {
+  ui::Application::sharedApplication().setStatusBarHidden(false, false);
+  player.afterTransition([] { ui::ViewController::attemptRotationToDeviceOrientation(); });
 }
 
 }  // namespace
@@ -280,10 +283,8 @@ void ZarnMoviePlayerController::openMoreInfo() {
   breadcrumb("Dismissing movie player view controller animated. (1)");
   // From what presents the player: a modal it came up over (a composer a link left) stays.
   media::dismissMoviePlayerViewControllerAnimated(presentingViewController());
-  breadcrumb("Setting status bar orientation bar to portrait. (1)");
-  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
   breadcrumb("Showing the status bar with no animation. (1)");
-  ui::Application::sharedApplication().setStatusBarHidden(false, false);
+  showInterfaceFollowingTheDevice(*this);
   tearDownContentPlayer();
   stopTimers();
   cleanupPreroll();
@@ -337,7 +338,7 @@ void ZarnMoviePlayerController::dismissModal() {
   // Asked of the player, a dismissal would take only what the player presents (a composer, a
   // dialog); asked of its presenter, it takes the player and everything over it.
   if (const auto presenter = presentingViewController()) presenter->dismissViewControllerAnimated(false);
-  showStatusBarInPortrait();
+  showInterfaceFollowingTheDevice(*this);
 }
 
 void ZarnMoviePlayerController::forceQuit() {
