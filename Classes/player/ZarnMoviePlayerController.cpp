@@ -24,6 +24,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/Value.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
@@ -115,6 +116,7 @@ void ZarnMoviePlayerController::playVideo(const std::shared_ptr<Video>& video) {
   ui::Application::sharedApplication().setStatusBarHidden(true, false);
   video_ = video;
   failedVideo_.reset();
+  failedForWantOfNetwork_ = false;
   // A video's availability is its own: an earlier failure says nothing of this one.
   shared().videoNotAvailable = false;
   showPreloadView(video);
@@ -217,6 +219,7 @@ void ZarnMoviePlayerController::showVideoNotAvailable() {
   if (closed_) return;
   if (mp_ && (mp_->loadState() & media::MovieLoadStatePlayable) != 0) return;
   failedVideo_ = video_;
+  failedForWantOfNetwork_ = !sys::Reachability::reachabilityForInternetConnection()->isReachable();
   if (!playlist_) {
     shared().videoNotAvailable = true;
     auto alert = zarn::ZarnAlertView::create(
@@ -234,7 +237,15 @@ void ZarnMoviePlayerController::showVideoNotAvailable() {
 void ZarnMoviePlayerController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
   if (alert.tag() != kVideoNotAvailableAlertTag) return;
   if (factoidView_) factoidView_->stopLoadingIndicator();
-  afterDelay(0.1, &ZarnMoviePlayerController::playNextVideo);
+  // Offline, the next video's fetch would fail too and bring this alert back after every OK.
+  afterDelay(0.1, failedForWantOfNetwork_ ? &ZarnMoviePlayerController::endForWantOfNetwork
+                                          : &ZarnMoviePlayerController::playNextVideo);
+}
+
+void ZarnMoviePlayerController::endForWantOfNetwork() {
+  breadcrumb("No network for the next video. Ending the video that played.");
+  if (playedVideo_) video_ = playedVideo_;
+  openMoreInfo();
 }
 
 void ZarnMoviePlayerController::afterDelay(double seconds, void (ZarnMoviePlayerController::*action)()) {
