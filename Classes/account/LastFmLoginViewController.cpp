@@ -15,10 +15,12 @@ constexpr double kFieldInset = 20;
 constexpr double kFieldHeight = 60;
 constexpr double kFieldGap = 25;
 
-void showLoginAlert(const std::string& messageKey) {
+// The alert belongs to the form: a reply that comes once the person went on (a link's player over
+// the form) shows it when the form is back, never over what came up since.
+void showLoginAlert(const std::string& messageKey, const std::shared_ptr<ui::View>& form) {
   ui::AlertView::create(ns::localizedString("registration_field_check_error_title"), ns::localizedString(messageKey),
                         {}, ns::localizedString("NoConnection_Button"))
-      ->show();
+      ->showOwnedBy(form);
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ void LastFmLoginViewController::viewDidLoad() {
 
 bool LastFmLoginViewController::checkAllFields() {
   if (!lastFMUsernameField_->text().empty() && !lastFMPasswordField_->text().empty()) return true;
-  showLoginAlert("registration_field_check_not_filled");
+  showLoginAlert("registration_field_check_not_filled", view());
   return false;
 }
 
@@ -93,7 +95,7 @@ void LastFmLoginViewController::logIn() {
 void LastFmLoginViewController::loginFinished(bool success) {
   dismissLoadingIndicator();
   if (!success) {
-    showLoginAlert("registration_error_login_default");
+    showLoginAlert("registration_error_login_default", view());
     return;
   }
   if (const auto navigation = navigationController()) navigation->popViewControllerAnimated(true);

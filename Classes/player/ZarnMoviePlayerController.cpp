@@ -24,6 +24,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/ThreadCheck.h"
 #include "platform/foundation/Value.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Window.h"
@@ -41,10 +42,13 @@ SharedPlayerState& shared() {
   return holder.get();
 }
 
-void showStatusBarInPortrait() {
-  auto& app = ui::Application::sharedApplication();
-  app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
-  app.setStatusBarHidden(false, false);
+// What the player leaves shows its status bar and, once the player is gone, takes the way the
+// device is held, as far as it allows that: a screen that keeps to portrait is upright again, a
+// mail kept under the player stays turned or turns upright with the device. (Forcing the status
+// bar upright instead would leave a turned mail on its side, out of step with the interface.)
+void showInterfaceFollowingTheDevice(ui::ViewController& player) {
+  ui::Application::sharedApplication().setStatusBarHidden(false, false);
+  player.afterTransition([] { ui::ViewController::attemptRotationToDeviceOrientation(); });
 }
 
 }  // namespace
@@ -112,6 +116,7 @@ void ZarnMoviePlayerController::playVideo(const std::shared_ptr<Video>& video) {
   ui::Application::sharedApplication().setStatusBarHidden(true, false);
   video_ = video;
   failedVideo_.reset();
+  failedForWantOfNetwork_ = false;
   // A video's availability is its own: an earlier failure says nothing of this one.
   shared().videoNotAvailable = false;
   showPreloadView(video);
@@ -214,6 +219,7 @@ void ZarnMoviePlayerController::showVideoNotAvailable() {
   if (closed_) return;
   if (mp_ && (mp_->loadState() & media::MovieLoadStatePlayable) != 0) return;
   failedVideo_ = video_;
+  failedForWantOfNetwork_ = !sys::Reachability::reachabilityForInternetConnection()->isReachable();
   if (!playlist_) {
     shared().videoNotAvailable = true;
     auto alert = zarn::ZarnAlertView::create(
@@ -231,7 +237,15 @@ void ZarnMoviePlayerController::showVideoNotAvailable() {
 void ZarnMoviePlayerController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
   if (alert.tag() != kVideoNotAvailableAlertTag) return;
   if (factoidView_) factoidView_->stopLoadingIndicator();
-  afterDelay(0.1, &ZarnMoviePlayerController::playNextVideo);
+  // Offline, the next video's fetch would fail too and bring this alert back after every OK.
+  afterDelay(0.1, failedForWantOfNetwork_ ? &ZarnMoviePlayerController::endForWantOfNetwork
+                                          : &ZarnMoviePlayerController::playNextVideo);
+}
+
+void ZarnMoviePlayerController::endForWantOfNetwork() {
+  breadcrumb("No network for the next video. Ending the video that played.");
+  if (playedVideo_) video_ = playedVideo_;
+  openMoreInfo();
 }
 
 void ZarnMoviePlayerController::afterDelay(double seconds, void (ZarnMoviePlayerController::*action)()) {
@@ -280,10 +294,8 @@ void ZarnMoviePlayerController::openMoreInfo() {
   breadcrumb("Dismissing movie player view controller animated. (1)");
   // From what presents the player: a modal it came up over (a composer a link left) stays.
   media::dismissMoviePlayerViewControllerAnimated(presentingViewController());
-  breadcrumb("Setting status bar orientation bar to portrait. (1)");
-  ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::Portrait, false);
   breadcrumb("Showing the status bar with no animation. (1)");
-  ui::Application::sharedApplication().setStatusBarHidden(false, false);
+  showInterfaceFollowingTheDevice(*this);
   tearDownContentPlayer();
   stopTimers();
   cleanupPreroll();
@@ -337,7 +349,7 @@ void ZarnMoviePlayerController::dismissModal() {
   // Asked of the player, a dismissal would take only what the player presents (a composer, a
   // dialog); asked of its presenter, it takes the player and everything over it.
   if (const auto presenter = presentingViewController()) presenter->dismissViewControllerAnimated(false);
-  showStatusBarInPortrait();
+  showInterfaceFollowingTheDevice(*this);
 }
 
 void ZarnMoviePlayerController::forceQuit() {

@@ -79,6 +79,9 @@ public:
   void showVideoNotAvailable();
   // Starts the video that follows (session, then playlist), or closes the player.
   void playNextVideo();
+  // The network went before the next video could be fetched: the video that played ends as it
+  // would without continuous play, with the post-video screen.
+  void endForWantOfNetwork();
   // Closes after content, with the post-video hand-off for a single on-demand video.
   void openMoreInfo();
   void showPostVideoView();
@@ -220,6 +223,10 @@ private:
   bool closed_ = false;
   // The video that just failed as not available (the next session video must not be it again).
   std::shared_ptr<Video> failedVideo_;
+  // It failed while the device had no network: every video after it would fail alike.
+  bool failedForWantOfNetwork_ = false;
+  // The last video whose content came up: the one that ended when continuous play moved on.
+  std::shared_ptr<Video> playedVideo_;
   std::vector<std::string> roadsTaken_;
   std::vector<ns::ObserverToken> observers_;
   std::vector<ns::TimerHandle> delayed_;

@@ -194,6 +194,7 @@ void ZarnMoviePlayerController::contentLoadStateDidChange() {
   breadcrumbAt(__func__, __LINE__, "MPMovieLoadStatePlayable");
   loadStateObserver_.reset();
   contentShown_ = true;
+  playedVideo_ = video_;
   zarn::setAllowsAirPlaySafely(*mp_, true);
 
   auto& tvout = ZARNTVOutManager::defaultManager();

@@ -120,7 +120,13 @@ void ZMPlaylistManagerUIHelper::showNewPlaylistPrompt() {
   auto prompt = AlertPrompt::create(ns::localizedString("alert_title_add_new_playlist"), "\n\n",
                                     ns::localizedString("alert_field_placeholder_title"), weak_from_this(),
                                     ns::localizedString("alert_button_cancel"), ns::localizedString("alert_button_ok"));
-  prompt->show();
+  // The prompt belongs to the screen it was asked from: a player a link or a push brings up over
+  // that screen takes it away.
+  if (operatingView_) {
+    prompt->showOwnedBy(operatingView_);
+  } else {
+    prompt->show();
+  }
 }
 
 void ZMPlaylistManagerUIHelper::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

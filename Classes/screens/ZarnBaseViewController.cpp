@@ -270,7 +270,8 @@ void ZarnBaseViewController::showNewPlaylistPrompt() {
       ns::localizedString("alert_title_add_new_playlist"), "\n\n", ns::localizedString("alert_field_placeholder_title"),
       std::dynamic_pointer_cast<ZarnBaseViewController>(shared_from_this()), ns::localizedString("alert_button_cancel"),
       ns::localizedString("alert_button_ok"));
-  prompt->show();
+  // The prompt belongs to the screen: a player a link or a push brings up takes it away.
+  prompt->showOwnedBy(view());
 }
 
 void ZarnBaseViewController::showAddedToPlaylistToast() { zarn::AddToPlaylistSheet::showAddedToast(*view()); }

@@ -57,14 +57,11 @@ std::shared_ptr<ui::ViewController> keyWindowRoot() {
 // written) is one level further up.
 std::shared_ptr<ui::ViewController> composerPresenter() { return ui::compose::frontMostController(); }
 
-// The controller that presents what `controller` asked to present: itself, or the container it
-// sits in (a navigation controller, a parent further up) that took the presentation; nothing when
-// none of them presents anything.
+// The controller that presents what `controller` asked to present (itself, or the container that
+// took the presentation); nothing when it presents nothing.
 std::shared_ptr<ui::ViewController> presenterOfModalOver(const std::shared_ptr<ui::ViewController>& controller) {
-  for (auto candidate = controller; candidate; candidate = candidate->parentViewController()) {
-    if (candidate->presentedViewController()) return candidate;
-  }
-  return nullptr;
+  const auto host = controller ? controller->presentationHost() : nullptr;
+  return host && host->presentedViewController() ? host : nullptr;
 }
 
 void showAlert(const std::string& title, const std::string& message, const std::string& button,

@@ -19,6 +19,8 @@ namespace {
 struct Shown {
   std::vector<std::shared_ptr<AlertView>> alerts;
   std::vector<std::shared_ptr<ActionSheet>> sheets;
+  // Alerts whose owner is in no window yet, each with that owner (which it does not keep alive).
+  std::vector<std::pair<std::shared_ptr<AlertView>, std::weak_ptr<View>>> waiting;
 };
 
 Shown& shown() {
@@ -212,9 +214,29 @@ void AlertView::show() {
 
 void AlertView::showOwnedBy(const std::shared_ptr<View>& owner) {
   if (visible_) return;
-  owner_ = owner;
   View::addWindowDepartureHandler(&AlertView::viewLeftWindow);
+  if (owner && !owner->windowPointer()) {
+    auto& waiting = shown().waiting;
+    std::erase_if(waiting, [this](const auto& entry) { return entry.first.get() == this; });
+    waiting.emplace_back(std::static_pointer_cast<AlertView>(shared_from_this()), owner);
+    View::addWindowArrivalHandler(&AlertView::viewEnteredWindow);
+    return;
+  }
+  owner_ = owner;
   show();
+}
+
+void AlertView::viewEnteredWindow(View& view) {
+  auto& waiting = shown().waiting;
+  std::erase_if(waiting, [](const auto& entry) { return entry.second.expired(); });
+  std::vector<std::pair<std::shared_ptr<AlertView>, std::shared_ptr<View>>> due;
+  std::erase_if(waiting, [&](const auto& entry) {
+    const auto owner = entry.second.lock();
+    if (!owner->isDescendantOfView(&view) || !owner->windowPointer()) return false;
+    due.emplace_back(entry.first, owner);
+    return true;
+  });
+  for (const auto& [alert, owner] : due) alert->showOwnedBy(owner);
 }
 
 void AlertView::viewLeftWindow(View& view) {

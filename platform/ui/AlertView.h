@@ -134,10 +134,12 @@ public:
 
   // Virtual so that alerts with extra work on showing (a prompt's field) do it on every road.
   virtual void show();
-  // Shows the alert as part of `owner` (a sheet's view): when that view leaves its window (the
-  // sheet dismissed, or covered by a full-screen controller), the alert goes with it, as by its
-  // cancel button's index, without animation. An alert whose button is being pressed is left to
-  // close with that button.
+  // Shows the alert as part of `owner` (a sheet's view, a screen's): when that view leaves its
+  // window (the sheet dismissed, or covered by a full-screen controller), the alert goes with it,
+  // as by its cancel button's index, without animation. An alert whose button is being pressed is
+  // left to close with that button. While the owner is in no window (its screen covered by a
+  // player that came up since, or left), the alert waits and comes up once the owner is back on
+  // show; an owner that goes away takes it along unseen.
   void showOwnedBy(const std::shared_ptr<View>& owner);
   // The view the alert belongs to, while shown.
   std::shared_ptr<View> owner() const { return owner_.lock(); }
@@ -158,6 +160,8 @@ protected:
 private:
   // A view left its window: every alert that belongs to it, or to a view inside it, closes.
   static void viewLeftWindow(View& view);
+  // A view entered a window: the alerts waiting for it, or for a view inside it, come up.
+  static void viewEnteredWindow(View& view);
   std::string message_;
   std::weak_ptr<AlertViewDelegate> delegate_;
   std::weak_ptr<View> owner_;

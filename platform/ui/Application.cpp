@@ -276,6 +276,10 @@ InterfaceOrientation orientationToTurnTo(unsigned allowed, const ViewController&
 
 }  // namespace
 
+void ViewController::attemptRotationToDeviceOrientation() {
+  if (const auto held = interfaceOrientationOfDevice()) ApplicationLifecycle::rotateInterfaceTo(*held);
+}
+
 bool ApplicationLifecycle::rotateInterfaceTo(InterfaceOrientation orientation, double duration) {
   auto& app = Application::sharedApplication();
   const InterfaceOrientation old = app.statusBarOrientation();

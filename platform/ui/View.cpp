@@ -38,6 +38,16 @@ WindowDeparture& windowDeparture() {
   return holder.get();
 }
 
+WindowDeparture& windowArrival() {
+  static ns::SingletonHolder<WindowDeparture> holder;
+  return holder.get();
+}
+
+void arrivedInWindow(View& view) {
+  const auto handlers = windowArrival().handlers;
+  for (const auto handler : handlers) handler(view);
+}
+
 void departedWindow(View& view) {
   // A handler may close what it keeps, and that may move views again: it works on a copy.
   const auto handlers = windowDeparture().handlers;
@@ -257,6 +267,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
   view->setNeedsLayout();
   view->setNeedsDisplay();
   if (oldWindow && oldWindow != newWindow) departedWindow(*view);
+  if (newWindow && oldWindow != newWindow) arrivedInWindow(*view);
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
@@ -309,6 +320,11 @@ void View::removeFromSuperview() {
 
 void View::addWindowDepartureHandler(void (*handler)(View& view)) {
   auto& handlers = windowDeparture().handlers;
+  if (std::find(handlers.begin(), handlers.end(), handler) == handlers.end()) handlers.push_back(handler);
+}
+
+void View::addWindowArrivalHandler(void (*handler)(View& view)) {
+  auto& handlers = windowArrival().handlers;
   if (std::find(handlers.begin(), handlers.end(), handler) == handlers.end()) handlers.push_back(handler);
 }
 

@@ -176,6 +176,9 @@ public:
   // window), called with that view once the move is done: popovers go with the views they point
   // from, sheets with the views they were shown in. Adding a handler again changes nothing.
   static void addWindowDepartureHandler(void (*handler)(View& view));
+  // The kit's handlers of a view that entered a window (added to one, or moved in with its
+  // superview), called with that view once the move is done: an alert waiting for its screen comes up.
+  static void addWindowArrivalHandler(void (*handler)(View& view));
 
   // Hooks of the tree, called around every move.
   virtual void willMoveToSuperview(View* newSuperview) {}

@@ -215,9 +215,30 @@ void ViewController::forEachRotatingController(const std::function<void(ViewCont
 
 // Presentation -----------------------------------------------------------------------------------
 
+namespace {
+
+// The controller that owns the nearest view holding `view` below its window, if any.
+ViewController* controllerHolding(View& view) {
+  for (View* holder = view.superviewPointer(); holder && !holder->asWindow(); holder = holder->superviewPointer()) {
+    if (ViewController* owner = holder->viewController()) return owner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<ViewController> ViewController::presentationHost() {
   ViewController* top = this;
-  while (top->parent_) top = top->parent_;
+  for (;;) {
+    while (top->parent_) top = top->parent_;
+    // A controller whose view sits in another controller's view without being its child (the
+    // screen a container shows as its content) presents through that controller, up to the one
+    // whose view the window holds: a full-window presentation covers the whole window, and
+    // whatever comes up later finds it on the window's chain of presentations.
+    ViewController* holder = top->view_ ? controllerHolding(*top->view_) : nullptr;
+    if (!holder) break;
+    top = holder;
+  }
   return top->shared_from_this();
 }
 
@@ -323,7 +344,9 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
   if (!presented_) {
     if (auto presenting = presenting_.lock())
       return presenting->dismissViewControllerAnimated(animated, std::move(completion));
-    if (parent_) return parent_->dismissViewControllerAnimated(animated, std::move(completion));
+    // A contained controller: what presents for it is the host its presentations go through.
+    if (const auto host = presentationHost(); host.get() != this)
+      return host->dismissViewControllerAnimated(animated, std::move(completion));
     return;
   }
   auto host = shared_from_this();

@@ -139,6 +139,9 @@ public:
   virtual void didRotateFromInterfaceOrientation(InterfaceOrientation from) {}
   InterfaceOrientation interfaceOrientation() const { return Application::sharedApplication().statusBarOrientation(); }
   virtual bool shouldAutomaticallyForwardRotationMethods() const { return true; }
+  // Turns the interface to the way the device is held, as a turn of the device would, when the
+  // controller on show allows it (one that held the interface in another orientation has gone).
+  static void attemptRotationToDeviceOrientation();
   // Calls `step` on this controller, then on the children whose views are inside its view (when it
   // forwards rotation), depth first: how a rotation's callbacks travel.
   void forEachRotatingController(const std::function<void(ViewController&)>& step);
@@ -159,9 +162,10 @@ public:
   // (the platform tells each controller, on screen or not).
   static void deliverMemoryWarning();
 
-protected:
-  // The controller's view inside the window when this controller is the root of its presentation
-  // (used by presentation to take the view out and put it back).
+  // The controller that presents what this one asks to present, and that a dismissal asked of it
+  // goes through: the top of its chain of parents, or, when another controller's view holds that
+  // one's view (a container's content screen it does not keep as a child), that controller's host,
+  // up to the one whose view the window holds. Presentation takes its view out and puts it back.
   std::shared_ptr<ViewController> presentationHost();
 
 private:

@@ -195,4 +195,19 @@ TEST_F(LastFmScreensTest, AFailedLoginAlertsKeepsTheTextsAndEndsTheIndicator) {
   }
 }
 
+// The person went on while the log-in was under way (a link's player came up over the form): its
+// failure shows with the form when it is back, never over the player.
+TEST_F(LastFmScreensTest, ALoginThatFailsUnderAPlayerAlertsOnceTheFormIsBack) {
+  open();
+  const auto login = openLogin();
+  ASSERT_TRUE(login);
+  submit(*login, "zarnfan", "wrong horse");
+  const auto player = std::make_shared<ui::ViewController>();
+  nav->presentViewController(player, false);
+  finish();
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  player->dismissViewControllerAnimated(false);
+  EXPECT_EQ(takeAlerts(), std::vector<std::string>{loginAlert("registration_error_login_default")});
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/foundation/Encoding.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/system/Reachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -463,6 +464,31 @@ TEST_F(ZarnMoviePlayerPlaybackTest, ANotAvailableVideoAfterOneThatPlayedAlertsIn
   ASSERT_EQ(alerts(), 1u);
   EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->tag(), Player::kVideoNotAvailableAlertTag);
   player->forceQuit();
+}
+
+// The network gone at a video's end: the next video's fetch fails for want of it, and OK ends the
+// video that played as it would end without continuous play, with no alert after it.
+TEST_F(ZarnMoviePlayerPlaybackTest, OfflineAtAVideosEndOKEndsItWithThePostVideoScreen) {
+  ads::setGivesNoAdManagerForTesting(true);
+  service.inject("GET", "/v1/recommendation/CreateSession/:kind/:key.json",
+                 zarn::service::Fault::status(200, R"({"success": true, "result": {"session_id": "S1",
+                    "recommended_video": {"isrc": "USV111300003", "title": "Paper Moon"}}})"));
+  auto player = presentedPlayer();
+  const auto first = carrying("USV111300001");
+  player->playVideo(first, Player::kSessionByVideo);
+  settle([&] { return playable(*player) && player->sessionVideos().size() == 2; });
+  sys::Reachability::setDeviceNetwork(sys::NotReachable);
+  env.fastForwardBy(26s);
+  env.runUntilIdle();
+  ASSERT_EQ(alerts(), 1u);
+  EXPECT_EQ(player->video()->isrc(), "USV111300003");
+  ASSERT_TRUE(ui::AlertView::visibleAlerts()[0]->pressButtonWithTitle(ns::localizedString("alert_button_ok")));
+  env.fastForwardBy(100ms);
+  EXPECT_TRUE(player->isClosed());
+  env.fastForwardBy(1s);
+  EXPECT_EQ(handedOff, std::vector<std::shared_ptr<Video>>{first});
+  EXPECT_EQ(alerts(), 0u);
+  EXPECT_EQ(asked("/v3/video/renditions/USV111300003.json"), 0u);  // nothing reached the service
 }
 
 TEST_F(ZarnMoviePlayerPlaybackTest, AStreamThatFailsToLoadOrAVideoWithoutAWebStreamIsNotAvailableOnce) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/ImageView.h"
 #include "tests/playlists/PlaylistTestSupport.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace zarn::test {
@@ -45,6 +46,8 @@ class PlaylistPickerTest : public EnvironmentTest {
 protected:
   ZMPlaylistManagerUIHelper& helper = ZMPlaylistManagerUIHelper::sharedHelper();
   std::shared_ptr<ui::View> screen = ui::View::create(ui::Rect(0, 20, 320, 460));
+  // The screen the picker is opened from is on show: what it asks comes up with it.
+  std::shared_ptr<ui::Window> window = zarn::test::showOnScreen(screen);
   int resumes = 0;
   ns::ObserverToken resumeObserver = ns::NotificationCenter::defaultCenter().addObserver(
       kMovieShouldResumeNotification, [this](const ns::Notification&) { ++resumes; });

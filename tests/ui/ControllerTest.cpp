@@ -114,6 +114,35 @@ TEST_F(ControllerTest, ModalPresentationAndDismissalInOrderWithCompletionsOnTheR
   EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{a->view()}));
 }
 
+// A container that shows a screen in its view without keeping it as a child (the menu's content):
+// what the screen presents comes up on the window's chain of presentations, over the whole window,
+// where whatever comes up later finds it, and goes when the screen dismisses it.
+TEST_F(ControllerTest, AScreenHeldInAnotherControllersViewPresentsThroughTheWindowsRoot) {
+  auto root = std::make_shared<Screen>("R", log);
+  auto content = std::make_shared<Screen>("C", log);
+  auto nav = ui::NavigationController::create(content);
+  auto window = showInWindow(root);
+  root->view()->addSubview(nav->view());
+  auto mail = std::make_shared<Screen>("M", log);
+  content->presentViewController(mail, false);
+  EXPECT_EQ(root->presentedViewController(), mail);
+  EXPECT_EQ(mail->presentingViewController(), root);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{mail->view()}));
+
+  // Over it, a player from the top of the window's chain; the mail leaves the window under it.
+  auto player = std::make_shared<Screen>("P", log);
+  root->presentedViewController()->presentViewController(player, false);
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{player->view()}));
+  player->dismissViewControllerAnimated(false);
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{mail->view()}));
+
+  content->dismissViewControllerAnimated(false);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<ui::View>>{root->view()}));
+  EXPECT_EQ(nav->view()->superview(), root->view());
+}
+
 TEST_F(ControllerTest, ContainmentAndMemoryWarningReachEveryLiveController) {
   auto parent = std::make_shared<Screen>("P", log);
   auto child = std::make_shared<Screen>("C", log);
