@@ -148,7 +148,7 @@ void ZarnTVPullUpViewController::moveUpToTop(bool animated) {
   if (!super) return;
   // A stop requested by a docking just before must not end the session this opening resumes.
   pendingStop_.invalidate();
-  ++moveGeneration_;
+  const auto move = ++moveGeneration_;
   zarnTVPlayer_->resumeTVPlayer();
   super->bringSubviewToFront(panel);
   registerAsAppListener();
@@ -161,9 +161,21 @@ void ZarnTVPullUpViewController::moveUpToTop(bool animated) {
     return;
   }
   header_->setShowPullUpButton(false);
+  openingMove_ = move;
   ui::View::animateWithDuration(
       kMoveDuration, [panel] { panel->setFrame(panel->bounds()); },
-      ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::zarnTVBarDidMoveToTop));
+      [weak = ns::weakFrom(this), move](bool) {
+        if (auto self = weak.lock()) self->enterWindowUnlessMovedSince(move);
+      });
+}
+
+bool ZarnTVPullUpViewController::enterWindowUnlessMovedSince(std::uint64_t move) {
+  // A docking or hiding since this opening began (the menu shell's, a link's) is the newer
+  // request: the panel stays where it put it.
+  if (openingMove_ == move) openingMove_.reset();
+  if (moveGeneration_ != move) return false;
+  zarnTVBarDidMoveToTop();
+  return true;
 }
 
 void ZarnTVPullUpViewController::zarnTVBarDidMoveToTop() {
@@ -257,7 +269,9 @@ void ZarnTVPullUpViewController::moveDownToCompletelyHide(bool animated, Complet
 void ZarnTVPullUpViewController::moveUpToShowTVBarAtBottom(bool animated, Completion completion) {
   auto panel = view();
   auto super = panel->superview();
-  if (!super) return;
+  // Open (or opening), the panel has no bar to bring back: a screen that appears under it (the
+  // one a menu entry installed as a link opened the channel) leaves it open.
+  if (!super || isOpen()) return;
   const auto frame = panel->frame();
   slideTo(ui::Rect(0, super->bounds().height() - header_->frame().height(), frame.width(), frame.height()), animated,
           std::move(completion));
@@ -295,6 +309,7 @@ void ZarnTVPullUpViewController::handlePan(ui::GestureRecognizer& recognizer) {
       if (fromDocked || fromOpen) {
         // The player ends its session only when one runs: a docking drag always asks.
         pendingStop_.invalidate();
+        ++moveGeneration_;
         zarnTVPlayer_->stopTVPlayer();
         header_->setShowPullUpButton(true);
         ui::View::animateWithDuration(kMoveDuration, [weak = ns::weakFrom(this), x = frame.x()] {
@@ -308,7 +323,8 @@ void ZarnTVPullUpViewController::handlePan(ui::GestureRecognizer& recognizer) {
         return;
       }
       pendingStop_.invalidate();
-      ++moveGeneration_;
+      const auto move = ++moveGeneration_;
+      openingMove_ = move;
       header_->setShowPullUpButton(false);
       ui::View::animateWithDuration(
           kMoveDuration,
@@ -318,10 +334,9 @@ void ZarnTVPullUpViewController::handlePan(ui::GestureRecognizer& recognizer) {
             auto view = self->view();
             view->setFrame({0, 0, view->bounds().width(), view->bounds().height()});
           },
-          [weak = ns::weakFrom(this)](bool) {
+          [weak = ns::weakFrom(this), move](bool) {
             auto self = weak.lock();
-            if (!self) return;
-            self->zarnTVBarDidMoveToTop();
+            if (!self || !self->enterWindowUnlessMovedSince(move)) return;
             // A running session (its stream, or an ad break with the stream closed) goes on.
             if (!self->zarnTVPlayer_->isSessionRunning()) {
               self->registerAsAppListener();

@@ -14,6 +14,9 @@
 // moves the view into the panel's window (key, the panel as root), trying the external screen.
 // Docking or hiding gives the main window back its key state, puts the view back into the host,
 // stops TV-out and stops the player 0.1 s later; opening again within that time cancels the stop.
+// A docking or hiding while an opening slides (the menu shell's, a link's) is the newer request:
+// the opening's end leaves the panel where it put it. Bringing the bar back does nothing to an
+// open (or opening) panel.
 // A drag of the bar follows the finger and, released, docks or opens by where it began and
 // ended; a drag that docks stops the player at once.
 //
@@ -39,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Classes/shell/ApplicationListener.h"
@@ -95,6 +99,8 @@ public:
 
   // ---- State ----
   bool isOpen();
+  // An opening's slide into the panel's window is under way, and no move came since it began.
+  bool isOpening() const { return openingMove_ && *openingMove_ == moveGeneration_; }
   bool isFullScreen() const;
   std::shared_ptr<ZarnTVPullUpHeaderView> header() const { return header_; }
   std::shared_ptr<ZarnTVPlayer> zarnTVPlayer() const { return zarnTVPlayer_; }
@@ -149,6 +155,8 @@ private:
   // Docking and states.
   void zarnTVBarWillMoveToBottom();
   void zarnTVBarDidMoveToTop();
+  // The end of an opening begun as move `move`: into the window, unless a move came since.
+  bool enterWindowUnlessMovedSince(std::uint64_t move);
   void moveDownTo(double offsetFromBottom, bool animated, Completion completion);
   // Moves the panel to `target` (over kMoveDuration when animated); then the pull-up button shows
   // and `completion` runs.
@@ -210,6 +218,8 @@ private:
   ns::TimerHandle pendingStop_;
   // Counts the panel's moves: a slide's end changes the bar's button only while it is the newest.
   std::uint64_t moveGeneration_ = 0;
+  // The move of the opening whose slide is under way, if any.
+  std::optional<std::uint64_t> openingMove_;
   // The device was turned while something covered the panel: the turn waits for it to close.
   bool turnHeldBack_ = false;
 
