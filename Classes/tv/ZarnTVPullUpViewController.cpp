@@ -635,25 +635,50 @@ void ZarnTVPullUpViewController::dismissWhatCoversThePanel() {
   }
 }
 
+std::vector<std::shared_ptr<ui::ActionSheet>> ZarnTVPullUpViewController::sheetsShownIn(const ui::View& root) {
+  std::vector<std::shared_ptr<ui::ActionSheet>> shown;
+  for (const auto& sheet : ui::ActionSheet::visibleActionSheets()) {
+    if (const auto in = sheet->shownInView(); in && in->isDescendantOfView(&root)) shown.push_back(sheet);
+  }
+  return shown;
+}
+
+std::vector<std::shared_ptr<ui::PopoverController>> ZarnTVPullUpViewController::popoversShownIn(const ui::View& root) {
+  std::vector<std::shared_ptr<ui::PopoverController>> shown;
+  for (const auto& popover : ui::PopoverController::visiblePopovers()) {
+    if (const auto in = popover->presentedInView(); in && in->isDescendantOfView(&root)) shown.push_back(popover);
+  }
+  return shown;
+}
+
 bool ZarnTVPullUpViewController::isAnythingOverFullScreen() const {
   if (!rotationHelper_) return false;
   if (rotationHelper_->presentedViewController()) return true;
   const auto fullScreen = rotationHelper_->view();
-  const auto inFullScreen = [&fullScreen](const std::shared_ptr<ui::View>& view) {
-    return view && view->isDescendantOfView(fullScreen.get());
-  };
-  for (const auto& sheet : ui::ActionSheet::visibleActionSheets()) {
-    if (inFullScreen(sheet->shownInView())) return true;
-  }
-  for (const auto& popover : ui::PopoverController::visiblePopovers()) {
-    if (inFullScreen(popover->presentedInView())) return true;
-  }
-  return false;
+  return !sheetsShownIn(*fullScreen).empty() || !popoversShownIn(*fullScreen).empty();
 }
 
-bool ZarnTVPullUpViewController::isCovered() const {
+bool ZarnTVPullUpViewController::isCovered() {
   const auto presented = presentedViewController();
-  return (presented && presented != rotationHelper_) || isAnythingOverFullScreen();
+  if ((presented && presented != rotationHelper_) || isAnythingOverFullScreen()) return true;
+  // A sheet or a popover over the mini player (the share menu, for one).
+  const auto panel = view();
+  return !sheetsShownIn(*panel).empty() || !popoversShownIn(*panel).empty();
+}
+
+void ZarnTVPullUpViewController::holdTurnBack() {
+  turnHeldBack_ = true;
+  // A composer tells its closing by the did-appear of what it covered; a sheet or a popover does
+  // not, so the panel waits for each one's dismissal.
+  const auto whenClosed = [weak = ns::weakFrom(this)] {
+    if (const auto self = weak.lock()) self->applyHeldBackTurn();
+  };
+  std::vector<std::shared_ptr<ui::View>> roots{view()};
+  if (rotationHelper_) roots.push_back(rotationHelper_->view());
+  for (const auto& root : roots) {
+    for (const auto& sheet : sheetsShownIn(*root)) sheet->afterDismissal(whenClosed);
+    for (const auto& popover : popoversShownIn(*root)) popover->afterDismissal(whenClosed);
+  }
 }
 
 void ZarnTVPullUpViewController::applyHeldBackTurn() {
@@ -709,7 +734,7 @@ void ZarnTVPullUpViewController::onOrientationChanged() {
   // as it is: the status bar may have turned with the composer, not with the picture, and
   // leaving or entering full screen would dismiss what the person is writing.
   if (isCovered()) {
-    turnHeldBack_ = true;
+    holdTurnBack();
     return;
   }
   if (toLandscape) {

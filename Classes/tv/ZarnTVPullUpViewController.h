@@ -25,12 +25,12 @@
 // button, which also docks); with an external screen attached the picture plays there and the
 // mini player shows a "TV connected" placard.
 //
-// What a person writes over the panel is kept: while a composer or a dialog is presented over the
-// mini player or over full screen (or a sheet or popover is shown in full screen), turning the
-// device leaves the panel as it is, the composer turning on its own; once it has closed, the
-// panel takes the state the device is then held for (full screen in landscape, the mini player
-// upright), as if the device had just been turned. A trip to the background brings full screen
-// back without closing what is over it.
+// What a person writes or chooses over the panel is kept: while a composer or a dialog is
+// presented over the mini player or over full screen, or a sheet or popover (the share menu) is
+// shown over either, turning the device leaves the panel as it is, the composer turning on its
+// own; once it has closed, the panel takes the state the device is then held for (full screen in
+// landscape, the mini player upright), as if the device had just been turned. A trip to the background brings full
+// screen back without closing what is over it.
 //
 // Docking or hiding first closes what the panel presents (a composer, a dialog: the panel's view
 // comes back into its window) and leaves full screen; its sheets and popovers, shown in its views,
@@ -60,8 +60,10 @@ class ZarnRotationHelperViewController;
 class ZarnTVShow;
 
 namespace ui {
+class ActionSheet;
 class Button;
 class ImageView;
+class PopoverController;
 class TableView;
 class Window;
 }  // namespace ui
@@ -187,9 +189,15 @@ private:
   void dismissWhatCoversThePanel();
   // Whether full screen is up with a controller presented over it, or a sheet or popover shown in it.
   bool isAnythingOverFullScreen() const;
-  // Whether a controller other than full screen's is presented over the panel, or anything over
-  // full screen: what a person may be writing, which a turn of the device must leave alone.
-  bool isCovered() const;
+  // Whether a controller other than full screen's is presented over the panel, a sheet or popover
+  // is shown in it, or anything is over full screen: what a person may be writing or choosing,
+  // which a turn of the device must leave alone.
+  bool isCovered();
+  // The device turned while the panel is covered: the turn waits until what covers it has closed.
+  void holdTurnBack();
+  // The sheets and popovers shown in `root` or in a view inside it.
+  static std::vector<std::shared_ptr<ui::ActionSheet>> sheetsShownIn(const ui::View& root);
+  static std::vector<std::shared_ptr<ui::PopoverController>> popoversShownIn(const ui::View& root);
   // What covered the panel has gone: a turn it held back is applied on the next turn of the run loop.
   void applyHeldBackTurn();
   // Back to the mini player, when in full screen.
