@@ -103,8 +103,10 @@ std::shared_ptr<ZarnTVPullUpViewController> AppNavigator::tvPanelUp() const {
   const auto delegate = delegate_.lock();
   const auto container = delegate ? delegate->menuContainer() : nullptr;
   const auto panel = container ? container->zarnTVPullUpViewController() : nullptr;
+  if (!panel) return nullptr;
+  // Opening counts: its slide into its own window is under way, and a link must dock it first.
   const auto key = ui::Application::sharedApplication().keyWindow();
-  return panel && key && key->rootViewController() == panel ? panel : nullptr;
+  return (key && key->rootViewController() == panel) || panel->isOpening() ? panel : nullptr;
 }
 
 bool AppNavigator::isTVPanelUp() { return tvPanelUp() != nullptr; }

@@ -65,7 +65,9 @@ private:
   std::shared_ptr<ui::ImageView> logo_;
   std::shared_ptr<ui::Button> pullUpButton_;
   std::shared_ptr<ZMAutoScrollLabel> captionLabel_;
-  bool showPullUpButton_ = false;
+  // Agrees with the expand image the button starts with, so that the first opening (which may
+  // come before any docking: a link at launch) shows the collapse image.
+  bool showPullUpButton_ = true;
   bool showTicker_ = true;
   ns::ObserverToken scheduleObserver_;
 };

@@ -148,7 +148,7 @@ void ZarnTVPullUpViewController::moveUpToTop(bool animated) {
   if (!super) return;
   // A stop requested by a docking just before must not end the session this opening resumes.
   pendingStop_.invalidate();
-  ++moveGeneration_;
+  const auto move = ++moveGeneration_;
   zarnTVPlayer_->resumeTVPlayer();
   super->bringSubviewToFront(panel);
   registerAsAppListener();
@@ -161,9 +161,21 @@ void ZarnTVPullUpViewController::moveUpToTop(bool animated) {
     return;
   }
   header_->setShowPullUpButton(false);
+  openingMove_ = move;
   ui::View::animateWithDuration(
       kMoveDuration, [panel] { panel->setFrame(panel->bounds()); },
-      ns::bindWeak(ns::weakFrom(this), &ZarnTVPullUpViewController::zarnTVBarDidMoveToTop));
+      [weak = ns::weakFrom(this), move](bool) {
+        if (auto self = weak.lock()) self->enterWindowUnlessMovedSince(move);
+      });
+}
+
+bool ZarnTVPullUpViewController::enterWindowUnlessMovedSince(std::uint64_t move) {
+  // A docking or hiding since this opening began (the menu shell's, a link's) is the newer
+  // request: the panel stays where it put it.
+  if (openingMove_ == move) openingMove_.reset();
+  if (moveGeneration_ != move) return false;
+  zarnTVBarDidMoveToTop();
+  return true;
 }
 
 void ZarnTVPullUpViewController::zarnTVBarDidMoveToTop() {
@@ -257,7 +269,9 @@ void ZarnTVPullUpViewController::moveDownToCompletelyHide(bool animated, Complet
 void ZarnTVPullUpViewController::moveUpToShowTVBarAtBottom(bool animated, Completion completion) {
   auto panel = view();
   auto super = panel->superview();
-  if (!super) return;
+  // Open (or opening), the panel has no bar to bring back: a screen that appears under it (the
+  // one a menu entry installed as a link opened the channel) leaves it open.
+  if (!super || isOpen()) return;
   const auto frame = panel->frame();
   slideTo(ui::Rect(0, super->bounds().height() - header_->frame().height(), frame.width(), frame.height()), animated,
           std::move(completion));
@@ -295,6 +309,7 @@ void ZarnTVPullUpViewController::handlePan(ui::GestureRecognizer& recognizer) {
       if (fromDocked || fromOpen) {
         // The player ends its session only when one runs: a docking drag always asks.
         pendingStop_.invalidate();
+        ++moveGeneration_;
         zarnTVPlayer_->stopTVPlayer();
         header_->setShowPullUpButton(true);
         ui::View::animateWithDuration(kMoveDuration, [weak = ns::weakFrom(this), x = frame.x()] {
@@ -308,7 +323,8 @@ void ZarnTVPullUpViewController::handlePan(ui::GestureRecognizer& recognizer) {
         return;
       }
       pendingStop_.invalidate();
-      ++moveGeneration_;
+      const auto move = ++moveGeneration_;
+      openingMove_ = move;
       header_->setShowPullUpButton(false);
       ui::View::animateWithDuration(
           kMoveDuration,
@@ -318,10 +334,9 @@ void ZarnTVPullUpViewController::handlePan(ui::GestureRecognizer& recognizer) {
             auto view = self->view();
             view->setFrame({0, 0, view->bounds().width(), view->bounds().height()});
           },
-          [weak = ns::weakFrom(this)](bool) {
+          [weak = ns::weakFrom(this), move](bool) {
             auto self = weak.lock();
-            if (!self) return;
-            self->zarnTVBarDidMoveToTop();
+            if (!self || !self->enterWindowUnlessMovedSince(move)) return;
             // A running session (its stream, or an ad break with the stream closed) goes on.
             if (!self->zarnTVPlayer_->isSessionRunning()) {
               self->registerAsAppListener();
@@ -620,25 +635,50 @@ void ZarnTVPullUpViewController::dismissWhatCoversThePanel() {
   }
 }
 
+std::vector<std::shared_ptr<ui::ActionSheet>> ZarnTVPullUpViewController::sheetsShownIn(const ui::View& root) {
+  std::vector<std::shared_ptr<ui::ActionSheet>> shown;
+  for (const auto& sheet : ui::ActionSheet::visibleActionSheets()) {
+    if (const auto in = sheet->shownInView(); in && in->isDescendantOfView(&root)) shown.push_back(sheet);
+  }
+  return shown;
+}
+
+std::vector<std::shared_ptr<ui::PopoverController>> ZarnTVPullUpViewController::popoversShownIn(const ui::View& root) {
+  std::vector<std::shared_ptr<ui::PopoverController>> shown;
+  for (const auto& popover : ui::PopoverController::visiblePopovers()) {
+    if (const auto in = popover->presentedInView(); in && in->isDescendantOfView(&root)) shown.push_back(popover);
+  }
+  return shown;
+}
+
 bool ZarnTVPullUpViewController::isAnythingOverFullScreen() const {
   if (!rotationHelper_) return false;
   if (rotationHelper_->presentedViewController()) return true;
   const auto fullScreen = rotationHelper_->view();
-  const auto inFullScreen = [&fullScreen](const std::shared_ptr<ui::View>& view) {
-    return view && view->isDescendantOfView(fullScreen.get());
-  };
-  for (const auto& sheet : ui::ActionSheet::visibleActionSheets()) {
-    if (inFullScreen(sheet->shownInView())) return true;
-  }
-  for (const auto& popover : ui::PopoverController::visiblePopovers()) {
-    if (inFullScreen(popover->presentedInView())) return true;
-  }
-  return false;
+  return !sheetsShownIn(*fullScreen).empty() || !popoversShownIn(*fullScreen).empty();
 }
 
-bool ZarnTVPullUpViewController::isCovered() const {
+bool ZarnTVPullUpViewController::isCovered() {
   const auto presented = presentedViewController();
-  return (presented && presented != rotationHelper_) || isAnythingOverFullScreen();
+  if ((presented && presented != rotationHelper_) || isAnythingOverFullScreen()) return true;
+  // A sheet or a popover over the mini player (the share menu, for one).
+  const auto panel = view();
+  return !sheetsShownIn(*panel).empty() || !popoversShownIn(*panel).empty();
+}
+
+void ZarnTVPullUpViewController::holdTurnBack() {
+  turnHeldBack_ = true;
+  // A composer tells its closing by the did-appear of what it covered; a sheet or a popover does
+  // not, so the panel waits for each one's dismissal.
+  const auto whenClosed = [weak = ns::weakFrom(this)] {
+    if (const auto self = weak.lock()) self->applyHeldBackTurn();
+  };
+  std::vector<std::shared_ptr<ui::View>> roots{view()};
+  if (rotationHelper_) roots.push_back(rotationHelper_->view());
+  for (const auto& root : roots) {
+    for (const auto& sheet : sheetsShownIn(*root)) sheet->afterDismissal(whenClosed);
+    for (const auto& popover : popoversShownIn(*root)) popover->afterDismissal(whenClosed);
+  }
 }
 
 void ZarnTVPullUpViewController::applyHeldBackTurn() {
@@ -694,7 +734,7 @@ void ZarnTVPullUpViewController::onOrientationChanged() {
   // as it is: the status bar may have turned with the composer, not with the picture, and
   // leaving or entering full screen would dismiss what the person is writing.
   if (isCovered()) {
-    turnHeldBack_ = true;
+    holdTurnBack();
     return;
   }
   if (toLandscape) {

@@ -14,6 +14,9 @@
 // moves the view into the panel's window (key, the panel as root), trying the external screen.
 // Docking or hiding gives the main window back its key state, puts the view back into the host,
 // stops TV-out and stops the player 0.1 s later; opening again within that time cancels the stop.
+// A docking or hiding while an opening slides (the menu shell's, a link's) is the newer request:
+// the opening's end leaves the panel where it put it. Bringing the bar back does nothing to an
+// open (or opening) panel.
 // A drag of the bar follows the finger and, released, docks or opens by where it began and
 // ended; a drag that docks stops the player at once.
 //
@@ -22,12 +25,12 @@
 // button, which also docks); with an external screen attached the picture plays there and the
 // mini player shows a "TV connected" placard.
 //
-// What a person writes over the panel is kept: while a composer or a dialog is presented over the
-// mini player or over full screen (or a sheet or popover is shown in full screen), turning the
-// device leaves the panel as it is, the composer turning on its own; once it has closed, the
-// panel takes the state the device is then held for (full screen in landscape, the mini player
-// upright), as if the device had just been turned. A trip to the background brings full screen
-// back without closing what is over it.
+// What a person writes or chooses over the panel is kept: while a composer or a dialog is
+// presented over the mini player or over full screen, or a sheet or popover (the share menu) is
+// shown over either, turning the device leaves the panel as it is, the composer turning on its
+// own; once it has closed, the panel takes the state the device is then held for (full screen in
+// landscape, the mini player upright), as if the device had just been turned. A trip to the background brings full
+// screen back without closing what is over it.
 //
 // Docking or hiding first closes what the panel presents (a composer, a dialog: the panel's view
 // comes back into its window) and leaves full screen; its sheets and popovers, shown in its views,
@@ -39,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Classes/shell/ApplicationListener.h"
@@ -56,8 +60,10 @@ class ZarnRotationHelperViewController;
 class ZarnTVShow;
 
 namespace ui {
+class ActionSheet;
 class Button;
 class ImageView;
+class PopoverController;
 class TableView;
 class Window;
 }  // namespace ui
@@ -95,6 +101,8 @@ public:
 
   // ---- State ----
   bool isOpen();
+  // An opening's slide into the panel's window is under way, and no move came since it began.
+  bool isOpening() const { return openingMove_ && *openingMove_ == moveGeneration_; }
   bool isFullScreen() const;
   std::shared_ptr<ZarnTVPullUpHeaderView> header() const { return header_; }
   std::shared_ptr<ZarnTVPlayer> zarnTVPlayer() const { return zarnTVPlayer_; }
@@ -149,6 +157,8 @@ private:
   // Docking and states.
   void zarnTVBarWillMoveToBottom();
   void zarnTVBarDidMoveToTop();
+  // The end of an opening begun as move `move`: into the window, unless a move came since.
+  bool enterWindowUnlessMovedSince(std::uint64_t move);
   void moveDownTo(double offsetFromBottom, bool animated, Completion completion);
   // Moves the panel to `target` (over kMoveDuration when animated); then the pull-up button shows
   // and `completion` runs.
@@ -179,9 +189,15 @@ private:
   void dismissWhatCoversThePanel();
   // Whether full screen is up with a controller presented over it, or a sheet or popover shown in it.
   bool isAnythingOverFullScreen() const;
-  // Whether a controller other than full screen's is presented over the panel, or anything over
-  // full screen: what a person may be writing, which a turn of the device must leave alone.
-  bool isCovered() const;
+  // Whether a controller other than full screen's is presented over the panel, a sheet or popover
+  // is shown in it, or anything is over full screen: what a person may be writing or choosing,
+  // which a turn of the device must leave alone.
+  bool isCovered();
+  // The device turned while the panel is covered: the turn waits until what covers it has closed.
+  void holdTurnBack();
+  // The sheets and popovers shown in `root` or in a view inside it.
+  static std::vector<std::shared_ptr<ui::ActionSheet>> sheetsShownIn(const ui::View& root);
+  static std::vector<std::shared_ptr<ui::PopoverController>> popoversShownIn(const ui::View& root);
   // What covered the panel has gone: a turn it held back is applied on the next turn of the run loop.
   void applyHeldBackTurn();
   // Back to the mini player, when in full screen.
@@ -210,6 +226,8 @@ private:
   ns::TimerHandle pendingStop_;
   // Counts the panel's moves: a slide's end changes the bar's button only while it is the newest.
   std::uint64_t moveGeneration_ = 0;
+  // The move of the opening whose slide is under way, if any.
+  std::optional<std::uint64_t> openingMove_;
   // The device was turned while something covered the panel: the turn waits for it to close.
   bool turnHeldBack_ = false;
 

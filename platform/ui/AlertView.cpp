@@ -1,6 +1,7 @@
 #include "platform/ui/AlertView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/ThreadCheck.h"
@@ -123,6 +124,16 @@ void ButtonPanel::dismissWithClickedButtonIndex(int index, bool) {
   endEditing(true);
   didChangeVisibility();
   deliverDidDismiss(index);
+  for (auto& then : std::exchange(afterDismissal_, {})) then();
+}
+
+void ButtonPanel::afterDismissal(std::function<void()> then) {
+  if (!then) return;
+  if (!visible_) {
+    then();
+    return;
+  }
+  afterDismissal_.push_back(std::move(then));
 }
 
 void ButtonPanel::describeProperties(std::vector<std::string>& out) const {

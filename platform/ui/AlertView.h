@@ -9,6 +9,7 @@
 // one, then the other buttons; an action sheet lists its destructive button first, then the others,
 // then the cancel button.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,10 @@ public:
   bool pressButtonAtIndex(int index);
   bool pressButtonWithTitle(const std::string& title);
   void dismissWithClickedButtonIndex(int index, bool animated);
+  // Runs `then` once the panel has been dismissed, after its delegate heard it (whatever dismissed
+  // it: a press, the program, the view it belongs to leaving its window), or at once when it is not
+  // shown: for a screen that must wait until what lies over it has gone.
+  void afterDismissal(std::function<void()> then);
 
   void describeProperties(std::vector<std::string>& out) const override;
 
@@ -99,6 +104,7 @@ protected:
   bool visible_ = false;
   // While a person's press is delivered to the owner.
   bool pressing_ = false;
+  std::vector<std::function<void()>> afterDismissal_;
 };
 
 enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <utility>
 
 #include "platform/foundation/Singleton.h"
 #include "platform/ui/Application.h"
@@ -281,6 +282,16 @@ void PopoverController::dismissPopoverAnimated(bool) {
   orientationObserver_.reset();
   holder_.reset();
   turned_.reset();
+  for (auto& then : std::exchange(afterDismissal_, {})) then();
+}
+
+void PopoverController::afterDismissal(std::function<void()> then) {
+  if (!then) return;
+  if (!visible_) {
+    then();
+    return;
+  }
+  afterDismissal_.push_back(std::move(then));
 }
 
 void PopoverController::touchedOutside() {

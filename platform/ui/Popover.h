@@ -13,6 +13,7 @@
 // when it turns. When the view it points from leaves the window (another screen takes the window's
 // place), it is dismissed and its delegate told didDismiss.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,10 @@ public:
                                        bool animated);
   void dismissPopoverAnimated(bool animated);
   bool isPopoverVisible() const { return visible_; }
+  // Runs `then` once the popover has been dismissed (by the program, a touch outside or the view it
+  // points from leaving its window), or at once when it is not shown: for a screen that must wait
+  // until what lies over it has gone.
+  void afterDismissal(std::function<void()> then);
   // Where it points while shown.
   std::optional<Rect> presentedFromRect() const { return fromRect_; }
   std::shared_ptr<View> presentedInView() const { return inView_.lock(); }
@@ -155,6 +160,7 @@ private:
   std::shared_ptr<View> turned_;  // the window's area, turned with the interface
   std::shared_ptr<View> holder_;  // the content's place in that area
   ns::ObserverToken orientationObserver_;
+  std::vector<std::function<void()>> afterDismissal_;
 };
 
 }  // namespace ui

@@ -10,10 +10,14 @@
 #include "Classes/shell/RootNavigationController.h"
 #include "Classes/shell/ShellNotifications.h"
 #include "Classes/signin/ZarnLoginViewController.h"
+#include "Classes/tv/ZarnTVPullUpHeaderView.h"
+#include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "tests/app/AppHarness.h"
 
 namespace {
@@ -143,6 +147,49 @@ TEST_F(GateRoadTest, AColdMenuLinkOpensItsEntryAtOnce) {
         std::dynamic_pointer_cast<ZALeftMenuWithRightSliderViewController>(app->myRootNav()->viewControllers().front());
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->previousIndex(), entry);
+  }
+}
+
+// A cold launch to the channel: the menu shell docks the TV bar of the home screen 0.1 s after
+// installing it, and the link or notification opens the panel before that.
+TEST_F(GateRoadTest, AColdLinkOrNotificationToTheChannelOpensThePanelPlaying) {
+  struct Case {
+    const char* name;
+    bool byPush;
+    bool landingDue;
+  };
+  for (const auto& c : {Case{"link", false, false}, Case{"notification", true, false},
+                        Case{"link, signed out with the landing due", false, true}}) {
+    SCOPED_TRACE(c.name);
+    app = ZarnAppDelegate::create();
+    storeCountry("US");
+    ns::UserDefaults::standard().setObject(currentVersion, ZarnAppDelegate::kVersionNumberKey);
+    ns::UserDefaults::standard().removeObjectForKey(kLastLogoutDateKey);
+    ZMSession::sharedInstance().setHasEverLoggedInBefore(!c.landingDue);
+    if (c.byPush) {
+      launchFromPush({{"aps", {{"alert", "Live now"}}}, {"action_url", "zarn://tv/0"}});
+    } else {
+      launch(ns::Value{{std::string(ui::UIApplicationLaunchOptionsURLKey), "zarn://tv/0"}});
+    }
+    env.fastForwardBy(1s);
+    const auto panel = app->menuContainer()->zarnTVPullUpViewController();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(ui::Application::sharedApplication().keyWindow(), panel->ztvWindow());
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_FALSE(panel->header()->showPullUpButton());  // the collapse image
+    EXPECT_TRUE(panel->zarnTVPlayer()->isSessionRunning());
+
+    // Collapsed, the panel gives the screen back: the landing, when it was due, with its controls.
+    EXPECT_TRUE(ui::tapShowing("Collapse TV"));
+    env.fastForwardBy(1s);
+    EXPECT_EQ(ui::Application::sharedApplication().keyWindow(), app->window());
+    const auto landing =
+        std::dynamic_pointer_cast<zarn::RootNavigationController>(app->myRootNav()->presentedViewController());
+    EXPECT_EQ(bool(landing), c.landingDue);
+    if (landing) {
+      EXPECT_TRUE(std::dynamic_pointer_cast<ZarnLoginViewController>(landing->topViewController()));
+      EXPECT_EQ(ui::touchablesShowing("MAYBE LATER").size(), 1u);
+    }
   }
 }
 

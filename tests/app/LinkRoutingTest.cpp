@@ -257,6 +257,22 @@ TEST_F(LinkRoutingTest, AnEntityLinkWithThePanelUpMovesThePanelDownFirst) {
   EXPECT_TRUE(player());
 }
 
+TEST_F(LinkRoutingTest, ALinkWhileTheTVSlidesOpenDocksItFirst) {
+  launchHome("US");
+  const auto panel = container()->zarnTVPullUpViewController();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(openAndSettle("zarn://tv/0"));
+  ASSERT_TRUE(panel->isOpening());
+  // Before the slide ends: the later link is the person's last word.
+  EXPECT_TRUE(app->openUrl("zarn://playlists"));
+  env.fastForwardBy(std::chrono::seconds(1));
+  EXPECT_EQ(menuEntry(), 4u);
+  EXPECT_FALSE(panel->isOpen());
+  EXPECT_FALSE(panel->ztvWindow());
+  EXPECT_EQ(ui::Application::sharedApplication().keyWindow(), app->window());
+  EXPECT_EQ(panel->view()->superview(), container()->rootViewController()->view());
+}
+
 TEST_F(LinkRoutingTest, AFacebookDeepLinkOpensItsTarget) {
   // Signed in to Facebook: the session's older Facebook object knows the application's own links.
   facebook::Session::cacheTokenForTesting(ns::Secret("fb-token"), env.clock().now() + std::chrono::hours(1));

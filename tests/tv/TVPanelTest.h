@@ -56,8 +56,9 @@ protected:
   std::shared_ptr<ui::View> host() const { return shell.content(); }
   static std::shared_ptr<ui::Window> keyWindow() { return ui::Application::sharedApplication().keyWindow(); }
 
-  // A finger on the bar, moved by `dy` and lifted; the panel settles after it.
-  void dragBar(double dy) {
+  // A finger on the bar, moved by `dy` and lifted; the panel settles after it unless `settle` is
+  // false (its slide is then still under way).
+  void dragBar(double dy, bool settle = true) {
     using namespace std::chrono_literals;
     const auto start = ui::screenPointOf(*panel->header(), {160, 25});
     auto drag = ui::Drag::touchDown(start);
@@ -65,7 +66,7 @@ protected:
     drag->moveBy({0, step}, {0, step * 10});
     drag->moveBy({0, dy}, {0, dy * 3});
     drag->lift({0, dy * 3});
-    play(300ms);
+    if (settle) play(300ms);
   }
 
   // The application resigns, the system takes the key window while it is away, and it becomes

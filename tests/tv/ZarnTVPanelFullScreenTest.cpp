@@ -13,6 +13,7 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Popover.h"
 #include "tests/tv/TVPanelTest.h"
 
 namespace {
@@ -144,6 +145,23 @@ TEST_F(ZarnTVPanelFullScreenOnTabletTest, APersonEntersByTheCornerButtonAndLeave
   enterByTheCornerButtonAndLeaveByExit();
 }
 
+// The tablet's share menu, a popover over the mini player, is kept through a turn; a touch beside
+// it closes it, and the panel follows the device.
+TEST_F(ZarnTVPanelFullScreenOnTabletTest, TheShareMenuOverTheMiniPlayerStaysThroughATurn) {
+  panel->moveUpToTop(false);
+  play(1s);
+  ASSERT_TRUE(tap("Share"));
+  ASSERT_EQ(ui::PopoverController::visiblePopovers().size(), 1u);
+  ui::Device::currentDevice().setOrientation(D::LandscapeRight);
+  play(1s);
+  EXPECT_EQ(ui::PopoverController::visiblePopovers().size(), 1u);
+  EXPECT_FALSE(panel->isFullScreen());
+  ASSERT_TRUE(ui::tapScreenPoint({700, 100}));
+  play(1s);
+  EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+  EXPECT_TRUE(panel->isFullScreen());
+}
+
 TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
   turn(D::LandscapeLeft);  // docked
   EXPECT_FALSE(panel->rotationHelperController());
@@ -173,10 +191,37 @@ TEST_F(ZarnTVPanelFullScreenTest, TurningTheDeviceGoesFullScreenOnlyWhileOpen) {
   ASSERT_EQ(ui::ActionSheet::visibleActionSheets().size(), 1u);
   turn(D::Portrait);
   expectFullScreen();
+  // Closed, it lets the panel follow the device.
   ASSERT_TRUE(tap("Cancel"));
+  play(1s);
+  expectMiniPlayer();
+}
+
+// A share sheet over the mini player is kept through turns as a composer is; once it has closed,
+// untouched or by a choice whose composer then closes, the panel follows the device.
+TEST_F(ZarnTVPanelFullScreenTest, TheShareSheetOverTheMiniPlayerStaysThroughTurnsAndItsClosingFollowsTheDevice) {
+  open();
+  ASSERT_TRUE(tap("Share"));
   turn(D::LandscapeRight);
   turn(D::Portrait);
+  turn(D::LandscapeLeft);
+  EXPECT_EQ(ui::ActionSheet::visibleActionSheets().size(), 1u);
   expectMiniPlayer();
+  ASSERT_TRUE(tap("Cancel"));
+  play(1s);
+  expectFullScreen();
+
+  turn(D::Portrait);
+  ASSERT_TRUE(tap("Share"));
+  turn(D::LandscapeRight);
+  ASSERT_TRUE(tap("Mail"));
+  play(1s);
+  const auto composer = panel->presentedViewController();
+  ASSERT_TRUE(composer);
+  EXPECT_FALSE(panel->isFullScreen());
+  composer->dismissViewControllerAnimated(true);
+  play(1s);
+  expectFullScreen();
 }
 
 // What a person writes over the panel survives turns: the composer turns on its own and the panel

@@ -121,7 +121,14 @@ TEST_F(ZarnTVPlayerBreakTest, TwoSlotsPlayInTurnAndTheStreamReopensAfterTheLast)
   EXPECT_FALSE(player->currentSlot());
   EXPECT_FALSE(player->isCountingDown());
   EXPECT_FALSE(player->adCountDownView()->superview());
-  EXPECT_EQ(crash::Reporter::shared().breadcrumbs().back(), "An ad just started...");
+  // The reopened stream's asset loads on a thread of its own, and the stream plays once it has
+  // landed on the main loop: waited for, so that the breadcrumbs read the same however loaded the
+  // machine is. The break's own last word comes just before.
+  const auto breadcrumbs = [] { return crash::Reporter::shared().breadcrumbs(); };
+  ASSERT_TRUE(env.runUntil([&] { return breadcrumbs().back() == "TVAVPlayer: play"; }));
+  const auto left = breadcrumbs();
+  ASSERT_GE(left.size(), 2u);
+  EXPECT_EQ(left[left.size() - 2], "An ad just started...");
 }
 
 TEST_F(ZarnTVPlayerBreakTest, ABreakWithNothingToPlayReopensTheStreamAtOnce) {

@@ -140,10 +140,12 @@ TEST_F(ZarnTVPullUpHeaderViewTest, TheButtonOnlyPostsAndItsImageFollowsThePanel)
   bar->pullUpButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
   EXPECT_EQ(posts, 1);
   EXPECT_EQ(imageName(), ZarnTVPullUpHeaderView::kExpandImage);
-  bar->setShowPullUpButton(true);
-  EXPECT_EQ(imageName(), ZarnTVPullUpHeaderView::kExpandImage);
+  EXPECT_TRUE(bar->showPullUpButton());
+  // A new bar's first change (an opening before any docking) shows the collapse image.
   bar->setShowPullUpButton(false);
   EXPECT_EQ(imageName(), ZarnTVPullUpHeaderView::kCollapseImage);
+  bar->setShowPullUpButton(true);
+  EXPECT_EQ(imageName(), ZarnTVPullUpHeaderView::kExpandImage);
 
   bar->setShowTicker(false);
   EXPECT_EQ(bar->captionLabel()->alpha(), 0);

@@ -178,6 +178,63 @@ TEST_F(ZarnTVPullUpViewControllerTest, TheBarComingBackWhileThePanelOpensLeavesT
   expectOpen();
 }
 
+TEST_F(ZarnTVPullUpViewControllerTest, ALinkBeforeTheFirstDockingOpensThePanelPlayingWithTheCollapseImage) {
+  // A launch by a link to the channel: home is installed, and the link opens the panel before the
+  // shell docks its bar 0.1 s later.
+  zarn::test::MenuShell launched;
+  nav->window = launched.window;
+  launched.menu->fromTheLeftMenuTableViewControllerTheUserSelectedIndexIs(0);
+  launched.menu->bringUpZarnTV();
+  panel = launched.menu->zarnTVPullUpViewController();
+  play(1s);
+  expectOpen();
+  EXPECT_EQ(panel->header()->pullUpButton()->imageForState(ui::ControlStateNormal)->name(),
+            ZarnTVPullUpHeaderView::kCollapseImage);
+  EXPECT_TRUE(player()->isSessionRunning());
+  EXPECT_EQ(player()->state(), ZarnTVPlayer::kStateOpened);
+}
+
+TEST_F(ZarnTVPullUpViewControllerTest, AScreenInstalledAsThePanelOpensOrWhileItIsOpenLeavesItOpenAndPlaying) {
+  // A menu entry chosen just before a link to the channel: the screen's docking comes after the
+  // opening, and the screen, appearing, would bring the bar back.
+  shell.menu->fromTheLeftMenuTableViewControllerTheUserDidSelectRowWithIndex(1);
+  shell.menu->bringUpZarnTV();
+  play(1s);
+  expectOpen();
+  EXPECT_EQ(player()->state(), ZarnTVPlayer::kStateOpened);
+  EXPECT_EQ(panel->hostController(), shell.menu->rootViewController());
+
+  // The screen installed again while the panel is open (the channel confirmed by a later
+  // authentication): the panel stays in its window.
+  ns::NotificationCenter::defaultCenter().post(kZarnTVBecomeLegitNotification);
+  play(1s);
+  expectOpen();
+  EXPECT_EQ(player()->state(), ZarnTVPlayer::kStateOpened);
+
+  // Docked, it goes to the screen installed last.
+  panel->header()->pullUpButton()->tap();
+  play(1s);
+  expectDocked();
+}
+
+TEST_F(ZarnTVPullUpViewControllerTest, ADockingWhileThePanelSlidesOpenLeavesItDocked) {
+  panel->moveUpToTop(true);
+  EXPECT_TRUE(panel->isOpening());
+  panel->moveDownToBottom(false, {});
+  EXPECT_FALSE(panel->isOpening());
+  play(1s);
+  expectDocked();
+  EXPECT_FALSE(player()->isSessionRunning());
+
+  // The same after a drag that opens.
+  dragBar(-300, false);
+  EXPECT_TRUE(panel->isOpening());
+  panel->moveDownToBottom(false, {});
+  play(1s);
+  expectDocked();
+  EXPECT_FALSE(player()->isSessionRunning());
+}
+
 TEST_F(ZarnTVPullUpViewControllerTest, AfterAnOpeningAndADockTheBarStillIgnoresTouchesWithTheMenuOut) {
   panel->header()->pullUpButton()->tap();
   play(1s);

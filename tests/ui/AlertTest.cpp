@@ -208,6 +208,33 @@ TEST_F(AlertTest, ASheetGoesWithTheViewItWasShownIn) {
   EXPECT_EQ(delegate->log, (Log{"clicked 0", "didDismiss 0"}));
 }
 
+// A screen that waits for a sheet to go (to follow a turn it held back) hears of it however it
+// goes, after the sheet's delegate did.
+TEST_F(AlertTest, WhatWaitsForASheetRunsOnceItIsDismissedHoweverThatComes) {
+  auto host = ui::View::create(ui::Rect(0, 0, 320, 200));
+  const auto window = zarn::test::showOnScreen(host);
+  auto delegate = std::make_shared<RecordingDelegate>();
+  Log log;
+  const auto wait = [&](ui::ActionSheet& sheet, std::string what) {
+    sheet.afterDismissal([&log, what] { log.push_back(what); });
+  };
+  auto sheet = ui::ActionSheet::create("Share", delegate, std::string("Cancel"), std::nullopt, {"Mail"});
+  wait(*sheet, "not shown");
+  sheet->showInView(host);
+  wait(*sheet, "pressed");
+  EXPECT_EQ(log, (Log{"not shown"}));
+  EXPECT_TRUE(sheet->pressButtonWithTitle("Mail"));
+  EXPECT_EQ(log, (Log{"not shown", "pressed"}));
+  EXPECT_EQ(delegate->log, (Log{"sheet clicked 0"}));
+
+  sheet->showInView(host);
+  wait(*sheet, "its view gone");
+  host->removeFromSuperview();
+  EXPECT_EQ(log, (Log{"not shown", "pressed", "its view gone"}));
+  sheet->pressButtonWithTitle("Cancel");
+  EXPECT_EQ(log.size(), 3u);  // once
+}
+
 // A composer's alert is part of it: it goes when the composer is dismissed or covered, and a press
 // of its own button is the person's, delivered whole.
 TEST_F(AlertTest, AnAlertGoesWithTheViewItBelongsTo) {

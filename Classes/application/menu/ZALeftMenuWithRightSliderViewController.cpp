@@ -16,7 +16,6 @@
 #include "Classes/tv/ZarnTVCoordinator.h"
 #include "Classes/tv/ZarnTVPullUpViewController.h"
 #include "platform/foundation/Callbacks.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -658,15 +657,21 @@ void ZALeftMenuWithRightSliderViewController::setRootViewController(std::shared_
 
 void ZALeftMenuWithRightSliderViewController::installTVPanel() {
   if (!tvPanel_) tvPanel_ = ZarnTVPullUpViewController::create();
-  auto panelView = tvPanel_->view();
-  panelView->removeFromSuperview();
-  root_->view()->addSubview(panelView);
   tvPanel_->setHostController(root_);
+  // An open panel stays in its own window, playing: it comes to this screen when it docks.
+  if (!tvPanel_->isOpen()) {
+    auto panelView = tvPanel_->view();
+    panelView->removeFromSuperview();
+    root_->view()->addSubview(panelView);
+  }
   std::weak_ptr<ZarnTVPullUpViewController> panel = tvPanel_;
-  ns::dispatchAfter(kTVDockDelay, [panel, weak = ns::weakFrom(this)] {
+  // One docking to come: a later installation's replaces it.
+  pendingTVDock_ = ns::Timer::scheduledTimer(kTVDockDelay, false, [panel, weak = ns::weakFrom(this)](ns::Timer&) {
     auto p = panel.lock();
     if (!p) return;
     p->viewWillAppear(true);
+    // Opened meanwhile (a link to the channel): the person asked for the channel after the screen.
+    if (p->isOpen()) return;
     // A sign-in screen hid the bar when it appeared; its buttons lie where the docked bar would be.
     const auto self = weak.lock();
     if (self && self->signInScreenOnShow()) {
@@ -686,6 +691,8 @@ void ZALeftMenuWithRightSliderViewController::onZarnTVBecomeLegit() { setRootVie
 
 void ZALeftMenuWithRightSliderViewController::bringUpZarnTV() {
   showRootController(false);
+  // The country became known with this launch's authentication, after home was installed.
+  if (!tvPanel_ && ZarnTVCoordinator::defaultCoordinator().isZarnTVLegit()) setRootViewController(root_);
   if (tvPanel_) tvPanel_->moveUpToTop(true);
 }
 

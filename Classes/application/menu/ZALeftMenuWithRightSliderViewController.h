@@ -24,6 +24,8 @@
 // Installing a screen (setRootViewController) docks the TV panel's bar at its bottom 0.1 s later
 // while the TV channel is offered and the screen is not Settings and Info; choosing a screen with
 // the menu open first moves the content to x = W for 0.1 s while the application ignores touches.
+// A panel open by then (a link to the channel came meanwhile) stays open, playing, in its own
+// window, and docks into the screen installed last when it docks.
 //
 // The container shows the content without owning it for good (the display controller's cache owns
 // the screens); it forwards its own appearance and rotation to the content, which is not one of its
@@ -38,6 +40,7 @@
 #include "Classes/application/menu/ZARightSliderDisplayController.h"
 #include "Classes/shell/TVBarHost.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewController.h"
@@ -219,6 +222,8 @@ private:
   std::shared_ptr<ui::ViewController> root_;
   std::shared_ptr<ZARightSliderDisplayController> myRightSliderDisplayController_;
   std::shared_ptr<ZarnTVPullUpViewController> tvPanel_;
+  // The TV panel's docking 0.1 s after the latest installation.
+  ns::TimerHandle pendingTVDock_;
   unsigned previousIndex_ = 0;
   // Counts the open and close slides: only the latest one's end changes the state.
   std::uint64_t slideGeneration_ = 0;
