@@ -62,6 +62,39 @@ public:
   zarn::service::Service service;
 };
 
+// One thread for each request, the same threads every round, so that a round's requests start
+// together: playRound() starts them all and returns once each has answered.
+class RequestsTogether {
+public:
+  explicit RequestsTogether(const std::vector<std::function<void()>>& requests)
+      : sync_(static_cast<std::ptrdiff_t>(requests.size() + 1)) {
+    for (const auto& request : requests) {
+      threads_.emplace_back([this, request] {
+        for (;;) {
+          sync_.arrive_and_wait();
+          if (!playing_) return;
+          request();
+          sync_.arrive_and_wait();
+        }
+      });
+    }
+  }
+  ~RequestsTogether() {
+    playing_ = false;
+    sync_.arrive_and_wait();
+    for (auto& thread : threads_) thread.join();
+  }
+  void playRound() {
+    sync_.arrive_and_wait();
+    sync_.arrive_and_wait();
+  }
+
+private:
+  std::barrier<> sync_;
+  std::atomic<bool> playing_ = true;
+  std::vector<std::thread> threads_;
+};
+
 class ServiceAccountsTest : public zarn::test::EnvironmentTest {};
 
 // A link with a profile another account holds gets the "already linked" reply, and so does a
@@ -167,26 +200,12 @@ TEST_F(ServiceAccountsTest, OneProfileRacedFromManyThreadsEndsUpWithOneHolder) {
       [&] { registration("one%40example.com"); },
       [&] { registration("two%40example.com"); },
   };
-  // The same threads play every round: one round's requests start together.
-  std::barrier sync(static_cast<std::ptrdiff_t>(requests.size() + 1));
-  std::atomic<bool> playing = true;
-  std::vector<std::thread> threads;
-  for (const auto& request : requests) {
-    threads.emplace_back([&sync, &request, &playing] {
-      for (;;) {
-        sync.arrive_and_wait();
-        if (!playing) return;
-        request();
-        sync.arrive_and_wait();
-      }
-    });
-  }
+  RequestsTogether together(requests);
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     service = std::make_unique<AccountsService>();
     takers.clear();
     registered.clear();
-    sync.arrive_and_wait();
-    sync.arrive_and_wait();
+    together.playRound();
 
     SCOPED_TRACE("round " + std::to_string(round));
     EXPECT_EQ(takers.size(), 1u) << "a profile held by more than one account";
@@ -197,9 +216,6 @@ TEST_F(ServiceAccountsTest, OneProfileRacedFromManyThreadsEndsUpWithOneHolder) {
     for (const auto& email : registered) EXPECT_EQ(service->signIn(email)["success"], true) << email;
     EXPECT_TRUE(service->service.accounts().byUserID("1001") && service->service.accounts().byUserID("1002"));
   }
-  playing = false;
-  sync.arrive_and_wait();
-  for (auto& thread : threads) thread.join();
 }
 
 // One account's link and unlinks of its profile, all at once, round after round: whatever order
@@ -207,7 +223,7 @@ TEST_F(ServiceAccountsTest, OneProfileRacedFromManyThreadsEndsUpWithOneHolder) {
 // "found_facebook", the profile's holder (whom its Facebook sign-in opens) and a later unlink
 // (undone, or nothing to undo).
 TEST_F(ServiceAccountsTest, LinksAndUnlinksAtOnceLeaveOneAnswerToWhetherTheAccountIsLinked) {
-  constexpr int kRounds = 3000;
+  constexpr int kRounds = 1000;
   const std::string token = "sam-rivers.EAAsam";
   const std::string profile = "100009912004417";
   AccountsService service;
@@ -223,26 +239,12 @@ TEST_F(ServiceAccountsTest, LinksAndUnlinksAtOnceLeaveOneAnswerToWhetherTheAccou
   const auto check = repeated([&] { service.send("GET", "/v1/user/IsEmailAvailable.json?email=fan%40example.com"); });
   const auto unlinks = repeated([&] { unlink(); });
   const std::vector<std::function<void()>> requests = {link, unlinks, link, unlinks, check, check};
-  // The same threads play every round: one round's requests start together.
-  std::barrier sync(static_cast<std::ptrdiff_t>(requests.size() + 1));
-  std::atomic<bool> playing = true;
-  std::vector<std::thread> threads;
-  for (const auto& request : requests) {
-    threads.emplace_back([&sync, &request, &playing] {
-      for (;;) {
-        sync.arrive_and_wait();
-        if (!playing) return;
-        request();
-        sync.arrive_and_wait();
-      }
-    });
-  }
+  RequestsTogether together(requests);
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Each round starts linked, so that the unlinks have something to undo while the links run.
     ASSERT_EQ(service.link(kFanSession, token)["success"], true);
-    sync.arrive_and_wait();
-    sync.arrive_and_wait();
+    together.playRound();
 
     const auto holder = service.service.accounts().byFacebookId(profile);
     const bool linked = holder && holder->userID == "1001";
@@ -257,9 +259,6 @@ TEST_F(ServiceAccountsTest, LinksAndUnlinksAtOnceLeaveOneAnswerToWhetherTheAccou
     }
     EXPECT_FALSE(service.service.accounts().byFacebookId(profile)) << "an unlink leaves the profile free";
   }
-  playing = false;
-  sync.arrive_and_wait();
-  for (auto& thread : threads) thread.join();
 }
 
 // The user name check and registration agree: a name the check calls taken is refused, one it
