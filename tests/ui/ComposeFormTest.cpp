@@ -14,11 +14,9 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/ui/ComposerWindowTest.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 struct Composer {
   const char* name;
@@ -69,19 +67,8 @@ const std::vector<Composer>& composers() {
   return all;
 }
 
-class ComposeFormTest : public zarn::test::EnvironmentTest {
+class ComposeFormTest : public zarn::test::ComposerWindowTest {
 protected:
-  std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
-  std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-
-  void SetUp() override {
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-  }
-  void settle() {
-    env.runUntilIdle();
-    env.fastForwardBy(1s);
-  }
   // The field being edited: the first responder among the composer's views.
   static std::shared_ptr<ui::TextField> editedField(ui::View& view) {
     if (auto* field = dynamic_cast<ui::TextField*>(&view); field && field->isFirstResponder()) {

@@ -11,28 +11,15 @@
 #include "platform/ui/Describe.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/ui/ComposerWindowTest.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-class ComposerRefusalTest : public zarn::test::EnvironmentTest {
+class ComposerRefusalTest : public zarn::test::ComposerWindowTest {
 protected:
-  std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
-  std::shared_ptr<ui::Window> window = ui::Window::create(ui::Screen::mainScreen()->bounds());
-
-  void SetUp() override {
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-  }
   void present(const std::shared_ptr<ui::ViewController>& sheet) {
     root->presentViewController(sheet, false);
     settle();
-  }
-  void settle() {
-    env.runUntilIdle();
-    env.fastForwardBy(1s);
   }
   // Empties the field named `name` and types `text` into it, as a person does.
   void retype(const std::string& name, const std::string& text) {
