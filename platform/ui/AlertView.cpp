@@ -124,17 +124,10 @@ void ButtonPanel::dismissWithClickedButtonIndex(int index, bool) {
   endEditing(true);
   didChangeVisibility();
   deliverDidDismiss(index);
-  for (auto& then : std::exchange(afterDismissal_, {})) then();
+  afterDismissal_.run();
 }
 
-void ButtonPanel::afterDismissal(std::function<void()> then) {
-  if (!then) return;
-  if (!visible_) {
-    then();
-    return;
-  }
-  afterDismissal_.push_back(std::move(then));
-}
+void ButtonPanel::afterDismissal(std::function<void()> then) { afterDismissal_.add(std::move(then), visible_); }
 
 void ButtonPanel::describeProperties(std::vector<std::string>& out) const {
   View::describeProperties(out);

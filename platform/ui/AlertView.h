@@ -17,6 +17,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WorkAfter.h"
 
 namespace ui {
 
@@ -104,7 +105,7 @@ protected:
   bool visible_ = false;
   // While a person's press is delivered to the owner.
   bool pressing_ = false;
-  std::vector<std::function<void()>> afterDismissal_;
+  WorkAfter afterDismissal_;
 };
 
 enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };

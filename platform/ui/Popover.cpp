@@ -282,17 +282,10 @@ void PopoverController::dismissPopoverAnimated(bool) {
   orientationObserver_.reset();
   holder_.reset();
   turned_.reset();
-  for (auto& then : std::exchange(afterDismissal_, {})) then();
+  afterDismissal_.run();
 }
 
-void PopoverController::afterDismissal(std::function<void()> then) {
-  if (!then) return;
-  if (!visible_) {
-    then();
-    return;
-  }
-  afterDismissal_.push_back(std::move(then));
-}
+void PopoverController::afterDismissal(std::function<void()> then) { afterDismissal_.add(std::move(then), visible_); }
 
 void PopoverController::touchedOutside() {
   if (!visible_) return;

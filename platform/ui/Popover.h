@@ -24,6 +24,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WorkAfter.h"
 
 namespace ui {
 
@@ -160,7 +161,7 @@ private:
   std::shared_ptr<View> turned_;  // the window's area, turned with the interface
   std::shared_ptr<View> holder_;  // the content's place in that area
   ns::ObserverToken orientationObserver_;
-  std::vector<std::function<void()>> afterDismissal_;
+  WorkAfter afterDismissal_;
 };
 
 }  // namespace ui

@@ -328,13 +328,11 @@ void ViewController::finishPresentation() {
   auto pending = std::move(pendingTransition_);
   pendingTransition_ = nullptr;
   if (pending) pending();
-  for (auto& then : std::exchange(afterTransition_, {})) then();
+  afterTransition_.run();
 }
 
 void ViewController::afterTransition(std::function<void()> then) {
-  if (!then) return;
-  if (!pendingTransition_) return then();
-  afterTransition_.push_back(std::move(then));
+  afterTransition_.add(std::move(then), pendingTransition_ != nullptr);
 }
 
 void ViewController::finishDismissal() { finishPresentation(); }

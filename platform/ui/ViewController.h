@@ -31,6 +31,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WorkAfter.h"
 
 namespace ui {
 
@@ -197,7 +198,7 @@ private:
   // The presentation or dismissal in flight and what finishes it.
   ns::TimerHandle transitionTimer_;
   std::function<void()> pendingTransition_;
-  std::vector<std::function<void()>> afterTransition_;
+  WorkAfter afterTransition_;
   std::weak_ptr<View> hiddenHostView_;
   std::weak_ptr<View> hostViewParent_;
   std::size_t hostViewIndex_ = 0;
